@@ -1,0 +1,365 @@
+#include "platform/win32/Files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform
+{
+namespace
+{
+unsigned char LowerAscii(unsigned char theChar)
+{
+    return (theChar >= 'A' && theChar <= 'Z') ? static_cast<unsigned char>(theChar + 32) : theChar;
+}
+
+bool EqualNoCase(const std::string& theA, const std::string& theB)
+{
+    if (theA.size() != theB.size())
+        return false;
+    for (size_t i = 0; i < theA.size(); ++i)
+        if (LowerAscii(static_cast<unsigned char>(theA[i])) != LowerAscii(static_cast<unsigned char>(theB[i])))
+            return false;
+    return true;
+}
+
+bool Exists(const std::string& thePath)
+{
+    struct stat aStat;
+    return lstat(thePath.c_str(), &aStat) == 0;
+}
+
+// The entry of theDir whose name matches theName without case, first in byte order.
+bool FindCaseVariant(const std::string& theDir, const std::string& theName, std::string& theFound)
+{
+    DIR* aDir = opendir(theDir.empty() ? "." : theDir.c_str());
+    if (!aDir)
+        return false;
+    std::vector<std::string> aMatches;
+    while (dirent* anEntry = readdir(aDir))
+    {
+        std::string aName = anEntry->d_name;
+        if (EqualNoCase(aName, theName))
+            aMatches.push_back(aName);
+    }
+    closedir(aDir);
+    if (aMatches.empty())
+        return false;
+    theFound = *std::min_element(aMatches.begin(), aMatches.end());
+    return true;
+}
+} // namespace
+
+std::string ResolvePath(const std::string& thePath)
+{
+    std::string aPath = thePath;
+    std::replace(aPath.begin(), aPath.end(), '\\', '/');
+    if (aPath.empty() || Exists(aPath))
+        return aPath;
+
+    // Walk the components; the prefix always names something that exists.
+    std::string aResult;
+    size_t aPos = 0;
+    if (aPath[0] == '/')
+    {
+        aResult = "/";
+        aPos = 1;
+    }
+    bool aFound = true;
+    while (aPos <= aPath.size())
+    {
+        size_t anEnd = aPath.find('/', aPos);
+        if (anEnd == std::string::npos)
+            anEnd = aPath.size();
+        std::string aComponent = aPath.substr(aPos, anEnd - aPos);
+        bool aLast = anEnd >= aPath.size();
+        if (!aFound)
+        {
+            aResult += aComponent;
+        }
+        else if (aComponent.empty() || aComponent == "." || aComponent == "..")
+        {
+            aResult += aComponent;
+        }
+        else
+        {
+            std::string aCandidate = aResult + aComponent;
+            std::string aVariant;
+            if (Exists(aCandidate))
+                aResult = aCandidate;
+            else if (FindCaseVariant(aResult, aComponent, aVariant))
+                aResult += aVariant;
+            else
+            {
+                aResult = aCandidate;
+                aFound = false;
+            }
+        }
+        if (aLast)
+            break;
+        aResult += '/';
+        aPos = anEnd + 1;
+    }
+    return aResult;
+}
+
+FILE* OpenFile(const std::string& thePath, const char* theMode)
+{
+    return fopen(ResolvePath(thePath).c_str(), theMode);
+}
+
+static const int64_t FILETIME_UNIX_EPOCH = 116444736000000000LL;
+
+FILETIME UnixTimeToFileTime(int64_t theSeconds)
+{
+    uint64_t aValue = static_cast<uint64_t>(theSeconds * 10000000LL + FILETIME_UNIX_EPOCH);
+    FILETIME aTime;
+    aTime.dwLowDateTime = static_cast<DWORD>(aValue & 0xFFFFFFFFu);
+    aTime.dwHighDateTime = static_cast<DWORD>(aValue >> 32);
+    return aTime;
+}
+
+int64_t FileTimeToUnixTime(const FILETIME& theTime)
+{
+    int64_t aValue = static_cast<int64_t>((static_cast<uint64_t>(theTime.dwHighDateTime) << 32) | theTime.dwLowDateTime);
+    return (aValue - FILETIME_UNIX_EPOCH) / 10000000LL;
+}
+
+bool WildcardMatch(const std::string& thePattern, const std::string& theName)
+{
+    // "*.*" (and any pattern ending in ".*") also matches a name without a dot.
+    if (thePattern.size() >= 2 && thePattern.compare(thePattern.size() - 2, 2, ".*") == 0 &&
+        theName.find('.') == std::string::npos &&
+        WildcardMatch(thePattern.substr(0, thePattern.size() - 2), theName))
+        return true;
+
+    size_t p = 0, n = 0, aStar = std::string::npos, aMark = 0;
+    while (n < theName.size())
+    {
+        if (p < thePattern.size() && thePattern[p] == '*')
+        {
+            aStar = p++;
+            aMark = n;
+        }
+        else if (p < thePattern.size() &&
+                 (thePattern[p] == '?' || LowerAscii(static_cast<unsigned char>(thePattern[p])) ==
+                                              LowerAscii(static_cast<unsigned char>(theName[n]))))
+        {
+            ++p;
+            ++n;
+        }
+        else if (aStar != std::string::npos)
+        {
+            p = aStar + 1;
+            n = ++aMark;
+        }
+        else
+            return false;
+    }
+    while (p < thePattern.size() && thePattern[p] == '*')
+        ++p;
+    return p == thePattern.size();
+}
+
+MappedFile::~MappedFile()
+{
+    Close();
+}
+
+bool MappedFile::Open(const std::string& thePath)
+{
+    Close();
+    int aFd = open(ResolvePath(thePath).c_str(), O_RDONLY | O_CLOEXEC);
+    if (aFd < 0)
+        return false;
+    struct stat aStat;
+    if (fstat(aFd, &aStat) != 0 || !S_ISREG(aStat.st_mode))
+    {
+        close(aFd);
+        return false;
+    }
+    mSize = static_cast<uint64_t>(aStat.st_size);
+    if (mSize > 0)
+    {
+        void* aView = mmap(nullptr, mSize, PROT_READ, MAP_PRIVATE, aFd, 0);
+        if (aView == MAP_FAILED)
+        {
+            close(aFd);
+            mSize = 0;
+            return false;
+        }
+        mData = static_cast<const uint8_t*>(aView);
+    }
+    close(aFd); // the mapping keeps the file
+    mOpen = true;
+    return true;
+}
+
+void MappedFile::Close()
+{
+    if (mData)
+        munmap(const_cast<uint8_t*>(mData), mSize);
+    mData = nullptr;
+    mSize = 0;
+    mOpen = false;
+}
+} // namespace platform
+
+namespace
+{
+struct FindState
+{
+    std::string mDir;
+    std::string mPattern;
+    std::vector<std::string> mNames;
+    size_t mNext = 0;
+};
+
+void FillFindData(const std::string& theDir, const std::string& theName, LPWIN32_FIND_DATAA theData)
+{
+    memset(theData, 0, sizeof(*theData));
+    std::string aFull = (theDir.empty() ? std::string(".") : theDir) + "/" + theName;
+    struct stat aStat;
+    // lstat: a link is reported as a file, so a tree walk removes it and never enters it.
+    if (lstat(aFull.c_str(), &aStat) == 0)
+    {
+        if (S_ISDIR(aStat.st_mode))
+            theData->dwFileAttributes = FILE_ATTRIBUTE_DIRECTORY;
+        else
+        {
+            theData->dwFileAttributes = FILE_ATTRIBUTE_NORMAL;
+            uint64_t aSize = static_cast<uint64_t>(aStat.st_size);
+            theData->nFileSizeLow = static_cast<DWORD>(aSize & 0xFFFFFFFFu);
+            theData->nFileSizeHigh = static_cast<DWORD>(aSize >> 32);
+        }
+        theData->ftLastWriteTime = platform::UnixTimeToFileTime(aStat.st_mtime);
+        theData->ftCreationTime = theData->ftLastWriteTime;
+        theData->ftLastAccessTime = platform::UnixTimeToFileTime(aStat.st_atime);
+    }
+    strncpy(theData->cFileName, theName.c_str(), MAX_PATH - 1);
+}
+
+bool NextMatch(FindState* theState, LPWIN32_FIND_DATAA theData)
+{
+    while (theState->mNext < theState->mNames.size())
+    {
+        const std::string& aName = theState->mNames[theState->mNext++];
+        if (platform::WildcardMatch(theState->mPattern, aName))
+        {
+            FillFindData(theState->mDir, aName, theData);
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+HANDLE FindFirstFileA(LPCSTR theFileName, LPWIN32_FIND_DATAA theFindData)
+{
+    if (!theFileName || !theFindData)
+        return INVALID_HANDLE_VALUE;
+    std::string aPath = theFileName;
+    std::replace(aPath.begin(), aPath.end(), '\\', '/');
+    size_t aSlash = aPath.rfind('/');
+    FindState* aState = new FindState;
+    if (aSlash == std::string::npos)
+        aState->mPattern = aPath;
+    else
+    {
+        aState->mDir = platform::ResolvePath(aSlash == 0 ? "/" : aPath.substr(0, aSlash));
+        aState->mPattern = aPath.substr(aSlash + 1);
+    }
+    DIR* aDir = opendir(aState->mDir.empty() ? "." : aState->mDir.c_str());
+    if (aDir)
+    {
+        while (dirent* anEntry = readdir(aDir))
+            aState->mNames.push_back(anEntry->d_name);
+        closedir(aDir);
+        std::sort(aState->mNames.begin(), aState->mNames.end());
+    }
+    if (!NextMatch(aState, theFindData))
+    {
+        delete aState;
+        return INVALID_HANDLE_VALUE;
+    }
+    return aState;
+}
+
+BOOL FindNextFileA(HANDLE theFindHandle, LPWIN32_FIND_DATAA theFindData)
+{
+    if (!theFindHandle || theFindHandle == INVALID_HANDLE_VALUE || !theFindData)
+        return FALSE;
+    return NextMatch(static_cast<FindState*>(theFindHandle), theFindData) ? TRUE : FALSE;
+}
+
+BOOL FindClose(HANDLE theFindHandle)
+{
+    if (!theFindHandle || theFindHandle == INVALID_HANDLE_VALUE)
+        return FALSE;
+    delete static_cast<FindState*>(theFindHandle);
+    return TRUE;
+}
+
+BOOL DeleteFileA(LPCSTR theFileName)
+{
+    if (!theFileName)
+        return FALSE;
+    std::string aPath = platform::ResolvePath(theFileName);
+    struct stat aStat;
+    if (lstat(aPath.c_str(), &aStat) != 0 || S_ISDIR(aStat.st_mode))
+        return FALSE;
+    return unlink(aPath.c_str()) == 0 ? TRUE : FALSE;
+}
+
+BOOL CreateDirectoryA(LPCSTR thePathName, void*)
+{
+    if (!thePathName)
+        return FALSE;
+    return mkdir(platform::ResolvePath(thePathName).c_str(), 0777) == 0 ? TRUE : FALSE;
+}
+
+BOOL RemoveDirectoryA(LPCSTR thePathName)
+{
+    if (!thePathName)
+        return FALSE;
+    return rmdir(platform::ResolvePath(thePathName).c_str()) == 0 ? TRUE : FALSE;
+}
+
+DWORD GetCurrentDirectoryA(DWORD theBufferLength, LPSTR theBuffer)
+{
+    std::vector<char> aBuffer(4096);
+    while (!getcwd(aBuffer.data(), aBuffer.size()))
+    {
+        if (errno != ERANGE)
+            return 0;
+        aBuffer.resize(aBuffer.size() * 2);
+    }
+    size_t aLength = strlen(aBuffer.data());
+    if (!theBuffer || theBufferLength <= aLength)
+        return static_cast<DWORD>(aLength + 1); // the size needed, terminator included
+    memcpy(theBuffer, aBuffer.data(), aLength + 1);
+    return static_cast<DWORD>(aLength);
+}
+
+BOOL SetCurrentDirectoryA(LPCSTR thePathName)
+{
+    if (!thePathName)
+        return FALSE;
+    return chdir(platform::ResolvePath(thePathName).c_str()) == 0 ? TRUE : FALSE;
+}
+
+DWORD GetFileAttributesA(LPCSTR theFileName)
+{
+    if (!theFileName)
+        return INVALID_FILE_ATTRIBUTES;
+    struct stat aStat;
+    if (stat(platform::ResolvePath(theFileName).c_str(), &aStat) != 0)
+        return INVALID_FILE_ATTRIBUTES;
+    return S_ISDIR(aStat.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}

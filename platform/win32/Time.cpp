@@ -1,0 +1,143 @@
+#include "platform/win32/Time.h"
+
+#include <atomic>
+#include <ctime>
+#include <thread>
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
+
+namespace platform
+{
+namespace
+{
+int64_t MonotonicNanoseconds()
+{
+    timespec aTime;
+    clock_gettime(CLOCK_MONOTONIC, &aTime);
+    return static_cast<int64_t>(aTime.tv_sec) * 1000000000LL + aTime.tv_nsec;
+}
+
+MonotonicClock gMonotonicClock;
+std::atomic<Clock*> gClock{nullptr};
+} // namespace
+
+uint32_t MonotonicClock::TickCount()
+{
+    return static_cast<uint32_t>(static_cast<uint64_t>(MonotonicNanoseconds() / 1000000));
+}
+
+int64_t MonotonicClock::PerformanceCounter()
+{
+    return MonotonicNanoseconds();
+}
+
+int64_t MonotonicClock::PerformanceFrequency()
+{
+    return 1000000000LL;
+}
+
+uint64_t MonotonicClock::CycleCounter()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return __rdtsc();
+#else
+    return static_cast<uint64_t>(MonotonicNanoseconds());
+#endif
+}
+
+void MonotonicClock::Sleep(uint32_t theMilliseconds)
+{
+    if (theMilliseconds == 0)
+        std::this_thread::yield();
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(theMilliseconds));
+}
+
+FakeClock::FakeClock(uint32_t theStartTick, int64_t theFrequency) : mTick(theStartTick), mFrequency(theFrequency)
+{
+}
+
+uint32_t FakeClock::TickCount()
+{
+    return mTick;
+}
+
+int64_t FakeClock::PerformanceCounter()
+{
+    if (mFrequency == 0)
+        return 0;
+    return static_cast<int64_t>(mElapsedMs) * mFrequency / 1000;
+}
+
+int64_t FakeClock::PerformanceFrequency()
+{
+    return mFrequency;
+}
+
+uint64_t FakeClock::CycleCounter()
+{
+    // A nominal 1 GHz processor.
+    return mElapsedMs * 1000000ULL;
+}
+
+void FakeClock::Sleep(uint32_t theMilliseconds)
+{
+    mSlept += theMilliseconds;
+    Advance(theMilliseconds);
+}
+
+void FakeClock::Advance(uint32_t theMilliseconds)
+{
+    mTick += theMilliseconds; // wraps at 2^32 like the real tick
+    mElapsedMs += theMilliseconds;
+}
+
+Clock& GetClock()
+{
+    Clock* aClock = gClock.load();
+    return aClock ? *aClock : gMonotonicClock;
+}
+
+void SetClock(Clock* theClock)
+{
+    gClock.store(theClock);
+}
+} // namespace platform
+
+DWORD GetTickCount()
+{
+    return platform::GetClock().TickCount();
+}
+
+DWORD timeGetTime()
+{
+    return platform::GetClock().TickCount();
+}
+
+BOOL QueryPerformanceCounter(LARGE_INTEGER* theCount)
+{
+    platform::Clock& aClock = platform::GetClock();
+    if (!theCount || aClock.PerformanceFrequency() == 0)
+        return FALSE;
+    theCount->QuadPart = aClock.PerformanceCounter();
+    return TRUE;
+}
+
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* theFrequency)
+{
+    if (!theFrequency)
+        return FALSE;
+    theFrequency->QuadPart = platform::GetClock().PerformanceFrequency();
+    return theFrequency->QuadPart != 0 ? TRUE : FALSE;
+}
+
+void Sleep(DWORD theMilliseconds)
+{
+    platform::GetClock().Sleep(theMilliseconds);
+}
+
+uint64_t ReadCycleCounter()
+{
+    return platform::GetClock().CycleCounter();
+}

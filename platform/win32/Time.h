@@ -1,0 +1,67 @@
+// One injectable clock behind every tick, counter and sleep of the program.
+#pragma once
+
+#include "platform/win32/WinDefs.h"
+
+#include <cstdint>
+
+namespace platform
+{
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+    // Milliseconds, wrapping at 2^32.
+    virtual uint32_t TickCount() = 0;
+    // A high-resolution counter; a frequency of 0 means there is none.
+    virtual int64_t PerformanceCounter() = 0;
+    virtual int64_t PerformanceFrequency() = 0;
+    virtual uint64_t CycleCounter() = 0;
+    virtual void Sleep(uint32_t theMilliseconds) = 0;
+};
+
+// Real time on CLOCK_MONOTONIC.
+class MonotonicClock : public Clock
+{
+public:
+    uint32_t TickCount() override;
+    int64_t PerformanceCounter() override;
+    int64_t PerformanceFrequency() override;
+    uint64_t CycleCounter() override;
+    void Sleep(uint32_t theMilliseconds) override;
+};
+
+// For tests: time moves only when told to, or by Sleep.
+class FakeClock : public Clock
+{
+public:
+    explicit FakeClock(uint32_t theStartTick = 0, int64_t theFrequency = 1000000);
+    uint32_t TickCount() override;
+    int64_t PerformanceCounter() override;
+    int64_t PerformanceFrequency() override;
+    uint64_t CycleCounter() override;
+    void Sleep(uint32_t theMilliseconds) override;
+
+    void Advance(uint32_t theMilliseconds);
+    void SetTick(uint32_t theTick) { mTick = theTick; }
+    void SetFrequency(int64_t theFrequency) { mFrequency = theFrequency; }
+    uint64_t SleptMilliseconds() const { return mSlept; }
+
+private:
+    uint32_t mTick;
+    int64_t mFrequency;
+    uint64_t mElapsedMs = 0;
+    uint64_t mSlept = 0;
+};
+
+// The clock in use; a MonotonicClock unless replaced. Passing null restores it.
+Clock& GetClock();
+void SetClock(Clock* theClock);
+} // namespace platform
+
+DWORD GetTickCount();
+DWORD timeGetTime();
+BOOL QueryPerformanceCounter(LARGE_INTEGER* theCount);
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* theFrequency);
+void Sleep(DWORD theMilliseconds);
+uint64_t ReadCycleCounter();

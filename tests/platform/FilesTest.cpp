@@ -1,0 +1,156 @@
+#include "platform/win32/Files.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using ovratest::TempDirTest;
+
+class ResolverTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        mDir.Write("Data/Images/Foo.png", "foo");
+        mDir.Write("Data/images/bar.png", "bar");
+        mDir.Write("Data/ABC.txt", "upper");
+        mDir.Write("Data/abc.txt", "lower");
+        mDir.Write("Data/Abc.TXT", "mixed");
+    }
+};
+
+TEST_F(ResolverTest, ResolvesSeparatorsAndCase)
+{
+    struct Case
+    {
+        const char* mInput;
+        const char* mExpected;
+    } aCases[] = {
+        {"Data/Images/Foo.png", "Data/Images/Foo.png"},   // exact
+        {"Data\\Images\\Foo.png", "Data/Images/Foo.png"}, // backslashes
+        {"data\\IMAGES\\foo.PNG", "Data/Images/Foo.png"}, // every component in another case
+        {"DATA/images/BAR.png", "Data/images/bar.png"},   // the exact folder wins over its variant
+        {"Data/abc.txt", "Data/abc.txt"},                 // exact wins over variants
+        {"Data/aBC.txt", "Data/ABC.txt"},                 // first variant in byte order
+        {"Data/Missing/Foo.png", "Data/Missing/Foo.png"}, // a missing component stays as given
+        {"nodir\\x\\y.txt", "nodir/x/y.txt"},
+    };
+    for (const Case& aCase : aCases)
+        EXPECT_EQ(platform::ResolvePath(aCase.mInput), aCase.mExpected) << aCase.mInput;
+}
+
+TEST_F(ResolverTest, AbsolutePathsResolveToo)
+{
+    std::string anAbsolute = mDir.Path() + "/data/IMAGES/FOO.PNG";
+    EXPECT_EQ(platform::ResolvePath(anAbsolute), mDir.Path() + "/Data/Images/Foo.png");
+}
+
+TEST_F(ResolverTest, OpenReadsThroughTheResolverAndCreatesAsGiven)
+{
+    FILE* aFile = platform::OpenFile("DATA\\ABC.TXT", "rb");
+    ASSERT_NE(aFile, nullptr);
+    char aBuffer[16] = {};
+    fread(aBuffer, 1, sizeof(aBuffer) - 1, aFile);
+    fclose(aFile);
+    EXPECT_STREQ(aBuffer, "upper");
+
+    EXPECT_EQ(platform::OpenFile("data\\nothere.txt", "rb"), nullptr);
+
+    aFile = platform::OpenFile("data\\images\\New.TXT", "wb");
+    ASSERT_NE(aFile, nullptr);
+    fclose(aFile);
+    EXPECT_EQ(platform::ResolvePath("Data/Images/New.TXT"), "Data/Images/New.TXT");
+    EXPECT_EQ(mDir.Read("Data/Images/New.TXT"), "");
+}
+
+TEST(FileTime, ConvertsBetweenUnixSecondsAndFileTime)
+{
+    FILETIME anEpoch = platform::UnixTimeToFileTime(0);
+    uint64_t aValue = (uint64_t(anEpoch.dwHighDateTime) << 32) | anEpoch.dwLowDateTime;
+    EXPECT_EQ(aValue, 116444736000000000ULL);
+    EXPECT_EQ(platform::FileTimeToUnixTime(anEpoch), 0);
+    FILETIME aLater = platform::UnixTimeToFileTime(1700000000);
+    EXPECT_EQ(platform::FileTimeToUnixTime(aLater), 1700000000);
+}
+
+TEST(Wildcards, MatchLikeWindows)
+{
+    struct Case
+    {
+        const char* mPattern;
+        const char* mName;
+        bool mMatch;
+    } aCases[] = {
+        {"*.*", "README", true},   {"*.*", "a.b", true},      {"*", "anything.x", true},
+        {"*.png", "A.PNG", true},  {"*.png", "a.pngx", false}, {"?.txt", "a.txt", true},
+        {"?.txt", "ab.txt", false}, {"a*c", "abbbc", true},    {"a*c", "abcd", false},
+        {"file", "FILE", true},    {"file", "files", false},  {"*.txt", "README", false},
+    };
+    for (const Case& aCase : aCases)
+        EXPECT_EQ(platform::WildcardMatch(aCase.mPattern, aCase.mName), aCase.mMatch)
+            << aCase.mPattern << " vs " << aCase.mName;
+}
+
+TEST_F(ResolverTest, FindListsMatchesWithSizesAndFolders)
+{
+    mDir.Write("Data/Images/sub/x.bin", "12345");
+    WIN32_FIND_DATAA aData;
+    std::set<std::string> aNames;
+    std::map<std::string, WIN32_FIND_DATAA> aByName;
+    HANDLE aFind = FindFirstFileA("data\\IMAGES\\*.*", &aData);
+    ASSERT_NE(aFind, INVALID_HANDLE_VALUE);
+    do
+    {
+        aNames.insert(aData.cFileName);
+        aByName[aData.cFileName] = aData;
+    } while (FindNextFileA(aFind, &aData));
+    EXPECT_TRUE(FindClose(aFind));
+
+    EXPECT_EQ(aNames, (std::set<std::string>{".", "..", "Foo.png", "sub"}));
+    EXPECT_EQ(aByName["Foo.png"].nFileSizeLow, 3u);
+    EXPECT_EQ(aByName["Foo.png"].dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_NE(aByName["sub"].dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_GT(platform::FileTimeToUnixTime(aByName["Foo.png"].ftLastWriteTime), 1000000000);
+
+    EXPECT_EQ(FindFirstFileA("Data\\*.zip", &aData), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(FindFirstFileA("NoSuchDir\\*.*", &aData), INVALID_HANDLE_VALUE);
+}
+
+TEST_F(ResolverTest, FoldersAndDeletion)
+{
+    EXPECT_TRUE(CreateDirectoryA("Data\\NewDir", nullptr));
+    EXPECT_FALSE(CreateDirectoryA("Data\\NewDir", nullptr));
+    EXPECT_EQ(GetFileAttributesA("data\\newdir"), DWORD(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_TRUE(RemoveDirectoryA("data\\newdir"));
+    EXPECT_EQ(GetFileAttributesA("Data\\NewDir"), INVALID_FILE_ATTRIBUTES);
+
+    EXPECT_FALSE(DeleteFileA("data\\images\\FOO.png")); // "images" exists exactly, without Foo.png
+    EXPECT_TRUE(DeleteFileA("DATA\\IMAGES\\foo.png"));
+    EXPECT_FALSE(DeleteFileA("Data\\Images\\Foo.png"));
+    EXPECT_FALSE(DeleteFileA("Data")); // folders are not files
+
+    char aBuffer[4096];
+    DWORD aLength = GetCurrentDirectoryA(sizeof(aBuffer), aBuffer);
+    ASSERT_GT(aLength, 0u);
+    EXPECT_EQ(std::string(aBuffer, aLength), mDir.Path());
+    EXPECT_EQ(GetCurrentDirectoryA(2, aBuffer), aLength + 1); // too small: the size needed
+    EXPECT_TRUE(SetCurrentDirectoryA("DATA\\images"));
+    EXPECT_EQ(std::string(aBuffer, GetCurrentDirectoryA(sizeof(aBuffer), aBuffer)), mDir.Path() + "/Data/images");
+}
+
+TEST_F(ResolverTest, MapsWholeFilesReadOnly)
+{
+    platform::MappedFile aMap;
+    ASSERT_TRUE(aMap.Open("data/abc.txt"));
+    ASSERT_EQ(aMap.Size(), 5u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(aMap.Data()), 5), "lower");
+    aMap.Close();
+    EXPECT_FALSE(aMap.IsOpen());
+    EXPECT_FALSE(aMap.Open("data/none.txt"));
+    EXPECT_FALSE(aMap.Open("Data")); // a folder is no file
+
+    mDir.Write("empty.bin", "");
+    ASSERT_TRUE(aMap.Open("empty.bin"));
+    EXPECT_EQ(aMap.Size(), 0u);
+}

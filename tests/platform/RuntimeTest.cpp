@@ -1,0 +1,110 @@
+#include "ovraappframework/foundation/Assert.h"
+#include "platform/win32/DebugOutput.h"
+#include "platform/win32/Modules.h"
+#include "platform/win32/Threads.h"
+#include "platform/win32/Time.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+TEST(FakeClockTest, DrivesTicksCountersAndSleep)
+{
+    platform::FakeClock aClock(0xFFFFFFF0u, 1000000);
+    platform::SetClock(&aClock);
+    DWORD aStart = GetTickCount();
+    Sleep(40);
+    DWORD anEnd = GetTickCount();
+    EXPECT_LT(anEnd, aStart);        // wrapped
+    EXPECT_EQ(anEnd - aStart, 40u);  // the difference is still right
+    EXPECT_EQ(aClock.SleptMilliseconds(), 40u);
+
+    LARGE_INTEGER aFrequency, aCount;
+    EXPECT_TRUE(QueryPerformanceFrequency(&aFrequency));
+    EXPECT_EQ(aFrequency.QuadPart, 1000000);
+    EXPECT_TRUE(QueryPerformanceCounter(&aCount));
+    EXPECT_EQ(aCount.QuadPart, 40000);
+
+    aClock.SetFrequency(0); // no high-resolution counter
+    EXPECT_FALSE(QueryPerformanceFrequency(&aFrequency));
+    EXPECT_FALSE(QueryPerformanceCounter(&aCount));
+    platform::SetClock(nullptr);
+}
+
+TEST(RealClock, MovesForward)
+{
+    LARGE_INTEGER aFrequency, aFirst, aSecond;
+    ASSERT_TRUE(QueryPerformanceFrequency(&aFrequency));
+    EXPECT_GT(aFrequency.QuadPart, 0);
+    QueryPerformanceCounter(&aFirst);
+    Sleep(1);
+    QueryPerformanceCounter(&aSecond);
+    EXPECT_GT(aSecond.QuadPart, aFirst.QuadPart);
+}
+
+TEST(ThreadsTest, IdsAreStableAndDistinctAndPrioritiesRemembered)
+{
+    DWORD aMain = GetCurrentThreadId();
+    EXPECT_NE(aMain, 0u);
+    EXPECT_EQ(GetCurrentThreadId(), aMain);
+    DWORD anOther = 0;
+    int anOtherPriority = 99;
+    EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST));
+    std::thread([&] {
+        anOther = GetCurrentThreadId();
+        anOtherPriority = GetThreadPriority(GetCurrentThread());
+    }).join();
+    EXPECT_NE(anOther, 0u);
+    EXPECT_NE(anOther, aMain);
+    EXPECT_EQ(anOtherPriority, THREAD_PRIORITY_NORMAL);
+    EXPECT_EQ(GetThreadPriority(GetCurrentThread()), THREAD_PRIORITY_HIGHEST);
+    EXPECT_EQ(GetThreadPriority(ThreadHandleFromId(aMain)), THREAD_PRIORITY_HIGHEST);
+}
+
+static int FortyTwo()
+{
+    return 42;
+}
+
+TEST(ModulesTest, LookupByNameWithoutCase)
+{
+    EXPECT_EQ(LoadLibraryA("ddraw.dll"), nullptr); // the table starts empty
+
+    platform::RegisterModule("Test.DLL", {{"FortyTwo", reinterpret_cast<FARPROC>(&FortyTwo)}});
+    HMODULE aModule = LoadLibraryA("test.dll");
+    ASSERT_NE(aModule, nullptr);
+    FARPROC anEntry = GetProcAddress(aModule, "FortyTwo");
+    ASSERT_NE(anEntry, nullptr);
+    EXPECT_EQ(reinterpret_cast<int (*)()>(anEntry)(), 42);
+    EXPECT_EQ(GetProcAddress(aModule, "Missing"), nullptr);
+    EXPECT_EQ(GetProcAddress(aModule, "fortytwo"), nullptr); // entry names keep their case
+    EXPECT_TRUE(FreeLibrary(aModule));
+
+    platform::UnregisterModule("TEST.dll");
+    EXPECT_EQ(LoadLibraryA("test.dll"), nullptr);
+}
+
+TEST(DebugOutputTest, GoesToTheSinkAndAssertionsReportFileLineExpression)
+{
+    std::string aCaptured;
+    platform::SetDebugOutputSink([&](const char* theText) { aCaptured += theText; });
+    OutputDebugStringA("hello\n");
+    EXPECT_EQ(aCaptured, "hello\n");
+
+    // The default handler reports through the debugger output and goes on.
+    int aValue = 1;
+    OVRA_ASSERT(aValue == 2);
+    EXPECT_NE(aCaptured.find("RuntimeTest.cpp"), std::string::npos);
+    EXPECT_NE(aCaptured.find("aValue == 2"), std::string::npos);
+    platform::SetDebugOutputSink(nullptr);
+
+    ovratest::AssertCatcher aCatcher;
+    int aLine = __LINE__ + 1;
+    OVRA_ASSERT(aValue > 5);
+    OVRA_ASSERT(aValue == 1); // holds: not reported
+    ASSERT_EQ(aCatcher.Records().size(), 1u);
+    EXPECT_EQ(aCatcher.Records()[0].mExpression, "aValue > 5");
+    EXPECT_EQ(aCatcher.Records()[0].mLine, aLine);
+    EXPECT_NE(aCatcher.Records()[0].mFile.find("RuntimeTest.cpp"), std::string::npos);
+}
