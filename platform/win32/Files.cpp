@@ -68,7 +68,7 @@ std::string ResolvePath(const std::string& thePath)
     size_t aPos = 0;
     if (aPath[0] == '/')
     {
-        aResult = "/";
+        aResult.assign(1, '/'); // not = "/": g++ 12 reports a false -Wrestrict
         aPos = 1;
     }
     bool aFound = true;
