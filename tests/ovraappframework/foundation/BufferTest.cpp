@@ -389,7 +389,7 @@ TEST(BufferTest, CRC32)
     EXPECT_EQ(aBuffer.GetCRC32(0xFFFFFFFF), 0x0376E6E7u);
     EXPECT_EQ(aBuffer.GetCRC32(0), 0x89A1897Fu); // the check value of the zero-start form, uninverted
 
-    // Continuing over a second piece gives the CRC of the whole.
+    // Continuing over the rest gives the CRC of the whole.
     const uint8_t* aBytes = reinterpret_cast<const uint8_t*>(aDigits);
     EXPECT_EQ(Ovra::UpdateCRC32(Ovra::UpdateCRC32(0xFFFFFFFF, aBytes, 4), aBytes + 4, 5), 0x0376E6E7u);
     EXPECT_EQ(Ovra::UpdateCRC32(0x12345678, aBytes, 0), 0x12345678u);
