@@ -120,7 +120,8 @@ bool PakWriter::AddFolder(const std::string& theFolder, const std::string& theSk
         theError = "cannot list " + theFolder + ": " + anError.message();
         return false;
     }
-    std::sort(aFiles.begin(), aFiles.end(), [](const Found& theA, const Found& theB) { return theA.mName < theB.mName; });
+    std::sort(aFiles.begin(), aFiles.end(),
+              [](const Found& theA, const Found& theB) { return theA.mName < theB.mName; });
 
     uint64_t anArchiveSize = ArchiveSize();
     for (const Found& aFile : aFiles)

@@ -173,8 +173,8 @@ bool PakInterface::AddPakFile(const std::string& theFileName)
         uint64_t aStart = aDataStart + anEntry.mOffset;
         if (aStart + anEntry.mSize > anArchiveSize)
         {
-            OutputDebugStringA(("Pak entry reaches past the end of " + theFileName + ", not registered: " +
-                                anEntry.mName + "\n")
+            OutputDebugStringA(("Pak entry reaches past the end of " + theFileName +
+                                ", not registered: " + anEntry.mName + "\n")
                                    .c_str());
             continue;
         }
@@ -414,7 +414,8 @@ bool PakInterface::StartPakSearch(PakFindData* theFindData, LPWIN32_FIND_DATAA l
         const PakRecord& aRecord = anIt->second;
         memset(lpFindFileData, 0, sizeof(*lpFindFileData));
         size_t aSlash = aRecord.mFileName.rfind('\\');
-        std::string aFileName = aSlash == std::string::npos ? aRecord.mFileName : aRecord.mFileName.substr(aSlash + 1);
+        std::string aFileName =
+            aSlash == std::string::npos ? aRecord.mFileName : aRecord.mFileName.substr(aSlash + 1);
         strncpy(lpFindFileData->cFileName, aFileName.c_str(), MAX_PATH - 1);
         lpFindFileData->nFileSizeLow = static_cast<DWORD>(aRecord.mSize);
         lpFindFileData->ftCreationTime = aRecord.mFileTime;

@@ -78,16 +78,18 @@ protected:
 TEST_F(PakTest, MountsAnArchiveWrittenByteByByte)
 {
     const uint8_t SCRAMBLE = 0xA7;
+    // clang-format off
     std::vector<uint8_t> aPlain = {
         0xC0, 0x4A, 0xC0, 0xBA, // magic 0xBAC04AC0
         0x00, 0x00, 0x00, 0x00, // version 0
         // flags, name length, name, size, FILETIME low dword then high dword
-        0x00, 9, 'd', 'i', 'r', '\\', 'a', '.', 't', 'x', 't', 3, 0, 0, 0, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06,
-        0x07, 0x08,
+        0x00, 9, 'd', 'i', 'r', '\\', 'a', '.', 't', 'x', 't', 3, 0, 0, 0,
+        0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
         // flag bits other than 0x80 are ignored
         0x7F, 1, 'B', 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
         0x80, // end of the directory
         'x', 'y', 'z', 'h', 'i'};
+    // clang-format on
     std::string aFile;
     for (uint8_t aByte : aPlain)
         aFile += static_cast<char>(aByte ^ SCRAMBLE);
@@ -185,9 +187,9 @@ TEST_F(PakTest, EveryFormOfANameOpensTheSameEntry)
     ASSERT_TRUE(Mount("main.pak", aWriter));
 
     std::string aCurrent = std::filesystem::current_path().string();
-    for (const std::string& aName : {std::string("images/Foo.png"), std::string("IMAGES\\FOO.PNG"),
-                                     std::string("images//foo.png"), aCurrent + "/images/Foo.png",
-                                     std::string("x/../images/foo.png")})
+    for (const std::string& aName :
+         {std::string("images/Foo.png"), std::string("IMAGES\\FOO.PNG"), std::string("images//foo.png"),
+          aCurrent + "/images/Foo.png", std::string("x/../images/foo.png")})
         EXPECT_EQ(Read(aName), "foo") << aName;
 
     EXPECT_EQ(Read(std::string(255, 'a')), "long");
@@ -259,11 +261,13 @@ TEST_F(PakReadTest, SeekClampsToTheEntry)
         int mOrigin;
         long mExpected;
     } aCases[] = {
-        {5, 3, SEEK_SET, 3},         {5, -1, SEEK_SET, 0},       {5, 11, SEEK_SET, 10},
-        {5, 2, SEEK_CUR, 7},         {5, -6, SEEK_CUR, 0},       {5, 6, SEEK_CUR, 10},
-        {5, 0, SEEK_END, 10},        {5, -4, SEEK_END, 6},       {5, 1, SEEK_END, 10},
-        {5, LONG_MAX, SEEK_CUR, 10}, {5, LONG_MIN, SEEK_CUR, 0}, {5, LONG_MAX, SEEK_END, 10},
-        {5, LONG_MIN, SEEK_END, 0},  {5, 2, 7, 5}, // an unknown origin leaves the position
+        {5, 3, SEEK_SET, 3},        {5, -1, SEEK_SET, 0},
+        {5, 11, SEEK_SET, 10},      {5, 2, SEEK_CUR, 7},
+        {5, -6, SEEK_CUR, 0},       {5, 6, SEEK_CUR, 10},
+        {5, 0, SEEK_END, 10},       {5, -4, SEEK_END, 6},
+        {5, 1, SEEK_END, 10},       {5, LONG_MAX, SEEK_CUR, 10},
+        {5, LONG_MIN, SEEK_CUR, 0}, {5, LONG_MAX, SEEK_END, 10},
+        {5, LONG_MIN, SEEK_END, 0}, {5, 2, 7, 5}, // an unknown origin leaves the position
     };
     for (const Case& aCase : aCases)
     {
@@ -306,7 +310,7 @@ TEST_F(PakReadTest, ReadReturnsWholeElements)
         int mExpected;
         long mPosAfter;
     } aCases[] = {
-        {0, 5, 0, 0},           {5, 0, 0, 0},         {-1, 5, 0, 0}, {5, -1, 0, 0}, {INT_MIN, INT_MIN, 0, 0},
+        {0, 5, 0, 0},           {5, 0, 0, 0}, {-1, 5, 0, 0}, {5, -1, 0, 0}, {INT_MIN, INT_MIN, 0, 0},
         {4, 0x7FFFFFFF, 2, 10}, // the product exceeds 32 bits
         {0x7FFFFFFF, 4, 0, 10}, {3, 2, 2, 6},
     };
@@ -364,12 +368,12 @@ TEST_F(PakTest, NamesInNoArchiveOpenLooseThroughTheResolver)
     PakWriter aWriter;
     aWriter.Add("packed.txt", "packed");
     ASSERT_TRUE(Mount("main.pak", aWriter));
-    mDir.Write("Data/Loose.TXT", "line\r\n\x1a" "end");
+    mDir.Write("Data/Loose.TXT", "line\r\n\032end");
 
     EXPECT_EQ(Source("data\\loose.txt"), "loose");
     // No text mode: "r" and "rb" give the same bytes.
-    EXPECT_EQ(Read("data\\loose.txt", "r"), "line\r\n\x1a" "end");
-    EXPECT_EQ(Read("DATA/LOOSE.txt", "rb"), "line\r\n\x1a" "end");
+    EXPECT_EQ(Read("data\\loose.txt", "r"), "line\r\n\032end");
+    EXPECT_EQ(Read("DATA/LOOSE.txt", "rb"), "line\r\n\032end");
     EXPECT_EQ(Read("data\\missing.txt"), "<none>");
 }
 
@@ -437,7 +441,8 @@ TEST_F(PakTest, RefusesWrongMagicVersionOrHeader)
     ASSERT_TRUE(aBadMagic.Build(aBadMagicBytes, anError));
     ASSERT_TRUE(aBadVersion.Build(aBadVersionBytes, anError));
 
-    for (const std::string& aBytes : {aBadMagicBytes, aBadVersionBytes, aBadMagicBytes.substr(0, 6), std::string()})
+    for (const std::string& aBytes :
+         {aBadMagicBytes, aBadVersionBytes, aBadMagicBytes.substr(0, 6), std::string()})
     {
         mDir.Write("bad.pak", aBytes);
         EXPECT_FALSE(mPak.AddPakFile("bad.pak"));
@@ -510,6 +515,10 @@ TEST_F(PakTest, AnArchiveNamedWithAFolderMounts)
 
     ASSERT_TRUE(mPak.AddPakFile("data/main.pak"));
     EXPECT_EQ(Read("inner.txt"), "inner");
+    // The archive itself is registered under its normalised name, read unscrambled.
+    std::string anArchive = Read("DATA\\MAIN.PAK");
+    ASSERT_EQ(anArchive.size(), mDir.Read("data/main.pak").size());
+    EXPECT_EQ(anArchive.substr(0, 4), "\xC0\x4A\xC0\xBA");
 
     // Mounted again through the resolver, under another case.
     PakInterface aPak;
