@@ -579,6 +579,17 @@ bool StrPrefixNoCase(const char* theStr, const char* thePrefix, int theMaxLength
     return true;
 }
 
+int StrCompareNoCase(const char* theStr1, const char* theStr2)
+{
+    for (;; ++theStr1, ++theStr2)
+    {
+        int aChar1 = static_cast<unsigned char>(ToLowerAscii(*theStr1));
+        int aChar2 = static_cast<unsigned char>(ToLowerAscii(*theStr2));
+        if (aChar1 != aChar2 || aChar1 == 0)
+            return aChar1 - aChar2;
+    }
+}
+
 bool IsWindows9x()
 {
     static VersionAnswer sAnswer;

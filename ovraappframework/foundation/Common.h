@@ -74,6 +74,8 @@ std::string ExpandPercentVariables(const std::string& theString,
 int StrFindNoCase(const char* theStr, const char* theFind);
 // Whether theStr begins with thePrefix without case, comparing at most theMaxLength characters.
 bool StrPrefixNoCase(const char* theStr, const char* thePrefix, int theMaxLength);
+// strcmp over the lower-cased bytes: below 0, 0 or above 0.
+int StrCompareNoCase(const char* theStr1, const char* theStr2);
 
 // The system version, asked once and kept after the first successful answer.
 bool IsWindows9x();

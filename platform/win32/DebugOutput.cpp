@@ -6,7 +6,14 @@
 namespace
 {
 std::mutex gSinkMutex;
-platform::DebugSink gSink;
+
+// Never destroyed, so that output written while statics are torn down at exit (the
+// leak report) still finds it.
+platform::DebugSink& Sink()
+{
+    static platform::DebugSink* sSink = new platform::DebugSink;
+    return *sSink;
+}
 } // namespace
 
 namespace platform
@@ -14,8 +21,8 @@ namespace platform
 DebugSink SetDebugOutputSink(DebugSink theSink)
 {
     std::lock_guard<std::mutex> aLock(gSinkMutex);
-    DebugSink aPrevious = gSink;
-    gSink = std::move(theSink);
+    DebugSink aPrevious = Sink();
+    Sink() = std::move(theSink);
     return aPrevious;
 }
 } // namespace platform
@@ -27,7 +34,7 @@ void OutputDebugStringA(const char* theText)
     platform::DebugSink aSink;
     {
         std::lock_guard<std::mutex> aLock(gSinkMutex);
-        aSink = gSink;
+        aSink = Sink();
     }
     if (aSink)
         aSink(theText);

@@ -359,6 +359,30 @@ TEST(StrPrefixNoCaseTest, Table)
             << aCase.mStr << " / " << aCase.mPrefix << " / " << aCase.mMaxLength;
 }
 
+TEST(StrCompareNoCaseTest, OrdersLowerCasedAsciiBytes)
+{
+    struct Case
+    {
+        const char* mStr1;
+        const char* mStr2;
+        int mSign;
+    } aCases[] = {
+        {"Abc", "aBC", 0},
+        {"", "", 0},
+        {"a", "B", -1},
+        {"B", "a", 1},
+        {"ab", "ABC", -1},
+        {"_", "a", -1},       // '_' sorts before the lower-cased letters
+        {"\xC9", "\xE9", -1}, // only ASCII letters fold; bytes compare unsigned
+        {"\xE9", "z", 1},
+    };
+    for (const Case& aCase : aCases)
+    {
+        int aResult = StrCompareNoCase(aCase.mStr1, aCase.mStr2);
+        EXPECT_EQ((aResult > 0) - (aResult < 0), aCase.mSign) << aCase.mStr1 << " / " << aCase.mStr2;
+    }
+}
+
 TEST(WindowsVersionTest, TheStandInIsAnNtSystemOfVistaOrLater)
 {
     for (int i = 0; i < 2; ++i) // the second answer comes from the cache
