@@ -14,8 +14,9 @@ OvraAppBase::OvraAppBase()
     SetString("UP_TO_DATE_TITLE", L"Up to Date");
     SetString("UP_TO_DATE_BODY", L"There are no updates available for this product at this time.");
     SetString("NEW_VERSION_TITLE", L"New Version");
-    SetString("NEW_VERSION_BODY", L"There is an update available for this product.  Would you like to visit the "
-                                  L"web site to download it?");
+    SetString("NEW_VERSION_BODY",
+              L"There is an update available for this product.  Would you like to visit the "
+              L"web site to download it?");
 }
 
 OvraAppBase::~OvraAppBase() = default;

@@ -16,8 +16,8 @@ TEST(OvraAppBasePropertiesTest, ConstructorFillsTheStringTable)
         {"UP_TO_DATE_TITLE", L"Up to Date"},
         {"UP_TO_DATE_BODY", L"There are no updates available for this product at this time."},
         {"NEW_VERSION_TITLE", L"New Version"},
-        {"NEW_VERSION_BODY",
-         L"There is an update available for this product.  Would you like to visit the web site to download it?"},
+        {"NEW_VERSION_BODY", L"There is an update available for this product.  Would you like to visit the "
+                             L"web site to download it?"},
     };
     EXPECT_EQ(anApp.mStringProperties, anExpected);
     EXPECT_TRUE(anApp.mBoolProperties.empty());

@@ -66,8 +66,8 @@ TEST(PropertiesParserTest, StoresEveryKindOfValue)
     EXPECT_EQ(anApp.mStringProperties.at("DIALOG_BUTTON_OK"), L"Fine");
     EXPECT_EQ(anApp.mStringProperties.at("Empty"), L"");
     EXPECT_EQ(anApp.mStringProperties.at(""), L"no id");
-    EXPECT_EQ(anApp.mBoolProperties, (std::map<std::string, bool>{{"b1", true}, {"b2", true}, {"b3", false},
-                                                                  {"b4", false}}));
+    EXPECT_EQ(anApp.mBoolProperties,
+              (std::map<std::string, bool>{{"b1", true}, {"b2", true}, {"b3", false}, {"b4", false}}));
     EXPECT_EQ(anApp.mIntProperties, (std::map<std::string, int>{{"hex", 7}, {"neg", -12}}));
     EXPECT_EQ(anApp.mDoubleProperties, (std::map<std::string, double>{{"d", 2.5}}));
     EXPECT_EQ(anApp.mStringVectorProperties.at("list"), (std::vector<std::string>{"a", "b c"}));
@@ -92,8 +92,10 @@ TEST(PropertiesParserTest, FailsWithTheFirstErrorAndItsLine)
     } aCases[] = {
         {"<Properties>\n<Boolean id=\"a\">yes</Boolean>\n<Boolean id=\"b\">2</Boolean>\n</Properties>",
          "Invalid Boolean Value: '2' on Line 3"},
-        {"<Properties><Boolean id=\"b\">maybe</Boolean></Properties>", "Invalid Boolean Value: 'MAYBE' on Line 1"},
-        {"<Properties><Integer id=\"i\">12abc</Integer></Properties>", "Invalid Integer Value: '12abc' on Line 1"},
+        {"<Properties><Boolean id=\"b\">maybe</Boolean></Properties>",
+         "Invalid Boolean Value: 'MAYBE' on Line 1"},
+        {"<Properties><Integer id=\"i\">12abc</Integer></Properties>",
+         "Invalid Integer Value: '12abc' on Line 1"},
         {"<Properties><Integer id=\"i\"></Integer></Properties>", "Invalid Integer Value: '' on Line 1"},
         {"<Properties><Double id=\"d\">1e5</Double></Properties>", "Invalid Double Value: '1e5' on Line 1"},
         {"<Properties><String id=\"s\">a<b>c</b></String></Properties>", "Unexpected Section: 'b' on Line 1"},
@@ -101,11 +103,14 @@ TEST(PropertiesParserTest, FailsWithTheFirstErrorAndItsLine)
         {"<Properties>\n<Float id=\"f\">1</Float></Properties>", "Invalid Section 'Float' on Line 2"},
         {"<Properties><StringArray id=\"l\"><Item>x</Item></StringArray></Properties>",
          "Invalid Section 'Item' on Line 1"},
-        {"<Properties>hello<String id=\"s\">x</String></Properties>", "Element Not Expected 'hello' on Line 1"},
+        {"<Properties>hello<String id=\"s\">x</String></Properties>",
+         "Element Not Expected 'hello' on Line 1"},
         {"junk<Properties></Properties>", "Element Not Expected 'junk' on Line 1"},
-        {"<Properties><StringArray id=\"l\">x</StringArray></Properties>", "Element Not Expected 'x' on Line 1"},
+        {"<Properties><StringArray id=\"l\">x</StringArray></Properties>",
+         "Element Not Expected 'x' on Line 1"},
         // The XML parser's own errors come through with the same suffix.
-        {"<Properties><String id=\"s\">x</Properties>", "End 'Properties' Doesn't Match Start 'String' on Line 1"},
+        {"<Properties><String id=\"s\">x</Properties>",
+         "End 'Properties' Doesn't Match Start 'String' on Line 1"},
         {"<Properties>\n<String id=\"s\">x</String>\n", "Unexpected End of File on Line 3"},
         {"<Properties>\n<String id=\"s\">x", "Unexpected End of File on Line 2"},
         {"<Properties><String id=\"s\">\x01</String></Properties>", "Illegal Character on Line 1"},

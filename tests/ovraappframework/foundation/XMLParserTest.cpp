@@ -37,7 +37,8 @@ const char* TypeName(XMLElementType theType)
 // "|instruction|" for instructions and comments.
 std::string Describe(const XMLElement& theElement)
 {
-    std::string aText = std::string(TypeName(theElement.mType)) + "(" + theElement.mSection + ") " + theElement.mValue;
+    std::string aText =
+        std::string(TypeName(theElement.mType)) + "(" + theElement.mSection + ") " + theElement.mValue;
     std::map<std::string, std::string> aLastValues;
     for (const auto& aPair : theElement.mAttributeVector)
     {
@@ -254,7 +255,8 @@ class XMLFileTest : public TempDirTest
 protected:
     // Writes each fixture as a loose file "loose/<name>" and into an archive as
     // "packed\<name>", mounted in the process's pak layer.
-    void WriteBoth(const std::vector<std::pair<std::string, std::string>>& theFiles, const std::string& thePakName)
+    void WriteBoth(const std::vector<std::pair<std::string, std::string>>& theFiles,
+                   const std::string& thePakName)
     {
         PakWriter aWriter;
         for (const auto& aFile : theFiles)
@@ -301,7 +303,8 @@ TEST_F(XMLFileTest, FirstBytesSurviveTheMarkCheck)
     WriteBoth({{"cr.xml", "x\r\n<a/>"}, {"one.xml", "x"}, {"mark-only.xml", UTF16LE_MARK}}, "firstbytes.pak");
     for (const std::string aFolder : {"loose/", "packed/"})
     {
-        EXPECT_EQ(ReadFile(aFolder + "cr.xml"), (Items{"text() x", "start() a", "end(a) a", "end"})) << aFolder;
+        EXPECT_EQ(ReadFile(aFolder + "cr.xml"), (Items{"text() x", "start() a", "end(a) a", "end"}))
+            << aFolder;
         EXPECT_EQ(ReadFile(aFolder + "one.xml"), (Items{"error 1: Unexpected End of File"})) << aFolder;
         EXPECT_EQ(ReadFile(aFolder + "mark-only.xml"), (Items{"end"})) << aFolder;
     }
@@ -330,8 +333,8 @@ TEST_F(XMLFileTest, ForcedEncodingSkipsTheMarkCheck)
 {
     mDir.Write("utf8.xml", UTF8_MARK + "<a>\xC3\xA9</a>");
     // Read byte by byte, the mark and the two bytes of the character are text.
-    EXPECT_EQ(ReadFile("utf8.xml", SINGLE_BYTE), (Items{"text() \xEF\xBB\xBF", "start() a", "text(a) \xC3\xA9",
-                                                         "end(a) a", "end"}));
+    EXPECT_EQ(ReadFile("utf8.xml", SINGLE_BYTE),
+              (Items{"text() \xEF\xBB\xBF", "start() a", "text(a) \xC3\xA9", "end(a) a", "end"}));
     // An unknown encoding changes nothing, so the mark is still recognised.
     EXPECT_EQ(ReadFile("utf8.xml", 5), (Items{"start() a", "text(a) \xE9", "end(a) a", "end"}));
     // A forced UTF-8 reader still skips a leading mark.
@@ -360,7 +363,9 @@ TEST_F(XMLFileTest, InvalidSequencesFailAndEndTheInput)
         {UTF8_MARK, "\xC3\x41"},     // missing continuation
         {UTF8_MARK, "\xE2\x82"},     // cut off
         {UTF16LE_MARK, EncodeUTF16(U"\xDC00", false)},
-        {UTF16LE_MARK, EncodeUTF16(U"\xD800" U"A", false)},
+        {UTF16LE_MARK, EncodeUTF16(U"\xD800"
+                                   U"A",
+                                   false)},
         {UTF16LE_MARK, EncodeUTF16(U"\xD800", false)},
         {UTF16BE_MARK, EncodeUTF16(U"\xDBFF\xDBFF", true)},
     };
@@ -390,7 +395,7 @@ TEST_F(XMLFileTest, InvalidSequencesFailAndEndTheInput)
 TEST_F(XMLFileTest, CutOffFileFails)
 {
     mDir.Write("cut.xml", "<Properties>\n  <String id=\"a\">text</String>\n");
-    EXPECT_EQ(ReadFile("cut.xml"), (Items{"start() Properties", "start(Properties) String id='a'",
-                                          "text(Properties/String) text", "end(Properties/String) String",
-                                          "error 3: Unexpected End of File"}));
+    EXPECT_EQ(ReadFile("cut.xml"),
+              (Items{"start() Properties", "start(Properties) String id='a'", "text(Properties/String) text",
+                     "end(Properties/String) String", "error 3: Unexpected End of File"}));
 }
