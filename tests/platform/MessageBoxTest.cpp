@@ -64,8 +64,8 @@ TEST(MessageBoxTest, DefaultResponderWritesTheBoxAndAnswersTheDefaultButton)
         {MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION, IDNO},
         {MB_RETRYCANCEL, IDRETRY},
         {MB_CANCELTRYCONTINUE | MB_DEFBUTTON3, IDCONTINUE},
-        {MB_OKCANCEL | MB_DEFBUTTON3, IDOK},          // past the last button: the first
-        {MB_YESNO | MB_HELP | MB_DEFBUTTON3, IDYES},  // the Help button closes nothing
+        {MB_OKCANCEL | MB_DEFBUTTON3, IDOK},         // past the last button: the first
+        {MB_YESNO | MB_HELP | MB_DEFBUTTON3, IDYES}, // the Help button closes nothing
     };
     for (const Case& aCase : aCases)
     {

@@ -4,10 +4,9 @@ namespace ovratest
 {
 MessageBoxScript::MessageBoxScript(std::initializer_list<int> theAnswers) : mAnswers(theAnswers)
 {
-    mPrevious = platform::SetMessageBoxResponder(
-        [this](const char* theCaption, const char* theText, UINT theType) {
-            return Respond(theCaption, theText, theType);
-        });
+    mPrevious =
+        platform::SetMessageBoxResponder([this](const char* theCaption, const char* theText, UINT theType)
+                                         { return Respond(theCaption, theText, theType); });
 }
 
 MessageBoxScript::~MessageBoxScript()
