@@ -10,6 +10,7 @@
 
 // Last: the macro M would take the name from the headers above.
 #include "ovraappframework/foundation/ModVal.h"
+#include "tests/ovraappframework/foundation/ModValInlineSite.h"
 
 namespace fs = std::filesystem;
 using namespace Ovra;
@@ -81,6 +82,33 @@ TEST(ModValSiteTest, FreshSiteReturnsItsDefaultAndStaysRegistered)
     ASSERT_NE(aSecond, nullptr);
     EXPECT_NE(aFirst, aSecond);
     EXPECT_EQ(SiteOnLine(aFile, aLine + 4, 2), nullptr);
+    ResetModValState();
+}
+
+// A use in an inline function is one site for the whole program, whichever unit runs it.
+TEST(ModValSiteTest, InlineUseIsOneSiteAcrossUnits)
+{
+    ResetModValState();
+    EXPECT_EQ(InlineTweak(), 4);
+    EXPECT_EQ(InlineTweakFromOtherUnit(), 14);
+    FindModValMarkers();
+
+    // The header's path is as the compiler made it from the include folder.
+    auto aHeaderItr = GetModValFiles().begin();
+    while (aHeaderItr != GetModValFiles().end() && !aHeaderItr->first.ends_with("/ModValInlineSite.h"))
+        ++aHeaderItr;
+    ASSERT_NE(aHeaderItr, GetModValFiles().end());
+    EXPECT_TRUE(aHeaderItr->second.mHasMods);
+    ModValSite* aSite = SiteOnLine(aHeaderItr->second, INLINE_TWEAK_LINE);
+    ASSERT_NE(aSite, nullptr);
+    for (const auto& anEntry : aHeaderItr->second.mModPointers)
+        EXPECT_EQ(anEntry.second.mStrPtr, aSite);
+    // Both units read the record the walk found.
+    ASSERT_NE(aSite->mStorage, nullptr);
+    aSite->mStorage->mInt = 40;
+    aSite->mStorage->mOverridden = true;
+    EXPECT_EQ(InlineTweak(), 40);
+    EXPECT_EQ(InlineTweakFromOtherUnit(), 50);
     ResetModValState();
 }
 
@@ -277,9 +305,9 @@ TEST_F(ModValReparseTest, EditedLiteralsAreReadBack)
 TEST_F(ModValReparseTest, StringsAndCommentsHideMacroUses)
 {
     std::string aPath = mDir / "Decoys.cpp";
-    ModValSite* aSites[] = {AddSite(aPath, 0, 1), AddSite(aPath, 1, 3), AddSite(aPath, 2, 5),
-                            AddSite(aPath, 3, 6), AddSite(aPath, 4, 8), AddSite(aPath, 5, 9),
-                            AddSite(aPath, 6, 10)};
+    ModValSite* aSites[] = {AddSite(aPath, 0, 1),  AddSite(aPath, 1, 3), AddSite(aPath, 2, 5),
+                            AddSite(aPath, 3, 6),  AddSite(aPath, 4, 8), AddSite(aPath, 5, 9),
+                            AddSite(aPath, 6, 10), AddSite(aPath, 7, 11)};
     for (ModValSite* aSite : aSites)
         EXPECT_EQ(ModValInt(0, aSite, 77), 77);
 
@@ -292,10 +320,13 @@ TEST_F(ModValReparseTest, StringsAndCommentsHideMacroUses)
                               "const char* g = \"line \\\n"
                               "M(6) continues\"; int h = M(12);\n"
                               "const char* i = \"said \\\"M(7)\\\"\"; int j = M(13);\n"
-                              "/* the closing slash opens nothing */*aPtr = M(15);\n");
+                              "/* the closing slash opens nothing */*aPtr = M(15);\n"
+                              // Lines have no length limit.
+                              "const char* big = \"" +
+                                  std::string(20000, 'x') + "\"; int m = M(16);\n");
     EXPECT_TRUE(ReparseModValues());
     EXPECT_TRUE(mBoxes.Boxes().empty());
-    int anExpected[] = {8, 9, 77, 11, 12, 13, 15};
+    int anExpected[] = {8, 9, 77, 11, 12, 13, 15, 16};
     for (size_t i = 0; i < std::size(aSites); ++i)
         EXPECT_EQ(ModValInt(0, aSites[i], 77), anExpected[i]) << i;
 }
