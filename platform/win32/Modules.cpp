@@ -1,6 +1,9 @@
 #include "platform/win32/Modules.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -59,6 +62,24 @@ void UnregisterModule(const std::string& theName)
     Retired().push_back(std::move(anItr->second));
     Modules().erase(anItr);
 }
+
+std::string GetProgramPath()
+{
+    std::string aPath(256, '\0');
+    for (;;)
+    {
+        ssize_t aLength = readlink("/proc/self/exe", aPath.data(), aPath.size());
+        if (aLength < 0)
+            return std::string();
+        if (static_cast<size_t>(aLength) < aPath.size())
+        {
+            aPath.resize(static_cast<size_t>(aLength));
+            return aPath;
+        }
+        // The link may have been cut; try again with room to spare.
+        aPath.resize(aPath.size() * 2);
+    }
+}
 } // namespace platform
 
 HMODULE LoadLibraryA(LPCSTR theName)
@@ -90,4 +111,21 @@ BOOL FreeLibrary(HMODULE theModule)
     if (theModule->mRefCount > 0)
         --theModule->mRefCount;
     return TRUE;
+}
+
+DWORD GetModuleFileNameA(HMODULE theModule, LPSTR theFileName, DWORD theSize)
+{
+    if (theModule || !theFileName || theSize == 0)
+        return 0;
+    std::string aPath = platform::GetProgramPath();
+    if (aPath.empty())
+        return 0;
+    if (aPath.size() < theSize)
+    {
+        memcpy(theFileName, aPath.c_str(), aPath.size() + 1);
+        return static_cast<DWORD>(aPath.size());
+    }
+    memcpy(theFileName, aPath.data(), theSize - 1);
+    theFileName[theSize - 1] = '\0';
+    return theSize;
 }

@@ -13,8 +13,15 @@ typedef std::map<std::string, FARPROC> ModuleEntries;
 // Registers (or replaces) a module; names compare without case.
 void RegisterModule(const std::string& theName, const ModuleEntries& theEntries);
 void UnregisterModule(const std::string& theName);
+
+// The running program's path as the kernel gives it (/proc/self/exe), of any length;
+// empty when it cannot be read.
+std::string GetProgramPath();
 } // namespace platform
 
 HMODULE LoadLibraryA(LPCSTR theName);
 FARPROC GetProcAddress(HMODULE theModule, LPCSTR theProcName);
 BOOL FreeLibrary(HMODULE theModule);
+// Only the program itself (a null module) has a file; other modules fail with 0. A path
+// that does not fit is cut to theSize - 1 characters and terminated, and theSize returned.
+DWORD GetModuleFileNameA(HMODULE theModule, LPSTR theFileName, DWORD theSize);

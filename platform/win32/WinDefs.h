@@ -21,6 +21,7 @@ typedef void* LPVOID;
 typedef void* HANDLE;
 typedef struct OvraModule* HMODULE;
 typedef HMODULE HINSTANCE;
+typedef struct OvraWindow* HWND;
 typedef void (*FARPROC)();
 
 #ifndef TRUE

@@ -1,0 +1,6 @@
+#include "tests/ovraappframework/foundation/ModValInlineSite.h"
+
+int InlineTweakFromOtherUnit()
+{
+    return InlineTweak() + M(10);
+}
