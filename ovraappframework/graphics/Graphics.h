@@ -38,7 +38,7 @@ public:
     std::list<GraphicsState> mStateStack; // the last pushed at the back
 
     // A null destination draws into gEmptyImage with the clip rectangle (0, 0, 0, 0).
-    explicit Graphics(Image* theDestImage = nullptr);
+    explicit Graphics(Image* theDestImage);
     // Copies the state, mIs3D included; the stack starts empty.
     Graphics(const Graphics& theGraphics);
     Graphics& operator=(const Graphics&) = delete;

@@ -2,6 +2,8 @@
 #include "ovraappframework/graphics/MemoryImage.h"
 #include "ovraappframework/graphics/PixelBlend.h"
 
+#include <algorithm>
+
 namespace Ovra
 {
 void MemoryImage::FillRect(const TRectangle<int>& theRect, const Color& theColor, int)
@@ -13,8 +15,13 @@ void MemoryImage::FillRect(const TRectangle<int>& theRect, const Color& theColor
     for (int y = theRect.mY; y < theRect.mY + theRect.mHeight; y++)
     {
         uint32_t* aRow = aBits + y * mWidth;
+        if (aColor.mAlpha == 255)
+        {
+            std::fill(aRow + theRect.mX, aRow + theRect.mX + std::max(theRect.mWidth, 0), aPacked);
+            continue;
+        }
         for (int x = theRect.mX; x < theRect.mX + theRect.mWidth; x++)
-            aRow[x] = aColor.mAlpha == 255 ? aPacked : AlphaOverBlend(aRow[x], aColor, aColor.mAlpha);
+            aRow[x] = AlphaOverBlend(aRow[x], aColor, aColor.mAlpha);
     }
     MarkBitsChanged();
 }
@@ -49,7 +56,7 @@ void MemoryImage::FillScanLinesWithCoverage(Span* theSpans, int theSpanCount, co
             const int aCoverCol = x - theCoverX;
             if (aCoverCol < 0 || aCoverCol >= theCoverWidth)
                 continue;
-            const int aCoverage = theCoverage[aCoverRow * theCoverWidth + aCoverCol];
+            const int aCoverage = theCoverage[static_cast<size_t>(aCoverRow) * theCoverWidth + aCoverCol];
             const int aWeight = (aCoverage + 1) * aColor.mAlpha / 256;
             if (aWeight > 0)
                 aRow[x] = AlphaOverBlend(aRow[x], aColor, aWeight);
