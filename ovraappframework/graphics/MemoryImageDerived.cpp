@@ -1,0 +1,170 @@
+// The buffers derived from the software image's pixels for the display's blitters:
+// premultiplied pixels in the display's format, and alpha and additive run lengths.
+#include "ovraappframework/graphics/MemoryImage.h"
+
+#include <algorithm>
+
+namespace Ovra
+{
+namespace
+{
+struct Channel
+{
+    uint32_t mMask;
+    int mBits;
+    int mShift;
+};
+
+Channel RedChannel(const NativeDisplay& theFormat)
+{
+    return {static_cast<uint32_t>(theFormat.mRedMask), theFormat.mRedBits, theFormat.mRedShift};
+}
+
+Channel GreenChannel(const NativeDisplay& theFormat)
+{
+    return {static_cast<uint32_t>(theFormat.mGreenMask), theFormat.mGreenBits, theFormat.mGreenShift};
+}
+
+Channel BlueChannel(const NativeDisplay& theFormat)
+{
+    return {static_cast<uint32_t>(theFormat.mBlueMask), theFormat.mBlueBits, theFormat.mBlueShift};
+}
+
+// Widths beyond a byte and shifts beyond a word come from no real display; they are
+// bounded only so that no shift is undefined.
+int ChannelBits(const Channel& theChannel)
+{
+    return std::clamp(theChannel.mBits, 0, 8);
+}
+
+int ChannelShift(const Channel& theChannel)
+{
+    return std::clamp(theChannel.mShift, 0, 31);
+}
+
+uint32_t PackChannel(uint32_t theValue, uint32_t theAlpha, const Channel& theChannel)
+{
+    const uint32_t aPremultiplied = (theValue * (theAlpha + 1)) >> 8;
+    const uint32_t aTopBits = aPremultiplied >> (8 - ChannelBits(theChannel));
+    return (aTopBits << ChannelShift(theChannel)) & theChannel.mMask;
+}
+
+uint32_t UnpackChannel(uint32_t theNative, uint32_t theAlpha, const Channel& theChannel)
+{
+    const int aBits = ChannelBits(theChannel);
+    const uint32_t aField = (theNative & theChannel.mMask) >> ChannelShift(theChannel);
+    const uint32_t aValue = ((aField * 256) / (theAlpha + 1)) & ((1u << aBits) - 1);
+    return aValue << (8 - aBits);
+}
+
+// One byte per pixel: how many pixels from this one on, within the row, share its class;
+// at most 255.
+template <class ClassOf> uint8_t* BuildRunLengths(int theWidth, int theHeight, ClassOf theClassOf)
+{
+    uint8_t* aRuns = new uint8_t[static_cast<size_t>(theWidth) * theHeight];
+    for (int y = 0; y < theHeight; y++)
+    {
+        const int aRowStart = y * theWidth;
+        int aRun = 0;
+        int aNextClass = -1;
+        for (int x = theWidth - 1; x >= 0; x--)
+        {
+            const int aClass = theClassOf(aRowStart + x);
+            aRun = aClass == aNextClass ? aRun + 1 : 1;
+            aNextClass = aClass;
+            aRuns[aRowStart + x] = static_cast<uint8_t>(std::min(aRun, 255));
+        }
+    }
+    return aRuns;
+}
+
+int AlphaClass(uint32_t theWord)
+{
+    const uint32_t anAlpha = theWord >> 24;
+    if (anAlpha == 0)
+        return 0;
+    return anAlpha == 255 ? 1 : 2;
+}
+} // namespace
+
+uint32_t MemoryImage::PixelToNative(uint32_t thePixel, const NativeDisplay& theFormat)
+{
+    const uint32_t anAlpha = thePixel >> 24;
+    return (anAlpha << 24) | PackChannel((thePixel >> 16) & 0xFF, anAlpha, RedChannel(theFormat)) |
+           PackChannel((thePixel >> 8) & 0xFF, anAlpha, GreenChannel(theFormat)) |
+           PackChannel(thePixel & 0xFF, anAlpha, BlueChannel(theFormat));
+}
+
+uint32_t MemoryImage::NativeToPixel(uint32_t theNative, const NativeDisplay& theFormat)
+{
+    const uint32_t anAlpha = theNative >> 24;
+    return (anAlpha << 24) | (UnpackChannel(theNative, anAlpha, RedChannel(theFormat)) << 16) |
+           (UnpackChannel(theNative, anAlpha, GreenChannel(theFormat)) << 8) |
+           UnpackChannel(theNative, anAlpha, BlueChannel(theFormat));
+}
+
+uint32_t* MemoryImage::GetPremultipliedAlphaData(NativeDisplay* theDisplay)
+{
+    if (mNativeAlphaData != nullptr)
+        return mNativeAlphaData;
+    if (theDisplay == nullptr)
+        return nullptr;
+
+    ScanTransparency();
+    if (mColorTable != nullptr)
+    {
+        mNativeAlphaData = new uint32_t[256];
+        for (int i = 0; i < 256; i++)
+            mNativeAlphaData[i] = PixelToNative(mColorTable[i], *theDisplay);
+        mNativeAlphaIsTable = true;
+    }
+    else
+    {
+        const uint32_t* aBits = GetBits();
+        const int aPixelCount = mWidth * mHeight;
+        mNativeAlphaData = new uint32_t[aPixelCount];
+        for (int i = 0; i < aPixelCount; i++)
+            mNativeAlphaData[i] = PixelToNative(aBits[i], *theDisplay);
+        mNativeAlphaIsTable = false;
+    }
+    mNativeAlphaFormat = *theDisplay;
+    return mNativeAlphaData;
+}
+
+uint8_t* MemoryImage::GetAlphaRunLengths()
+{
+    ScanTransparency();
+    if (mRLAlphaData != nullptr)
+        return mRLAlphaData;
+
+    if (mColorTable != nullptr && mColorIndices != nullptr)
+        mRLAlphaData = BuildRunLengths(mWidth, mHeight,
+                                       [this](int i) { return AlphaClass(mColorTable[mColorIndices[i]]); });
+    else if (mNativeAlphaData != nullptr && !mNativeAlphaIsTable)
+        mRLAlphaData = BuildRunLengths(mWidth, mHeight, [this](int i) { return AlphaClass(mNativeAlphaData[i]); });
+    else
+    {
+        const uint32_t* aBits = GetBits();
+        mRLAlphaData = BuildRunLengths(mWidth, mHeight, [aBits](int i) { return AlphaClass(aBits[i]); });
+    }
+    return mRLAlphaData;
+}
+
+uint8_t* MemoryImage::GetAdditiveRunLengths(NativeDisplay* theDisplay)
+{
+    if (mRLAdditiveData != nullptr)
+        return mRLAdditiveData;
+
+    const uint32_t* aNative = GetPremultipliedAlphaData(theDisplay);
+    if (aNative == nullptr)
+        return nullptr;
+    // A pixel whose premultiplied colour is black adds nothing.
+    if (mNativeAlphaIsTable)
+        mRLAdditiveData = BuildRunLengths(mWidth, mHeight, [this, aNative](int i)
+                                          { return (aNative[mColorIndices[i]] & 0xFFFFFF) == 0 ? 0 : 1; });
+    else
+        mRLAdditiveData = BuildRunLengths(mWidth, mHeight,
+                                          [aNative](int i) { return (aNative[i] & 0xFFFFFF) == 0 ? 0 : 1; });
+    return mRLAdditiveData;
+}
+} // namespace Ovra

@@ -1,0 +1,48 @@
+// Per-pixel arithmetic shared by the software image's primitives. Pixels are 0xAARRGGBB,
+// not premultiplied; weights run 0-255 and every division truncates.
+#pragma once
+
+#include "ovraappframework/foundation/Assert.h"
+#include "ovraappframework/graphics/Color.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace Ovra
+{
+// Channels outside 0-255 are a caller's fault, reported and then clamped so that no
+// table or packed word is overrun.
+inline Color CheckedColor(const Color& theColor)
+{
+    OVRA_ASSERT_TEXT((theColor.mRed >= 0) && (theColor.mRed <= 255), "(theColor.mRed >= 0) && (theColor.mRed <= 255)");
+    OVRA_ASSERT_TEXT((theColor.mGreen >= 0) && (theColor.mGreen <= 255),
+                     "(theColor.mGreen >= 0) && (theColor.mGreen <= 255)");
+    OVRA_ASSERT_TEXT((theColor.mBlue >= 0) && (theColor.mBlue <= 255),
+                     "(theColor.mBlue >= 0) && (theColor.mBlue <= 255)");
+    OVRA_ASSERT_TEXT((theColor.mAlpha >= 0) && (theColor.mAlpha <= 255),
+                     "(theColor.mAlpha >= 0) && (theColor.mAlpha <= 255)");
+    return Color(std::clamp(theColor.mRed, 0, 255), std::clamp(theColor.mGreen, 0, 255),
+                 std::clamp(theColor.mBlue, 0, 255), std::clamp(theColor.mAlpha, 0, 255));
+}
+
+inline uint32_t PackPixel(int theAlpha, int theRed, int theGreen, int theBlue)
+{
+    return (static_cast<uint32_t>(theAlpha) << 24) | (static_cast<uint32_t>(theRed) << 16) |
+           (static_cast<uint32_t>(theGreen) << 8) | static_cast<uint32_t>(theBlue);
+}
+
+// The colour drawn "over" the pixel with weight theWeight: the result's alpha is the
+// usual over alpha, so drawing onto a transparent image builds correct alpha.
+inline uint32_t AlphaOverBlend(uint32_t theDest, const Color& theColor, int theWeight)
+{
+    const int aDestAlpha = static_cast<int>(theDest >> 24);
+    const int anAlpha = (255 - aDestAlpha) * theWeight / 255 + aDestAlpha;
+    if (anAlpha == 0)
+        return theDest;
+    const int aMix = theWeight * 255 / anAlpha;
+    auto aChannel = [aMix](int theColorValue, uint32_t theDestValue)
+    { return (theColorValue * aMix + static_cast<int>(theDestValue & 0xFF) * (256 - aMix)) / 256; };
+    return PackPixel(anAlpha, aChannel(theColor.mRed, theDest >> 16), aChannel(theColor.mGreen, theDest >> 8),
+                     aChannel(theColor.mBlue, theDest));
+}
+} // namespace Ovra
