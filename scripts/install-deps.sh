@@ -4,6 +4,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
+  libsdl2-dev
   libgtest-dev libgmock-dev
 )
 
