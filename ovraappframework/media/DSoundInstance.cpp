@@ -45,7 +45,8 @@ DSoundInstance::DSoundInstance(DSoundManager* theSoundManager, LPDIRECTSOUNDBUFF
         {
             // A device that cannot duplicate now leaves this play silent; the game goes on.
             mBuffer = nullptr;
-            OutputDebug("DSoundInstance: DuplicateSoundBuffer failed: %s\n", DuplicateErrorName(aResult).c_str());
+            OutputDebug("DSoundInstance: DuplicateSoundBuffer failed: %s\n",
+                        DuplicateErrorName(aResult).c_str());
         }
         else
         {

@@ -223,9 +223,7 @@ void DSoundManager::SetMasterVolume(double theVolume)
     platform::SetMasterGain(aGain > 65535.0 ? 65535u : static_cast<uint32_t>(aGain));
 }
 
-void DSoundManager::Flush()
-{
-}
+void DSoundManager::Flush() {}
 
 void DSoundManager::SetCooperativeWindow(HWND theWindow, bool)
 {

@@ -23,8 +23,8 @@ struct FMOD_INSTANCE
     typedef void (*CloseFunc)();
     typedef FSOUND_SAMPLE* (*SampleLoadFunc)(int theIndex, const char* theName, unsigned int theMode,
                                              int theMemLength);
-    typedef FSOUND_SAMPLE* (*SampleAllocFunc)(int theIndex, int theLength, unsigned int theMode, int theFrequency,
-                                              int theVolume, int thePan, int thePriority);
+    typedef FSOUND_SAMPLE* (*SampleAllocFunc)(int theIndex, int theLength, unsigned int theMode,
+                                              int theFrequency, int theVolume, int thePan, int thePriority);
     typedef void (*SampleFreeFunc)(FSOUND_SAMPLE* theSample);
     typedef BOOL (*SampleLockFunc)(FSOUND_SAMPLE* theSample, int theOffset, int theLength, void** thePtr1,
                                    void** thePtr2, unsigned int* theLength1, unsigned int* theLength2);
@@ -32,8 +32,8 @@ struct FMOD_INSTANCE
                                      unsigned int theLength1, unsigned int theLength2);
     typedef BOOL (*SampleSetLoopPointsFunc)(FSOUND_SAMPLE* theSample, int theStart, int theEnd);
     typedef unsigned int (*SampleGetLengthFunc)(FSOUND_SAMPLE* theSample);
-    typedef BOOL (*SampleGetDefaultsFunc)(FSOUND_SAMPLE* theSample, int* theFrequency, int* theVolume, int* thePan,
-                                          int* thePriority);
+    typedef BOOL (*SampleGetDefaultsFunc)(FSOUND_SAMPLE* theSample, int* theFrequency, int* theVolume,
+                                          int* thePan, int* thePriority);
     typedef unsigned int (*SampleGetModeFunc)(FSOUND_SAMPLE* theSample);
     typedef int (*PlaySoundFunc)(int theChannel, FSOUND_SAMPLE* theSample);
     typedef BOOL (*StopSoundFunc)(int theChannel);

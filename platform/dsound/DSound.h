@@ -73,7 +73,8 @@ typedef const DSBUFFERDESC* LPCDSBUFFERDESC;
 #define DSBVOLUME_MAX 0
 #define DSBSIZE_MAX 0x0FFFFFFF
 
-inline constexpr IID IID_IDirectSound = {0x279AFA83, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+inline constexpr IID IID_IDirectSound = {
+    0x279AFA83, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 inline constexpr IID IID_IDirectSoundBuffer = {
     0x279AFA85, 0x4981, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 
@@ -101,7 +102,8 @@ class IDirectSound : public IUnknown
 public:
     virtual HRESULT CreateSoundBuffer(LPCDSBUFFERDESC theDesc, LPDIRECTSOUNDBUFFER* theBuffer,
                                       LPUNKNOWN theOuter) = 0;
-    virtual HRESULT DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER theOriginal, LPDIRECTSOUNDBUFFER* theDuplicate) = 0;
+    virtual HRESULT DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER theOriginal,
+                                         LPDIRECTSOUNDBUFFER* theDuplicate) = 0;
     virtual HRESULT SetCooperativeLevel(HWND theWindow, DWORD theLevel) = 0;
 };
 typedef IDirectSound* LPDIRECTSOUND;

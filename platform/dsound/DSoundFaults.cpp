@@ -13,10 +13,22 @@ namespace platform
 namespace
 {
 const char* const OPERATIONS[] = {
-    "DirectSoundCreate", "CreateSoundBuffer", "DuplicateSoundBuffer", "SetCooperativeLevel",
-    "GetFormat",         "GetFrequency",      "GetStatus",            "Lock",
-    "Play",              "SetCurrentPosition", "SetFormat",           "SetVolume",
-    "SetPan",            "SetFrequency",      "Stop",                 "Unlock",
+    "DirectSoundCreate",
+    "CreateSoundBuffer",
+    "DuplicateSoundBuffer",
+    "SetCooperativeLevel",
+    "GetFormat",
+    "GetFrequency",
+    "GetStatus",
+    "Lock",
+    "Play",
+    "SetCurrentPosition",
+    "SetFormat",
+    "SetVolume",
+    "SetPan",
+    "SetFrequency",
+    "Stop",
+    "Unlock",
 };
 
 std::mutex gFaultMutex;

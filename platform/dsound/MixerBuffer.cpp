@@ -41,7 +41,8 @@ MixerBuffer::~MixerBuffer()
 
 bool MixerBuffer::IsPlayableFormat(const WAVEFORMATEX& theFormat)
 {
-    return theFormat.wFormatTag == WAVE_FORMAT_PCM && (theFormat.nChannels == 1 || theFormat.nChannels == 2) &&
+    return theFormat.wFormatTag == WAVE_FORMAT_PCM &&
+           (theFormat.nChannels == 1 || theFormat.nChannels == 2) &&
            (theFormat.wBitsPerSample == 8 || theFormat.wBitsPerSample == 16) &&
            theFormat.nSamplesPerSec >= DSBFREQUENCY_MIN && theFormat.nSamplesPerSec <= DSBFREQUENCY_MAX &&
            theFormat.nBlockAlign == theFormat.nChannels * theFormat.wBitsPerSample / 8;

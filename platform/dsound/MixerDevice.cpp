@@ -37,9 +37,7 @@ void RegisterDSoundModule()
     RegisterModule("dsound.dll", {{"DirectSoundCreate", reinterpret_cast<FARPROC>(&DirectSoundCreate)}});
 }
 
-MixerDevice::MixerDevice() : mMixer(std::make_shared<SoftMixer>())
-{
-}
+MixerDevice::MixerDevice() : mMixer(std::make_shared<SoftMixer>()) {}
 
 MixerDevice::~MixerDevice() = default;
 
@@ -51,7 +49,8 @@ HRESULT MixerDevice::Create(MixerDevice** theDevice)
         aDevice->mOutput = std::make_unique<SdlAudioOut>(aDevice->mMixer);
         if (!aDevice->mOutput->Open())
         {
-            std::string aText = "DirectSoundCreate: no audio device opens (sdl: " + aDevice->mOutput->GetError() + ")\n";
+            std::string aText =
+                "DirectSoundCreate: no audio device opens (sdl: " + aDevice->mOutput->GetError() + ")\n";
             OutputDebugStringA(aText.c_str());
             aDevice->Release();
             return DSERR_NODRIVER;
@@ -88,7 +87,8 @@ ULONG MixerDevice::Release()
     return aCount;
 }
 
-HRESULT MixerDevice::CreateSoundBuffer(LPCDSBUFFERDESC theDesc, LPDIRECTSOUNDBUFFER* theBuffer, LPUNKNOWN theOuter)
+HRESULT MixerDevice::CreateSoundBuffer(LPCDSBUFFERDESC theDesc, LPDIRECTSOUNDBUFFER* theBuffer,
+                                       LPUNKNOWN theOuter)
 {
     HRESULT aResult;
     if (TakeDSoundFailure("CreateSoundBuffer", &aResult))

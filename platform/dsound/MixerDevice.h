@@ -23,7 +23,8 @@ public:
     ULONG AddRef() override;
     ULONG Release() override;
 
-    HRESULT CreateSoundBuffer(LPCDSBUFFERDESC theDesc, LPDIRECTSOUNDBUFFER* theBuffer, LPUNKNOWN theOuter) override;
+    HRESULT CreateSoundBuffer(LPCDSBUFFERDESC theDesc, LPDIRECTSOUNDBUFFER* theBuffer,
+                              LPUNKNOWN theOuter) override;
     HRESULT DuplicateSoundBuffer(LPDIRECTSOUNDBUFFER theOriginal, LPDIRECTSOUNDBUFFER* theDuplicate) override;
     HRESULT SetCooperativeLevel(HWND theWindow, DWORD theLevel) override;
 

@@ -19,9 +19,7 @@ void SDLCALL AudioCallback(void* theUserData, Uint8* theStream, int theLength)
 }
 } // namespace
 
-SdlAudioOut::SdlAudioOut(std::shared_ptr<SoftMixer> theMixer) : mMixer(std::move(theMixer))
-{
-}
+SdlAudioOut::SdlAudioOut(std::shared_ptr<SoftMixer> theMixer) : mMixer(std::move(theMixer)) {}
 
 SdlAudioOut::~SdlAudioOut()
 {

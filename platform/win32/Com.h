@@ -26,7 +26,8 @@ inline bool IsEqualGUID(REFGUID theFirst, REFGUID theSecond)
     return true;
 }
 
-inline constexpr IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_IUnknown = {
+    0x00000000, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 // Objects go away through Release when their count reaches 0, never through delete.
 class IUnknown

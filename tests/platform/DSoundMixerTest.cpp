@@ -132,9 +132,8 @@ TEST_F(MixerTest, VolumeScalesBothSides)
         int16_t mInput;
         int16_t mExpected;
     } aCases[] = {
-        {0, 16384, 16384},      {-600, 16384, 8211},  {-600, -16384, -8212}, // arithmetic shift
-        {-2000, 16384, 1638},   {-9999, 32767, 0},    {-10000, 32767, 0},
-        {-10000, -32768, 0},
+        {0, 16384, 16384},    {-600, 16384, 8211}, {-600, -16384, -8212}, // arithmetic shift
+        {-2000, 16384, 1638}, {-9999, 32767, 0},   {-10000, 32767, 0},    {-10000, -32768, 0},
     };
     for (const Case& aCase : aCases)
     {
@@ -155,7 +154,7 @@ TEST_F(MixerTest, PanAttenuatesOnlyTheOtherSide)
         int16_t mLeft;
         int16_t mRight;
     } aCases[] = {
-        {-2000, 0, 16384, 1638}, {2000, 0, 1638, 16384},  {-10000, 0, 16384, 0},
+        {-2000, 0, 16384, 1638}, {2000, 0, 1638, 16384},   {-10000, 0, 16384, 0},
         {10000, 0, 0, 16384},    {-600, -600, 8211, 4115}, {0, -600, 8211, 8211},
     };
     for (const Case& aCase : aCases)
@@ -186,12 +185,14 @@ TEST_F(MixerTest, HalfTheOutputRateGivesMidpoints)
     // At a one-shot end the last frame is held; when looping it leads back to frame 0.
     IDirectSoundBuffer* aOnce = Make16(1, 22050, {0, 1000, 3000, -1000});
     ASSERT_EQ(aOnce->Play(0, 0, 0), DS_OK);
-    EXPECT_EQ(Side(Render(10), 0), (std::vector<int16_t>{0, 500, 1000, 2000, 3000, 1000, -1000, -1000, 0, 0}));
+    EXPECT_EQ(Side(Render(10), 0),
+              (std::vector<int16_t>{0, 500, 1000, 2000, 3000, 1000, -1000, -1000, 0, 0}));
     EXPECT_EQ(Status(aOnce), 0u);
 
     IDirectSoundBuffer* aLoop = Make16(1, 22050, {0, 1000, 3000, -1000});
     ASSERT_EQ(aLoop->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
-    EXPECT_EQ(Side(Render(10), 1), (std::vector<int16_t>{0, 500, 1000, 2000, 3000, 1000, -1000, -500, 0, 500}));
+    EXPECT_EQ(Side(Render(10), 1),
+              (std::vector<int16_t>{0, 500, 1000, 2000, 3000, 1000, -1000, -500, 0, 500}));
 }
 
 TEST_F(MixerTest, DoubleRateEndsInHalfTheFrames)
@@ -354,7 +355,8 @@ TEST_F(MixerTest, BufferDescriptionsOutsideTheLimitsAreRefused)
 TEST_F(MixerTest, ThePrimaryBufferTakesAFormatOnlyAtThePriorityLevel)
 {
     WAVEFORMATEX aFormat = PcmFormat(2, 44100, 16);
-    DSBUFFERDESC aBadPrimary = {sizeof(DSBUFFERDESC), DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRLVOLUME, 0, 0, nullptr};
+    DSBUFFERDESC aBadPrimary = {sizeof(DSBUFFERDESC), DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRLVOLUME, 0, 0,
+                                nullptr};
     IDirectSoundBuffer* aPrimary = nullptr;
     EXPECT_EQ(mDirectSound->CreateSoundBuffer(&aBadPrimary, &aPrimary, nullptr), DSERR_INVALIDPARAM);
     DSBUFFERDESC aSizedPrimary = {sizeof(DSBUFFERDESC), DSBCAPS_PRIMARYBUFFER, 4, 0, &aFormat};

@@ -1,8 +1,8 @@
+#include "platform/sdl/SdlAudioOut.h"
 #include "platform/dsound/DSound.h"
 #include "platform/dsound/MixerBuffer.h"
 #include "platform/dsound/MixerDevice.h"
 #include "platform/dsound/SoftMixer.h"
-#include "platform/sdl/SdlAudioOut.h"
 
 #include <gtest/gtest.h>
 

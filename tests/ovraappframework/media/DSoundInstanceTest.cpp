@@ -37,8 +37,9 @@ TEST_F(InstanceTest, VolumeIsBaseTimesOwnTimesTheManagersAttenuated)
         double mEffect;
         LONG mExpected;
     } aCases[] = {
-        {1.0, 0.5, 1.0, -605},  {0.5, 0.5, 1.0, -1138}, {1.0, 1.0, 0.5, -605}, {0.2, 0.2, 1.0, -10000},
-        {4.0, 0.5, 1.0, 0}, // above full volume: the device's maximum, not a refused level
+        {1.0, 0.5, 1.0, -605},   {0.5, 0.5, 1.0, -1138}, {1.0, 1.0, 0.5, -605},
+        {0.2, 0.2, 1.0, -10000}, {4.0, 0.5, 1.0, 0}, // above full volume: the device's maximum, not a refused
+                                                     // level
     };
     for (const Case& aCase : aCases)
     {
@@ -60,7 +61,8 @@ TEST_F(InstanceTest, PanIsBaseAndOwnHeldToTheDeviceRange)
         int mOwn;
         LONG mExpected;
     } aCases[] = {
-        {-2000, 500, -1500}, {0, 10000, 10000}, {-9000, -3000, -10000}, {8000, 5000, 10000}, {2147483647, 1, 10000},
+        {-2000, 500, -1500}, {0, 10000, 10000},      {-9000, -3000, -10000},
+        {8000, 5000, 10000}, {2147483647, 1, 10000},
     };
     for (const Case& aCase : aCases)
     {
@@ -129,7 +131,8 @@ TEST_F(InstanceTest, PitchShiftsFromTheSoundsOwnFrequency)
         double mSteps;
         DWORD mExpected;
     } aCases[] = {
-        {12, 88200}, {-100, 136}, {-120, 100}, {24, 100000}, {0, 44100}, {-12, 22049}, // 22049.99... truncated
+        {12, 88200},  {-100, 136}, {-120, 100},
+        {24, 100000}, {0, 44100},  {-12, 22049}, // 22049.99... truncated
     };
     SoundInstance* anInstance = Make();
     EXPECT_EQ(static_cast<DSoundInstance*>(anInstance)->mDefaultFrequency, 44100u);
@@ -193,7 +196,8 @@ TEST_F(SoundTest, AFailedDuplicationGivesASilentInstanceAndNamesTheCode)
         {DSERR_UNINITIALIZED, "DSERR_UNINITIALIZED"}, {DSERR_BUFFERLOST, "0x88780096"},
     };
     std::string anOutput;
-    platform::DebugSink aPrevious = platform::SetDebugOutputSink([&](const char* theText) { anOutput += theText; });
+    platform::DebugSink aPrevious =
+        platform::SetDebugOutputSink([&](const char* theText) { anOutput += theText; });
     TestSoundManager& aManager = MakeManager();
     ASSERT_TRUE(aManager.LoadPcm(0, {1, 44100, {1, 2}}));
     for (const Case& aCase : aCases)

@@ -27,10 +27,21 @@ TEST(VolumeToAttenuationTest, FollowsTheCurveAndStaysInTheDeviceRange)
         double mVolume;
         int mExpected;
     } aCases[] = {
-        {1.0, 0},       {0.85, -146},   {0.5, -605},    {0.25, -1138}, {0.1, -1682},
-        {0.05, -1956},  {0.044, -1994}, {0.0432, -2000}, {0.04, -10000}, {0.0, -10000},
+        {1.0, 0},
+        {0.85, -146},
+        {0.5, -605},
+        {0.25, -1138},
+        {0.1, -1682},
+        {0.05, -1956},
+        {0.044, -1994},
+        {0.0432, -2000},
+        {0.04, -10000},
+        {0.0, -10000},
         // Beyond the curve's ends: above full volume the device's maximum, below 0 silence.
-        {1.5, 0},       {4.0, 0},       {-0.5, -10000}, {-3.0, -10000},
+        {1.5, 0},
+        {4.0, 0},
+        {-0.5, -10000},
+        {-3.0, -10000},
         {std::numeric_limits<double>::quiet_NaN(), -10000},
     };
     for (const Case& aCase : aCases)
@@ -264,7 +275,8 @@ TEST_F(SoundTest, TheSweepRunsOnlyAfterMoreThanASecondAlsoAcrossAWrap)
     TestSoundManager& aManager = MakeManager();
     ASSERT_TRUE(aManager.LoadPcm(0, LONG_SOUND));
     // Released instances in channels 1 and 2 behind a free channel 0: only a sweep takes them.
-    auto aFill = [&]() {
+    auto aFill = [&]()
+    {
         for (int i = 0; i < 3; ++i)
             if (aManager.mChannels[i] == nullptr)
                 aManager.mChannels[i] = new DSoundInstance(&aManager, aManager.mSoundBuffers[0]);
@@ -278,9 +290,8 @@ TEST_F(SoundTest, TheSweepRunsOnlyAfterMoreThanASecondAlsoAcrossAWrap)
         uint32_t mTick;
         bool mSweeps;
     } aSteps[] = {
-        {1000, false},      // 1000 ms after tick 0
-        {1001, true},       {2001, false}, {2002, true},
-        {0xFFFFFF00, true}, // far on
+        {1000, false},                                                        // 1000 ms after tick 0
+        {1001, true},        {2001, false}, {2002, true}, {0xFFFFFF00, true}, // far on
         {0x000002E8, false}, // 1000 ms later, across the wrap
         {0x000002E9, true},
     };
@@ -364,11 +375,13 @@ TEST_F(SoundTest, CountingWhileAnotherThreadLoadsSeesOnlyWholeLoads)
 {
     TestSoundManager& aManager = MakeManager();
     std::atomic<bool> aDone{false};
-    std::thread aLoader([&]() {
-        for (unsigned int anId = 0; anId < 200; ++anId)
-            aManager.LoadPcm(anId, SHORT_SOUND);
-        aDone = true;
-    });
+    std::thread aLoader(
+        [&]()
+        {
+            for (unsigned int anId = 0; anId < 200; ++anId)
+                aManager.LoadPcm(anId, SHORT_SOUND);
+            aDone = true;
+        });
     int aLast = 0;
     while (!aDone)
     {
@@ -403,22 +416,24 @@ void FakeClose()
 {
     gFModCalls.push_back("Close");
 }
-void FakeOther()
-{
-}
+void FakeOther() {}
 
 void RegisterFakeFMod()
 {
     const char* const NAMES[] = {
-        "_FSOUND_Sample_Load@16",    "_FSOUND_Sample_Alloc@28",        "_FSOUND_Sample_Free@4",
-        "_FSOUND_Sample_Lock@28",    "_FSOUND_Sample_Unlock@20",       "_FSOUND_Sample_SetLoopPoints@12",
-        "_FSOUND_Sample_GetLength@4", "_FSOUND_Sample_GetDefaults@20", "_FSOUND_Sample_GetMode@4",
-        "_FSOUND_PlaySound@8",       "_FSOUND_StopSound@4",            "_FSOUND_SetVolume@8",
-        "_FSOUND_SetPaused@8",       "_FSOUND_SetLoopMode@8",          "_FSOUND_IsPlaying@4",
-        "_FSOUND_Stream_OpenFile@12", "_FSOUND_Stream_Close@4",        "_FSOUND_Stream_Play@8",
-        "_FMUSIC_LoadSong@4",        "_FMUSIC_PlaySong@4",             "_FMUSIC_StopSong@4",
-        "_FMUSIC_SetLooping@8",      "_FMUSIC_SetOrder@8",             "_FMUSIC_SetPaused@8",
-        "_FMUSIC_SetMasterVolume@8", "_FMUSIC_IsPlaying@4",
+        "_FSOUND_Sample_Load@16",     "_FSOUND_Sample_Alloc@28",
+        "_FSOUND_Sample_Free@4",      "_FSOUND_Sample_Lock@28",
+        "_FSOUND_Sample_Unlock@20",   "_FSOUND_Sample_SetLoopPoints@12",
+        "_FSOUND_Sample_GetLength@4", "_FSOUND_Sample_GetDefaults@20",
+        "_FSOUND_Sample_GetMode@4",   "_FSOUND_PlaySound@8",
+        "_FSOUND_StopSound@4",        "_FSOUND_SetVolume@8",
+        "_FSOUND_SetPaused@8",        "_FSOUND_SetLoopMode@8",
+        "_FSOUND_IsPlaying@4",        "_FSOUND_Stream_OpenFile@12",
+        "_FSOUND_Stream_Close@4",     "_FSOUND_Stream_Play@8",
+        "_FMUSIC_LoadSong@4",         "_FMUSIC_PlaySong@4",
+        "_FMUSIC_StopSong@4",         "_FMUSIC_SetLooping@8",
+        "_FMUSIC_SetOrder@8",         "_FMUSIC_SetPaused@8",
+        "_FMUSIC_SetMasterVolume@8",  "_FMUSIC_IsPlaying@4",
     };
     platform::ModuleEntries anEntries;
     for (const char* aName : NAMES)
@@ -444,7 +459,8 @@ TEST_F(SoundTest, TheFModFlagSharesTheLibraryForTheManagersLife)
         EXPECT_TRUE(aManager.mUseFMod);
         EXPECT_NE(Ovra::gFModLibrary, nullptr);
         EXPECT_EQ(Ovra::gFModLibraryUsers, 1);
-        EXPECT_EQ(gFModCalls, (std::vector<std::string>{"SetHWND window", "SetBufferSize 200", "Init 44100 64 2"}));
+        EXPECT_EQ(gFModCalls,
+                  (std::vector<std::string>{"SetHWND window", "SetBufferSize 200", "Init 44100 64 2"}));
     }
     EXPECT_EQ(gFModCalls.back(), "Close");
     EXPECT_EQ(Ovra::gFModLibrary, nullptr);

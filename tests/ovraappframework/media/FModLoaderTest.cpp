@@ -25,16 +25,36 @@ template <int... Ns> std::vector<FARPROC> MakeEntries(std::integer_sequence<int,
 }
 
 const char* const EXPORT_NAMES[] = {
-    "_FSOUND_SetBufferSize@4",        "_FSOUND_SetHWND@4",           "_FSOUND_Init@12",
-    "_FSOUND_Close@0",                "_FSOUND_Sample_Load@16",      "_FSOUND_Sample_Alloc@28",
-    "_FSOUND_Sample_Free@4",          "_FSOUND_Sample_Lock@28",      "_FSOUND_Sample_Unlock@20",
-    "_FSOUND_Sample_SetLoopPoints@12", "_FSOUND_Sample_GetLength@4", "_FSOUND_Sample_GetDefaults@20",
-    "_FSOUND_Sample_GetMode@4",       "_FSOUND_PlaySound@8",         "_FSOUND_StopSound@4",
-    "_FSOUND_SetVolume@8",            "_FSOUND_SetPaused@8",         "_FSOUND_SetLoopMode@8",
-    "_FSOUND_IsPlaying@4",            "_FSOUND_Stream_OpenFile@12",  "_FSOUND_Stream_Close@4",
-    "_FSOUND_Stream_Play@8",          "_FMUSIC_LoadSong@4",          "_FMUSIC_PlaySong@4",
-    "_FMUSIC_StopSong@4",             "_FMUSIC_SetLooping@8",        "_FMUSIC_SetOrder@8",
-    "_FMUSIC_SetPaused@8",            "_FMUSIC_SetMasterVolume@8",   "_FMUSIC_IsPlaying@4",
+    "_FSOUND_SetBufferSize@4",
+    "_FSOUND_SetHWND@4",
+    "_FSOUND_Init@12",
+    "_FSOUND_Close@0",
+    "_FSOUND_Sample_Load@16",
+    "_FSOUND_Sample_Alloc@28",
+    "_FSOUND_Sample_Free@4",
+    "_FSOUND_Sample_Lock@28",
+    "_FSOUND_Sample_Unlock@20",
+    "_FSOUND_Sample_SetLoopPoints@12",
+    "_FSOUND_Sample_GetLength@4",
+    "_FSOUND_Sample_GetDefaults@20",
+    "_FSOUND_Sample_GetMode@4",
+    "_FSOUND_PlaySound@8",
+    "_FSOUND_StopSound@4",
+    "_FSOUND_SetVolume@8",
+    "_FSOUND_SetPaused@8",
+    "_FSOUND_SetLoopMode@8",
+    "_FSOUND_IsPlaying@4",
+    "_FSOUND_Stream_OpenFile@12",
+    "_FSOUND_Stream_Close@4",
+    "_FSOUND_Stream_Play@8",
+    "_FMUSIC_LoadSong@4",
+    "_FMUSIC_PlaySong@4",
+    "_FMUSIC_StopSong@4",
+    "_FMUSIC_SetLooping@8",
+    "_FMUSIC_SetOrder@8",
+    "_FMUSIC_SetPaused@8",
+    "_FMUSIC_SetMasterVolume@8",
+    "_FMUSIC_IsPlaying@4",
 };
 
 class FModLoaderTest : public ::testing::Test
@@ -144,7 +164,8 @@ TEST_F(FModLoaderTest, AMissingEntryEndsTheProgramNamingTheFirstOneDeathTest)
     for (const Case& aCase : aCases)
     {
         RegisterWithout(aCase.mMissing);
-        std::string aPattern = std::string("\\[Error\\] \"") + aCase.mReported + "\" function not found in fmod.dll";
+        std::string aPattern =
+            std::string("\\[Error\\] \"") + aCase.mReported + "\" function not found in fmod.dll";
         EXPECT_EXIT(Ovra::AcquireFModLibrary(), ::testing::ExitedWithCode(1), aPattern) << aCase.mReported;
     }
 }
@@ -152,7 +173,8 @@ TEST_F(FModLoaderTest, AMissingEntryEndsTheProgramNamingTheFirstOneDeathTest)
 TEST_F(FModLoaderTest, NoLibraryEndsTheProgramDeathTest)
 {
     platform::UnregisterModule("fmod.dll");
-    EXPECT_EXIT(Ovra::AcquireFModLibrary(), ::testing::ExitedWithCode(1), "\\[Error\\] Can't find fmod\\.dll\\.");
+    EXPECT_EXIT(Ovra::AcquireFModLibrary(), ::testing::ExitedWithCode(1),
+                "\\[Error\\] Can't find fmod\\.dll\\.");
     EXPECT_EXIT(Ovra::CheckFModFunction(nullptr, "_FSOUND_Init@12"), ::testing::ExitedWithCode(1),
                 "\"_FSOUND_Init@12\" function not found in fmod.dll");
 }
