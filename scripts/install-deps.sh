@@ -5,6 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev
+  libbenchmark-dev libpixman-1-dev libsdl2-dev
 )
 
 missing=()
