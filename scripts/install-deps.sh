@@ -7,6 +7,7 @@ PACKAGES=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libopenjp2-7-dev
   libsdl2-dev
   libgtest-dev libgmock-dev
+  libbenchmark-dev libpixman-1-dev libsdl2-dev
 )
 
 missing=()

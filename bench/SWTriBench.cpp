@@ -1,0 +1,389 @@
+// The triangle rasterizer against its peers, in one run: pixman (an affine transform
+// composited OVER), SDL2's software renderer (SDL_RenderGeometry on an ARGB8888
+// surface) and memcpy over the target's bytes. Every benchmark reports megapixels per
+// second written, counted as the pixels the drawn shapes cover.
+//
+//   build/release/bin/SWTriBench
+#include "ovraappframework/swtri/SWTriStrip.inl"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace
+{
+constexpr int32_t TARGET_WIDTH = 800;
+constexpr int32_t TARGET_HEIGHT = 600;
+constexpr int32_t TEXTURE_SIZE = 256;
+constexpr double ANGLE = 30.0 * 3.14159265358979323846 / 180.0;
+constexpr double SCALE = 1.6;
+constexpr int32_t PARTICLE_COUNT = 500;
+constexpr int32_t PARTICLE_SIZE = 32;
+
+// What the strip entry reads of a texture.
+struct BenchTexture
+{
+    int32_t mWidth;
+    int32_t mHeight;
+    bool mHasTrans = true;
+    bool mHasAlpha = true;
+    std::vector<uint32_t> mBits;
+
+    BenchTexture(int32_t theWidth, int32_t theHeight)
+        : mWidth(theWidth), mHeight(theHeight), mBits(theWidth * theHeight)
+    {
+    }
+    void ScanTransparency() {}
+    uint32_t* GetBits() { return mBits.data(); }
+};
+
+// A colour gradient under an alpha ramp from left (transparent) to right (opaque).
+BenchTexture MakeRampTexture()
+{
+    BenchTexture aTexture(TEXTURE_SIZE, TEXTURE_SIZE);
+    for (int32_t y = 0; y < TEXTURE_SIZE; ++y)
+        for (int32_t x = 0; x < TEXTURE_SIZE; ++x)
+            aTexture.mBits[y * TEXTURE_SIZE + x] = (static_cast<uint32_t>(x) << 24) |
+                                                   (static_cast<uint32_t>(y) << 16) | ((255u - x) << 8) |
+                                                   0x40;
+    return aTexture;
+}
+
+// A round particle, opaque in the middle and fading out to its rim.
+BenchTexture MakeParticleTexture()
+{
+    BenchTexture aTexture(PARTICLE_SIZE, PARTICLE_SIZE);
+    for (int32_t y = 0; y < PARTICLE_SIZE; ++y)
+        for (int32_t x = 0; x < PARTICLE_SIZE; ++x)
+        {
+            const double aDistance = std::hypot(x + 0.5 - PARTICLE_SIZE / 2.0, y + 0.5 - PARTICLE_SIZE / 2.0);
+            const double anAlpha = std::clamp(1.0 - aDistance / (PARTICLE_SIZE / 2.0), 0.0, 1.0);
+            aTexture.mBits[y * PARTICLE_SIZE + x] = (static_cast<uint32_t>(anAlpha * 255.0) << 24) | 0xFFE0A0;
+        }
+    return aTexture;
+}
+
+// pixman and SDL take the texture premultiplied or straight; both get the same texels.
+std::vector<uint32_t> Premultiplied(const BenchTexture& theTexture)
+{
+    std::vector<uint32_t> aResult(theTexture.mBits.size());
+    for (size_t i = 0; i < aResult.size(); ++i)
+    {
+        const uint32_t aTexel = theTexture.mBits[i];
+        const uint32_t anAlpha = aTexel >> 24;
+        uint32_t aWord = anAlpha << 24;
+        for (int aShift = 0; aShift < 24; aShift += 8)
+            aWord |= ((((aTexel >> aShift) & 0xFF) * anAlpha + 127) / 255) << aShift;
+        aResult[i] = aWord;
+    }
+    return aResult;
+}
+
+struct Quad
+{
+    Ovra::TexturedVertex mVertices[4]; // strip order: top-left, top-right, bottom-left, bottom-right
+};
+
+// The ramp texture rotated and scaled about the target's centre.
+Quad RotatedQuad()
+{
+    const double aCos = std::cos(ANGLE) * SCALE;
+    const double aSin = std::sin(ANGLE) * SCALE;
+    const double aHalf = TEXTURE_SIZE / 2.0;
+    Quad aQuad;
+    const float aCorners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (int i = 0; i < 4; ++i)
+    {
+        const double aX = aCorners[i][0] * TEXTURE_SIZE - aHalf;
+        const double aY = aCorners[i][1] * TEXTURE_SIZE - aHalf;
+        aQuad.mVertices[i] = {static_cast<float>(TARGET_WIDTH / 2.0 + aCos * aX - aSin * aY),
+                              static_cast<float>(TARGET_HEIGHT / 2.0 + aSin * aX + aCos * aY), aCorners[i][0],
+                              aCorners[i][1], 0xFFFFFFFF};
+    }
+    return aQuad;
+}
+
+std::vector<Quad> ParticleQuads()
+{
+    std::mt19937 aRandom(1234);
+    std::uniform_real_distribution<float> aX(0, TARGET_WIDTH - PARTICLE_SIZE),
+        aY(0, TARGET_HEIGHT - PARTICLE_SIZE);
+    std::vector<Quad> aQuads(PARTICLE_COUNT);
+    for (Quad& aQuad : aQuads)
+    {
+        const float aLeft = std::floor(aX(aRandom)), aTop = std::floor(aY(aRandom));
+        const float aCorners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        for (int i = 0; i < 4; ++i)
+            aQuad.mVertices[i] = {aLeft + aCorners[i][0] * PARTICLE_SIZE,
+                                  aTop + aCorners[i][1] * PARTICLE_SIZE, aCorners[i][0], aCorners[i][1],
+                                  0xFFFFFFFF};
+    }
+    return aQuads;
+}
+
+const double ROTATED_PIXELS = TEXTURE_SIZE * TEXTURE_SIZE * SCALE * SCALE;
+const double PARTICLE_PIXELS = double(PARTICLE_COUNT) * PARTICLE_SIZE * PARTICLE_SIZE;
+const Ovra::Color TINT(255, 255, 255, 200);
+const Ovra::Color PARTICLE_TINT(255, 200, 120, 180);
+
+void SetRate(benchmark::State& theState, double thePixels)
+{
+    theState.counters["MP/s"] = benchmark::Counter(
+        thePixels * static_cast<double>(theState.iterations()) / 1.0e6, benchmark::Counter::kIsRate);
+}
+
+std::vector<uint32_t> MakeTarget()
+{
+    return std::vector<uint32_t>(static_cast<size_t>(TARGET_WIDTH) * TARGET_HEIGHT, 0xFF304050);
+}
+
+// Ours -----------------------------------------------------------------------------
+
+void BM_SWTriRotated(benchmark::State& theState, bool theLinear, bool theTint)
+{
+    SWTri_AddAllDrawTriFuncs();
+    BenchTexture aTexture = MakeRampTexture();
+    std::vector<uint32_t> aTarget = MakeTarget();
+    const Quad aQuad = RotatedQuad();
+    const Ovra::TRectangle<int> aClip(0, 0, TARGET_WIDTH, TARGET_HEIGHT);
+    for (auto _ : theState)
+    {
+        SWTri_DrawTriangleStrip(aQuad.mVertices, 4, &aTexture, theTint ? TINT : Ovra::Color::White, 0, aClip,
+                                aTarget.data(), TARGET_WIDTH * 4, SWTRI_FORMAT_A8R8G8B8, theLinear, false);
+        benchmark::ClobberMemory();
+    }
+    SetRate(theState, ROTATED_PIXELS);
+}
+BENCHMARK_CAPTURE(BM_SWTriRotated, entry24_nearest, false, false);
+BENCHMARK_CAPTURE(BM_SWTriRotated, entry26_nearest_tinted, false, true);
+BENCHMARK_CAPTURE(BM_SWTriRotated, entry25_bilinear, true, false);
+BENCHMARK_CAPTURE(BM_SWTriRotated, entry27_bilinear_tinted, true, true);
+
+void BM_SWTriParticles(benchmark::State& theState)
+{
+    SWTri_AddAllDrawTriFuncs();
+    BenchTexture aTexture = MakeParticleTexture();
+    std::vector<uint32_t> aTarget = MakeTarget();
+    const std::vector<Quad> aQuads = ParticleQuads();
+    const Ovra::TRectangle<int> aClip(0, 0, TARGET_WIDTH, TARGET_HEIGHT);
+    for (auto _ : theState)
+    {
+        for (const Quad& aQuad : aQuads)
+            SWTri_DrawTriangleStrip(aQuad.mVertices, 4, &aTexture, PARTICLE_TINT, 0, aClip, aTarget.data(),
+                                    TARGET_WIDTH * 4, SWTRI_FORMAT_A8R8G8B8, false, false);
+        benchmark::ClobberMemory();
+    }
+    SetRate(theState, PARTICLE_PIXELS);
+}
+BENCHMARK(BM_SWTriParticles)->Name("BM_SWTriParticles/entry26");
+
+// pixman ---------------------------------------------------------------------------
+
+struct PixmanScene
+{
+    std::vector<uint32_t> mTarget = MakeTarget();
+    std::vector<uint32_t> mTexels;
+    pixman_image_t* mDest;
+    pixman_image_t* mSource;
+    pixman_image_t* mMask = nullptr;
+
+    PixmanScene(const BenchTexture& theTexture, const Ovra::Color* theTint)
+        : mTexels(Premultiplied(theTexture))
+    {
+        mDest = pixman_image_create_bits(PIXMAN_a8r8g8b8, TARGET_WIDTH, TARGET_HEIGHT, mTarget.data(),
+                                         TARGET_WIDTH * 4);
+        mSource = pixman_image_create_bits(PIXMAN_a8r8g8b8, theTexture.mWidth, theTexture.mHeight,
+                                           mTexels.data(), theTexture.mWidth * 4);
+        if (theTint != nullptr)
+        {
+            // The tint as a solid mask: pixman modulates by the mask's premultiplied colour.
+            const double anAlpha = theTint->mAlpha / 255.0;
+            pixman_color_t aColor = {static_cast<uint16_t>(theTint->mRed * 257 * anAlpha),
+                                     static_cast<uint16_t>(theTint->mGreen * 257 * anAlpha),
+                                     static_cast<uint16_t>(theTint->mBlue * 257 * anAlpha),
+                                     static_cast<uint16_t>(theTint->mAlpha * 257)};
+            mMask = pixman_image_create_solid_fill(&aColor);
+        }
+    }
+    ~PixmanScene()
+    {
+        pixman_image_unref(mDest);
+        pixman_image_unref(mSource);
+        if (mMask != nullptr)
+            pixman_image_unref(mMask);
+    }
+};
+
+void BM_PixmanRotated(benchmark::State& theState, pixman_filter_t theFilter, bool theTint)
+{
+    BenchTexture aTexture = MakeRampTexture();
+    PixmanScene aScene(aTexture, theTint ? &TINT : nullptr);
+    // pixman maps destination points to the source: the inverse of rotate-and-scale.
+    const double aCos = std::cos(ANGLE) / SCALE, aSin = std::sin(ANGLE) / SCALE;
+    const double aCx = TARGET_WIDTH / 2.0, aCy = TARGET_HEIGHT / 2.0, aHalf = TEXTURE_SIZE / 2.0;
+    pixman_f_transform_t aForward = {{{aCos, aSin, -(aCos * aCx + aSin * aCy) + aHalf},
+                                      {-aSin, aCos, aSin * aCx - aCos * aCy + aHalf},
+                                      {0, 0, 1}}};
+    pixman_transform_t aTransform;
+    pixman_transform_from_pixman_f_transform(&aTransform, &aForward);
+    pixman_image_set_transform(aScene.mSource, &aTransform);
+    pixman_image_set_filter(aScene.mSource, theFilter, nullptr, 0);
+    pixman_image_set_repeat(aScene.mSource, PIXMAN_REPEAT_NONE);
+
+    // Composite over the quad's bounding box only.
+    const Quad aQuad = RotatedQuad();
+    float aMinX = 1e9f, aMinY = 1e9f, aMaxX = -1e9f, aMaxY = -1e9f;
+    for (const Ovra::TexturedVertex& aVertex : aQuad.mVertices)
+    {
+        aMinX = std::min(aMinX, aVertex.x), aMaxX = std::max(aMaxX, aVertex.x);
+        aMinY = std::min(aMinY, aVertex.y), aMaxY = std::max(aMaxY, aVertex.y);
+    }
+    const int32_t aLeft = std::max(0, static_cast<int32_t>(aMinX)),
+                  aTop = std::max(0, static_cast<int32_t>(aMinY));
+    const int32_t aRight = std::min(TARGET_WIDTH, static_cast<int32_t>(std::ceil(aMaxX)));
+    const int32_t aBottom = std::min(TARGET_HEIGHT, static_cast<int32_t>(std::ceil(aMaxY)));
+    for (auto _ : theState)
+    {
+        pixman_image_composite32(PIXMAN_OP_OVER, aScene.mSource, aScene.mMask, aScene.mDest, aLeft, aTop, 0,
+                                 0, aLeft, aTop, aRight - aLeft, aBottom - aTop);
+        benchmark::ClobberMemory();
+    }
+    SetRate(theState, ROTATED_PIXELS);
+}
+BENCHMARK_CAPTURE(BM_PixmanRotated, nearest, PIXMAN_FILTER_NEAREST, false);
+BENCHMARK_CAPTURE(BM_PixmanRotated, nearest_tinted, PIXMAN_FILTER_NEAREST, true);
+BENCHMARK_CAPTURE(BM_PixmanRotated, bilinear, PIXMAN_FILTER_BILINEAR, false);
+BENCHMARK_CAPTURE(BM_PixmanRotated, bilinear_tinted, PIXMAN_FILTER_BILINEAR, true);
+
+void BM_PixmanParticles(benchmark::State& theState)
+{
+    BenchTexture aTexture = MakeParticleTexture();
+    PixmanScene aScene(aTexture, &PARTICLE_TINT);
+    const std::vector<Quad> aQuads = ParticleQuads();
+    for (auto _ : theState)
+    {
+        for (const Quad& aQuad : aQuads)
+            pixman_image_composite32(PIXMAN_OP_OVER, aScene.mSource, aScene.mMask, aScene.mDest, 0, 0, 0, 0,
+                                     static_cast<int32_t>(aQuad.mVertices[0].x),
+                                     static_cast<int32_t>(aQuad.mVertices[0].y), PARTICLE_SIZE,
+                                     PARTICLE_SIZE);
+        benchmark::ClobberMemory();
+    }
+    SetRate(theState, PARTICLE_PIXELS);
+}
+BENCHMARK(BM_PixmanParticles);
+
+// SDL2's software renderer -------------------------------------------------------------
+
+struct SDLScene
+{
+    std::vector<uint32_t> mTarget = MakeTarget();
+    SDL_Surface* mSurface = nullptr;
+    SDL_Renderer* mRenderer = nullptr;
+    SDL_Texture* mTexture = nullptr;
+
+    SDLScene(BenchTexture& theTexture, SDL_ScaleMode theScaleMode)
+    {
+        mSurface = SDL_CreateRGBSurfaceWithFormatFrom(mTarget.data(), TARGET_WIDTH, TARGET_HEIGHT, 32,
+                                                      TARGET_WIDTH * 4, SDL_PIXELFORMAT_ARGB8888);
+        mRenderer = mSurface != nullptr ? SDL_CreateSoftwareRenderer(mSurface) : nullptr;
+        if (mRenderer == nullptr)
+            return;
+        SDL_Surface* aTexels =
+            SDL_CreateRGBSurfaceWithFormatFrom(theTexture.mBits.data(), theTexture.mWidth, theTexture.mHeight,
+                                               32, theTexture.mWidth * 4, SDL_PIXELFORMAT_ARGB8888);
+        mTexture = SDL_CreateTextureFromSurface(mRenderer, aTexels);
+        SDL_FreeSurface(aTexels);
+        SDL_SetTextureBlendMode(mTexture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(mTexture, theScaleMode);
+    }
+    ~SDLScene()
+    {
+        if (mTexture != nullptr)
+            SDL_DestroyTexture(mTexture);
+        if (mRenderer != nullptr)
+            SDL_DestroyRenderer(mRenderer);
+        if (mSurface != nullptr)
+            SDL_FreeSurface(mSurface);
+    }
+};
+
+void AppendQuad(const Quad& theQuad, const Ovra::Color& theColor, std::vector<SDL_Vertex>& theVertices,
+                std::vector<int>& theIndices)
+{
+    const int aBase = static_cast<int>(theVertices.size());
+    for (const Ovra::TexturedVertex& aVertex : theQuad.mVertices)
+        theVertices.push_back({{aVertex.x, aVertex.y},
+                               {static_cast<Uint8>(theColor.mRed), static_cast<Uint8>(theColor.mGreen),
+                                static_cast<Uint8>(theColor.mBlue), static_cast<Uint8>(theColor.mAlpha)},
+                               {aVertex.u, aVertex.v}});
+    for (int anIndex : {0, 1, 2, 1, 3, 2})
+        theIndices.push_back(aBase + anIndex);
+}
+
+void RunSDL(benchmark::State& theState, SDLScene& theScene, const std::vector<SDL_Vertex>& theVertices,
+            const std::vector<int>& theIndices, double thePixels)
+{
+    if (theScene.mTexture == nullptr)
+    {
+        theState.SkipWithError(SDL_GetError());
+        return;
+    }
+    for (auto _ : theState)
+    {
+        SDL_RenderGeometry(theScene.mRenderer, theScene.mTexture, theVertices.data(),
+                           static_cast<int>(theVertices.size()), theIndices.data(),
+                           static_cast<int>(theIndices.size()));
+        SDL_RenderFlush(theScene.mRenderer);
+        benchmark::ClobberMemory();
+    }
+    SetRate(theState, thePixels);
+}
+
+// SDL's software renderer samples geometry nearest; it has no bilinear triangle path.
+void BM_SDLRotated(benchmark::State& theState, bool theTint)
+{
+    BenchTexture aTexture = MakeRampTexture();
+    SDLScene aScene(aTexture, SDL_ScaleModeNearest);
+    std::vector<SDL_Vertex> aVertices;
+    std::vector<int> anIndices;
+    AppendQuad(RotatedQuad(), theTint ? TINT : Ovra::Color::White, aVertices, anIndices);
+    RunSDL(theState, aScene, aVertices, anIndices, ROTATED_PIXELS);
+}
+BENCHMARK_CAPTURE(BM_SDLRotated, nearest, false);
+BENCHMARK_CAPTURE(BM_SDLRotated, nearest_tinted, true);
+
+void BM_SDLParticles(benchmark::State& theState)
+{
+    BenchTexture aTexture = MakeParticleTexture();
+    SDLScene aScene(aTexture, SDL_ScaleModeNearest);
+    std::vector<SDL_Vertex> aVertices;
+    std::vector<int> anIndices;
+    for (const Quad& aQuad : ParticleQuads())
+        AppendQuad(aQuad, PARTICLE_TINT, aVertices, anIndices);
+    RunSDL(theState, aScene, aVertices, anIndices, PARTICLE_PIXELS);
+}
+BENCHMARK(BM_SDLParticles);
+
+// memcpy over the target's bytes ---------------------------------------------------------
+
+void BM_Memcpy(benchmark::State& theState)
+{
+    std::vector<uint32_t> aSource = MakeTarget();
+    std::vector<uint32_t> aTarget(aSource.size());
+    for (auto _ : theState)
+    {
+        std::memcpy(aTarget.data(), aSource.data(), aSource.size() * 4);
+        benchmark::ClobberMemory();
+    }
+    SetRate(theState, static_cast<double>(aSource.size()));
+}
+BENCHMARK(BM_Memcpy);
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,102 @@
+#include "ovraappframework/swtri/SWTri.h"
+
+#include "ovraappframework/foundation/Assert.h"
+
+#include <cmath>
+
+SWTriDrawTriFunc gSWTriDrawTriFuncs[SWTRI_NUM_DRAW_TRI_FUNCS];
+
+void SWTri_AddDrawTriFunc(bool theTextured, bool theTextureAlpha, bool theVertexColors, bool theGlobalColor,
+                          int32_t thePixelFormat, bool theLinearFilter, SWTriDrawTriFunc theFunc)
+{
+    gSWTriDrawTriFuncs[SWTri_TableIndex(theTextured, theTextureAlpha, theVertexColors, theGlobalColor,
+                                        thePixelFormat, theLinearFilter)] = theFunc;
+}
+
+void SWTri_DrawTriangle(bool theTextured, bool theTextureAlpha, bool theVertexColors, bool theGlobalColor,
+                        const SWTriScanVertex* theVertices, void* theDest, int32_t thePitch,
+                        const SWTriTextureInfo* theTexture, const int32_t* theGlobalDiffuse,
+                        int32_t thePixelFormat, bool theLinearFilter)
+{
+    SWTriDrawTriFunc aFunc = gSWTriDrawTriFuncs[SWTri_TableIndex(
+        theTextured, theTextureAlpha, theVertexColors, theGlobalColor, thePixelFormat, theLinearFilter)];
+    if (aFunc == nullptr)
+    {
+        OVRA_ASSERT_TEXT(false, "You need to call SWTri_AddDrawTriFunc or SWTri_AddAllDrawTriFuncs");
+        return;
+    }
+    aFunc(theVertices, theDest, thePitch, theTexture, theGlobalDiffuse);
+}
+
+SWTriClipBounds SWTri_MakeClipBounds(int32_t theX, int32_t theY, int32_t theWidth, int32_t theHeight)
+{
+    // The far bounds are the last column and row inside the rectangle.
+    SWTriClipBounds aBounds;
+    aBounds.mLeft = static_cast<float>(theX);
+    aBounds.mRight = static_cast<float>(static_cast<int64_t>(theX) + theWidth - 1);
+    aBounds.mTop = static_cast<float>(theY);
+    aBounds.mBottom = static_cast<float>(static_cast<int64_t>(theY) + theHeight - 1);
+    return aBounds;
+}
+
+bool SWTri_IsFiniteTriangle(const Ovra::TexturedVertex* const* theTriangle)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        const Ovra::TexturedVertex& aVertex = *theTriangle[i];
+        if (!std::isfinite(aVertex.x) || !std::isfinite(aVertex.y) || !std::isfinite(aVertex.u) ||
+            !std::isfinite(aVertex.v))
+            return false;
+    }
+    return true;
+}
+
+int32_t SWTri_ToFixed(double theValue)
+{
+    double aFixed = theValue * 65536.0;
+    // An out-of-range float-to-int conversion is undefined; saturate instead.
+    if (aFixed >= 2147483647.0)
+        return INT32_MAX;
+    if (aFixed <= -2147483648.0)
+        return INT32_MIN;
+    if (aFixed != aFixed)
+        return 0;
+    return static_cast<int32_t>(aFixed);
+}
+
+void SWTri_FillTextureInfo(SWTriTextureInfo* theInfo, const uint32_t* theBits, int32_t theWidth,
+                           int32_t theHeight)
+{
+    // Halving stops at 1, so widths of 1 or less (0 included) give 16.
+    int32_t aShift = 16;
+    for (int32_t aWidth = theWidth; aWidth > 1; aWidth /= 2)
+        --aShift;
+    theInfo->bits = theBits;
+    theInfo->widthShift = aShift;
+    theInfo->maxU = static_cast<int32_t>(static_cast<uint32_t>(theWidth - 1) << 16);
+    theInfo->maxV = static_cast<int32_t>(static_cast<uint32_t>(theHeight - 1) << 16);
+    theInfo->width = theWidth;
+    theInfo->texelCount =
+        static_cast<int32_t>(static_cast<uint32_t>(theWidth) * static_cast<uint32_t>(theHeight));
+    theInfo->height = theHeight;
+}
+
+void SWTri_ConvertVertex(const Ovra::TexturedVertex& theVertex, SWTriScanVertex* theScan, bool theTextured,
+                         int32_t theTexWidth, int32_t theTexHeight, bool theVertexColors)
+{
+    theScan->x = SWTri_ToFixed(theVertex.x);
+    theScan->y = SWTri_ToFixed(theVertex.y);
+    if (theTextured)
+    {
+        theScan->u = SWTri_ToFixed(static_cast<double>(theTexWidth) * static_cast<double>(theVertex.u));
+        theScan->v = SWTri_ToFixed(static_cast<double>(theTexHeight) * static_cast<double>(theVertex.v));
+    }
+    if (theVertexColors)
+    {
+        uint32_t aColor = theVertex.color;
+        theScan->a = static_cast<int32_t>(((aColor >> 24) & 0xFF) << 16);
+        theScan->r = static_cast<int32_t>(((aColor >> 16) & 0xFF) << 16);
+        theScan->g = static_cast<int32_t>(((aColor >> 8) & 0xFF) << 16);
+        theScan->b = static_cast<int32_t>((aColor & 0xFF) << 16);
+    }
+}

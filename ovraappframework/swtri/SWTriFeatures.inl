@@ -1,0 +1,74 @@
+// What every pixel step shares, whatever the target format: the feature switches of
+// its entry, the interpolants it asks the frame to carry (u, v, then a, r, g, b), the
+// global colour applied once per triangle to the frame's copies of the vertex colours,
+// the texel sample and the modulation factors. A pixel step derives from it and adds
+// its operator()(pixel, values) and the packing of its format.
+#pragma once
+
+#include "ovraappframework/swtri/SWTriSample.inl"
+
+template <int32_t FLAGS> class SWTriFeatures
+{
+public:
+    static constexpr bool TEXTURED = (FLAGS & SWTRI_TEXTURED) != 0;
+    // Texture alpha and linear filter mean nothing without a texture.
+    static constexpr bool TEXTURE_ALPHA = TEXTURED && (FLAGS & SWTRI_TEXTURE_ALPHA) != 0;
+    static constexpr bool LINEAR = TEXTURED && (FLAGS & SWTRI_LINEAR_FILTER) != 0;
+    static constexpr bool VERTEX_COLORS = (FLAGS & SWTRI_VERTEX_COLORS) != 0;
+    static constexpr bool GLOBAL_COLOR = (FLAGS & SWTRI_GLOBAL_COLOR) != 0;
+    static constexpr bool MODULATES = TEXTURED && (VERTEX_COLORS || GLOBAL_COLOR);
+    static constexpr int INTERPOLANTS = (TEXTURED ? 2 : 0) + (VERTEX_COLORS ? 4 : 0);
+
+    SWTriFeatures(const SWTriTextureInfo* theTexture, const int32_t* theGlobalDiffuse)
+        : mTexels(TEXTURED ? swtri::Texels(theTexture) : swtri::Texels()), mGlobalDiffuse(theGlobalDiffuse)
+    {
+        if constexpr (GLOBAL_COLOR && !VERTEX_COLORS)
+        {
+            for (int i = 0; i < 4; ++i)
+                mGlobal[i] = static_cast<uint32_t>(theGlobalDiffuse[i]);
+        }
+    }
+
+    void Load(const SWTriScanVertex& theVertex, uint32_t* theValues) const
+    {
+        if constexpr (TEXTURED)
+        {
+            theValues[U] = static_cast<uint32_t>(theVertex.u);
+            theValues[V] = static_cast<uint32_t>(theVertex.v);
+        }
+        if constexpr (VERTEX_COLORS)
+        {
+            uint32_t* aColor = theValues + COLOR;
+            aColor[0] = static_cast<uint32_t>(theVertex.a);
+            aColor[1] = static_cast<uint32_t>(theVertex.r);
+            aColor[2] = static_cast<uint32_t>(theVertex.g);
+            aColor[3] = static_cast<uint32_t>(theVertex.b);
+            if constexpr (GLOBAL_COLOR)
+                swtri::TintVertexColor(aColor, mGlobalDiffuse);
+        }
+    }
+
+protected:
+    static constexpr int U = 0;
+    static constexpr int V = 1;
+    static constexpr int COLOR = TEXTURED ? 2 : 0;
+
+    // The point-sampled or the filtered texel at the pixel's u and v.
+    uint32_t Sample(const uint32_t* theValues) const
+    {
+        return LINEAR ? swtri::BilinearSample(mTexels, theValues[U], theValues[V])
+                      : swtri::PointSample(mTexels, theValues[U], theValues[V]);
+    }
+
+    // Alpha, red, green and blue factors: the global colour alone, or the whole parts of
+    // the vertex-colour interpolants (which carry the global colour when both are on).
+    void Factors(const uint32_t* theValues, uint32_t* theFactors) const
+    {
+        for (int i = 0; i < 4; ++i)
+            theFactors[i] = VERTEX_COLORS ? swtri::ClampColor(theValues[COLOR + i]) >> 16 : mGlobal[i];
+    }
+
+    swtri::Texels mTexels;
+    const int32_t* mGlobalDiffuse;
+    uint32_t mGlobal[4] = {};
+};

@@ -1,0 +1,181 @@
+// The scan-conversion frame shared by every filler: sorts the three vertices by y,
+// walks rows and spans by the top-left rule in 16.16 fixed point and carries the
+// pixel step's interpolants to each covered pixel.
+//
+// PIXEL is the target's pixel word (uint32_t or uint16_t). STEP is the pixel-step
+// policy: INTERPOLANTS, a constructor from the texture record and the global colour,
+// Load(vertex, values) giving one vertex's interpolants (a step that tints the vertex
+// colours does it there, on the frame's own copies), and operator()(pixel, values).
+#pragma once
+
+#include "ovraappframework/swtri/SWTri.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace swtri
+{
+constexpr int64_t RECIPROCAL_ONE = int64_t(1) << 48;
+
+constexpr int32_t Diff(int32_t theA, int32_t theB)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(theA) - static_cast<uint32_t>(theB));
+}
+
+constexpr int32_t Add(int32_t theA, int32_t theB)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(theA) + static_cast<uint32_t>(theB));
+}
+
+// The low 32 bits of (theA x theB) >> theShift with sign; the product wraps instead
+// of overflowing (an edge beyond the slope limit).
+constexpr int32_t MulShift(int64_t theA, int64_t theB, int theShift)
+{
+    int64_t aProduct = static_cast<int64_t>(static_cast<uint64_t>(theA) * static_cast<uint64_t>(theB));
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(aProduct >> theShift)));
+}
+
+// Ceiling of a 16.16 value as a whole row number.
+constexpr int32_t CeilRow(int32_t theValue)
+{
+    return Add(theValue, 0xFFFF) >> 16;
+}
+
+// Ceiling of a 16.16 value kept as a 16.16 value.
+constexpr int32_t CeilFixed(int32_t theValue)
+{
+    return static_cast<int32_t>((static_cast<uint32_t>(theValue) + 0xFFFFu) & 0xFFFF0000u);
+}
+
+constexpr int32_t Min3(int32_t theA, int32_t theB, int32_t theC)
+{
+    return std::min(theA, std::min(theB, theC));
+}
+
+constexpr int32_t Max3(int32_t theA, int32_t theB, int32_t theC)
+{
+    return std::max(theA, std::max(theB, theC));
+}
+} // namespace swtri
+
+template <class PIXEL, class STEP>
+void SWTri_Frame(const SWTriScanVertex* theVertices, void* theDest, int32_t thePitch,
+                 const SWTriTextureInfo* theTexture, const int32_t* theGlobalDiffuse)
+{
+    using namespace swtri;
+    constexpr int N = STEP::INTERPOLANTS;
+    typedef std::array<uint32_t, N> Values;
+
+    const uint32_t aPixelsPerRow = static_cast<uint32_t>(thePitch) / sizeof(PIXEL);
+
+    const SWTriScanVertex* aTop = &theVertices[0];
+    const SWTriScanVertex* aMid = &theVertices[1];
+    const SWTriScanVertex* aBottom = &theVertices[2];
+    if (aTop->y > aMid->y)
+        std::swap(aTop, aMid);
+    if (aMid->y > aBottom->y)
+        std::swap(aMid, aBottom);
+    if (aTop->y > aMid->y)
+        std::swap(aTop, aMid);
+
+    const int32_t aFirstRow = CeilRow(aTop->y);
+    const int32_t anEndRow = CeilRow(aBottom->y);
+    if (aFirstRow == anEndRow)
+        return;
+    const int32_t aMidRow = CeilRow(aMid->y);
+
+    const int64_t aLongRecip = RECIPROCAL_ONE / Diff(aBottom->y, aTop->y);
+    const int32_t aLongSlope = MulShift(Diff(aBottom->x, aTop->x), aLongRecip, 32);
+    const int32_t aMidDY = Diff(aMid->y, aTop->y);
+    const int32_t aLongXAtMid = Add(aTop->x, MulShift(aMidDY, aLongSlope, 16));
+    if (aMid->x == aLongXAtMid)
+        return;
+
+    STEP aStep(theTexture, theGlobalDiffuse);
+    Values aTopValues{}, aMidValues{}, aBottomValues{};
+    if constexpr (N > 0)
+    {
+        aStep.Load(*aTop, aTopValues.data());
+        aStep.Load(*aMid, aMidValues.data());
+        aStep.Load(*aBottom, aBottomValues.data());
+    }
+
+    const int32_t aPrestep = Diff(static_cast<int32_t>(static_cast<uint32_t>(aFirstRow) << 16), aTop->y);
+    int32_t aLongX = Add(aTop->x, MulShift(aLongSlope, aPrestep, 16));
+
+    Values aLongSteps{}, aLongValues{}, aGradients{};
+    if constexpr (N > 0)
+    {
+        const int64_t aWidthRecip = RECIPROCAL_ONE / Diff(aMid->x, aLongXAtMid);
+        for (int i = 0; i < N; ++i)
+        {
+            const int32_t aTopValue = static_cast<int32_t>(aTopValues[i]);
+            const int32_t aLongStep =
+                MulShift(Diff(static_cast<int32_t>(aBottomValues[i]), aTopValue), aLongRecip, 32);
+            aLongSteps[i] = static_cast<uint32_t>(aLongStep);
+            aLongValues[i] = static_cast<uint32_t>(Add(aTopValue, MulShift(aLongStep, aPrestep, 16)));
+            const int64_t aLongAtMid =
+                static_cast<int64_t>(aTopValue) + ((static_cast<int64_t>(aMidDY) * aLongStep) >> 16);
+            const int64_t aWidthDiff = static_cast<int64_t>(static_cast<int32_t>(aMidValues[i])) - aLongAtMid;
+            aGradients[i] = static_cast<uint32_t>(MulShift(aWidthDiff, aWidthRecip, 32));
+        }
+    }
+
+    // Spans stay within the triangle's own columns, so even an edge beyond the slope
+    // limit cannot write outside them; ordinary spans already lie there.
+    const int32_t aColumnLow = std::max<int32_t>(0, SWTri_FixedFloor(Min3(aTop->x, aMid->x, aBottom->x)));
+    const int32_t aColumnHigh = CeilFixed(Max3(aTop->x, aMid->x, aBottom->x));
+
+    PIXEL* aRow =
+        static_cast<PIXEL*>(theDest) + static_cast<int32_t>(static_cast<uint32_t>(aFirstRow) * aPixelsPerRow);
+    const bool aLongOnLeft = aLongXAtMid < aMid->x;
+
+    auto aDrawRows = [&](int32_t theRows, int32_t theShortX, int32_t theShortSlope)
+    {
+        for (int32_t aRowsLeft = theRows; aRowsLeft > 0; --aRowsLeft)
+        {
+            int32_t aStart = CeilFixed(aLongOnLeft ? aLongX : theShortX);
+            int32_t anEnd = CeilFixed(aLongOnLeft ? theShortX : aLongX);
+            aStart = std::max(aStart, aColumnLow);
+            anEnd = std::min(anEnd, aColumnHigh);
+            int32_t aCount = Diff(anEnd, aStart) >> 16;
+            if (aCount > 0)
+            {
+                Values aValues;
+                const int32_t aSpanPrestep = Diff(aStart, aLongX);
+                for (int i = 0; i < N; ++i)
+                    aValues[i] = aLongValues[i] + static_cast<uint32_t>(MulShift(
+                                                      static_cast<int32_t>(aGradients[i]), aSpanPrestep, 16));
+                PIXEL* aPixel = aRow + (aStart >> 16);
+                for (; aCount > 0; --aCount)
+                {
+                    aStep(aPixel, aValues.data());
+                    ++aPixel;
+                    for (int i = 0; i < N; ++i)
+                        aValues[i] += aGradients[i];
+                }
+            }
+            aLongX = Add(aLongX, aLongSlope);
+            theShortX = Add(theShortX, theShortSlope);
+            aRow += aPixelsPerRow;
+            for (int i = 0; i < N; ++i)
+                aLongValues[i] += aLongSteps[i];
+        }
+    };
+
+    const int32_t anUpperRows = aMidRow - aFirstRow;
+    if (anUpperRows != 0)
+    {
+        const int32_t aSlope = MulShift(Diff(aMid->x, aTop->x), RECIPROCAL_ONE / aMidDY, 32);
+        aDrawRows(anUpperRows, Add(aTop->x, MulShift(aSlope, aPrestep, 16)), aSlope);
+    }
+
+    const int32_t aLowerRows = anEndRow - aMidRow;
+    if (aLowerRows == 0)
+        return;
+    const int32_t aSlope =
+        MulShift(Diff(aBottom->x, aMid->x), RECIPROCAL_ONE / Diff(aBottom->y, aMid->y), 32);
+    const int32_t aMidPrestep = Diff(static_cast<int32_t>(static_cast<uint32_t>(aMidRow) << 16), aMid->y);
+    aDrawRows(aLowerRows, Add(aMid->x, MulShift(aSlope, aMidPrestep, 16)), aSlope);
+}

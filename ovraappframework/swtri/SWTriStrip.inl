@@ -1,0 +1,72 @@
+// The strip entry, over any texture type that offers mWidth, mHeight, mHasTrans,
+// mHasAlpha, ScanTransparency() and GetBits() (the software image and its kin).
+#pragma once
+
+#include "ovraappframework/graphics/Color.h"
+#include "ovraappframework/graphics/Rect.h"
+#include "ovraappframework/swtri/SWTri.h"
+
+// Draws theNumVertices vertices as a strip: triangle i takes vertices i, i+1, i+2, and
+// every odd one i, i+2, i+1 to keep the winding. Each triangle is clipped to
+// theClipRect, which must lie inside the target, and fanned through the filler table.
+// A triangle with a non-finite coordinate, or a texture that gives no pixels, draws
+// nothing. theDrawMode is not read.
+template <class TEXTURE>
+void SWTri_DrawTriangleStrip(const Ovra::TexturedVertex* theVertices, int32_t theNumVertices,
+                             TEXTURE* theTexture, const Ovra::Color& theColor, int32_t theDrawMode,
+                             const Ovra::TRectangle<int>& theClipRect, void* theDestBits, int32_t thePitch,
+                             int32_t thePixelFormat, bool theLinearFilter, bool theVertexColors)
+{
+    (void)theDrawMode;
+    const SWTriClipBounds aBounds =
+        SWTri_MakeClipBounds(theClipRect.mX, theClipRect.mY, theClipRect.mWidth, theClipRect.mHeight);
+    const int32_t globalDiffuse[4] = {theColor.mAlpha, theColor.mRed, theColor.mGreen, theColor.mBlue};
+    const bool aGlobalColor = theColor != Ovra::Color::White;
+    if (theTexture != nullptr)
+        theTexture->ScanTransparency();
+    const bool aTextured = theTexture != nullptr;
+    const bool aTextureAlpha =
+        aTextured && (theTexture->mHasAlpha || theTexture->mHasTrans || theLinearFilter);
+    const int32_t aTexWidth = aTextured ? theTexture->mWidth : 0;
+    const int32_t aTexHeight = aTextured ? theTexture->mHeight : 0;
+
+    const Ovra::TexturedVertex* aTriRef[64];
+    const Ovra::TexturedVertex* clipped[64];
+    SWTriScanVertex pVerts[64];
+    SWTriTextureInfo textureInfo{};
+
+    for (int32_t i = 0; i + 3 <= theNumVertices; ++i)
+    {
+        const int32_t anOdd = i & 1;
+        aTriRef[0] = &theVertices[i];
+        aTriRef[1] = &theVertices[i + 1 + anOdd];
+        aTriRef[2] = &theVertices[i + 2 - anOdd];
+        aTriRef[3] = nullptr;
+        if (!SWTri_IsFiniteTriangle(aTriRef))
+            continue;
+        const int32_t aCount = SWTri_ClipTriangle(clipped, aTriRef, aBounds.mLeft, aBounds.mRight,
+                                                  aBounds.mTop, aBounds.mBottom);
+        if (aCount < 3)
+            continue;
+        if (aTextured)
+        {
+            const uint32_t* aBits = theTexture->GetBits();
+            if (aBits == nullptr)
+                continue;
+            SWTri_FillTextureInfo(&textureInfo, aBits, aTexWidth, aTexHeight);
+        }
+        for (int32_t k = 0; k < aCount; ++k)
+            SWTri_ConvertVertex(*clipped[k], &pVerts[k], aTextured, aTexWidth, aTexHeight, theVertexColors);
+
+        // A fan around vertex 0; the fillers leave the records as they found them.
+        SWTri_DrawTriangle(aTextured, aTextureAlpha, theVertexColors, aGlobalColor, pVerts, theDestBits,
+                           thePitch, &textureInfo, globalDiffuse, thePixelFormat, theLinearFilter);
+        for (int32_t j = 2; j <= aCount - 2; ++j)
+        {
+            pVerts[1] = pVerts[j];
+            pVerts[2] = pVerts[j + 1];
+            SWTri_DrawTriangle(aTextured, aTextureAlpha, theVertexColors, aGlobalColor, pVerts, theDestBits,
+                               thePitch, &textureInfo, globalDiffuse, thePixelFormat, theLinearFilter);
+        }
+    }
+}
