@@ -108,50 +108,52 @@ void BresenhamLine(double theStartX, double theStartY, double theEndX, double th
             y++;
     }
 }
+
+// Horizontal and vertical lines are fills, whatever the draw mode. True when the line was one.
+bool FillStraightLine(MemoryImage& theImage, double theStartX, double theStartY, double theEndX, double theEndY,
+                      const Color& theColor, int theDrawMode)
+{
+    if (theStartY == theEndY)
+    {
+        const int x1 = std::min(Trunc(theStartX), Trunc(theEndX));
+        const int x2 = std::max(Trunc(theStartX), Trunc(theEndX));
+        theImage.FillRect(TRectangle<int>(x1, Trunc(theStartY), x2 - x1 + 1, 1), theColor, theDrawMode);
+        return true;
+    }
+    if (theStartX == theEndX)
+    {
+        const int y1 = std::min(Trunc(theStartY), Trunc(theEndY));
+        const int y2 = std::max(Trunc(theStartY), Trunc(theEndY));
+        theImage.FillRect(TRectangle<int>(Trunc(theStartX), y1, 1, y2 - y1 + 1), theColor, theDrawMode);
+        return true;
+    }
+    return false;
+}
 } // namespace
 
 void MemoryImage::DrawLine(double theStartX, double theStartY, double theEndX, double theEndY, const Color& theColor,
                            int theDrawMode)
 {
-    // Horizontal and vertical lines are fills, whatever the draw mode.
-    if (theStartY == theEndY)
+    if (!FillStraightLine(*this, theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode))
     {
-        const int x1 = std::min(Trunc(theStartX), Trunc(theEndX));
-        const int x2 = std::max(Trunc(theStartX), Trunc(theEndX));
-        FillRect(TRectangle<int>(x1, Trunc(theStartY), x2 - x1 + 1, 1), theColor, theDrawMode);
+        if (theDrawMode == DrawMode_Normal)
+            NormalDrawLine(theStartX, theStartY, theEndX, theEndY, theColor);
+        else if (theDrawMode == DrawMode_Additive)
+            AdditiveDrawLine(theStartX, theStartY, theEndX, theEndY, theColor);
     }
-    else if (theStartX == theEndX)
-    {
-        const int y1 = std::min(Trunc(theStartY), Trunc(theEndY));
-        const int y2 = std::max(Trunc(theStartY), Trunc(theEndY));
-        FillRect(TRectangle<int>(Trunc(theStartX), y1, 1, y2 - y1 + 1), theColor, theDrawMode);
-    }
-    else if (theDrawMode == DrawMode_Normal)
-        NormalDrawLine(theStartX, theStartY, theEndX, theEndY, theColor);
-    else if (theDrawMode == DrawMode_Additive)
-        AdditiveDrawLine(theStartX, theStartY, theEndX, theEndY, theColor);
     MarkBitsChanged();
 }
 
 void MemoryImage::DrawLineAA(double theStartX, double theStartY, double theEndX, double theEndY,
                              const Color& theColor, int theDrawMode)
 {
-    if (theStartY == theEndY)
+    if (!FillStraightLine(*this, theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode))
     {
-        const int x1 = std::min(Trunc(theStartX), Trunc(theEndX));
-        const int x2 = std::max(Trunc(theStartX), Trunc(theEndX));
-        FillRect(TRectangle<int>(x1, Trunc(theStartY), x2 - x1 + 1, 1), theColor, theDrawMode);
+        if (theDrawMode == DrawMode_Normal)
+            NormalDrawLineAA(theStartX, theStartY, theEndX, theEndY, theColor);
+        else if (theDrawMode == DrawMode_Additive)
+            AdditiveDrawLineAA(theStartX, theStartY, theEndX, theEndY, theColor);
     }
-    else if (theStartX == theEndX)
-    {
-        const int y1 = std::min(Trunc(theStartY), Trunc(theEndY));
-        const int y2 = std::max(Trunc(theStartY), Trunc(theEndY));
-        FillRect(TRectangle<int>(Trunc(theStartX), y1, 1, y2 - y1 + 1), theColor, theDrawMode);
-    }
-    else if (theDrawMode == DrawMode_Normal)
-        NormalDrawLineAA(theStartX, theStartY, theEndX, theEndY, theColor);
-    else if (theDrawMode == DrawMode_Additive)
-        AdditiveDrawLineAA(theStartX, theStartY, theEndX, theEndY, theColor);
     MarkBitsChanged();
 }
 
