@@ -99,8 +99,8 @@ public:
     bool ClipLine(double& theStartX, double& theStartY, double& theEndX, double& theEndY) const;
 
     // Images. Every form draws with mColor as the tint when mTintImages is set, else with
-    // white, and in mDrawMode. Source rectangles of the integer forms must lie inside the
-    // image: one that does not is reported and nothing is drawn.
+    // white, and in mDrawMode. DrawImage and DrawImageMirrored report a source rectangle
+    // reaching outside the image and draw nothing; the other forms leave it to the image.
     // At scale 1 the clipped part is blitted; any other scale stretches about the origin.
     void DrawImage(Image* theImage, int theX, int theY);
     void DrawImage(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect);
