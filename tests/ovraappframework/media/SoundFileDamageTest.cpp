@@ -1,6 +1,8 @@
 // Damaged, truncated and hostile sound files fail cleanly and leave the id free.
 #include "SoundFileFixture.h"
 
+#include "platform/dsound/DSoundFaults.h"
+
 using namespace soundtest;
 
 namespace
@@ -10,6 +12,7 @@ struct DamageCase
     const char* mName;
     const char* mFile; // the sound is "bad"
     std::string mBytes;
+    bool mRefusedBeforeBuffer = false; // no device buffer is even asked for
 };
 
 std::vector<DamageCase> DamageCases()
@@ -25,16 +28,16 @@ std::vector<DamageCase> DamageCases()
         {"chunk header cut", "bad.wav", Riff(aFmt + "dat")},
         {"fmt cut short", "bad.wav", Riff(aTruncatedFmt)},
         {"format tag 3", "bad.wav", Riff(Fmt(3, 1, 44100, 4, 32) + aData)},
-        {"0 channels", "bad.wav", Riff(Fmt(1, 0, 44100, 2, 16) + aData)},
-        {"3 channels", "bad.wav", Riff(Fmt(1, 3, 44100, 6, 16) + aData)},
-        {"12 bits", "bad.wav", Riff(Fmt(1, 1, 44100, 2, 12) + aData)},
-        {"0 bits", "bad.wav", Riff(Fmt(1, 1, 44100, 2, 0) + aData)},
-        {"0 block alignment", "bad.wav", Riff(Fmt(1, 2, 44100, 0, 16) + aData)},
+        {"0 channels", "bad.wav", Riff(Fmt(1, 0, 44100, 2, 16) + aData), true},
+        {"3 channels", "bad.wav", Riff(Fmt(1, 3, 44100, 6, 16) + aData), true},
+        {"12 bits", "bad.wav", Riff(Fmt(1, 1, 44100, 2, 12) + aData), true},
+        {"0 bits", "bad.wav", Riff(Fmt(1, 1, 44100, 2, 0) + aData), true},
+        {"0 block alignment", "bad.wav", Riff(Fmt(1, 2, 44100, 0, 16) + aData), true},
         {"0 samples per second", "bad.wav", Riff(Fmt(1, 1, 0, 2, 16) + aData)},
         {"rate beyond the device", "bad.wav", Riff(Fmt(1, 1, 0x80000000u, 2, 16) + aData)},
-        {"data one byte beyond the file", "bad.wav", Riff(aFmt + Chunk("data", Samples16({1, 2}), 5))},
-        {"data size at the device limit", "bad.wav", Riff(aFmt + Chunk("data", "ab", 0x0FFFFFFF))},
-        {"data size 0xFFFFFFFF", "bad.wav", Riff(aFmt + Chunk("data", "ab", 0xFFFFFFFF))},
+        {"data one byte beyond the file", "bad.wav", Riff(aFmt + Chunk("data", Samples16({1, 2}), 5)), true},
+        {"data size at the device limit", "bad.wav", Riff(aFmt + Chunk("data", "ab", 0x0FFFFFFF)), true},
+        {"data size 0xFFFFFFFF", "bad.wav", Riff(aFmt + Chunk("data", "ab", 0xFFFFFFFF)), true},
         {"empty data", "bad.wav", Riff(aFmt + Chunk("data", ""))},
         {"other chunk beyond the file", "bad.wav", Riff(aFmt + Chunk("LIST", "x", 0xFFFFFFF0) + aData)},
         {"no data chunk", "bad.wav", Riff(aFmt + Chunk("LIST", "abcd"))},
@@ -73,7 +76,16 @@ TEST_F(SoundFileTest, DamagedFilesFailAndLeaveTheIdFree)
         WriteFile(mDir / "d/good.wav", Wave16({1}));
         WriteFile(mDir / ("d/" + std::string(aCase.mFile)), aCase.mBytes);
         ASSERT_TRUE(aManager.LoadSoundIntoId(4, "d/good")) << "set-up";
+        if (aCase.mRefusedBeforeBuffer)
+        {
+            ASSERT_TRUE(platform::InjectDSoundFailure("CreateSoundBuffer", DSERR_GENERIC));
+        }
         EXPECT_FALSE(aManager.LoadSoundIntoId(4, "d/bad"));
+        HRESULT aResult;
+        if (aCase.mRefusedBeforeBuffer)
+        {
+            EXPECT_TRUE(platform::TakeDSoundFailure("CreateSoundBuffer", &aResult)) << "a buffer was made";
+        }
         EXPECT_EQ(aManager.mSoundBuffers[4], nullptr);
         EXPECT_EQ(aManager.GetNumSounds(), 0);
         // Nothing cached from a failed load.
@@ -161,7 +173,10 @@ TEST_F(SoundFileTest, AuDataBeyondTheDeviceLimitIsRefusedBeforeReading)
         SCOPED_TRACE(aCase.mName);
         WriteFile(mDir / "big.au", Au(24, 0xFFFFFFFF, aCase.mEncoding, 44100, 1, ""));
         std::filesystem::resize_file(mDir / "big.au", 24 + aCase.mDataBytes);
+        ASSERT_TRUE(platform::InjectDSoundFailure("CreateSoundBuffer", DSERR_GENERIC));
         EXPECT_FALSE(aManager.LoadSoundIntoId(6, "big"));
+        HRESULT aResult;
+        EXPECT_TRUE(platform::TakeDSoundFailure("CreateSoundBuffer", &aResult)) << "a buffer was made";
         EXPECT_EQ(aManager.mSoundBuffers[6], nullptr);
         std::filesystem::remove(mDir / "big.au");
     }

@@ -133,6 +133,58 @@ inline std::vector<int16_t> AsStereo(const std::vector<int16_t>& theSamples, int
     return aFrames;
 }
 
+struct CachedWave
+{
+    uint16_t mFormatTag = 0, mChannels = 0, mBlockAlign = 0, mBits = 0;
+    uint32_t mRate = 0, mBytesPerSecond = 0;
+    std::string mSource;
+    uint64_t mTime = 0;
+    std::string mSamples; // unmasked
+};
+
+inline uint32_t GetLE(const std::string& theBytes, size_t theOffset, int theSize)
+{
+    uint32_t aValue = 0;
+    for (int i = theSize - 1; i >= 0; --i)
+        aValue = (aValue << 8) | static_cast<uint8_t>(theBytes.at(theOffset + i));
+    return aValue;
+}
+
+// Reads a cached wave, checking that every field sits where the layout puts it.
+inline CachedWave ParseCachedWave(const std::string& theBytes)
+{
+    CachedWave aWave;
+    EXPECT_GE(theBytes.size(), 71u);
+    if (theBytes.size() < 71)
+        return aWave;
+    EXPECT_EQ(theBytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(GetLE(theBytes, 4, 4), theBytes.size() - 8);
+    EXPECT_EQ(theBytes.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(GetLE(theBytes, 16, 4), 16u);
+    aWave.mFormatTag = static_cast<uint16_t>(GetLE(theBytes, 20, 2));
+    aWave.mChannels = static_cast<uint16_t>(GetLE(theBytes, 22, 2));
+    aWave.mRate = GetLE(theBytes, 24, 4);
+    aWave.mBytesPerSecond = GetLE(theBytes, 28, 4);
+    aWave.mBlockAlign = static_cast<uint16_t>(GetLE(theBytes, 32, 2));
+    aWave.mBits = static_cast<uint16_t>(GetLE(theBytes, 34, 2));
+    EXPECT_EQ(theBytes.substr(36, 4), "dep ");
+    uint32_t aLength = GetLE(theBytes, 44, 2);
+    EXPECT_EQ(GetLE(theBytes, 40, 4), aLength + 10);
+    aWave.mSource = theBytes.substr(46, aLength);
+    aWave.mTime =
+        GetLE(theBytes, 46 + aLength, 4) | (static_cast<uint64_t>(GetLE(theBytes, 50 + aLength, 4)) << 32);
+    EXPECT_EQ(theBytes.substr(54 + aLength, 4), "xor ");
+    EXPECT_EQ(GetLE(theBytes, 58 + aLength, 4), 1u);
+    uint8_t aMask = static_cast<uint8_t>(theBytes.at(62 + aLength));
+    EXPECT_EQ(theBytes.substr(63 + aLength, 4), "data");
+    uint32_t aCount = GetLE(theBytes, 67 + aLength, 4);
+    EXPECT_EQ(theBytes.size(), 71 + aLength + aCount);
+    aWave.mSamples = theBytes.substr(71 + aLength);
+    for (char& aByte : aWave.mSamples)
+        aByte = static_cast<char>(aByte ^ aMask);
+    return aWave;
+}
+
 class SoundFileTest : public ovratest::TempDirTest
 {
 protected:
