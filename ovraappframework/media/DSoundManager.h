@@ -35,7 +35,7 @@ public:
     // control, heard without focus.
     static const DWORD SOUND_BUFFER_FLAGS = 0x80EA;
     // Every byte of a cached wave's samples is stored XORed with this.
-    static const uint8_t CACHE_MASK = 0x5A;
+    static constexpr uint8_t CACHE_MASK = 0x5A;
 
     // Null means the id is free.
     std::atomic<LPDIRECTSOUNDBUFFER> mSoundBuffers[MAX_SOURCE_SOUNDS];
