@@ -1,5 +1,6 @@
 #include "ovraappframework/media/DSoundManager.h"
 
+#include "ovraappframework/foundation/Common.h"
 #include "ovraappframework/media/DSoundInstance.h"
 #include "ovraappframework/media/FModLoader.h"
 #include "platform/dsound/SoftMixer.h"
@@ -107,9 +108,32 @@ bool DSoundManager::LoadSoundIntoId(unsigned int theSfxId, const std::string& th
     return LoadSoundFiles(theSfxId, theFilename);
 }
 
-bool DSoundManager::LoadSoundFiles(unsigned int, const std::string&)
+bool DSoundManager::LoadSoundFiles(unsigned int theSfxId, const std::string& theFilename)
 {
-    return false;
+    std::string aCachedName = GetCachedWaveName(theFilename);
+    if (!aCachedName.empty())
+    {
+        if (ReadWaveFile(theSfxId, aCachedName))
+            return true;
+        CreateDirectories(GetFileDir(aCachedName));
+    }
+    // A wave source is never copied into the cache.
+    if (ReadWaveFile(theSfxId, theFilename + ".wav"))
+        return true;
+
+    std::string aSource;
+    bool aDecoded = false;
+    if (mUseFMod && DecodeWithFMod(theSfxId, aSource = theFilename + ".mp3"))
+        aDecoded = true;
+    else if (DecodeOggFile(theSfxId, aSource = theFilename + ".ogg"))
+        aDecoded = true;
+    else if (ReadAuFile(theSfxId, aSource = theFilename + ".au"))
+        aDecoded = true;
+    if (!aDecoded)
+        return false;
+    if (!aCachedName.empty())
+        WriteCachedWave(theSfxId, aCachedName, aSource);
+    return true;
 }
 
 bool DSoundManager::MakeSoundBuffer(unsigned int theSfxId, int theChannels, int theSampleRate,
@@ -117,13 +141,17 @@ bool DSoundManager::MakeSoundBuffer(unsigned int theSfxId, int theChannels, int 
 {
     if (theSfxId >= MAX_SOURCE_SOUNDS || mDirectSound == nullptr)
         return false;
+    // Header values from files must not reach the device cut to a playable shape.
+    if (theChannels < 0 || theChannels > 0xFFFF || theBitsPerSample < 0 || theBitsPerSample > 0xFFFF ||
+        theSampleRate < 0)
+        return false;
     mSoundDataSizes[theSfxId] = theDataSize;
     WAVEFORMATEX aFormat;
     aFormat.wFormatTag = WAVE_FORMAT_PCM;
     aFormat.nChannels = static_cast<WORD>(theChannels);
     aFormat.nSamplesPerSec = static_cast<DWORD>(theSampleRate);
     aFormat.wBitsPerSample = static_cast<WORD>(theBitsPerSample);
-    aFormat.nBlockAlign = static_cast<WORD>(theChannels * theBitsPerSample / 8);
+    aFormat.nBlockAlign = static_cast<WORD>(static_cast<int64_t>(theChannels) * theBitsPerSample / 8);
     aFormat.nAvgBytesPerSec = aFormat.nBlockAlign * aFormat.nSamplesPerSec;
     aFormat.cbSize = 0;
     DSBUFFERDESC aDesc = {sizeof(DSBUFFERDESC), SOUND_BUFFER_FLAGS, theDataSize, 0, &aFormat};
@@ -134,6 +162,13 @@ bool DSoundManager::MakeSoundBuffer(unsigned int theSfxId, int theChannels, int 
     if (aPrevious != nullptr)
         aPrevious->Release();
     return true;
+}
+
+void DSoundManager::DiscardSoundBuffer(unsigned int theSfxId)
+{
+    LPDIRECTSOUNDBUFFER aBuffer = mSoundBuffers[theSfxId].exchange(nullptr);
+    if (aBuffer != nullptr)
+        aBuffer->Release();
 }
 
 void DSoundManager::ReleaseSound(unsigned int theSfxId)

@@ -13,9 +13,18 @@
 #include <cstdint>
 #include <string>
 
+struct OggVorbis_File;
+class PakFile;
+
 namespace Ovra
 {
 class SoundInstance;
+
+// Tremor reads through the pak layer with these: the file becomes the decoder's data source
+// and is closed by ov_clear. OggPakSeek gives -1 for a null file.
+int OggOpenPakFile(PakFile* theFile, OggVorbis_File* theOggFile, const char* theInitial,
+                   long theInitialBytes);
+int OggPakSeek(PakFile* theFile, int64_t theOffset, int theOrigin);
 
 class DSoundManager : public SoundManager
 {
@@ -25,6 +34,8 @@ public:
     // Flags of every loaded sound's buffer: static, software, frequency, pan and volume
     // control, heard without focus.
     static const DWORD SOUND_BUFFER_FLAGS = 0x80EA;
+    // Every byte of a cached wave's samples is stored XORed with this.
+    static constexpr uint8_t CACHE_MASK = 0x5A;
 
     // Null means the id is free.
     std::atomic<LPDIRECTSOUNDBUFFER> mSoundBuffers[MAX_SOURCE_SOUNDS];
@@ -71,16 +82,39 @@ public:
 
     // The step every sound reader shares: records the PCM byte count and makes the id's
     // device buffer (SOUND_BUFFER_FLAGS, PCM of the given shape, that many bytes). The reader
-    // then fills it through Lock and Unlock. False with sound off or when the device refuses.
+    // then fills it through Lock and Unlock. False with sound off, for a shape that does not
+    // fit the device's format fields, or when the device refuses.
     bool MakeSoundBuffer(unsigned int theSfxId, int theChannels, int theSampleRate, int theBitsPerSample,
                          uint32_t theDataSize);
 
+    // The readers, each for a name with its extension; true when the id's buffer was made and
+    // filled. Wave, Ogg and AU files are read through the pak layer, MP3 files by the FMOD
+    // library. A reader that fails leaves the id without a buffer.
+    bool ReadWaveFile(unsigned int theSfxId, const std::string& theFilename);
+    bool DecodeWithFMod(unsigned int theSfxId, const std::string& theFilename);
+    bool DecodeOggFile(unsigned int theSfxId, const std::string& theFilename);
+    bool ReadAuFile(unsigned int theSfxId, const std::string& theFilename);
+    // Writes the id's sound as a wave file that names its source and the source's last-write
+    // time; written beside the target and renamed over it, so a reader never sees half a file.
+    bool WriteCachedWave(unsigned int theSfxId, const std::string& theCacheFilename,
+                         const std::string& theSourceFilename);
+    // theTime becomes 0, then the file's last-write time (a FILETIME as 64 bits); false when the
+    // loose file cannot be opened.
+    static bool GetLastWriteTime(const std::string& theFilename, uint64_t* theTime);
+    // The cached wave of a relative sound name under the application-data folder; empty for
+    // names that are not cached: absolute ones, one or two characters, or with a ".." part.
+    static std::string GetCachedWaveName(const std::string& theFilename);
+
 protected:
     // The chain of sound file readers for a name without extension, with sound on and the id
-    // free. No reader exists yet, so nothing loads.
+    // free: the cached wave, then the .wav, .mp3 (with FMOD only), .ogg and .au files; a
+    // decoded sound is written to the cache.
     virtual bool LoadSoundFiles(unsigned int theSfxId, const std::string& theFilename);
 
 private:
+    // Drops the id's buffer after a failed read, keeping the recorded name for the next reader.
+    void DiscardSoundBuffer(unsigned int theSfxId);
+
     HMODULE mDSoundModule;
 };
 } // namespace Ovra

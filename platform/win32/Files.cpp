@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,7 +27,8 @@ bool EqualNoCase(const std::string& theA, const std::string& theB)
     if (theA.size() != theB.size())
         return false;
     for (size_t i = 0; i < theA.size(); ++i)
-        if (LowerAscii(static_cast<unsigned char>(theA[i])) != LowerAscii(static_cast<unsigned char>(theB[i])))
+        if (LowerAscii(static_cast<unsigned char>(theA[i])) !=
+            LowerAscii(static_cast<unsigned char>(theB[i])))
             return false;
     return true;
 }
@@ -127,7 +131,8 @@ FILETIME UnixTimeToFileTime(int64_t theSeconds)
 
 int64_t FileTimeToUnixTime(const FILETIME& theTime)
 {
-    int64_t aValue = static_cast<int64_t>((static_cast<uint64_t>(theTime.dwHighDateTime) << 32) | theTime.dwLowDateTime);
+    int64_t aValue =
+        static_cast<int64_t>((static_cast<uint64_t>(theTime.dwHighDateTime) << 32) | theTime.dwLowDateTime);
     return (aValue - FILETIME_UNIX_EPOCH) / 10000000LL;
 }
 
@@ -362,4 +367,91 @@ DWORD GetFileAttributesA(LPCSTR theFileName)
     if (stat(platform::ResolvePath(theFileName).c_str(), &aStat) != 0)
         return INVALID_FILE_ATTRIBUTES;
     return S_ISDIR(aStat.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
+
+namespace
+{
+struct OpenFileHandle
+{
+    int mFd;
+};
+
+std::mutex gFileHandleMutex;
+std::set<OpenFileHandle*> gFileHandles;
+
+FILETIME TimespecToFileTime(const timespec& theTime)
+{
+    FILETIME aTime = platform::UnixTimeToFileTime(theTime.tv_sec);
+    uint64_t aValue = (static_cast<uint64_t>(aTime.dwHighDateTime) << 32) | aTime.dwLowDateTime;
+    aValue += static_cast<uint64_t>(theTime.tv_nsec) / 100;
+    aTime.dwLowDateTime = static_cast<DWORD>(aValue & 0xFFFFFFFFu);
+    aTime.dwHighDateTime = static_cast<DWORD>(aValue >> 32);
+    return aTime;
+}
+} // namespace
+
+HANDLE CreateFileA(LPCSTR theFileName, DWORD theAccess, DWORD, void*, DWORD theCreation, DWORD, HANDLE)
+{
+    if (!theFileName || theAccess != GENERIC_READ || theCreation != OPEN_EXISTING)
+        return INVALID_HANDLE_VALUE;
+    int aFd = open(platform::ResolvePath(theFileName).c_str(), O_RDONLY | O_CLOEXEC);
+    if (aFd < 0)
+        return INVALID_HANDLE_VALUE;
+    struct stat aStat;
+    if (fstat(aFd, &aStat) != 0 || S_ISDIR(aStat.st_mode))
+    {
+        close(aFd);
+        return INVALID_HANDLE_VALUE;
+    }
+    OpenFileHandle* aHandle = new OpenFileHandle{aFd};
+    std::lock_guard<std::mutex> aLock(gFileHandleMutex);
+    gFileHandles.insert(aHandle);
+    return aHandle;
+}
+
+BOOL GetFileTime(HANDLE theFile, FILETIME* theCreation, FILETIME* theLastAccess, FILETIME* theLastWrite)
+{
+    int aFd;
+    {
+        std::lock_guard<std::mutex> aLock(gFileHandleMutex);
+        auto anIt = gFileHandles.find(static_cast<OpenFileHandle*>(theFile));
+        if (anIt == gFileHandles.end())
+            return FALSE;
+        aFd = (*anIt)->mFd;
+    }
+    struct stat aStat;
+    if (fstat(aFd, &aStat) != 0)
+        return FALSE;
+    if (theCreation)
+        *theCreation = TimespecToFileTime(aStat.st_mtim);
+    if (theLastAccess)
+        *theLastAccess = TimespecToFileTime(aStat.st_atim);
+    if (theLastWrite)
+        *theLastWrite = TimespecToFileTime(aStat.st_mtim);
+    return TRUE;
+}
+
+BOOL CloseHandle(HANDLE theObject)
+{
+    OpenFileHandle* aHandle = static_cast<OpenFileHandle*>(theObject);
+    {
+        std::lock_guard<std::mutex> aLock(gFileHandleMutex);
+        if (gFileHandles.erase(aHandle) == 0)
+            return FALSE;
+    }
+    close(aHandle->mFd);
+    delete aHandle;
+    return TRUE;
+}
+
+BOOL MoveFileExA(LPCSTR theExisting, LPCSTR theNew, DWORD theFlags)
+{
+    if (!theExisting || !theNew)
+        return FALSE;
+    std::string aFrom = platform::ResolvePath(theExisting);
+    std::string aTo = platform::ResolvePath(theNew);
+    struct stat aStat;
+    if (!(theFlags & MOVEFILE_REPLACE_EXISTING) && lstat(aTo.c_str(), &aStat) == 0)
+        return FALSE;
+    return rename(aFrom.c_str(), aTo.c_str()) == 0 ? TRUE : FALSE;
 }

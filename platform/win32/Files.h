@@ -57,3 +57,18 @@ DWORD GetCurrentDirectoryA(DWORD theBufferLength, LPSTR theBuffer);
 BOOL SetCurrentDirectoryA(LPCSTR thePathName);
 DWORD GetFileAttributesA(LPCSTR theFileName);
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
+
+#define GENERIC_READ 0x80000000u
+#define OPEN_EXISTING 3
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+
+// Only opening an existing file (not a folder) for reading is supported; other requests
+// fail with INVALID_HANDLE_VALUE. Sharing modes have no effect here.
+HANDLE CreateFileA(LPCSTR theFileName, DWORD theAccess, DWORD theShareMode, void* theSecurity,
+                   DWORD theCreation, DWORD theFlags, HANDLE theTemplate);
+// Times to 100 ns; the creation time is the last-write time. Null pointers are skipped.
+BOOL GetFileTime(HANDLE theFile, FILETIME* theCreation, FILETIME* theLastAccess, FILETIME* theLastWrite);
+// Closes a handle of CreateFileA; FALSE for any other value.
+BOOL CloseHandle(HANDLE theObject);
+// Renames a file; an existing target is replaced (atomically) only with MOVEFILE_REPLACE_EXISTING.
+BOOL MoveFileExA(LPCSTR theExisting, LPCSTR theNew, DWORD theFlags);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <set>
 
 using ovratest::TempDirTest;
@@ -82,10 +84,10 @@ TEST(Wildcards, MatchLikeWindows)
         const char* mName;
         bool mMatch;
     } aCases[] = {
-        {"*.*", "README", true},   {"*.*", "a.b", true},      {"*", "anything.x", true},
-        {"*.png", "A.PNG", true},  {"*.png", "a.pngx", false}, {"?.txt", "a.txt", true},
-        {"?.txt", "ab.txt", false}, {"a*c", "abbbc", true},    {"a*c", "abcd", false},
-        {"file", "FILE", true},    {"file", "files", false},  {"*.txt", "README", false},
+        {"*.*", "README", true},    {"*.*", "a.b", true},       {"*", "anything.x", true},
+        {"*.png", "A.PNG", true},   {"*.png", "a.pngx", false}, {"?.txt", "a.txt", true},
+        {"?.txt", "ab.txt", false}, {"a*c", "abbbc", true},     {"a*c", "abcd", false},
+        {"file", "FILE", true},     {"file", "files", false},   {"*.txt", "README", false},
     };
     for (const Case& aCase : aCases)
         EXPECT_EQ(platform::WildcardMatch(aCase.mPattern, aCase.mName), aCase.mMatch)
@@ -136,7 +138,8 @@ TEST_F(ResolverTest, FoldersAndDeletion)
     EXPECT_EQ(std::string(aBuffer, aLength), mDir.Path());
     EXPECT_EQ(GetCurrentDirectoryA(2, aBuffer), aLength + 1); // too small: the size needed
     EXPECT_TRUE(SetCurrentDirectoryA("DATA\\images"));
-    EXPECT_EQ(std::string(aBuffer, GetCurrentDirectoryA(sizeof(aBuffer), aBuffer)), mDir.Path() + "/Data/images");
+    EXPECT_EQ(std::string(aBuffer, GetCurrentDirectoryA(sizeof(aBuffer), aBuffer)),
+              mDir.Path() + "/Data/images");
 }
 
 TEST_F(ResolverTest, MapsWholeFilesReadOnly)
@@ -153,4 +156,44 @@ TEST_F(ResolverTest, MapsWholeFilesReadOnly)
     mDir.Write("empty.bin", "");
     ASSERT_TRUE(aMap.Open("empty.bin"));
     EXPECT_EQ(aMap.Size(), 0u);
+}
+
+TEST_F(ResolverTest, FileHandlesGiveTheLastWriteTimeTo100Nanoseconds)
+{
+    // 2020-09-13 12:26:40.1234567 UTC
+    std::filesystem::path aPath = mDir.Path() + "/Data/abc.txt";
+    auto aTime =
+        std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(1600000000))) +
+        std::chrono::nanoseconds(123456789);
+    std::filesystem::last_write_time(aPath, aTime);
+
+    HANDLE aFile = CreateFileA("Data\\abc.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(aFile, INVALID_HANDLE_VALUE);
+    FILETIME aWrite = {0, 0}, aCreation = {0, 0};
+    ASSERT_TRUE(GetFileTime(aFile, &aCreation, nullptr, &aWrite));
+    uint64_t aValue = (uint64_t(aWrite.dwHighDateTime) << 32) | aWrite.dwLowDateTime;
+    EXPECT_EQ(aValue, 1600000000ull * 10000000 + 116444736000000000ull + 1234567);
+    EXPECT_EQ(aCreation.dwLowDateTime, aWrite.dwLowDateTime);
+    EXPECT_TRUE(CloseHandle(aFile));
+    // A closed or foreign handle is no file.
+    EXPECT_FALSE(CloseHandle(aFile));
+    EXPECT_FALSE(GetFileTime(aFile, nullptr, nullptr, &aWrite));
+
+    EXPECT_EQ(CreateFileA("Data\\none.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileA("Data\\Images", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileA("Data\\abc.txt", GENERIC_READ, 0, nullptr, 2, 0, nullptr), INVALID_HANDLE_VALUE);
+}
+
+TEST_F(ResolverTest, MoveReplacesOnlyWhenAsked)
+{
+    EXPECT_FALSE(MoveFileExA("Data\\ABC.txt", "data\\abc.txt", 0));
+    EXPECT_EQ(mDir.Read("Data/abc.txt"), "lower");
+    EXPECT_TRUE(MoveFileExA("Data\\ABC.txt", "data\\abc.txt", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(mDir.Read("Data/abc.txt"), "upper");
+    EXPECT_FALSE(std::filesystem::exists(mDir.Path() + "/Data/ABC.txt"));
+    EXPECT_TRUE(MoveFileExA("data\\abc.txt", "Data\\Images\\moved.txt", 0));
+    EXPECT_EQ(mDir.Read("Data/Images/moved.txt"), "upper");
+    EXPECT_FALSE(MoveFileExA("Data\\none.txt", "Data\\other.txt", MOVEFILE_REPLACE_EXISTING));
 }
