@@ -85,13 +85,22 @@ class ImageLibDamagedTest : public TempDirTest
 {
 };
 
-TEST_F(ImageLibDamagedTest, CutAndChangedFilesGiveNullOrAWholeImage)
+// One format per test, so the formats run side by side.
+class ImageLibDamagedFormatTest : public TempDirTest, public ::testing::WithParamInterface<std::string>
+{
+};
+
+TEST_P(ImageLibDamagedFormatTest, CutAndChangedFilesGiveNullOrAWholeImage)
 {
     platform::RegisterJ2KCodecModule();
     ImageLib::LoadJPEG2000Codec();
     std::mt19937 aRandom(1234);
+    bool aFound = false;
     for (const DamageCase& aCase : DamageCases(mDir))
     {
+        if (aCase.mName != GetParam())
+            continue;
+        aFound = true;
         SCOPED_TRACE(aCase.mName);
         const std::string& aBytes = aCase.mBytes;
         ASSERT_GT(aBytes.size(), 20u);
@@ -116,7 +125,14 @@ TEST_F(ImageLibDamagedTest, CutAndChangedFilesGiveNullOrAWholeImage)
             ASSERT_NO_FATAL_FAILURE(ExpectNullOrWhole(aCase.mName)) << "change " << i;
         }
     }
+    EXPECT_TRUE(aFound) << GetParam();
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, ImageLibDamagedFormatTest,
+                         ::testing::Values("d.tga", "d.png", "d.jpg", "d.gif", "d.j2k", "d.jp2"),
+                         [](const ::testing::TestParamInfo<std::string>& theInfo) {
+                             return theInfo.param.substr(2);
+                         });
 
 TEST_F(ImageLibDamagedTest, HugeSidesGiveNullWithoutDecoding)
 {
