@@ -16,9 +16,20 @@ namespace
 {
 constexpr uint8_t PADDING_BYTE = 0xA5;
 
+// Rectangles reach this far beyond a surface at most, so their sizes never overflow.
+constexpr LONG MAX_COORDINATE = 1 << 24;
+
 bool IsEmpty(const RECT& theRect)
 {
     return theRect.right <= theRect.left || theRect.bottom <= theRect.top;
+}
+
+bool IsReasonable(const RECT& theRect)
+{
+    for (LONG aCoordinate : {theRect.left, theRect.top, theRect.right, theRect.bottom})
+        if (aCoordinate < -MAX_COORDINATE || aCoordinate > MAX_COORDINATE)
+            return false;
+    return true;
 }
 
 bool Inside(const RECT& theRect, int32_t theWidth, int32_t theHeight)
@@ -187,7 +198,8 @@ HRESULT MemorySurface::BltFrom(RECT* theDestRect, MemorySurface* theSource, bool
     const RECT aDestRect = theDestRect != nullptr ? *theDestRect : aWhole;
     const RECT aSrcRect =
         theSrcRect != nullptr ? *theSrcRect : RECT{0, 0, theSource->mWidth, theSource->mHeight};
-    if (IsEmpty(aDestRect) || IsEmpty(aSrcRect) || !Inside(aSrcRect, theSource->mWidth, theSource->mHeight))
+    if (IsEmpty(aDestRect) || IsEmpty(aSrcRect) || !IsReasonable(aDestRect) ||
+        !Inside(aSrcRect, theSource->mWidth, theSource->mHeight))
         return DDERR_INVALIDRECT;
     RECT aClip = aDestRect;
     if (mClipper != nullptr)

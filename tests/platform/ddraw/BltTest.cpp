@@ -201,6 +201,9 @@ TEST_F(BltTest, ClipsToTheAttachedClipperElseRefusesRectanglesOutside)
     RECT aFarAway = {10, 10, 14, 14};
     EXPECT_EQ(aDest->Blt(&aFarAway, aSource.get(), nullptr, DDBLT_WAIT, nullptr), DD_OK);
     EXPECT_EQ(Read(aDest.get()), aPixels);
+    // A rectangle whose size does not fit 32 bits is refused rather than clipped.
+    RECT aHuge = {-2147483647, 0, 2147483647, 4};
+    EXPECT_EQ(aDest->Blt(&aHuge, aSource.get(), nullptr, DDBLT_WAIT, nullptr), DDERR_INVALIDRECT);
 
     // The clipper clips the destination only.
     RECT aSourceOutside = {2, 2, 5, 4};
