@@ -3,12 +3,16 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace
 {
 std::atomic<DWORD> gNextThreadId{1};
 thread_local DWORD tThreadId = 0;
+
+// Static initialisation runs on the thread that starts the program.
+const std::thread::id gMainThreadId = std::this_thread::get_id();
 
 std::mutex gPriorityMutex;
 std::map<DWORD, int> gPriorities;
@@ -63,3 +67,11 @@ int GetThreadPriority(HANDLE theThread)
     auto anItr = gPriorities.find(anId);
     return anItr == gPriorities.end() ? THREAD_PRIORITY_NORMAL : anItr->second;
 }
+
+namespace platform
+{
+bool IsMainThread()
+{
+    return std::this_thread::get_id() == gMainThreadId;
+}
+} // namespace platform

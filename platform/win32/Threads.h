@@ -12,3 +12,9 @@ HANDLE GetCurrentThread();
 HANDLE ThreadHandleFromId(DWORD theThreadId);
 BOOL SetThreadPriority(HANDLE theThread, int thePriority);
 int GetThreadPriority(HANDLE theThread);
+
+namespace platform
+{
+// True on the thread that started the program.
+bool IsMainThread();
+} // namespace platform

@@ -1,0 +1,47 @@
+// The "null" presenter driver: shows nothing, keeps a copy of the last frame and counts the
+// presents, and reports a window, desktop and monitor that tests set.
+#pragma once
+
+#include "platform/ddraw/DDPresenter.h"
+
+#include <vector>
+
+namespace platform
+{
+class NullPresenter final : public DDPresenter
+{
+public:
+    const char* GetDriverName() const override { return "null"; }
+    void GetClientSize(int32_t* theWidth, int32_t* theHeight) override;
+    bool GetDesktopSize(int32_t* theWidth, int32_t* theHeight) override;
+    DesktopFormat GetDesktopFormat() override { return mDesktopFormat; }
+    uint32_t GetMonitorFrequency() override { return mFrequency; }
+    void Present(const DDFrame& theFrame) override;
+
+    // 800 x 600 until set.
+    void SetClientSize(int32_t theWidth, int32_t theHeight);
+    // None (0 x 0) until set.
+    void SetDesktopSize(int32_t theWidth, int32_t theHeight);
+    // X8R8G8B8 until set.
+    void SetDesktopFormat(DesktopFormat theFormat) { mDesktopFormat = theFormat; }
+    // 60 until set; 0 makes GetMonitorFrequency fail.
+    void SetMonitorFrequency(uint32_t theFrequency) { mFrequency = theFrequency; }
+
+    int GetPresentCount() const { return mPresentCount; }
+    // The last frame with its own copy of the pixels, rows packed; no pixels before the first.
+    const DDFrame& GetLastFrame() const { return mLastFrame; }
+    // A pixel of the last frame as stored; 0 outside it.
+    uint32_t GetLastPixel(int32_t theX, int32_t theY) const;
+
+private:
+    int32_t mClientWidth = 800;
+    int32_t mClientHeight = 600;
+    int32_t mDesktopWidth = 0;
+    int32_t mDesktopHeight = 0;
+    DesktopFormat mDesktopFormat = DesktopFormat::X8R8G8B8;
+    uint32_t mFrequency = 60;
+    int mPresentCount = 0;
+    std::vector<uint8_t> mLastPixels;
+    DDFrame mLastFrame;
+};
+} // namespace platform
