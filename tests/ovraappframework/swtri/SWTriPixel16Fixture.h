@@ -29,6 +29,7 @@ constexpr uint16_t X1R5G5B5(uint32_t theRed, uint32_t theGreen, uint32_t theBlue
 constexpr uint16_t BLACK16 = 0x0000;
 constexpr uint16_t WHITE16 = 0xFFFF;
 constexpr int32_t FULL = 0xFF0000; // a colour interpolant of 255.0
+const std::array<int32_t, 4> NO_COLOR = {};
 const std::array<int32_t, 4> WHITE_VERTICES = {FULL, FULL, FULL, FULL};
 const std::array<int32_t, 4> WHITE_GLOBAL = {255, 255, 255, 255};
 

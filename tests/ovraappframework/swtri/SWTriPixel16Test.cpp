@@ -7,7 +7,6 @@ using namespace swtritest;
 namespace
 {
 constexpr uint32_t WHITE_TEXEL = 0xFFFFFFFF;
-const std::array<int32_t, 4> NO_COLOR = {};
 
 std::array<int32_t, 4> Global(int32_t theAlpha)
 {
