@@ -1,7 +1,8 @@
 // The triangle rasterizer against its peers, in one run: pixman (an affine transform
-// composited OVER), SDL2's software renderer (SDL_RenderGeometry on an ARGB8888
-// surface) and memcpy over the target's bytes. Every benchmark reports megapixels per
-// second written, counted as the pixels the drawn shapes cover.
+// composited OVER), SDL2's software renderer (SDL_RenderGeometry on an ARGB8888 or an
+// RGB565 surface) and memcpy over the target's bytes, on 32-bit targets and on R5G6B5
+// and X1R5G5B5 ones. Every benchmark reports megapixels per second written, counted as
+// the pixels the drawn shapes cover.
 //
 //   build/release/bin/SWTriBench
 #include "ovraappframework/swtri/SWTriStrip.inl"
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -126,6 +128,42 @@ std::vector<Quad> ParticleQuads()
     return aQuads;
 }
 
+// A target pixel format as each contender names it.
+struct TargetFormat
+{
+    int32_t mCode;
+    int32_t mBytes;
+    pixman_format_code_t mPixman;
+};
+
+const TargetFormat A8R8G8B8 = {SWTRI_FORMAT_A8R8G8B8, 4, PIXMAN_a8r8g8b8};
+const TargetFormat R5G6B5 = {SWTRI_FORMAT_R5G6B5, 2, PIXMAN_r5g6b5};
+const TargetFormat X1R5G5B5 = {SWTRI_FORMAT_X1R5G5B5, 2, PIXMAN_x1r5g5b5};
+
+// The target's pixels, every one the same dark blue-grey.
+struct Target
+{
+    std::vector<uint32_t> mWords;
+    int32_t mPitch;
+
+    explicit Target(const TargetFormat& theFormat)
+        : mWords(static_cast<size_t>(TARGET_WIDTH) * TARGET_HEIGHT * theFormat.mBytes / 4),
+          mPitch(TARGET_WIDTH * theFormat.mBytes)
+    {
+        const uint32_t aRed = 0x30, aGreen = 0x40, aBlue = 0x50;
+        uint32_t aWord = 0xFF000000 | (aRed << 16) | (aGreen << 8) | aBlue;
+        if (theFormat.mCode == SWTRI_FORMAT_R5G6B5)
+            aWord = ((aRed >> 3) << 11) | ((aGreen >> 2) << 5) | (aBlue >> 3);
+        else if (theFormat.mCode == SWTRI_FORMAT_X1R5G5B5)
+            aWord = ((aRed >> 3) << 10) | ((aGreen >> 3) << 5) | (aBlue >> 3);
+        if (theFormat.mBytes == 2)
+            aWord |= aWord << 16;
+        std::fill(mWords.begin(), mWords.end(), aWord);
+    }
+    void* Bits() { return mWords.data(); }
+    size_t Bytes() const { return mWords.size() * 4; }
+};
+
 const double ROTATED_PIXELS = TEXTURE_SIZE * TEXTURE_SIZE * SCALE * SCALE;
 const double PARTICLE_PIXELS = double(PARTICLE_COUNT) * PARTICLE_SIZE * PARTICLE_SIZE;
 const Ovra::Color TINT(255, 255, 255, 200);
@@ -137,66 +175,71 @@ void SetRate(benchmark::State& theState, double thePixels)
         thePixels * static_cast<double>(theState.iterations()) / 1.0e6, benchmark::Counter::kIsRate);
 }
 
-std::vector<uint32_t> MakeTarget()
-{
-    return std::vector<uint32_t>(static_cast<size_t>(TARGET_WIDTH) * TARGET_HEIGHT, 0xFF304050);
-}
-
 // Ours -----------------------------------------------------------------------------
 
-void BM_SWTriRotated(benchmark::State& theState, bool theLinear, bool theTint)
+void BM_SWTriRotated(benchmark::State& theState, const TargetFormat& theFormat, bool theLinear, bool theTint)
 {
     SWTri_AddAllDrawTriFuncs();
     BenchTexture aTexture = MakeRampTexture();
-    std::vector<uint32_t> aTarget = MakeTarget();
+    Target aTarget(theFormat);
     const Quad aQuad = RotatedQuad();
     const Ovra::TRectangle<int> aClip(0, 0, TARGET_WIDTH, TARGET_HEIGHT);
     for (auto _ : theState)
     {
         SWTri_DrawTriangleStrip(aQuad.mVertices, 4, &aTexture, theTint ? TINT : Ovra::Color::White, 0, aClip,
-                                aTarget.data(), TARGET_WIDTH * 4, SWTRI_FORMAT_A8R8G8B8, theLinear, false);
+                                aTarget.Bits(), aTarget.mPitch, theFormat.mCode, theLinear, false);
         benchmark::ClobberMemory();
     }
     SetRate(theState, ROTATED_PIXELS);
 }
-BENCHMARK_CAPTURE(BM_SWTriRotated, entry24_nearest, false, false);
-BENCHMARK_CAPTURE(BM_SWTriRotated, entry26_nearest_tinted, false, true);
-BENCHMARK_CAPTURE(BM_SWTriRotated, entry25_bilinear, true, false);
-BENCHMARK_CAPTURE(BM_SWTriRotated, entry27_bilinear_tinted, true, true);
+BENCHMARK_CAPTURE(BM_SWTriRotated, entry24_nearest, A8R8G8B8, false, false);
+BENCHMARK_CAPTURE(BM_SWTriRotated, entry26_nearest_tinted, A8R8G8B8, false, true);
+BENCHMARK_CAPTURE(BM_SWTriRotated, entry25_bilinear, A8R8G8B8, true, false);
+BENCHMARK_CAPTURE(BM_SWTriRotated, entry27_bilinear_tinted, A8R8G8B8, true, true);
+BENCHMARK_CAPTURE(BM_SWTriRotated, r5g6b5_entry88_nearest, R5G6B5, false, false);
+BENCHMARK_CAPTURE(BM_SWTriRotated, r5g6b5_entry90_nearest_tinted, R5G6B5, false, true);
+BENCHMARK_CAPTURE(BM_SWTriRotated, r5g6b5_entry89_bilinear, R5G6B5, true, false);
+BENCHMARK_CAPTURE(BM_SWTriRotated, r5g6b5_entry91_bilinear_tinted, R5G6B5, true, true);
+BENCHMARK_CAPTURE(BM_SWTriRotated, x1r5g5b5_entry120_nearest, X1R5G5B5, false, false);
+BENCHMARK_CAPTURE(BM_SWTriRotated, x1r5g5b5_entry122_nearest_tinted, X1R5G5B5, false, true);
+BENCHMARK_CAPTURE(BM_SWTriRotated, x1r5g5b5_entry121_bilinear, X1R5G5B5, true, false);
+BENCHMARK_CAPTURE(BM_SWTriRotated, x1r5g5b5_entry123_bilinear_tinted, X1R5G5B5, true, true);
 
-void BM_SWTriParticles(benchmark::State& theState)
+void BM_SWTriParticles(benchmark::State& theState, const TargetFormat& theFormat)
 {
     SWTri_AddAllDrawTriFuncs();
     BenchTexture aTexture = MakeParticleTexture();
-    std::vector<uint32_t> aTarget = MakeTarget();
+    Target aTarget(theFormat);
     const std::vector<Quad> aQuads = ParticleQuads();
     const Ovra::TRectangle<int> aClip(0, 0, TARGET_WIDTH, TARGET_HEIGHT);
     for (auto _ : theState)
     {
         for (const Quad& aQuad : aQuads)
-            SWTri_DrawTriangleStrip(aQuad.mVertices, 4, &aTexture, PARTICLE_TINT, 0, aClip, aTarget.data(),
-                                    TARGET_WIDTH * 4, SWTRI_FORMAT_A8R8G8B8, false, false);
+            SWTri_DrawTriangleStrip(aQuad.mVertices, 4, &aTexture, PARTICLE_TINT, 0, aClip, aTarget.Bits(),
+                                    aTarget.mPitch, theFormat.mCode, false, false);
         benchmark::ClobberMemory();
     }
     SetRate(theState, PARTICLE_PIXELS);
 }
-BENCHMARK(BM_SWTriParticles)->Name("BM_SWTriParticles/entry26");
+BENCHMARK_CAPTURE(BM_SWTriParticles, entry26, A8R8G8B8);
+BENCHMARK_CAPTURE(BM_SWTriParticles, r5g6b5_entry90, R5G6B5);
+BENCHMARK_CAPTURE(BM_SWTriParticles, x1r5g5b5_entry122, X1R5G5B5);
 
 // pixman ---------------------------------------------------------------------------
 
 struct PixmanScene
 {
-    std::vector<uint32_t> mTarget = MakeTarget();
+    Target mTarget;
     std::vector<uint32_t> mTexels;
     pixman_image_t* mDest;
     pixman_image_t* mSource;
     pixman_image_t* mMask = nullptr;
 
-    PixmanScene(const BenchTexture& theTexture, const Ovra::Color* theTint)
-        : mTexels(Premultiplied(theTexture))
+    PixmanScene(const TargetFormat& theFormat, const BenchTexture& theTexture, const Ovra::Color* theTint)
+        : mTarget(theFormat), mTexels(Premultiplied(theTexture))
     {
-        mDest = pixman_image_create_bits(PIXMAN_a8r8g8b8, TARGET_WIDTH, TARGET_HEIGHT, mTarget.data(),
-                                         TARGET_WIDTH * 4);
+        mDest = pixman_image_create_bits(theFormat.mPixman, TARGET_WIDTH, TARGET_HEIGHT,
+                                         static_cast<uint32_t*>(mTarget.Bits()), mTarget.mPitch);
         mSource = pixman_image_create_bits(PIXMAN_a8r8g8b8, theTexture.mWidth, theTexture.mHeight,
                                            mTexels.data(), theTexture.mWidth * 4);
         if (theTint != nullptr)
@@ -219,10 +262,11 @@ struct PixmanScene
     }
 };
 
-void BM_PixmanRotated(benchmark::State& theState, pixman_filter_t theFilter, bool theTint)
+void BM_PixmanRotated(benchmark::State& theState, const TargetFormat& theFormat, pixman_filter_t theFilter,
+                      bool theTint)
 {
     BenchTexture aTexture = MakeRampTexture();
-    PixmanScene aScene(aTexture, theTint ? &TINT : nullptr);
+    PixmanScene aScene(theFormat, aTexture, theTint ? &TINT : nullptr);
     // pixman maps destination points to the source: the inverse of rotate-and-scale.
     const double aCos = std::cos(ANGLE) / SCALE, aSin = std::sin(ANGLE) / SCALE;
     const double aCx = TARGET_WIDTH / 2.0, aCy = TARGET_HEIGHT / 2.0, aHalf = TEXTURE_SIZE / 2.0;
@@ -255,15 +299,23 @@ void BM_PixmanRotated(benchmark::State& theState, pixman_filter_t theFilter, boo
     }
     SetRate(theState, ROTATED_PIXELS);
 }
-BENCHMARK_CAPTURE(BM_PixmanRotated, nearest, PIXMAN_FILTER_NEAREST, false);
-BENCHMARK_CAPTURE(BM_PixmanRotated, nearest_tinted, PIXMAN_FILTER_NEAREST, true);
-BENCHMARK_CAPTURE(BM_PixmanRotated, bilinear, PIXMAN_FILTER_BILINEAR, false);
-BENCHMARK_CAPTURE(BM_PixmanRotated, bilinear_tinted, PIXMAN_FILTER_BILINEAR, true);
+BENCHMARK_CAPTURE(BM_PixmanRotated, nearest, A8R8G8B8, PIXMAN_FILTER_NEAREST, false);
+BENCHMARK_CAPTURE(BM_PixmanRotated, nearest_tinted, A8R8G8B8, PIXMAN_FILTER_NEAREST, true);
+BENCHMARK_CAPTURE(BM_PixmanRotated, bilinear, A8R8G8B8, PIXMAN_FILTER_BILINEAR, false);
+BENCHMARK_CAPTURE(BM_PixmanRotated, bilinear_tinted, A8R8G8B8, PIXMAN_FILTER_BILINEAR, true);
+BENCHMARK_CAPTURE(BM_PixmanRotated, r5g6b5_nearest, R5G6B5, PIXMAN_FILTER_NEAREST, false);
+BENCHMARK_CAPTURE(BM_PixmanRotated, r5g6b5_nearest_tinted, R5G6B5, PIXMAN_FILTER_NEAREST, true);
+BENCHMARK_CAPTURE(BM_PixmanRotated, r5g6b5_bilinear, R5G6B5, PIXMAN_FILTER_BILINEAR, false);
+BENCHMARK_CAPTURE(BM_PixmanRotated, r5g6b5_bilinear_tinted, R5G6B5, PIXMAN_FILTER_BILINEAR, true);
+BENCHMARK_CAPTURE(BM_PixmanRotated, x1r5g5b5_nearest, X1R5G5B5, PIXMAN_FILTER_NEAREST, false);
+BENCHMARK_CAPTURE(BM_PixmanRotated, x1r5g5b5_nearest_tinted, X1R5G5B5, PIXMAN_FILTER_NEAREST, true);
+BENCHMARK_CAPTURE(BM_PixmanRotated, x1r5g5b5_bilinear, X1R5G5B5, PIXMAN_FILTER_BILINEAR, false);
+BENCHMARK_CAPTURE(BM_PixmanRotated, x1r5g5b5_bilinear_tinted, X1R5G5B5, PIXMAN_FILTER_BILINEAR, true);
 
-void BM_PixmanParticles(benchmark::State& theState)
+void BM_PixmanParticles(benchmark::State& theState, const TargetFormat& theFormat)
 {
     BenchTexture aTexture = MakeParticleTexture();
-    PixmanScene aScene(aTexture, &PARTICLE_TINT);
+    PixmanScene aScene(theFormat, aTexture, &PARTICLE_TINT);
     const std::vector<Quad> aQuads = ParticleQuads();
     for (auto _ : theState)
     {
@@ -276,21 +328,25 @@ void BM_PixmanParticles(benchmark::State& theState)
     }
     SetRate(theState, PARTICLE_PIXELS);
 }
-BENCHMARK(BM_PixmanParticles);
+BENCHMARK_CAPTURE(BM_PixmanParticles, a8r8g8b8, A8R8G8B8);
+BENCHMARK_CAPTURE(BM_PixmanParticles, r5g6b5, R5G6B5);
+BENCHMARK_CAPTURE(BM_PixmanParticles, x1r5g5b5, X1R5G5B5);
 
 // SDL2's software renderer -------------------------------------------------------------
 
 struct SDLScene
 {
-    std::vector<uint32_t> mTarget = MakeTarget();
+    Target mTarget;
     SDL_Surface* mSurface = nullptr;
     SDL_Renderer* mRenderer = nullptr;
     SDL_Texture* mTexture = nullptr;
 
-    SDLScene(BenchTexture& theTexture, SDL_ScaleMode theScaleMode)
+    SDLScene(const TargetFormat& theFormat, BenchTexture& theTexture, SDL_ScaleMode theScaleMode)
+        : mTarget(theFormat)
     {
-        mSurface = SDL_CreateRGBSurfaceWithFormatFrom(mTarget.data(), TARGET_WIDTH, TARGET_HEIGHT, 32,
-                                                      TARGET_WIDTH * 4, SDL_PIXELFORMAT_ARGB8888);
+        mSurface = SDL_CreateRGBSurfaceWithFormatFrom(
+            mTarget.Bits(), TARGET_WIDTH, TARGET_HEIGHT, theFormat.mBytes * 8, mTarget.mPitch,
+            theFormat.mBytes == 4 ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB565);
         mRenderer = mSurface != nullptr ? SDL_CreateSoftwareRenderer(mSurface) : nullptr;
         if (mRenderer == nullptr)
             return;
@@ -346,44 +402,47 @@ void RunSDL(benchmark::State& theState, SDLScene& theScene, const std::vector<SD
 }
 
 // SDL's software renderer samples geometry nearest; it has no bilinear triangle path.
-void BM_SDLRotated(benchmark::State& theState, bool theTint)
+void BM_SDLRotated(benchmark::State& theState, const TargetFormat& theFormat, bool theTint)
 {
     BenchTexture aTexture = MakeRampTexture();
-    SDLScene aScene(aTexture, SDL_ScaleModeNearest);
+    SDLScene aScene(theFormat, aTexture, SDL_ScaleModeNearest);
     std::vector<SDL_Vertex> aVertices;
     std::vector<int> anIndices;
     AppendQuad(RotatedQuad(), theTint ? TINT : Ovra::Color::White, aVertices, anIndices);
     RunSDL(theState, aScene, aVertices, anIndices, ROTATED_PIXELS);
 }
-BENCHMARK_CAPTURE(BM_SDLRotated, nearest, false);
-BENCHMARK_CAPTURE(BM_SDLRotated, nearest_tinted, true);
+BENCHMARK_CAPTURE(BM_SDLRotated, nearest, A8R8G8B8, false);
+BENCHMARK_CAPTURE(BM_SDLRotated, nearest_tinted, A8R8G8B8, true);
+BENCHMARK_CAPTURE(BM_SDLRotated, rgb565_nearest, R5G6B5, false);
+BENCHMARK_CAPTURE(BM_SDLRotated, rgb565_nearest_tinted, R5G6B5, true);
 
-void BM_SDLParticles(benchmark::State& theState)
+void BM_SDLParticles(benchmark::State& theState, const TargetFormat& theFormat)
 {
     BenchTexture aTexture = MakeParticleTexture();
-    SDLScene aScene(aTexture, SDL_ScaleModeNearest);
+    SDLScene aScene(theFormat, aTexture, SDL_ScaleModeNearest);
     std::vector<SDL_Vertex> aVertices;
     std::vector<int> anIndices;
     for (const Quad& aQuad : ParticleQuads())
         AppendQuad(aQuad, PARTICLE_TINT, aVertices, anIndices);
     RunSDL(theState, aScene, aVertices, anIndices, PARTICLE_PIXELS);
 }
-BENCHMARK(BM_SDLParticles);
+BENCHMARK_CAPTURE(BM_SDLParticles, argb8888, A8R8G8B8);
+BENCHMARK_CAPTURE(BM_SDLParticles, rgb565, R5G6B5);
 
 // memcpy over the target's bytes ---------------------------------------------------------
 
-void BM_Memcpy(benchmark::State& theState)
+void BM_Memcpy(benchmark::State& theState, const TargetFormat& theFormat)
 {
-    std::vector<uint32_t> aSource = MakeTarget();
-    std::vector<uint32_t> aTarget(aSource.size());
+    Target aSource(theFormat), aTarget(theFormat);
     for (auto _ : theState)
     {
-        std::memcpy(aTarget.data(), aSource.data(), aSource.size() * 4);
+        std::memcpy(aTarget.Bits(), aSource.Bits(), aSource.Bytes());
         benchmark::ClobberMemory();
     }
-    SetRate(theState, static_cast<double>(aSource.size()));
+    SetRate(theState, static_cast<double>(TARGET_WIDTH) * TARGET_HEIGHT);
 }
-BENCHMARK(BM_Memcpy);
+BENCHMARK_CAPTURE(BM_Memcpy, 32bit, A8R8G8B8);
+BENCHMARK_CAPTURE(BM_Memcpy, 16bit, R5G6B5);
 } // namespace
 
 BENCHMARK_MAIN();

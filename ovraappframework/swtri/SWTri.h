@@ -84,8 +84,7 @@ constexpr int32_t SWTri_TableIndex(bool theTextured, bool theTextureAlpha, bool 
 // Stores theFunc in its entry, replacing what was there; a null filler empties it.
 void SWTri_AddDrawTriFunc(bool theTextured, bool theTextureAlpha, bool theVertexColors, bool theGlobalColor,
                           int32_t thePixelFormat, bool theLinearFilter, SWTriDrawTriFunc theFunc);
-// Fills every entry from the generated family table. Entries of 16-bit formats (64 to
-// 127) are left empty until their fillers exist.
+// Fills every entry, 0 to 127, from the generated family table.
 void SWTri_AddAllDrawTriFuncs();
 // Calls the entry's filler; an empty entry raises a debug assertion and draws nothing.
 void SWTri_DrawTriangle(bool theTextured, bool theTextureAlpha, bool theVertexColors, bool theGlobalColor,

@@ -1,13 +1,17 @@
 // What every pixel step shares, whatever the target format: the feature switches of
 // its entry, the interpolants it asks the frame to carry (u, v, then a, r, g, b), the
-// global colour applied once per triangle to the frame's copies of the vertex colours,
-// the texel sample and the modulation factors. A pixel step derives from it and adds
-// its operator()(pixel, values) and the packing of its format.
+// global colour applied to the vertex colours, the texel sample and the modulation
+// factors. A pixel step derives from it and adds its operator()(pixel, values) and the
+// packing of its format.
+//
+// With both colours on, the global colour goes once per triangle into the frame's
+// copies of the vertex colours, or, with TINT_PER_PIXEL, into each pixel's factors as
+// (global x interpolant) >> 24, as the textured 16-bit fillers do.
 #pragma once
 
 #include "ovraappframework/swtri/SWTriSample.inl"
 
-template <int32_t FLAGS> class SWTriFeatures
+template <int32_t FLAGS, bool TINT_PER_PIXEL = false> class SWTriFeatures
 {
 public:
     static constexpr bool TEXTURED = (FLAGS & SWTRI_TEXTURED) != 0;
@@ -18,11 +22,12 @@ public:
     static constexpr bool GLOBAL_COLOR = (FLAGS & SWTRI_GLOBAL_COLOR) != 0;
     static constexpr bool MODULATES = TEXTURED && (VERTEX_COLORS || GLOBAL_COLOR);
     static constexpr int INTERPOLANTS = (TEXTURED ? 2 : 0) + (VERTEX_COLORS ? 4 : 0);
+    static constexpr bool TINTS_COPIES = VERTEX_COLORS && GLOBAL_COLOR && !TINT_PER_PIXEL;
 
     SWTriFeatures(const SWTriTextureInfo* theTexture, const int32_t* theGlobalDiffuse)
         : mTexels(TEXTURED ? swtri::Texels(theTexture) : swtri::Texels()), mGlobalDiffuse(theGlobalDiffuse)
     {
-        if constexpr (GLOBAL_COLOR && !VERTEX_COLORS)
+        if constexpr (GLOBAL_COLOR && !TINTS_COPIES)
         {
             for (int i = 0; i < 4; ++i)
                 mGlobal[i] = static_cast<uint32_t>(theGlobalDiffuse[i]);
@@ -43,7 +48,7 @@ public:
             aColor[1] = static_cast<uint32_t>(theVertex.r);
             aColor[2] = static_cast<uint32_t>(theVertex.g);
             aColor[3] = static_cast<uint32_t>(theVertex.b);
-            if constexpr (GLOBAL_COLOR)
+            if constexpr (TINTS_COPIES)
                 swtri::TintVertexColor(aColor, mGlobalDiffuse);
         }
     }
@@ -60,12 +65,20 @@ protected:
                       : swtri::PointSample(mTexels, theValues[U], theValues[V]);
     }
 
-    // Alpha, red, green and blue factors: the global colour alone, or the whole parts of
-    // the vertex-colour interpolants (which carry the global colour when both are on).
+    // Alpha, red, green and blue factors: the global colour alone, the whole parts of
+    // the vertex-colour interpolants (which may carry the global colour already), or
+    // global x interpolant / 2^24.
     void Factors(const uint32_t* theValues, uint32_t* theFactors) const
     {
         for (int i = 0; i < 4; ++i)
-            theFactors[i] = VERTEX_COLORS ? swtri::ClampColor(theValues[COLOR + i]) >> 16 : mGlobal[i];
+        {
+            if constexpr (!VERTEX_COLORS)
+                theFactors[i] = mGlobal[i];
+            else if constexpr (GLOBAL_COLOR && TINT_PER_PIXEL)
+                theFactors[i] = (mGlobal[i] * swtri::ClampColor(theValues[COLOR + i])) >> 24;
+            else
+                theFactors[i] = swtri::ClampColor(theValues[COLOR + i]) >> 16;
+        }
     }
 
     swtri::Texels mTexels;

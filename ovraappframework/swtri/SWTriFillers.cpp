@@ -4,6 +4,7 @@
 #include "ovraappframework/swtri/SWTriFillers.h"
 
 #include "ovraappframework/swtri/SWTriFrame.inl"
+#include "ovraappframework/swtri/SWTriPixel16.inl"
 #include "ovraappframework/swtri/SWTriPixel32.inl"
 
 #include <algorithm>
@@ -15,20 +16,19 @@ template <int32_t ENTRY> constexpr SWTriDrawTriFunc FillerOf()
 {
     constexpr int32_t FLAGS = ENTRY & 31;
     constexpr int32_t FORMAT_SLOT = ENTRY >> 5;
-    static_assert(FORMAT_SLOT < 2, "only the 32-bit formats have fillers so far");
     if constexpr (FORMAT_SLOT == 0)
         return &SWTri_Frame<uint32_t, SWTriPixelStep32<FLAGS, SWTRI_FORMAT_A8R8G8B8>>;
-    else
+    else if constexpr (FORMAT_SLOT == 1)
         return &SWTri_Frame<uint32_t, SWTriPixelStep32<FLAGS, SWTRI_FORMAT_X8R8G8B8>>;
+    else if constexpr (FORMAT_SLOT == 2)
+        return &SWTri_Frame<uint16_t, SWTriPixelStep16<FLAGS, SWTRI_FORMAT_R5G6B5>>;
+    else
+        return &SWTri_Frame<uint16_t, SWTriPixelStep16<FLAGS, SWTRI_FORMAT_X1R5G5B5>>;
 }
 
 template <int32_t ENTRY> constexpr SWTriDrawTriFunc EntryOf()
 {
-    // The 16-bit entries stay empty until their fillers exist.
-    if constexpr (ENTRY >= 64)
-        return nullptr;
-    else
-        return FillerOf<SWTri_CanonicalEntry(ENTRY)>();
+    return FillerOf<SWTri_CanonicalEntry(ENTRY)>();
 }
 
 template <size_t... ENTRIES> constexpr SWTriFuncTable MakeTable(std::index_sequence<ENTRIES...>)

@@ -8,8 +8,9 @@
 typedef std::array<SWTriDrawTriFunc, SWTRI_NUM_DRAW_TRI_FUNCS> SWTriFuncTable;
 
 // The entry whose filler draws theEntry: bits that mean nothing without a texture are
-// dropped, every untextured entry without vertex colours is the one no-op (entry 0), and
-// the two fillers that store the sampled texel opaque serve both 32-bit formats.
+// dropped, every untextured entry without vertex colours is the one no-op (entry 0) on
+// all four formats, and the two fillers that store the sampled texel opaque serve both
+// 32-bit formats.
 constexpr int32_t SWTri_CanonicalEntry(int32_t theEntry)
 {
     const int32_t aFormatBase = theEntry & 96;

@@ -183,6 +183,50 @@ TEST_F(StripTest, FeatureBitsFollowTextureColourAndSwitches)
     }
 }
 
+TEST_F(StripTest, SixteenBitCodesReachEntries64To127)
+{
+    struct Case
+    {
+        const char* mName;
+        bool mTexture;
+        bool mHasAlpha;
+        bool mLinear;
+        bool mVertexColors;
+        Color mColor;
+        int32_t mFlags;
+    };
+    // clang-format off
+    const Case aCases[] = {
+        {"opaque texture", true, false, false, false, Color::White, 16},
+        {"tinted texture", true, false, false, false, Color(255, 255, 255, 128), 18},
+        {"texture and vertex colours", true, false, false, true, Color(1, 2, 3, 4), 22},
+        {"texture with alpha", true, true, false, false, Color::White, 24},
+        {"particle", true, true, false, false, Color(255, 200, 120, 180), 26},
+        {"linear filter", true, false, true, false, Color::White, 25},
+        {"linear filter, everything", true, false, true, true, Color(9, 9, 9, 9), 31},
+        {"vertex colours only", false, false, false, true, Color::White, 4},
+        {"vertex colours under a colour", false, false, true, true, Color(0, 0, 0, 0), 7},
+        {"nothing", false, false, false, false, Color::White, 0},
+    };
+    // clang-format on
+    const TexturedVertex aVertices[] = {V(0, 0), V(4, 0), V(0, 4)};
+    for (int32_t aFormat : {SWTRI_FORMAT_R5G6B5, SWTRI_FORMAT_X1R5G5B5})
+        for (const Case& aCase : aCases)
+        {
+            SCOPED_TRACE(::testing::Message() << aCase.mName << ", format 0x" << std::hex << aFormat);
+            TestTexture aTexture(4, 4);
+            aTexture.mHasAlpha = aCase.mHasAlpha;
+            TestTarget16 aTarget(8, 8);
+            SpyCalls().clear();
+            SWTri_DrawTriangleStrip(aVertices, 3, aCase.mTexture ? &aTexture : nullptr, aCase.mColor, 0,
+                                    WIDE_CLIP, aTarget.Bits(), aTarget.Pitch(), aFormat, aCase.mLinear,
+                                    aCase.mVertexColors);
+            ASSERT_EQ(SpyCalls().size(), 1u);
+            EXPECT_EQ(SpyCalls()[0].mEntry, (aFormat == SWTRI_FORMAT_R5G6B5 ? 64 : 96) + aCase.mFlags);
+            EXPECT_TRUE(aTarget.GuardIntact());
+        }
+}
+
 TEST_F(StripTest, VerticesAndTextureConvertToFixedPoint)
 {
     TestTexture aTexture(256, 2);
@@ -342,5 +386,40 @@ TEST(SWTriStripDrawTest, WidthZeroTextureDrawsAsNoTexels)
     for (int32_t y = 0; y < 8; ++y)
         for (int32_t x = 0; x < 8; ++x)
             ASSERT_EQ(aTarget.At(x, y), x < 7 && y < 7 ? 0xFF000000u : 0x11223344u) << x << "," << y;
+    ClearTable();
+}
+
+TEST(SWTriStripDrawTest, SixteenBitTargetsDrawThroughTheFamily)
+{
+    SWTri_AddAllDrawTriFuncs();
+    TestTexture aTexture(4, 4);
+    for (int32_t r = 0; r < 4; ++r)
+        for (int32_t c = 0; c < 4; ++c)
+            aTexture.Texel(c, r) = ARGB(255, 64 * c, 255 - 64 * r, 8 * (c + r));
+    // Two pixels to a texel, pixel centres a quarter texel inside.
+    const float aLow = 0.5f / 8, aHigh = 8.5f / 8;
+    const TexturedVertex aQuad[] = {V(0, 0, aLow, aLow), V(8, 0, aHigh, aLow), V(0, 8, aLow, aHigh),
+                                    V(8, 8, aHigh, aHigh)};
+    for (int32_t aFormat : {SWTRI_FORMAT_R5G6B5, SWTRI_FORMAT_X1R5G5B5})
+    {
+        TestTarget16 aTarget(8, 8, 0x8421);
+        SWTri_DrawTriangleStrip(aQuad, 4, &aTexture, Color::White, 0, Ovra::TRectangle<int>(0, 0, 8, 8),
+                                aTarget.Bits(), aTarget.Pitch(), aFormat, false, false);
+        EXPECT_TRUE(aTarget.GuardIntact());
+        // Texel (x / 2, y / 2) everywhere but the clip rectangle's last column and row.
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 8; ++x)
+            {
+                const uint32_t aTexel = aTexture.Texel(x / 2, y / 2);
+                const uint32_t aRed = (aTexel >> 16) & 0xFF, aGreen = (aTexel >> 8) & 0xFF,
+                               aBlue = aTexel & 0xFF;
+                const uint16_t anExpected =
+                    aFormat == SWTRI_FORMAT_R5G6B5
+                        ? static_cast<uint16_t>(((aRed >> 3) << 11) | ((aGreen >> 2) << 5) | (aBlue >> 3))
+                        : static_cast<uint16_t>(((aRed >> 3) << 10) | ((aGreen >> 3) << 5) | (aBlue >> 3));
+                ASSERT_EQ(aTarget.At(x, y), x < 7 && y < 7 ? anExpected : 0x8421)
+                    << "format 0x" << std::hex << aFormat << std::dec << " pixel " << x << "," << y;
+            }
+    }
     ClearTable();
 }

@@ -86,29 +86,38 @@ TEST_F(TableTest, AddAllFillsTheFamilyWithSharedFillers)
 {
     SWTri_AddAllDrawTriFuncs();
     const SWTriDrawTriFunc* aTable = gSWTriDrawTriFuncs;
+    for (int32_t anEntry = 0; anEntry < SWTRI_NUM_DRAW_TRI_FUNCS; ++anEntry)
+        EXPECT_NE(aTable[anEntry], nullptr) << anEntry;
 
-    // One no-op for every untextured entry without vertex colours, on both formats.
-    for (int32_t anEntry : {0, 1, 2, 3, 8, 9, 10, 11, 32, 33, 34, 35, 40, 41, 42, 43})
+    // One no-op for every untextured entry without vertex colours, on all four formats.
+    for (int32_t anEntry : {0,  1,  2,  3,  8,  9,  10, 11, 32, 33, 34, 35, 40,  41,  42,  43,
+                            64, 65, 66, 67, 72, 73, 74, 75, 96, 97, 98, 99, 104, 105, 106, 107})
         EXPECT_EQ(aTable[anEntry], aTable[0]) << anEntry;
-    EXPECT_NE(aTable[0], nullptr);
     EXPECT_EQ(aTable[16], aTable[48]);
     EXPECT_EQ(aTable[17], aTable[49]);
 
     // Each vertex-colour group is one filler per format.
-    const int32_t aGroups[][4] = {{4, 5, 12, 13}, {6, 7, 14, 15}, {36, 37, 44, 45}, {38, 39, 46, 47}};
+    const int32_t aGroups[][4] = {{4, 5, 12, 13},       {6, 7, 14, 15},      {36, 37, 44, 45},
+                                  {38, 39, 46, 47},     {68, 69, 76, 77},    {70, 71, 78, 79},
+                                  {100, 101, 108, 109}, {102, 103, 110, 111}};
+    std::set<SWTriDrawTriFunc> aGroupFillers;
     for (const auto& aGroup : aGroups)
+    {
         for (int32_t anEntry : aGroup)
             EXPECT_EQ(aTable[anEntry], aTable[aGroup[0]]) << anEntry;
+        aGroupFillers.insert(aTable[aGroup[0]]);
+    }
+    EXPECT_EQ(aGroupFillers.size(), 8u);
 
-    // Everything else is a filler of its own: 1 no-op, 4 vertex-colour fillers and the
-    // 32 textured entries less the two shared ones.
+    // Everything else is a filler of its own: per 32-bit pair of formats 1 no-op, 4
+    // vertex-colour fillers and the 32 textured entries less the two shared ones; the
+    // 16-bit formats add 4 vertex-colour fillers and 32 textured ones, none shared.
     std::set<SWTriDrawTriFunc> aDistinct(aTable, aTable + 64);
     EXPECT_EQ(aDistinct.size(), 35u);
-    EXPECT_EQ(aDistinct.count(nullptr), 0u);
-
-    // The 16-bit entries stay empty until their fillers exist.
-    for (int32_t anEntry = 64; anEntry < SWTRI_NUM_DRAW_TRI_FUNCS; ++anEntry)
-        EXPECT_EQ(aTable[anEntry], nullptr) << anEntry;
+    aDistinct.insert(aTable + 64, aTable + SWTRI_NUM_DRAW_TRI_FUNCS);
+    EXPECT_EQ(aDistinct.size(), 35u + 36u);
+    for (int32_t anEntry = 80; anEntry < 96; ++anEntry)
+        EXPECT_NE(aTable[anEntry], aTable[anEntry + 32]) << anEntry;
 
     // Repeating it stores the same fillers.
     const std::vector<SWTriDrawTriFunc> aFirst(aTable, aTable + SWTRI_NUM_DRAW_TRI_FUNCS);
@@ -138,7 +147,7 @@ TEST_F(TableTest, EmptyEntryAssertsAndDrawsNothing)
         EXPECT_EQ(gSWTriDrawTriFuncs[anEntry], nullptr);
 }
 
-TEST_F(TableTest, ParticleRegistrationFillsItsTwo32BitEntries)
+TEST_F(TableTest, ParticleRegistrationFillsItsFourEntries)
 {
     // The particle system's four registrations: textured, texture alpha, global colour.
     const SWTriFuncTable& aFamily = SWTri_FamilyTable();
@@ -149,18 +158,33 @@ TEST_F(TableTest, ParticleRegistrationFillsItsTwo32BitEntries)
 
     for (int32_t anEntry = 0; anEntry < SWTRI_NUM_DRAW_TRI_FUNCS; ++anEntry)
     {
-        const bool aFilled = anEntry == 26 || anEntry == 58;
+        const bool aFilled = anEntry == 26 || anEntry == 58 || anEntry == 90 || anEntry == 122;
         EXPECT_EQ(gSWTriDrawTriFuncs[anEntry] != nullptr, aFilled) << anEntry;
     }
 
+    // White texels under a white global colour come out 254: full fields on 16 bits.
     ovratest::AssertCatcher aCatcher;
     TestTarget aTarget(8, 8, ARGB(255, 0, 0, 0));
     Dispatch(FlagsOf(26), 0x8888, aTarget);
+    EXPECT_EQ(aTarget.At(1, 1), ARGB(255, 254, 254, 254));
+    TestTarget16 aTarget565(8, 8), aTarget555(8, 8);
+    SWTri_DrawTriangle(true, true, false, true, mVertices, aTarget565.Bits(), aTarget565.Pitch(), &mInfo,
+                       mGlobalDiffuse, 0x565, false);
+    SWTri_DrawTriangle(true, true, false, true, mVertices, aTarget555.Bits(), aTarget555.Pitch(), &mInfo,
+                       mGlobalDiffuse, 0x555, false);
+    EXPECT_TRUE(aTarget565.GuardIntact());
+    EXPECT_TRUE(aTarget555.GuardIntact());
+    EXPECT_EQ(aTarget565.At(1, 1), 0xFFFF);
+    EXPECT_EQ(aTarget555.At(1, 1), 0x7FFF);
     EXPECT_TRUE(aCatcher.Records().empty());
-    EXPECT_EQ(aTarget.At(1, 1), ARGB(255, 254, 254, 254)); // white texels, global colour white
+
+    // Their neighbours stay empty.
+    TestTarget16 anOther(8, 8);
+    SWTri_DrawTriangle(true, true, false, false, mVertices, anOther.Bits(), anOther.Pitch(), &mInfo,
+                       mGlobalDiffuse, 0x565, false);
     Dispatch(FlagsOf(24), 0x8888, aTarget);
-    Dispatch(FlagsOf(26), 0x565, aTarget); // 16-bit fillers not registered
     EXPECT_EQ(aCatcher.Records().size(), 2u);
+    EXPECT_EQ(anOther.At(1, 1), 0);
 }
 
 TEST_F(TableTest, LaterRegistrationWinsAndNullEmpties)

@@ -17,30 +17,31 @@ namespace swtritest
 {
 constexpr uint32_t GUARD_WORD = 0xA5C3E1F7;
 
-// width x height pixels of 32 bits, with guard words in the rows above and below and in
-// a padding of GUARD_COLUMNS at the end of every row (which also guards the next row's
-// left edge). Draw through Pitch() and Bits().
-class TestTarget
+// width x height pixels of 32 or 16 bits, with guard words in the rows above and below
+// and in a padding of GUARD_COLUMNS at the end of every row (which also guards the next
+// row's left edge). Draw through Pitch() and Bits().
+template <class PIXEL> class BasicTestTarget
 {
 public:
     static constexpr int32_t GUARD_ROWS = 2;
     static constexpr int32_t GUARD_COLUMNS = 3;
+    static constexpr PIXEL GUARD = static_cast<PIXEL>(GUARD_WORD);
 
-    TestTarget(int32_t theWidth, int32_t theHeight, uint32_t theFill = 0)
+    BasicTestTarget(int32_t theWidth, int32_t theHeight, PIXEL theFill = 0)
         : mWidth(theWidth), mHeight(theHeight), mStride(theWidth + GUARD_COLUMNS),
-          mWords(static_cast<size_t>(mStride) * (theHeight + 2 * GUARD_ROWS) + 1, GUARD_WORD)
+          mWords(static_cast<size_t>(mStride) * (theHeight + 2 * GUARD_ROWS) + 1, GUARD)
     {
         Fill(theFill);
     }
 
     int32_t Width() const { return mWidth; }
     int32_t Height() const { return mHeight; }
-    int32_t Pitch() const { return mStride * 4; }
+    int32_t Pitch() const { return mStride * static_cast<int32_t>(sizeof(PIXEL)); }
     void* Bits() { return &mWords[static_cast<size_t>(mStride) * GUARD_ROWS]; }
-    uint32_t& At(int32_t theX, int32_t theY) { return mWords[Index(theX, theY)]; }
-    uint32_t At(int32_t theX, int32_t theY) const { return mWords[Index(theX, theY)]; }
+    PIXEL& At(int32_t theX, int32_t theY) { return mWords[Index(theX, theY)]; }
+    PIXEL At(int32_t theX, int32_t theY) const { return mWords[Index(theX, theY)]; }
 
-    void Fill(uint32_t theValue)
+    void Fill(PIXEL theValue)
     {
         for (int32_t y = 0; y < mHeight; ++y)
             for (int32_t x = 0; x < mWidth; ++x)
@@ -55,25 +56,30 @@ public:
             const int32_t aRow = static_cast<int32_t>(i / mStride) - GUARD_ROWS;
             const int32_t aColumn = static_cast<int32_t>(i % mStride);
             const bool aPixel = aRow >= 0 && aRow < mHeight && aColumn < mWidth;
-            if (!aPixel && mWords[i] != GUARD_WORD)
+            if (!aPixel && mWords[i] != GUARD)
                 return ::testing::AssertionFailure()
                        << "guard word " << i << " (row " << aRow << ", column " << aColumn
-                       << ") overwritten with 0x" << std::hex << mWords[i];
+                       << ") overwritten with 0x" << std::hex << static_cast<uint32_t>(mWords[i]);
         }
         return ::testing::AssertionSuccess();
     }
+
+    bool operator==(const BasicTestTarget& theOther) const { return mWords == theOther.mWords; }
 
 private:
     int32_t mWidth;
     int32_t mHeight;
     int32_t mStride;
-    std::vector<uint32_t> mWords;
+    std::vector<PIXEL> mWords;
 
     size_t Index(int32_t theX, int32_t theY) const
     {
         return static_cast<size_t>(mStride) * (theY + GUARD_ROWS) + theX;
     }
 };
+
+typedef BasicTestTarget<uint32_t> TestTarget;
+typedef BasicTestTarget<uint16_t> TestTarget16;
 
 // What the strip entry reads of a software image, counting its two operations. Its
 // pixels end with a guard word, as a software image's do.
@@ -146,8 +152,9 @@ inline void ClearTable()
 }
 
 // Dispatches one triangle by table entry (feature bits and format taken from it).
-inline void DrawEntry(int32_t theEntry, const SWTriScanVertex* theVertices, TestTarget& theTarget,
-                      const SWTriTextureInfo* theTexture, const int32_t* theGlobalDiffuse)
+template <class TARGET>
+void DrawEntry(int32_t theEntry, const SWTriScanVertex* theVertices, TARGET& theTarget,
+               const SWTriTextureInfo* theTexture, const int32_t* theGlobalDiffuse)
 {
     Flags aFlags = FlagsOf(theEntry);
     SWTri_DrawTriangle(aFlags.mTextured, aFlags.mTextureAlpha, aFlags.mVertexColors, aFlags.mGlobalColor,
