@@ -21,6 +21,8 @@ std::unique_ptr<ModuleSource> ModuleSource::Open(MusicBytes& theBytes)
     if (aSource->mModule == nullptr)
         return nullptr;
     openmpt_module_set_repeat_count(aSource->mModule, 0);
+    // The song ends at its last row, with no fade-out tail, so a loop joins without a gap.
+    openmpt_module_ctl_set_text(aSource->mModule, "play.at_end", "stop");
     return aSource;
 }
 
