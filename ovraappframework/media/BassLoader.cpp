@@ -133,7 +133,8 @@ BOOL BASS_INSTANCE::PlayModuleAt(DWORD theHandle, int theOrder, DWORD theFlags)
 {
     BASS_ChannelStop(theHandle);
     // The 32-bit position widens with its sign, so its upper half is all ones.
-    int32_t aPosition = static_cast<int32_t>((static_cast<uint32_t>(theOrder) & 0xFFFF) | BASS_MUSIC_POSITION);
+    int32_t aPosition =
+        static_cast<int32_t>((static_cast<uint32_t>(theOrder) & 0xFFFF) | BASS_MUSIC_POSITION);
     BASS_ChannelSetPosition(theHandle, static_cast<QWORD>(static_cast<int64_t>(aPosition)));
     BASS_ChannelSetFlags(theHandle, theFlags);
     return BASS_ChannelPlay(theHandle, FALSE);

@@ -28,7 +28,8 @@ struct BASS_INSTANCE
     typedef BOOL (*ChannelFunc)(DWORD theHandle);
     typedef BOOL (*ChannelPlayFunc)(DWORD theHandle, BOOL theRestart);
     typedef BOOL (*ChannelSetAttributesFunc)(DWORD theHandle, int theFrequency, int theVolume, int thePan);
-    typedef BOOL (*ChannelGetAttributesFunc)(DWORD theHandle, DWORD* theFrequency, DWORD* theVolume, int* thePan);
+    typedef BOOL (*ChannelGetAttributesFunc)(DWORD theHandle, DWORD* theFrequency, DWORD* theVolume,
+                                             int* thePan);
     typedef BOOL (*ChannelSetPositionFunc)(DWORD theHandle, QWORD thePosition);
     typedef QWORD (*ChannelGetQwordFunc)(DWORD theHandle);
     typedef BOOL (*ChannelSetFlagsFunc)(DWORD theHandle, DWORD theFlags);

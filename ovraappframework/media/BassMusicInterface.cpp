@@ -63,7 +63,8 @@ void BassMusicInterface::FreeHandle(const BassMusicInfo& theInfo)
 bool BassMusicInterface::LoadMusic(int theSongId, const std::string& theFileName)
 {
     size_t aDot = theFileName.rfind('.');
-    std::string anExt = aDot == std::string::npos ? std::string() : StringToLower(theFileName.substr(aDot + 1));
+    std::string anExt =
+        aDot == std::string::npos ? std::string() : StringToLower(theFileName.substr(aDot + 1));
     BassMusicInfo anInfo;
     if (anExt == "wav" || anExt == "ogg" || anExt == "mp3")
         anInfo.mStreamHandle = gBassLibrary->BASS_StreamCreateFile(FALSE, theFileName.c_str(), 0, 0, 0);
@@ -74,9 +75,10 @@ bool BassMusicInterface::LoadMusic(int theSongId, const std::string& theFileName
             return false;
         PakFClose(aFile);
         const DWORD aFlags = BASS_MUSIC_RAMP | BASS_SAMPLE_LOOP;
-        anInfo.mMusicHandle = gBassLibrary->mHasConfigInterface
-                                  ? gBassLibrary->BASS_MusicLoad2(FALSE, theFileName.c_str(), 0, 0, aFlags, 0)
-                                  : gBassLibrary->BASS_MusicLoad(FALSE, theFileName.c_str(), 0, 0, BASS_SAMPLE_LOOP);
+        anInfo.mMusicHandle =
+            gBassLibrary->mHasConfigInterface
+                ? gBassLibrary->BASS_MusicLoad2(FALSE, theFileName.c_str(), 0, 0, aFlags, 0)
+                : gBassLibrary->BASS_MusicLoad(FALSE, theFileName.c_str(), 0, 0, BASS_SAMPLE_LOOP);
     }
     if (anInfo.GetHandle() == 0)
         return false;
@@ -241,7 +243,8 @@ void BassMusicInterface::SetSongMaxVolume(int theSongId, double theMaxVolume)
 bool BassMusicInterface::IsPlaying(int theSongId)
 {
     BassMusicInfo* anInfo = Find(theSongId);
-    return anInfo != nullptr && gBassLibrary->BASS_ChannelIsActive(anInfo->GetHandle()) == BASS_ACTIVE_PLAYING;
+    return anInfo != nullptr &&
+           gBassLibrary->BASS_ChannelIsActive(anInfo->GetHandle()) == BASS_ACTIVE_PLAYING;
 }
 
 void BassMusicInterface::SetVolume(double theVolume)
@@ -281,6 +284,8 @@ void BassMusicInterface::Update()
 int BassMusicInterface::GetMusicOrder(int theSongId)
 {
     BassMusicInfo* anInfo = Find(theSongId);
-    return anInfo == nullptr ? -1 : static_cast<int>(gBassLibrary->BASS_MusicGetOrderPosition(anInfo->GetHandle()));
+    return anInfo == nullptr
+               ? -1
+               : static_cast<int>(gBassLibrary->BASS_MusicGetOrderPosition(anInfo->GetHandle()));
 }
 } // namespace Ovra

@@ -50,11 +50,11 @@ FModMusicInfo* FModMusicInterface::Find(int theSongId)
 void FModMusicInterface::ApplyVolume(int theSongId, const FModMusicInfo& theInfo)
 {
     if (theInfo.mSong != nullptr)
-        gFModLibrary->FMUSIC_SetMasterVolume(theInfo.mSong,
-                                             static_cast<int>(mMasterVolume * theInfo.mVolume * mModuleVolumeScale));
+        gFModLibrary->FMUSIC_SetMasterVolume(
+            theInfo.mSong, static_cast<int>(mMasterVolume * theInfo.mVolume * mModuleVolumeScale));
     else
-        gFModLibrary->FSOUND_SetVolume(theSongId,
-                                       static_cast<int>(mMasterVolume * theInfo.mVolume * mSampleVolumeScale));
+        gFModLibrary->FSOUND_SetVolume(
+            theSongId, static_cast<int>(mMasterVolume * theInfo.mVolume * mSampleVolumeScale));
 }
 
 void FModMusicInterface::StopSong(int theSongId, const FModMusicInfo& theInfo)
@@ -123,8 +123,8 @@ bool FModMusicInterface::WriteCache(const std::string& theCacheName, FSOUND_SAMP
     void* aPtr2 = nullptr;
     unsigned int aLength1 = 0;
     unsigned int aLength2 = 0;
-    if (!gFModLibrary->FSOUND_Sample_Lock(theSample, 0, static_cast<int>(aDataSize), &aPtr1, &aPtr2, &aLength1,
-                                          &aLength2))
+    if (!gFModLibrary->FSOUND_Sample_Lock(theSample, 0, static_cast<int>(aDataSize), &aPtr1, &aPtr2,
+                                          &aLength1, &aLength2))
         return false;
     uint8_t aHeader[44];
     memcpy(aHeader, "RIFF", 4);
@@ -163,7 +163,8 @@ bool FModMusicInterface::LoadJoinedSampleMusic(int theSongId, const std::string&
 {
     FSOUND_SAMPLE* anIntro = LoadSampleCached(theIntroFileName);
     FSOUND_SAMPLE* aLoop = LoadSampleCached(theLoopFileName);
-    auto aFreeParts = [&] {
+    auto aFreeParts = [&]
+    {
         if (anIntro != nullptr)
             gFModLibrary->FSOUND_Sample_Free(anIntro);
         if (aLoop != nullptr)
@@ -186,8 +187,9 @@ bool FModMusicInterface::LoadJoinedSampleMusic(int theSongId, const std::string&
         aFreeParts();
         return false;
     }
-    FSOUND_SAMPLE* aJoined = gFModLibrary->FSOUND_Sample_Alloc(
-        -1, static_cast<int>(anIntroLength + aLoopLength), aMode | FSOUND_LOOP_NORMAL, anIntroRate, 255, 128, 0);
+    FSOUND_SAMPLE* aJoined =
+        gFModLibrary->FSOUND_Sample_Alloc(-1, static_cast<int>(anIntroLength + aLoopLength),
+                                          aMode | FSOUND_LOOP_NORMAL, anIntroRate, 255, 128, 0);
     if (aJoined == nullptr)
     {
         aFreeParts();
@@ -198,17 +200,19 @@ bool FModMusicInterface::LoadJoinedSampleMusic(int theSongId, const std::string&
     void* aJoinedPtr2 = nullptr;
     unsigned int aJoinedLength1 = 0;
     unsigned int aJoinedLength2 = 0;
-    if (gFModLibrary->FSOUND_Sample_Lock(aJoined, 0, static_cast<int>((anIntroLength + aLoopLength) * aFrameBytes),
+    if (gFModLibrary->FSOUND_Sample_Lock(aJoined, 0,
+                                         static_cast<int>((anIntroLength + aLoopLength) * aFrameBytes),
                                          &aJoinedPtr1, &aJoinedPtr2, &aJoinedLength1, &aJoinedLength2))
     {
         uint8_t* aDest = static_cast<uint8_t*>(aJoinedPtr1);
-        auto aCopyPart = [&](FSOUND_SAMPLE* thePart, uint32_t theFrames, uint32_t theAt) {
+        auto aCopyPart = [&](FSOUND_SAMPLE* thePart, uint32_t theFrames, uint32_t theAt)
+        {
             void* aPtr1 = nullptr;
             void* aPtr2 = nullptr;
             unsigned int aLength1 = 0;
             unsigned int aLength2 = 0;
-            if (!gFModLibrary->FSOUND_Sample_Lock(thePart, 0, static_cast<int>(theFrames * aFrameBytes), &aPtr1,
-                                                  &aPtr2, &aLength1, &aLength2))
+            if (!gFModLibrary->FSOUND_Sample_Lock(thePart, 0, static_cast<int>(theFrames * aFrameBytes),
+                                                  &aPtr1, &aPtr2, &aLength1, &aLength2))
                 return;
             // Never past the joined data, whatever the lock gave.
             if (theAt <= aJoinedLength1)
@@ -241,7 +245,8 @@ void FModMusicInterface::PlayMusic(int theSongId, int theOffset, bool noLoop)
     else
     {
         gFModLibrary->FSOUND_PlaySound(theSongId, anInfo->mSample);
-        gFModLibrary->FSOUND_SetLoopMode(theSongId, anInfo->mLoopSample ? FSOUND_LOOP_NORMAL : FSOUND_LOOP_OFF);
+        gFModLibrary->FSOUND_SetLoopMode(theSongId,
+                                         anInfo->mLoopSample ? FSOUND_LOOP_NORMAL : FSOUND_LOOP_OFF);
         ApplyVolume(theSongId, *anInfo);
     }
 }
@@ -323,7 +328,8 @@ void FModMusicInterface::FadeIn(int theSongId, int theOffset, double theSpeed, b
         if (!gFModLibrary->FSOUND_IsPlaying(theSongId))
         {
             gFModLibrary->FSOUND_PlaySound(theSongId, anInfo->mSample);
-            gFModLibrary->FSOUND_SetLoopMode(theSongId, anInfo->mLoopSample ? FSOUND_LOOP_NORMAL : FSOUND_LOOP_OFF);
+            gFModLibrary->FSOUND_SetLoopMode(theSongId,
+                                             anInfo->mLoopSample ? FSOUND_LOOP_NORMAL : FSOUND_LOOP_OFF);
         }
         ApplyVolume(theSongId, *anInfo);
     }

@@ -63,10 +63,11 @@ std::unique_ptr<platform::MusicBytes> OpenBytes(BOOL theMemory, const void* theF
 {
     if (theMemory)
         return theLength == 0 ? nullptr
-                              : platform::MusicBytes::FromMemory(static_cast<const uint8_t*>(theFile) + theOffset,
-                                                                 theLength);
-    return theFile == nullptr ? nullptr
-                              : platform::MusicBytes::OpenFile(static_cast<const char*>(theFile), theOffset, theLength);
+                              : platform::MusicBytes::FromMemory(
+                                    static_cast<const uint8_t*>(theFile) + theOffset, theLength);
+    return theFile == nullptr
+               ? nullptr
+               : platform::MusicBytes::OpenFile(static_cast<const char*>(theFile), theOffset, theLength);
 }
 
 DWORD AddChannel(std::unique_ptr<platform::MusicSource> theSource, DWORD theFlags)
@@ -214,40 +215,47 @@ BOOL BASS_ChannelSetAttributes(DWORD theHandle, int theFrequency, int theVolume,
         (theVolume != -1 && (theVolume < 0 || theVolume > 100)) ||
         (thePan != -101 && (thePan < -100 || thePan > 100)))
         return Fail(BASS_ERROR_ILLPARAM, FALSE);
-    return WithChannel(theHandle, [&](MusicChannel& c) {
-        if (theFrequency != -1)
-            c.SetFrequency(static_cast<uint32_t>(theFrequency));
-        if (theVolume != -1)
-            c.SetVolume(static_cast<uint32_t>(theVolume));
-        if (thePan != -101)
-            c.SetPan(thePan);
-    });
+    return WithChannel(theHandle,
+                       [&](MusicChannel& c)
+                       {
+                           if (theFrequency != -1)
+                               c.SetFrequency(static_cast<uint32_t>(theFrequency));
+                           if (theVolume != -1)
+                               c.SetVolume(static_cast<uint32_t>(theVolume));
+                           if (thePan != -101)
+                               c.SetPan(thePan);
+                       });
 }
 
 BOOL BASS_ChannelGetAttributes(DWORD theHandle, DWORD* theFrequency, DWORD* theVolume, int* thePan)
 {
-    return WithChannel(theHandle, [&](MusicChannel& c) {
-        if (theFrequency != nullptr)
-            *theFrequency = c.Frequency();
-        if (theVolume != nullptr)
-            *theVolume = c.Volume();
-        if (thePan != nullptr)
-            *thePan = c.Pan();
-    });
+    return WithChannel(theHandle,
+                       [&](MusicChannel& c)
+                       {
+                           if (theFrequency != nullptr)
+                               *theFrequency = c.Frequency();
+                           if (theVolume != nullptr)
+                               *theVolume = c.Volume();
+                           if (thePan != nullptr)
+                               *thePan = c.Pan();
+                       });
 }
 
 BOOL BASS_ChannelSetPosition(DWORD theHandle, QWORD thePosition)
 {
     bool aMoved = false;
-    if (!WithChannel(theHandle, [&](MusicChannel& c) {
-            if (c.Source().IsModule())
-            {
-                uint32_t aLow = static_cast<uint32_t>(thePosition);
-                aMoved = (aLow & BASS_MUSIC_POSITION) != 0 && c.SetOrderRow(aLow & 0xFFFF, (aLow >> 16) & 0x7FFF);
-            }
-            else
-                aMoved = c.SeekFrame(thePosition / (2 * c.Source().Channels()));
-        }))
+    if (!WithChannel(theHandle,
+                     [&](MusicChannel& c)
+                     {
+                         if (c.Source().IsModule())
+                         {
+                             uint32_t aLow = static_cast<uint32_t>(thePosition);
+                             aMoved = (aLow & BASS_MUSIC_POSITION) != 0 &&
+                                      c.SetOrderRow(aLow & 0xFFFF, (aLow >> 16) & 0x7FFF);
+                         }
+                         else
+                             aMoved = c.SeekFrame(thePosition / (2 * c.Source().Channels()));
+                     }))
         return FALSE;
     return aMoved ? Succeed(TRUE) : Fail(BASS_ERROR_POSITION, FALSE);
 }
@@ -255,13 +263,16 @@ BOOL BASS_ChannelSetPosition(DWORD theHandle, QWORD thePosition)
 QWORD BASS_ChannelGetPosition(DWORD theHandle)
 {
     QWORD aPosition = static_cast<QWORD>(-1);
-    if (!WithChannel(theHandle, [&](MusicChannel& c) {
-            if (c.Source().IsModule())
-                aPosition = BASS_MUSIC_POSITION | (static_cast<uint32_t>(c.PositionRow()) & 0x7FFF) << 16 |
-                            (static_cast<uint32_t>(c.PositionOrder()) & 0xFFFF);
-            else
-                aPosition = c.PositionFrame() * 2 * c.Source().Channels();
-        }))
+    if (!WithChannel(theHandle,
+                     [&](MusicChannel& c)
+                     {
+                         if (c.Source().IsModule())
+                             aPosition = BASS_MUSIC_POSITION |
+                                         (static_cast<uint32_t>(c.PositionRow()) & 0x7FFF) << 16 |
+                                         (static_cast<uint32_t>(c.PositionOrder()) & 0xFFFF);
+                         else
+                             aPosition = c.PositionFrame() * 2 * c.Source().Channels();
+                     }))
         return static_cast<QWORD>(-1);
     return aPosition;
 }
@@ -306,10 +317,12 @@ BOOL BASS_ChannelRemoveFX(DWORD, HFX)
 QWORD BASS_ChannelGetLength(DWORD theHandle)
 {
     QWORD aLength = static_cast<QWORD>(-1);
-    if (!WithChannel(theHandle, [&](MusicChannel& c) {
-            if (!c.Source().IsModule())
-                aLength = c.Source().LengthFrames() * 2 * c.Source().Channels();
-        }))
+    if (!WithChannel(theHandle,
+                     [&](MusicChannel& c)
+                     {
+                         if (!c.Source().IsModule())
+                             aLength = c.Source().LengthFrames() * 2 * c.Source().Channels();
+                     }))
         return static_cast<QWORD>(-1);
     return aLength == static_cast<QWORD>(-1) ? Fail(BASS_ERROR_NOTAVAIL, aLength) : aLength;
 }
@@ -386,10 +399,12 @@ BOOL BASS_FXGetParameters(HFX, void*)
 DWORD BASS_MusicGetAttribute(DWORD theHandle, DWORD theAttribute)
 {
     DWORD aValue = static_cast<DWORD>(-1);
-    if (!WithChannel(theHandle, [&](MusicChannel& c) {
-            if (c.Source().IsModule() && theAttribute == BASS_MUSIC_ATTRIB_AMPLIFY)
-                aValue = c.Source().Amplify();
-        }))
+    if (!WithChannel(theHandle,
+                     [&](MusicChannel& c)
+                     {
+                         if (c.Source().IsModule() && theAttribute == BASS_MUSIC_ATTRIB_AMPLIFY)
+                             aValue = c.Source().Amplify();
+                     }))
         return aValue;
     return aValue == static_cast<DWORD>(-1) ? Fail(BASS_ERROR_ILLTYPE, aValue) : aValue;
 }
@@ -397,13 +412,16 @@ DWORD BASS_MusicGetAttribute(DWORD theHandle, DWORD theAttribute)
 BOOL BASS_MusicSetAttribute(DWORD theHandle, DWORD theAttribute, DWORD theValue)
 {
     bool aSet = false;
-    if (!WithChannel(theHandle, [&](MusicChannel& c) {
-            if (c.Source().IsModule() && theAttribute == BASS_MUSIC_ATTRIB_AMPLIFY && theValue <= 100)
-            {
-                c.Source().SetAmplify(theValue);
-                aSet = true;
-            }
-        }))
+    if (!WithChannel(theHandle,
+                     [&](MusicChannel& c)
+                     {
+                         if (c.Source().IsModule() && theAttribute == BASS_MUSIC_ATTRIB_AMPLIFY &&
+                             theValue <= 100)
+                         {
+                             c.Source().SetAmplify(theValue);
+                             aSet = true;
+                         }
+                     }))
         return FALSE;
     return aSet ? TRUE : Fail(BASS_ERROR_ILLPARAM, FALSE);
 }
@@ -411,10 +429,12 @@ BOOL BASS_MusicSetAttribute(DWORD theHandle, DWORD theAttribute, DWORD theValue)
 DWORD BASS_MusicGetOrders(HMUSIC theHandle)
 {
     DWORD aCount = static_cast<DWORD>(-1);
-    if (!WithChannel(theHandle, [&](MusicChannel& c) {
-            if (c.Source().IsModule())
-                aCount = c.Source().OrderCount();
-        }))
+    if (!WithChannel(theHandle,
+                     [&](MusicChannel& c)
+                     {
+                         if (c.Source().IsModule())
+                             aCount = c.Source().OrderCount();
+                     }))
         return aCount;
     return aCount == static_cast<DWORD>(-1) ? Fail(BASS_ERROR_ILLTYPE, aCount) : aCount;
 }
@@ -422,10 +442,12 @@ DWORD BASS_MusicGetOrders(HMUSIC theHandle)
 DWORD BASS_MusicGetOrderPosition(HMUSIC theHandle)
 {
     DWORD anOrder = static_cast<DWORD>(-1);
-    if (!WithChannel(theHandle, [&](MusicChannel& c) {
-            if (c.Source().IsModule())
-                anOrder = static_cast<DWORD>(c.PositionOrder());
-        }))
+    if (!WithChannel(theHandle,
+                     [&](MusicChannel& c)
+                     {
+                         if (c.Source().IsModule())
+                             anOrder = static_cast<DWORD>(c.PositionOrder());
+                     }))
         return anOrder;
     return anOrder == static_cast<DWORD>(-1) ? Fail(BASS_ERROR_ILLTYPE, anOrder) : anOrder;
 }

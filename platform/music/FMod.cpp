@@ -160,7 +160,8 @@ FSOUND_SAMPLE* FSOUND_Sample_Load(int, const char* theName, unsigned int theMode
     aSample->mSample = platform::MusicSample::Decode(*aSource);
     if (aSample->mSample == nullptr)
         return nullptr;
-    aSample->mMode = FSOUND_16BITS | FSOUND_SIGNED | (aSample->mSample->mChannels == 1 ? FSOUND_MONO : FSOUND_STEREO);
+    aSample->mMode =
+        FSOUND_16BITS | FSOUND_SIGNED | (aSample->mSample->mChannels == 1 ? FSOUND_MONO : FSOUND_STEREO);
     FSOUND_SAMPLE* aResult = aSample.get();
     State().mSamples[aResult] = std::move(aSample);
     return aResult;
@@ -202,8 +203,8 @@ void FSOUND_Sample_Free(FSOUND_SAMPLE* theSample)
     State().mSamples.erase(theSample);
 }
 
-BOOL FSOUND_Sample_Lock(FSOUND_SAMPLE* theSample, int theOffset, int theLength, void** thePtr1, void** thePtr2,
-                        unsigned int* theLength1, unsigned int* theLength2)
+BOOL FSOUND_Sample_Lock(FSOUND_SAMPLE* theSample, int theOffset, int theLength, void** thePtr1,
+                        void** thePtr2, unsigned int* theLength1, unsigned int* theLength2)
 {
     if (!Known(State().mSamples, theSample) || thePtr1 == nullptr || theLength1 == nullptr || theOffset < 0 ||
         theLength <= 0)
@@ -231,10 +232,12 @@ BOOL FSOUND_Sample_SetLoopPoints(FSOUND_SAMPLE* theSample, int theStart, int the
         static_cast<uint32_t>(theEnd) >= theSample->mSample->FrameCount())
         return FALSE;
     // Playing channels read the loop points while they decode.
-    Engine()->Locked([&] {
-        theSample->mSample->mLoopStart = static_cast<uint32_t>(theStart);
-        theSample->mSample->mLoopEnd = static_cast<uint32_t>(theEnd);
-    });
+    Engine()->Locked(
+        [&]
+        {
+            theSample->mSample->mLoopStart = static_cast<uint32_t>(theStart);
+            theSample->mSample->mLoopEnd = static_cast<uint32_t>(theEnd);
+        });
     return TRUE;
 }
 
@@ -272,7 +275,8 @@ int FSOUND_PlaySound(int theChannel, FSOUND_SAMPLE* theSample)
     if (aChannel < 0)
         return -1;
     ClearSlot(aChannel);
-    auto aPlayer = std::make_unique<MusicChannel>(std::make_unique<platform::SampleSource>(theSample->mSample));
+    auto aPlayer =
+        std::make_unique<MusicChannel>(std::make_unique<platform::SampleSource>(theSample->mSample));
     aPlayer->SetLooping((theSample->mMode & FSOUND_LOOP_NORMAL) != 0);
     aPlayer->SetVolume(static_cast<uint32_t>(theSample->mVolume));
     aPlayer->Play(true);
@@ -297,12 +301,14 @@ BOOL FSOUND_SetVolume(int theChannel, int theVolume)
 
 BOOL FSOUND_SetPaused(int theChannel, int thePaused)
 {
-    return WithSlot(theChannel, [&](MusicChannel& c) {
-        if (thePaused != 0)
-            c.Pause();
-        else if (c.GetState() == MusicChannel::PAUSED)
-            c.Play(false);
-    });
+    return WithSlot(theChannel,
+                    [&](MusicChannel& c)
+                    {
+                        if (thePaused != 0)
+                            c.Pause();
+                        else if (c.GetState() == MusicChannel::PAUSED)
+                            c.Play(false);
+                    });
 }
 
 BOOL FSOUND_SetLoopMode(int theChannel, unsigned int theLoopMode)
@@ -339,9 +345,9 @@ BOOL FSOUND_Stream_Close(FSOUND_STREAM* theStream)
 {
     if (!Known(State().mStreams, theStream))
         return FALSE;
-    std::erase_if(State().mSlots, [&](const auto& theSlot) {
-        return theSlot.second.mSample == nullptr && theSlot.second.mHandle == theStream->mHandle;
-    });
+    std::erase_if(
+        State().mSlots, [&](const auto& theSlot)
+        { return theSlot.second.mSample == nullptr && theSlot.second.mHandle == theStream->mHandle; });
     Engine()->Remove(theStream->mHandle);
     State().mStreams.erase(theStream);
     return TRUE;
@@ -355,9 +361,9 @@ int FSOUND_Stream_Play(int theChannel, FSOUND_STREAM* theStream)
     if (aChannel < 0)
         return -1;
     ClearSlot(aChannel);
-    std::erase_if(State().mSlots, [&](const auto& theSlot) {
-        return theSlot.second.mSample == nullptr && theSlot.second.mHandle == theStream->mHandle;
-    });
+    std::erase_if(
+        State().mSlots, [&](const auto& theSlot)
+        { return theSlot.second.mSample == nullptr && theSlot.second.mHandle == theStream->mHandle; });
     Engine()->With(theStream->mHandle, [](MusicChannel& c) { c.Play(true); });
     State().mSlots[aChannel] = {theStream->mHandle, nullptr};
     return aChannel;
@@ -400,21 +406,22 @@ BOOL FMUSIC_SetLooping(FMUSIC_MODULE* theModule, int theLoopMode)
 BOOL FMUSIC_SetOrder(FMUSIC_MODULE* theModule, int theOrder)
 {
     bool aMoved = false;
-    if (theOrder < 0 || !WithModule(theModule, [&](MusicChannel& c) {
-            aMoved = c.SetOrderRow(static_cast<uint32_t>(theOrder), 0);
-        }))
+    if (theOrder < 0 || !WithModule(theModule, [&](MusicChannel& c)
+                                    { aMoved = c.SetOrderRow(static_cast<uint32_t>(theOrder), 0); }))
         return FALSE;
     return aMoved ? TRUE : FALSE;
 }
 
 BOOL FMUSIC_SetPaused(FMUSIC_MODULE* theModule, int thePaused)
 {
-    return WithModule(theModule, [&](MusicChannel& c) {
-        if (thePaused != 0)
-            c.Pause();
-        else if (c.GetState() == MusicChannel::PAUSED)
-            c.Play(false);
-    });
+    return WithModule(theModule,
+                      [&](MusicChannel& c)
+                      {
+                          if (thePaused != 0)
+                              c.Pause();
+                          else if (c.GetState() == MusicChannel::PAUSED)
+                              c.Play(false);
+                      });
 }
 
 BOOL FMUSIC_SetMasterVolume(FMUSIC_MODULE* theModule, int theVolume)

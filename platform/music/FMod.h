@@ -39,8 +39,8 @@ FSOUND_SAMPLE* FSOUND_Sample_Alloc(int theIndex, int theLength, unsigned int the
                                    int theVolume, int thePan, int thePriority);
 void FSOUND_Sample_Free(FSOUND_SAMPLE* theSample);
 // Byte offset and length inside the sample; the whole range comes back in the first block.
-BOOL FSOUND_Sample_Lock(FSOUND_SAMPLE* theSample, int theOffset, int theLength, void** thePtr1, void** thePtr2,
-                        unsigned int* theLength1, unsigned int* theLength2);
+BOOL FSOUND_Sample_Lock(FSOUND_SAMPLE* theSample, int theOffset, int theLength, void** thePtr1,
+                        void** thePtr2, unsigned int* theLength1, unsigned int* theLength2);
 BOOL FSOUND_Sample_Unlock(FSOUND_SAMPLE* theSample, void* thePtr1, void* thePtr2, unsigned int theLength1,
                           unsigned int theLength2);
 BOOL FSOUND_Sample_SetLoopPoints(FSOUND_SAMPLE* theSample, int theStart, int theEnd);

@@ -15,9 +15,9 @@ std::unique_ptr<ModuleSource> ModuleSource::Open(MusicBytes& theBytes)
     if (!theBytes.ReadAll(&aData) || aData.empty())
         return nullptr;
     std::unique_ptr<ModuleSource> aSource(new ModuleSource());
-    aSource->mModule = openmpt_module_create_from_memory2(aData.data(), aData.size(), openmpt_log_func_silent,
-                                                          nullptr, openmpt_error_func_ignore, nullptr, nullptr,
-                                                          nullptr, nullptr);
+    aSource->mModule =
+        openmpt_module_create_from_memory2(aData.data(), aData.size(), openmpt_log_func_silent, nullptr,
+                                           openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
     if (aSource->mModule == nullptr)
         return nullptr;
     openmpt_module_set_repeat_count(aSource->mModule, 0);
@@ -40,8 +40,8 @@ uint32_t ModuleSource::Rate() const
 uint32_t ModuleSource::Read(int16_t* theOut, uint32_t theFrames, bool)
 {
     mFloats.resize(static_cast<size_t>(theFrames) * 2);
-    size_t aFrames =
-        openmpt_module_read_interleaved_float_stereo(mModule, SoftMixer::OUTPUT_RATE, theFrames, mFloats.data());
+    size_t aFrames = openmpt_module_read_interleaved_float_stereo(mModule, SoftMixer::OUTPUT_RATE, theFrames,
+                                                                  mFloats.data());
     const float aGain = 32768.0f * static_cast<float>(mAmplify) / static_cast<float>(DEFAULT_AMPLIFY);
     for (size_t i = 0; i < aFrames * 2; ++i)
     {
@@ -72,7 +72,8 @@ bool ModuleSource::SetOrderRow(uint32_t theOrder, uint32_t theRow)
 {
     if (theOrder >= OrderCount())
         return false;
-    openmpt_module_set_position_order_row(mModule, static_cast<int32_t>(theOrder), static_cast<int32_t>(theRow));
+    openmpt_module_set_position_order_row(mModule, static_cast<int32_t>(theOrder),
+                                          static_cast<int32_t>(theRow));
     return true;
 }
 

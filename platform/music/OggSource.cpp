@@ -23,7 +23,7 @@ size_t ReadBytes(void* thePtr, size_t theSize, size_t theCount, void* theSource)
 int SeekBytes(void* theSource, ogg_int64_t theOffset, int theWhence)
 {
     MusicBytes* aBytes = static_cast<MusicBytes*>(theSource);
-    int64_t aBase = theWhence == SEEK_SET ? 0
+    int64_t aBase = theWhence == SEEK_SET   ? 0
                     : theWhence == SEEK_CUR ? static_cast<int64_t>(aBytes->Tell())
                                             : static_cast<int64_t>(aBytes->Size());
     int64_t aTarget = aBase + theOffset;

@@ -10,7 +10,8 @@ uint32_t SampleSource::Read(int16_t* theOut, uint32_t theFrames, bool theLooping
 {
     const uint64_t aCount = mSample->FrameCount();
     uint64_t anEnd = theLooping ? std::min<uint64_t>(mSample->mLoopEnd + 1ull, aCount) : aCount;
-    uint32_t aFrames = static_cast<uint32_t>(std::min<uint64_t>(theFrames, anEnd > mFrame ? anEnd - mFrame : 0));
+    uint32_t aFrames =
+        static_cast<uint32_t>(std::min<uint64_t>(theFrames, anEnd > mFrame ? anEnd - mFrame : 0));
     const uint8_t* aData = mSample->mData.data() + mFrame * mSample->FrameBytes();
     const uint32_t aSamples = aFrames * mSample->mChannels;
     for (uint32_t i = 0; i < aSamples; ++i)

@@ -1,5 +1,5 @@
-#include "ovraappframework/media/BassLoader.h"
 #include "ovraappframework/media/BassMusicInterface.h"
+#include "ovraappframework/media/BassLoader.h"
 #include "platform/dsound/SoftMixer.h"
 #include "platform/win32/Modules.h"
 #include "tests/ovraappframework/media/BassRecorder.h"
@@ -20,10 +20,11 @@ const HWND WINDOW = reinterpret_cast<HWND>(0x1234);
 
 static_assert(std::is_same_v<Ovra::BASS_INSTANCE::Init2Func, decltype(&::BASS_Init)>);
 static_assert(std::is_same_v<Ovra::BASS_INSTANCE::MusicLoad2Func, decltype(&::BASS_MusicLoad)>);
-static_assert(std::is_same_v<Ovra::BASS_INSTANCE::ChannelSetPositionFunc, decltype(&::BASS_ChannelSetPosition)>);
+static_assert(
+    std::is_same_v<Ovra::BASS_INSTANCE::ChannelSetPositionFunc, decltype(&::BASS_ChannelSetPosition)>);
 static_assert(std::is_same_v<Ovra::BASS_INSTANCE::StreamCreateFileFunc, decltype(&::BASS_StreamCreateFile)>);
-static_assert(std::is_same_v<Ovra::BASS_INSTANCE::ChannelSetAttributesFunc,
-                             decltype(&::BASS_ChannelSetAttributes)>);
+static_assert(
+    std::is_same_v<Ovra::BASS_INSTANCE::ChannelSetAttributesFunc, decltype(&::BASS_ChannelSetAttributes)>);
 static_assert(std::is_same_v<Ovra::BASS_INSTANCE::SetConfigFunc, decltype(&::BASS_SetConfig)>);
 
 // The handle a logged creation answered ("... -> 7").
@@ -91,7 +92,8 @@ protected:
 TEST_F(BassMusicTest, TheSecondGenerationGetsItsCallForms)
 {
     Start(true);
-    EXPECT_EQ(bassrec::gCalls, (std::vector<std::string>{"Init 1 44100 0 null", "SetConfig 0 2000", "Start"}));
+    EXPECT_EQ(bassrec::gCalls,
+              (std::vector<std::string>{"Init 1 44100 0 null", "SetConfig 0 2000", "Start"}));
     EXPECT_TRUE(Ovra::gBassLibrary->mHasConfigInterface);
     EXPECT_EQ(Ovra::gBassLibrary->BASS_Init, nullptr);
     EXPECT_NE(Ovra::gBassLibrary->BASS_ChannelPreBuf, nullptr);
@@ -129,41 +131,51 @@ TEST_F(BassMusicTest, TheSecondGenerationGetsItsCallForms)
           "ChannelSetPosition " + h + " 0x3e8"}},
         {"module, offset -1",
          [&] { mMusic->PlayMusic(1, -1, false); },
-         {aModuleStart, "ChannelStop " + m, "ChannelStop " + m, "ChannelSetPosition " + m + " 0xffffffff8000ffff",
-          "ChannelSetFlags " + m + " 0x8204", "ChannelPlay " + m + " 0"}},
+         {aModuleStart, "ChannelStop " + m, "ChannelStop " + m,
+          "ChannelSetPosition " + m + " 0xffffffff8000ffff", "ChannelSetFlags " + m + " 0x8204",
+          "ChannelPlay " + m + " 0"}},
         {"module, order 2, once",
          [&] { mMusic->PlayMusic(1, 2, true); },
-         {aModuleStart, "ChannelStop " + m, "ChannelStop " + m, "ChannelSetPosition " + m + " 0xffffffff80000002",
-          "ChannelSetFlags " + m + " 0x8200", "ChannelPlay " + m + " 0"}},
+         {aModuleStart, "ChannelStop " + m, "ChannelStop " + m,
+          "ChannelSetPosition " + m + " 0xffffffff80000002", "ChannelSetFlags " + m + " 0x8200",
+          "ChannelPlay " + m + " 0"}},
         {"module fade-in, offset -1",
          [&] { mMusic->FadeIn(1, -1, 0.1, false); },
          {"ChannelStop " + m, aModuleStart, "ChannelPlay " + m + " 1"}},
         {"module fade-in, order 1, once",
          [&] { mMusic->FadeIn(1, 1, 0.1, true); },
-         {"ChannelStop " + m, aModuleStart, "ChannelStop " + m, "ChannelSetPosition " + m + " 0xffffffff80000001",
-          "ChannelSetFlags " + m + " 0x200", "ChannelPlay " + m + " 0"}},
+         {"ChannelStop " + m, aModuleStart, "ChannelStop " + m,
+          "ChannelSetPosition " + m + " 0xffffffff80000001", "ChannelSetFlags " + m + " 0x200",
+          "ChannelPlay " + m + " 0"}},
         {"module fade-in, order 0",
          [&] { mMusic->FadeIn(1, 0, 0.1, false); },
-         {"ChannelStop " + m, aModuleStart, "ChannelStop " + m, "ChannelSetPosition " + m + " 0xffffffff80000000",
-          "ChannelSetFlags " + m + " 0x204", "ChannelPlay " + m + " 0"}},
+         {"ChannelStop " + m, aModuleStart, "ChannelStop " + m,
+          "ChannelSetPosition " + m + " 0xffffffff80000000", "ChannelSetFlags " + m + " 0x204",
+          "ChannelPlay " + m + " 0"}},
         {"volume of all music", [&] { mMusic->SetVolume(0.85); }, {"SetConfig 6 85", "SetConfig 5 85"}},
         {"amplify", [&] { mMusic->SetMusicAmplify(1, 0.5); }, {"MusicSetAttribute " + m + " 0 50"}},
-        {"song volume", [&] { mMusic->SetSongVolume(0, 0.8); }, {"ChannelSetAttributes " + h + " -1 80 -101"}},
+        {"song volume",
+         [&] { mMusic->SetSongVolume(0, 0.8); },
+         {"ChannelSetAttributes " + h + " -1 80 -101"}},
         {"maximum below the volume",
          [&] { mMusic->SetSongMaxVolume(0, 0.5); },
          {"ChannelSetAttributes " + h + " -1 50 -101"}},
         {"maximum above the volume",
-         [&] {
+         [&]
+         {
              mMusic->SetSongVolume(0, 0.3);
              mMusic->SetSongMaxVolume(0, 0.5);
          },
          {"ChannelSetAttributes " + h + " -1 30 -101", "ChannelSetAttributes " + h + " -1 30 -101"}},
-        {"ids without a record", [&] {
+        {"ids without a record",
+         [&]
+         {
              mMusic->PlayMusic(9, 0, false);
              mMusic->FadeIn(9, 0, 0.1, false);
              mMusic->UnloadMusic(9);
              mMusic->SetSongVolume(9, 1.0);
-         }, {}},
+         },
+         {}},
     };
     for (const Case& aCase : aCases)
     {
@@ -192,9 +204,9 @@ TEST_F(BassMusicTest, TheFirstGenerationGetsItsCallForms)
     mMusic->SetVolume(0.85);
     mMusic->PlayMusic(1, 0, false);
     EXPECT_EQ(bassrec::gCalls,
-              (std::vector<std::string>{"SetGlobalVolumes 34 34 34", "ChannelSetAttributes " + m + " -1 100 -101",
-                                        "ChannelStop " + m, "ChannelStop " + m,
-                                        "ChannelSetPosition " + m + " 0xffffffff80000000",
+              (std::vector<std::string>{"SetGlobalVolumes 34 34 34",
+                                        "ChannelSetAttributes " + m + " -1 100 -101", "ChannelStop " + m,
+                                        "ChannelStop " + m, "ChannelSetPosition " + m + " 0xffffffff80000000",
                                         "ChannelSetFlags " + m + " 0x4", "ChannelPlay " + m + " 0"}));
 }
 
@@ -363,7 +375,8 @@ TEST_F(BassLoaderTest, TheStandInIsFoundUnderBothNamesAndSharedByItsUsers)
 
 TEST_F(BassLoaderTest, AMissingLibraryOrEntryEndsTheProgramWithAFailureDeathTest)
 {
-    EXPECT_EXIT(Ovra::AcquireBassLibrary(), ::testing::ExitedWithCode(1), "\\[Error\\] Can't find bass\\.dll\\.");
+    EXPECT_EXIT(Ovra::AcquireBassLibrary(), ::testing::ExitedWithCode(1),
+                "\\[Error\\] Can't find bass\\.dll\\.");
     struct Case
     {
         std::vector<std::string> mMissing;

@@ -109,11 +109,12 @@ BOOL MusicFree(HMUSIC theHandle)
     Log("MusicFree %u", theHandle);
     return BASS_MusicFree(theHandle);
 }
-HSTREAM StreamCreateFile(BOOL theMemory, const void* theFile, DWORD theOffset, DWORD theLength, DWORD theFlags)
+HSTREAM StreamCreateFile(BOOL theMemory, const void* theFile, DWORD theOffset, DWORD theLength,
+                         DWORD theFlags)
 {
     HSTREAM aStream = BASS_StreamCreateFile(theMemory, theFile, theOffset, theLength, theFlags);
-    Log("StreamCreateFile %d %s %u %u %u -> %u", theMemory, static_cast<const char*>(theFile), theOffset, theLength,
-        theFlags, aStream);
+    Log("StreamCreateFile %d %s %u %u %u -> %u", theMemory, static_cast<const char*>(theFile), theOffset,
+        theLength, theFlags, aStream);
     return aStream;
 }
 BOOL StreamFree(HSTREAM theHandle)
@@ -127,7 +128,10 @@ BOOL MusicSetAttribute(DWORD theHandle, DWORD theAttribute, DWORD theValue)
     return BASS_MusicSetAttribute(theHandle, theAttribute, theValue);
 }
 
-#define ENTRY(name, func) {name, reinterpret_cast<FARPROC>(&func)}
+#define ENTRY(name, func)                                                                                    \
+    {                                                                                                        \
+        name, reinterpret_cast<FARPROC>(&func)                                                               \
+    }
 
 platform::ModuleEntries Entries(bool theSecondGeneration)
 {

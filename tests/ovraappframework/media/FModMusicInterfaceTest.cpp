@@ -1,6 +1,7 @@
+#include "ovraappframework/media/FModMusicInterface.h"
 #include "ovraappframework/foundation/Common.h"
 #include "ovraappframework/media/FModLoader.h"
-#include "ovraappframework/media/FModMusicInterface.h"
+#include "ovraappframework/media/FModSoundInstance.h"
 #include "platform/music/FMod.h"
 #include "platform/win32/Modules.h"
 #include "tests/support/MusicTestFiles.h"
@@ -23,7 +24,8 @@ static_assert(std::is_same_v<FMOD_INSTANCE::SampleAllocFunc, decltype(&::FSOUND_
 static_assert(std::is_same_v<FMOD_INSTANCE::SampleLockFunc, decltype(&::FSOUND_Sample_Lock)>);
 static_assert(std::is_same_v<FMOD_INSTANCE::SampleUnlockFunc, decltype(&::FSOUND_Sample_Unlock)>);
 static_assert(std::is_same_v<FMOD_INSTANCE::SampleGetDefaultsFunc, decltype(&::FSOUND_Sample_GetDefaults)>);
-static_assert(std::is_same_v<FMOD_INSTANCE::SampleSetLoopPointsFunc, decltype(&::FSOUND_Sample_SetLoopPoints)>);
+static_assert(
+    std::is_same_v<FMOD_INSTANCE::SampleSetLoopPointsFunc, decltype(&::FSOUND_Sample_SetLoopPoints)>);
 static_assert(std::is_same_v<FMOD_INSTANCE::PlaySoundFunc, decltype(&::FSOUND_PlaySound)>);
 static_assert(std::is_same_v<FMOD_INSTANCE::SetLoopModeFunc, decltype(&::FSOUND_SetLoopMode)>);
 static_assert(std::is_same_v<FMOD_INSTANCE::StreamOpenFileFunc, decltype(&::FSOUND_Stream_OpenFile)>);
@@ -123,12 +125,12 @@ TEST_F(FModMusicTest, AnOggSampleSongIsDecodedOnceAndCachedAsWav)
     EXPECT_EQ(memcmp(aCache.data(), "RIFF", 4), 0);
     EXPECT_EQ(Le32(aCache, 4), 11025u * 2 + 36);
     EXPECT_EQ(memcmp(aCache.data() + 8, "WAVEfmt ", 8), 0);
-    EXPECT_EQ(aCache[22], 1);                 // mono
-    EXPECT_EQ(Le32(aCache, 24), 22050u);      // rate
-    EXPECT_EQ(Le32(aCache, 28), 22050u * 2);  // bytes per second
-    EXPECT_EQ(aCache[32], 2);                 // block align
-    EXPECT_EQ(aCache[34], 16);                // bits
-    EXPECT_EQ(Le32(aCache, 40), 11025u * 2);  // data size
+    EXPECT_EQ(aCache[22], 1);                // mono
+    EXPECT_EQ(Le32(aCache, 24), 22050u);     // rate
+    EXPECT_EQ(Le32(aCache, 28), 22050u * 2); // bytes per second
+    EXPECT_EQ(aCache[32], 2);                // block align
+    EXPECT_EQ(aCache[34], 16);               // bits
+    EXPECT_EQ(Le32(aCache, 40), 11025u * 2); // data size
     EXPECT_EQ(ReadAll("cached/tone.wav.tmp").size(), 0u);
 
     // Once cached, the name alone is enough: the Ogg file is not needed.
@@ -211,5 +213,30 @@ TEST_F(FModMusicTest, ModuleSongsLoopOrPlayOnceFromTheirOrder)
     EXPECT_FALSE(mMusic->IsPlaying(0));
     mMusic->UnloadAllMusic();
     EXPECT_FALSE(mMusic->IsPlaying(0));
+}
+// The instance leaves four operations open; a test subclass fills them in.
+class StreamInstance : public Ovra::FModSoundInstance
+{
+public:
+    void SetBaseVolume(double) override {}
+    void SetBasePan(int) override {}
+    void AdjustPitch(double) override {}
+    double GetVolume() override { return 1.0; }
+};
+
+TEST_F(FModMusicTest, ASoundInstancePlaysItsStreamOnAFreeChannel)
+{
+    testmusic::WriteFile("fx.wav", testmusic::MakeWav(2, 44100, 16, Ramp(200, 2, 700)));
+    StreamInstance anInstance;
+    EXPECT_FALSE(anInstance.Play(false, false));
+    anInstance.mStream = Ovra::gFModLibrary->FSOUND_Stream_OpenFile("fx.wav", 0, 0);
+    ASSERT_NE(anInstance.mStream, nullptr);
+    EXPECT_TRUE(testmusic::IsSilent(mDevice.Render(10)));
+    EXPECT_TRUE(anInstance.Play(false, false));
+    EXPECT_TRUE(Ovra::gFModLibrary->FSOUND_IsPlaying(0));
+    EXPECT_EQ(mDevice.Render(1)[0], 700);
+    anInstance.Stop();
+    EXPECT_TRUE(anInstance.IsPlaying());
+    EXPECT_FALSE(anInstance.IsReleased());
 }
 } // namespace

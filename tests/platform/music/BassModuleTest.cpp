@@ -75,7 +75,8 @@ TEST_F(BassModuleTest, AModuleEndsUnlessLoopedAndThenStartsAgainAtTheFirstOrder)
 
 TEST_F(BassModuleTest, AmplificationAndTheModuleVolumeScaleOnlyModules)
 {
-    auto aRenderFromStart = [&] {
+    auto aRenderFromStart = [&]
+    {
         EXPECT_TRUE(BASS_ChannelPlay(mMusic, TRUE));
         return mDevice.Render(4000);
     };

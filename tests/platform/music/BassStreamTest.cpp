@@ -28,9 +28,11 @@ protected:
         return aStream;
     }
 
-    static std::vector<int16_t> Slice(const std::vector<int16_t>& theSamples, size_t theFrom, size_t theFrames)
+    static std::vector<int16_t> Slice(const std::vector<int16_t>& theSamples, size_t theFrom,
+                                      size_t theFrames)
     {
-        return std::vector<int16_t>(theSamples.begin() + 2 * theFrom, theSamples.begin() + 2 * (theFrom + theFrames));
+        return std::vector<int16_t>(theSamples.begin() + 2 * theFrom,
+                                    theSamples.begin() + 2 * (theFrom + theFrames));
     }
 
     RenderDevice mDevice;
@@ -121,9 +123,9 @@ TEST_F(BassStreamTest, ChannelGlobalAndOutputVolumesScaleTheMix)
         int64_t mRightTimes;
     } aCases[] = {
         {100, 0, 100, 100, 100, 100000000, 100000000}, {50, 0, 100, 100, 100, 50000000, 50000000},
-        {100, 0, 40, 100, 100, 40000000, 40000000},     {100, 0, 100, 0, 100, 100000000, 100000000},
-        {80, 0, 50, 100, 50, 20000000, 20000000},       {100, 25, 100, 100, 100, 75000000, 100000000},
-        {100, -100, 100, 100, 100, 100000000, 0},       {0, 0, 100, 100, 100, 0, 0},
+        {100, 0, 40, 100, 100, 40000000, 40000000},    {100, 0, 100, 0, 100, 100000000, 100000000},
+        {80, 0, 50, 100, 50, 20000000, 20000000},      {100, 25, 100, 100, 100, 75000000, 100000000},
+        {100, -100, 100, 100, 100, 100000000, 0},      {0, 0, 100, 100, 100, 0, 0},
     };
     for (const Case& aCase : aCases)
     {
@@ -135,7 +137,8 @@ TEST_F(BassStreamTest, ChannelGlobalAndOutputVolumesScaleTheMix)
         std::vector<int16_t> aMix = mDevice.Render(2000);
         for (size_t i = 0; i < aMix.size(); i += 2)
         {
-            ASSERT_EQ(aMix[i], aSamples[i] * aCase.mLeftTimes / 100000000) << aCase.mVolume << " frame " << i / 2;
+            ASSERT_EQ(aMix[i], aSamples[i] * aCase.mLeftTimes / 100000000)
+                << aCase.mVolume << " frame " << i / 2;
             ASSERT_EQ(aMix[i + 1], aSamples[i + 1] * aCase.mRightTimes / 100000000) << aCase.mPan;
         }
     }

@@ -19,8 +19,8 @@ TEST_F(FModStandInTest, ASampleWithLoopPointsPlaysToItsEndThenRepeatsItsLoop)
 {
     EXPECT_EQ(FSOUND_Sample_Alloc(-1, 8, FSOUND_MONO | FSOUND_8BITS, 44100, 255, 128, 0), nullptr); // no Init
     ASSERT_TRUE(FSOUND_Init(44100, 4, 0));
-    FSOUND_SAMPLE* aSample = FSOUND_Sample_Alloc(-1, 8, FSOUND_MONO | FSOUND_8BITS | FSOUND_LOOP_NORMAL, 44100,
-                                                 255, 128, 0);
+    FSOUND_SAMPLE* aSample =
+        FSOUND_Sample_Alloc(-1, 8, FSOUND_MONO | FSOUND_8BITS | FSOUND_LOOP_NORMAL, 44100, 255, 128, 0);
     ASSERT_NE(aSample, nullptr);
     EXPECT_EQ(FSOUND_Sample_GetLength(aSample), 8u);
     void* aPtr1 = nullptr;
@@ -69,9 +69,8 @@ TEST_F(FModStandInTest, SamplesAndSongsLoadFromFilesAndCloseFreesThem)
 {
     ASSERT_TRUE(FSOUND_Init(44100, 8, 0));
     std::vector<uint8_t> aWav = testmusic::MakeWav(1, 22050, 16, testmusic::Ramp(300, 1));
-    FSOUND_SAMPLE* aSample =
-        FSOUND_Sample_Load(-1, reinterpret_cast<const char*>(aWav.data()), FSOUND_LOADMEMORY,
-                           static_cast<int>(aWav.size()));
+    FSOUND_SAMPLE* aSample = FSOUND_Sample_Load(-1, reinterpret_cast<const char*>(aWav.data()),
+                                                FSOUND_LOADMEMORY, static_cast<int>(aWav.size()));
     ASSERT_NE(aSample, nullptr);
     int aRate = 0;
     ASSERT_TRUE(FSOUND_Sample_GetDefaults(aSample, &aRate, nullptr, nullptr, nullptr));

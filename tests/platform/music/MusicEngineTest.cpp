@@ -1,6 +1,6 @@
-#include "platform/music/MusicBytes.h"
 #include "platform/music/MusicEngine.h"
 #include "platform/music/ModuleSource.h"
+#include "platform/music/MusicBytes.h"
 #include "tests/support/MusicTestFiles.h"
 #include "tests/support/TempDir.h"
 
