@@ -127,7 +127,10 @@ void WriteFile(const std::string& thePath, const std::vector<uint8_t>& theBytes)
 {
     FILE* aFile = platform::OpenFile(thePath, "wb");
     ASSERT_NE(aFile, nullptr) << thePath;
-    ASSERT_EQ(fwrite(theBytes.data(), 1, theBytes.size(), aFile), theBytes.size());
+    if (!theBytes.empty())
+    {
+        ASSERT_EQ(fwrite(theBytes.data(), 1, theBytes.size(), aFile), theBytes.size());
+    }
     fclose(aFile);
 }
 
