@@ -5,9 +5,9 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libopenjp2-7-dev
-  libsdl2-dev libvorbisidec-dev
+  libsdl2-dev libvorbisidec-dev libopenmpt-dev
   libgtest-dev libgmock-dev
-  libbenchmark-dev libpixman-1-dev libsdl2-dev
+  libbenchmark-dev libpixman-1-dev
 )
 
 missing=()

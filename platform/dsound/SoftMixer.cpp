@@ -10,6 +10,40 @@ namespace platform
 namespace
 {
 std::atomic<uint32_t> gMasterGain{65535};
+
+// Lock order: a mixer's mutex, then this one, then an input's own lock.
+struct InputHub
+{
+    std::mutex mMutex;
+    std::vector<SoftMixer*> mMixers;
+    std::vector<MixerInput*> mInputs;
+};
+
+// Never destroyed: engines held by static state detach during exit.
+InputHub& Hub()
+{
+    static InputHub* sHub = new InputHub();
+    return *sHub;
+}
+} // namespace
+
+void AttachMixerInput(MixerInput* theInput)
+{
+    std::lock_guard<std::mutex> aLock(Hub().mMutex);
+    if (std::find(Hub().mInputs.begin(), Hub().mInputs.end(), theInput) == Hub().mInputs.end())
+        Hub().mInputs.push_back(theInput);
+}
+
+void DetachMixerInput(MixerInput* theInput)
+{
+    std::lock_guard<std::mutex> aLock(Hub().mMutex);
+    std::erase(Hub().mInputs, theInput);
+}
+
+bool HasMixer()
+{
+    std::lock_guard<std::mutex> aLock(Hub().mMutex);
+    return !Hub().mMixers.empty();
 }
 
 void SetMasterGain(uint32_t theGain)
@@ -25,6 +59,14 @@ uint32_t GetMasterGain()
 SoftMixer::SoftMixer()
 {
     mPrimaryFormat = {WAVE_FORMAT_PCM, 2, OUTPUT_RATE, OUTPUT_RATE * 4, 4, 16, 0};
+    std::lock_guard<std::mutex> aLock(Hub().mMutex);
+    Hub().mMixers.push_back(this);
+}
+
+SoftMixer::~SoftMixer()
+{
+    std::lock_guard<std::mutex> aLock(Hub().mMutex);
+    std::erase(Hub().mMixers, this);
 }
 
 void SoftMixer::AddVoice(MixerBuffer* theVoice)
@@ -43,6 +85,12 @@ void SoftMixer::Render(int16_t* theOut, uint32_t theFrames)
     mSum.assign(static_cast<size_t>(theFrames) * OUTPUT_CHANNELS, 0);
     for (MixerBuffer* aVoice : mVoices)
         aVoice->MixInto(mSum.data(), theFrames);
+    {
+        std::lock_guard<std::mutex> aHubLock(Hub().mMutex);
+        if (!Hub().mMixers.empty() && Hub().mMixers.front() == this)
+            for (MixerInput* anInput : Hub().mInputs)
+                anInput->MixInto(mSum.data(), theFrames);
+    }
 
     const int64_t aMaster = GetMasterGain();
     for (size_t i = 0; i < mSum.size(); ++i)
