@@ -1,0 +1,125 @@
+// The image that can keep its pixels in a DirectDraw surface of the display's format as
+// well as (or instead of) the software image's bits. The surface is made from the bits
+// on demand with a colour key for transparent pixels; drawing onto the image goes to the
+// renderer (3-D target), to DirectDraw, to the software routines on the locked surface or
+// to the software image's base operations, whichever the image's state allows.
+//
+// Storage rule: a surface route leaves the surface as the only copy; a change of the bits
+// releases the surface. Images that adopted a surface (SetSurface) keep it for life.
+#pragma once
+
+#include "ovraappframework/graphics/MemoryImage.h"
+#include "platform/ddraw/DDraw.h"
+
+namespace Ovra
+{
+class DDInterface;
+
+class DDImage : public MemoryImage
+{
+public:
+    DDInterface* mDDInterface; // not owned; null: no surface, base routes
+    IDirectDrawSurface* mSurface;
+    bool mSurfaceSet;   // adopted through SetSurface
+    bool mNoLock;       // the surface may not be locked
+    bool mVideoMemory;  // surfaces made from the bits go to video memory
+    bool mWantDDSurface;
+    int mLockCount;     // nesting depth of LockSurface, 0 to 7
+    DDSURFACEDESC mLockedSurfaceDesc;
+
+    explicit DDImage(DDInterface* theDisplay);
+    // On the display registered as current.
+    DDImage();
+    DDImage(const DDImage&) = delete;
+    DDImage& operator=(const DDImage&) = delete;
+    ~DDImage() override;
+
+    static bool Is3DTarget(Image* theImage);
+    static bool Is3DTarget(DDImage* theImage);
+
+    bool FillPolygon3D(const TPoint<int>* thePoints, int theNumPoints, const TRectangle<int>* theClipRect,
+                       const Color& theColor, int theDrawMode, int theTransX, int theTransY, bool convex) override;
+    void FillRect(const TRectangle<int>& theRect, const Color& theColor, int theDrawMode) override;
+    void DrawLine(double theStartX, double theStartY, double theEndX, double theEndY, const Color& theColor,
+                  int theDrawMode) override;
+    void DrawLineAA(double theStartX, double theStartY, double theEndX, double theEndY, const Color& theColor,
+                    int theDrawMode) override;
+    void FillScanLinesWithCoverage(Span* theSpans, int theSpanCount, const Color& theColor, int theDrawMode,
+                                   const uint8_t* theCoverage, int theCoverX, int theCoverY, int theCoverWidth,
+                                   int theCoverHeight) override;
+    void Blt(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect, const Color& theColor,
+             int theDrawMode) override;
+    void BltF(Image* theImage, float theX, float theY, const TRectangle<int>& theSrcRect,
+              const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode) override;
+    void BltRotated(Image* theImage, float theX, float theY, const TRectangle<int>& theSrcRect,
+                    const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode, double theRot,
+                    float theRotCenterX, float theRotCenterY) override;
+    void StretchBlt(Image* theImage, const TRectangle<int>& theDestRect, const TRectangle<int>& theSrcRect,
+                    const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode,
+                    bool fastStretch) override;
+    void BltMatrix(Image* theImage, float theX, float theY, const OvraMatrix3& theMatrix,
+                   const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode,
+                   const TRectangle<int>& theSrcRect, bool linearFilter) override;
+    void BltTexturedTriangles(Image* theImage, const TexturedVertex theTriangles[][3], int theNumTriangles,
+                              const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode,
+                              float theTransX, float theTransY, bool linearFilter) override;
+    void BltMirror(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect, const Color& theColor,
+                   int theDrawMode) override;
+    void StretchBltMirror(Image* theImage, const TRectangle<int>& theDestRect, const TRectangle<int>& theSrcRect,
+                          const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode,
+                          bool fastStretch) override;
+
+    void DiscardBits() override;
+    void DeleteDerivedBuffers() override;
+    void Reinitialize() override;
+    void MarkBitsChanged() override;
+    void ScanTransparency() override;
+    void DeleteNativeBuffers() override;
+    void Create(int theWidth, int theHeight) override;
+    // Reads a surface-only image back: opaque, except pixels equal to the colour key, which
+    // come back 0. Null when the surface cannot be locked.
+    uint32_t* GetBits() override;
+    bool ConvertToPalette() override;
+
+    virtual void SetVideoMemory(bool wantVideoMemory);
+    virtual void SetColorKeyFromFirstPixel();
+    // The software routines on the locked surface. Fills and lines draw through the bits
+    // until their surface forms exist.
+    virtual void NormalFillRect(const TRectangle<int>& theRect, const Color& theColor);
+    virtual void AdditiveFillRect(const TRectangle<int>& theRect, const Color& theColor);
+    virtual void NormalBlt(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect,
+                           const Color& theColor);
+    virtual void AdditiveBlt(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect,
+                             const Color& theColor);
+    virtual void NormalDrawLine(double theStartX, double theStartY, double theEndX, double theEndY,
+                                const Color& theColor);
+    virtual void AdditiveDrawLine(double theStartX, double theStartY, double theEndX, double theEndY,
+                                  const Color& theColor);
+    virtual void NormalDrawLineAA(double theStartX, double theStartY, double theEndX, double theEndY,
+                                  const Color& theColor);
+    virtual void AdditiveDrawLineAA(double theStartX, double theStartY, double theEndX, double theEndY,
+                                    const Color& theColor);
+    virtual void NormalBltMirror(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect,
+                                 const Color& theColor);
+    virtual void AdditiveBltMirror(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect,
+                                   const Color& theColor);
+    virtual bool LockSurface();
+    virtual bool UnlockSurface();
+    virtual void SetSurface(IDirectDrawSurface* theSurface);
+
+    IDirectDrawSurface* GetSurface();
+    bool CreateSurfaceFromBits();
+    void ReleaseSurface();
+    // Frees every copy of the pixels but the surface's.
+    void DeleteNonSurfaceData();
+
+private:
+    // Destination may draw on its surface: no transparency and no 3-D display.
+    bool SurfaceDrawingAllowed() const;
+    // Runs a base operation on the bits; an adopted surface gets the result written back.
+    template <class Draw> void DrawThroughBits(Draw theDraw);
+    void WriteBitsToSurface();
+    // The copy of NormalBlt's DirectDraw path and of Blt onto the 3-D target.
+    void SurfaceBlt(DDImage* theSource, int theX, int theY, const TRectangle<int>& theSrcRect);
+};
+} // namespace Ovra

@@ -1,0 +1,332 @@
+// Where each drawing operation of the surface image goes: the renderer for the 3-D target,
+// the software routines on the surface, or the software image's base operation.
+#include "ovraappframework/display/DDImage.h"
+#include "ovraappframework/display/DDInterface.h"
+#include "ovraappframework/foundation/Assert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace Ovra
+{
+namespace
+{
+void AssertColor(const Color& theColor)
+{
+    OVRA_ASSERT(theColor.mRed >= 0 && theColor.mRed <= 255);
+    OVRA_ASSERT(theColor.mGreen >= 0 && theColor.mGreen <= 255);
+    OVRA_ASSERT(theColor.mBlue >= 0 && theColor.mBlue <= 255);
+    OVRA_ASSERT(theColor.mAlpha >= 0 && theColor.mAlpha <= 255);
+}
+
+bool IsWhite(const Color& theColor)
+{
+    return theColor.mRed == 255 && theColor.mGreen == 255 && theColor.mBlue == 255 && theColor.mAlpha == 255;
+}
+} // namespace
+
+bool DDImage::SurfaceDrawingAllowed() const
+{
+    return mDDInterface != nullptr && !mHasAlpha && !mHasTrans && !mDDInterface->mIs3D;
+}
+
+template <class Draw> void DDImage::DrawThroughBits(Draw theDraw)
+{
+    // A read-back that cannot lock gives no bits to draw into.
+    if (mSurface != nullptr && mBits == nullptr && GetBits() == nullptr)
+        return;
+    theDraw();
+    if (mSurfaceSet && mSurface != nullptr)
+    {
+        WriteBitsToSurface();
+        DeleteNonSurfaceData();
+    }
+}
+
+bool DDImage::FillPolygon3D(const TPoint<int>*, int, const TRectangle<int>*, const Color&, int, int, int, bool)
+{
+    // Only the renderer fills polygons here; without one the drawing context fills them.
+    return false;
+}
+
+void DDImage::FillRect(const TRectangle<int>& theRect, const Color& theColor, int theDrawMode)
+{
+    if (Is3DTarget(this))
+        return; // the renderer's, once it exists
+    ScanTransparency();
+    if (SurfaceDrawingAllowed())
+    {
+        if (theDrawMode == DrawMode_Normal)
+            NormalFillRect(theRect, theColor);
+        else
+            AdditiveFillRect(theRect, theColor);
+        return;
+    }
+    DrawThroughBits([&] { MemoryImage::FillRect(theRect, theColor, theDrawMode); });
+}
+
+void DDImage::DrawLine(double theStartX, double theStartY, double theEndX, double theEndY, const Color& theColor,
+                       int theDrawMode)
+{
+    if (Is3DTarget(this))
+        return;
+    if (SurfaceDrawingAllowed())
+    {
+        if (theStartY == theEndY)
+        {
+            const int aLeft = static_cast<int>(std::trunc(std::min(theStartX, theEndX)));
+            const int aRight = static_cast<int>(std::trunc(std::max(theStartX, theEndX)));
+            FillRect(TRectangle<int>(aLeft, static_cast<int>(std::trunc(theStartY)), aRight - aLeft + 1, 1),
+                     theColor, theDrawMode);
+        }
+        else if (theStartX == theEndX)
+        {
+            const int aTop = static_cast<int>(std::trunc(std::min(theStartY, theEndY)));
+            const int aBottom = static_cast<int>(std::trunc(std::max(theStartY, theEndY)));
+            FillRect(TRectangle<int>(static_cast<int>(std::trunc(theStartX)), aTop, 1, aBottom - aTop + 1),
+                     theColor, theDrawMode);
+        }
+        else
+        {
+            ScanTransparency();
+            if (theDrawMode == DrawMode_Normal)
+                NormalDrawLine(theStartX, theStartY, theEndX, theEndY, theColor);
+            else
+                AdditiveDrawLine(theStartX, theStartY, theEndX, theEndY, theColor);
+        }
+        return;
+    }
+    DrawThroughBits([&] { MemoryImage::DrawLine(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode); });
+}
+
+void DDImage::DrawLineAA(double theStartX, double theStartY, double theEndX, double theEndY, const Color& theColor,
+                         int theDrawMode)
+{
+    if (Is3DTarget(this))
+        return;
+    if (SurfaceDrawingAllowed())
+    {
+        if (theStartY == theEndY || theStartX == theEndX)
+            DrawLine(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode);
+        else
+        {
+            ScanTransparency();
+            if (theDrawMode == DrawMode_Normal)
+                NormalDrawLineAA(theStartX, theStartY, theEndX, theEndY, theColor);
+            else
+                AdditiveDrawLineAA(theStartX, theStartY, theEndX, theEndY, theColor);
+        }
+        return;
+    }
+    DrawThroughBits([&]
+                    { MemoryImage::DrawLineAA(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode); });
+}
+
+void DDImage::FillScanLinesWithCoverage(Span* theSpans, int theSpanCount, const Color& theColor, int theDrawMode,
+                                        const uint8_t* theCoverage, int theCoverX, int theCoverY,
+                                        int theCoverWidth, int theCoverHeight)
+{
+    if (Is3DTarget(this))
+        return;
+    DrawThroughBits(
+        [&]
+        {
+            MemoryImage::FillScanLinesWithCoverage(theSpans, theSpanCount, theColor, theDrawMode, theCoverage,
+                                                   theCoverX, theCoverY, theCoverWidth, theCoverHeight);
+        });
+}
+
+void DDImage::SurfaceBlt(DDImage* theSource, int theX, int theY, const TRectangle<int>& theSrcRect)
+{
+    IDirectDrawSurface* aDest = GetSurface();
+    if (aDest == nullptr || theSource->mSurface == nullptr)
+        return;
+    if (mLockCount > 0)
+        aDest->Unlock(nullptr);
+    DDBLTFX aFX;
+    std::memset(&aFX, 0, sizeof(aFX));
+    aFX.dwSize = sizeof(DDBLTFX);
+    RECT aDestRect = {theX, theY, theX + theSrcRect.mWidth, theY + theSrcRect.mHeight};
+    RECT aSrcRect = {theSrcRect.mX, theSrcRect.mY, theSrcRect.mX + theSrcRect.mWidth,
+                     theSrcRect.mY + theSrcRect.mHeight};
+    aDest->Blt(&aDestRect, theSource->mSurface, &aSrcRect, DDBLT_WAIT | (theSource->mHasTrans ? DDBLT_KEYSRC : 0),
+               &aFX);
+    if (mLockCount > 0)
+    {
+        // The enclosing lock must not keep an address the surface no longer lends.
+        if (aDest->Lock(nullptr, &mLockedSurfaceDesc, DDLOCK_WAIT, nullptr) != DD_OK)
+            mLockedSurfaceDesc.lpSurface = nullptr;
+    }
+}
+
+void DDImage::Blt(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect, const Color& theColor,
+                  int theDrawMode)
+{
+    AssertColor(theColor);
+    theImage->mDrawn = true;
+    if (Is3DTarget(this))
+    {
+        // Without a renderer only the DirectDraw copy of an opaque surface image is drawn.
+        DDImage* aSource = dynamic_cast<DDImage*>(theImage);
+        if (aSource != nullptr && aSource->mSurface != nullptr && theDrawMode == DrawMode_Normal &&
+            IsWhite(theColor) && !aSource->mHasAlpha)
+            SurfaceBlt(aSource, theX, theY, theSrcRect);
+        return;
+    }
+    ScanTransparency();
+    const bool isCursorArea = mDDInterface != nullptr &&
+                              (this == mDDInterface->mOldCursorAreaImage || this == mDDInterface->mNewCursorAreaImage);
+    if (mDDInterface != nullptr && !mHasAlpha && !mHasTrans && (!mDDInterface->mIs3D || isCursorArea))
+    {
+        if (theDrawMode == DrawMode_Normal)
+            NormalBlt(theImage, theX, theY, theSrcRect, theColor);
+        else
+            AdditiveBlt(theImage, theX, theY, theSrcRect, theColor);
+        DeleteNonSurfaceData();
+        return;
+    }
+    DrawThroughBits([&] { MemoryImage::Blt(theImage, theX, theY, theSrcRect, theColor, theDrawMode); });
+}
+
+void DDImage::BltF(Image* theImage, float theX, float theY, const TRectangle<int>& theSrcRect,
+                   const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode)
+{
+    theImage->mDrawn = true;
+    if (Is3DTarget(this))
+        return;
+    BltRotated(theImage, theX, theY, theSrcRect, theClipRect, theColor, theDrawMode, 0.0, 0.0f, 0.0f);
+}
+
+void DDImage::BltRotated(Image* theImage, float theX, float theY, const TRectangle<int>& theSrcRect,
+                         const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode, double theRot,
+                         float theRotCenterX, float theRotCenterY)
+{
+    theImage->mDrawn = true;
+    if (Is3DTarget(this))
+        return;
+    // The rotated blit on the surface is not built yet; the software image draws it.
+    DrawThroughBits(
+        [&]
+        {
+            MemoryImage::BltRotated(theImage, theX, theY, theSrcRect, theClipRect, theColor, theDrawMode, theRot,
+                                    theRotCenterX, theRotCenterY);
+        });
+}
+
+void DDImage::StretchBlt(Image* theImage, const TRectangle<int>& theDestRect, const TRectangle<int>& theSrcRect,
+                         const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode,
+                         bool fastStretch)
+{
+    theImage->mDrawn = true;
+    if (Is3DTarget(this))
+        return;
+    DrawThroughBits(
+        [&]
+        {
+            MemoryImage::StretchBlt(theImage, theDestRect, theSrcRect, theClipRect, theColor, theDrawMode,
+                                    fastStretch);
+        });
+}
+
+void DDImage::BltMatrix(Image* theImage, float theX, float theY, const OvraMatrix3& theMatrix,
+                        const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode,
+                        const TRectangle<int>& theSrcRect, bool linearFilter)
+{
+    theImage->mDrawn = true;
+    if (Is3DTarget(this))
+        return;
+    DrawThroughBits(
+        [&]
+        {
+            MemoryImage::BltMatrix(theImage, theX, theY, theMatrix, theClipRect, theColor, theDrawMode, theSrcRect,
+                                   linearFilter);
+        });
+}
+
+void DDImage::BltTexturedTriangles(Image* theImage, const TexturedVertex theTriangles[][3], int theNumTriangles,
+                                   const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode,
+                                   float theTransX, float theTransY, bool linearFilter)
+{
+    theImage->mDrawn = true;
+    if (Is3DTarget(this))
+        return;
+    DrawThroughBits(
+        [&]
+        {
+            MemoryImage::BltTexturedTriangles(theImage, theTriangles, theNumTriangles, theClipRect, theColor,
+                                              theDrawMode, theTransX, theTransY, linearFilter);
+        });
+}
+
+void DDImage::BltMirror(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect,
+                        const Color& theColor, int theDrawMode)
+{
+    AssertColor(theColor);
+    if (Is3DTarget(this))
+    {
+        theImage->mDrawn = true;
+        return;
+    }
+    ScanTransparency();
+    if (theDrawMode == DrawMode_Normal)
+        NormalBltMirror(theImage, theX, theY, theSrcRect, theColor);
+    else
+        AdditiveBltMirror(theImage, theX, theY, theSrcRect, theColor);
+    DeleteNonSurfaceData();
+}
+
+void DDImage::StretchBltMirror(Image* theImage, const TRectangle<int>& theDestRect,
+                               const TRectangle<int>& theSrcRect, const TRectangle<int>& theClipRect,
+                               const Color& theColor, int theDrawMode, bool fastStretch)
+{
+    theImage->mDrawn = true;
+    if (Is3DTarget(this))
+        return;
+    DrawThroughBits(
+        [&]
+        {
+            MemoryImage::StretchBltMirror(theImage, theDestRect, theSrcRect, theClipRect, theColor, theDrawMode,
+                                          fastStretch);
+        });
+}
+
+// Until the fills and lines on the surface exist they draw through the bits.
+void DDImage::NormalFillRect(const TRectangle<int>& theRect, const Color& theColor)
+{
+    DrawThroughBits([&] { MemoryImage::FillRect(theRect, theColor, DrawMode_Normal); });
+}
+
+void DDImage::AdditiveFillRect(const TRectangle<int>& theRect, const Color& theColor)
+{
+    DrawThroughBits([&] { MemoryImage::FillRect(theRect, theColor, DrawMode_Additive); });
+}
+
+void DDImage::NormalDrawLine(double theStartX, double theStartY, double theEndX, double theEndY,
+                             const Color& theColor)
+{
+    DrawThroughBits(
+        [&] { MemoryImage::DrawLine(theStartX, theStartY, theEndX, theEndY, theColor, DrawMode_Normal); });
+}
+
+void DDImage::AdditiveDrawLine(double theStartX, double theStartY, double theEndX, double theEndY,
+                               const Color& theColor)
+{
+    DrawThroughBits(
+        [&] { MemoryImage::DrawLine(theStartX, theStartY, theEndX, theEndY, theColor, DrawMode_Additive); });
+}
+
+void DDImage::NormalDrawLineAA(double theStartX, double theStartY, double theEndX, double theEndY,
+                               const Color& theColor)
+{
+    DrawThroughBits(
+        [&] { MemoryImage::DrawLineAA(theStartX, theStartY, theEndX, theEndY, theColor, DrawMode_Normal); });
+}
+
+void DDImage::AdditiveDrawLineAA(double theStartX, double theStartY, double theEndX, double theEndY,
+                                 const Color& theColor)
+{
+    DrawThroughBits(
+        [&] { MemoryImage::DrawLineAA(theStartX, theStartY, theEndX, theEndY, theColor, DrawMode_Additive); });
+}
+} // namespace Ovra

@@ -1,0 +1,132 @@
+// The one display of the application: the DirectDraw objects, the surfaces the game draws
+// into and presents from, the screen image, the software cursor's areas and the pixel
+// format every software blitter reads (the NativeDisplay fields). Init builds it for a
+// window and mode, Redraw presents a frame, Cleanup releases it all.
+//
+// The Direct3D renderer and the 3-D test are not built yet: their pointers stay null,
+// RunD3DTest reports no test, and Init with mIs3D set fails with RESULT_3D_FAIL so that the
+// application falls back to 2-D.
+#pragma once
+
+#include "ovraappframework/foundation/CritSect.h"
+#include "ovraappframework/foundation/Ratio.h"
+#include "ovraappframework/graphics/NativeDisplay.h"
+#include "ovraappframework/graphics/Rect.h"
+#include "platform/ddraw/DDraw.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Ovra
+{
+class D3DInterface;
+class D3DTester;
+class DDImage;
+class DisplayHost;
+class Image;
+class MemoryImage;
+
+// The primary surface's masks run blue < green < red.
+extern bool gRGBOrder;
+
+class DDInterface : public NativeDisplay
+{
+public:
+    enum Result
+    {
+        RESULT_OK = 0,
+        RESULT_FAIL = 1,
+        RESULT_DD_CREATE_FAIL = 2,
+        RESULT_SURFACE_FAIL = 3,
+        RESULT_EXCLUSIVE_FAIL = 4,
+        RESULT_DISPCHANGE_FAIL = 5,
+        RESULT_INVALID_COLORDEPTH = 6,
+        RESULT_3D_FAIL = 7,
+    };
+
+    DisplayHost* mApp;
+    D3DInterface* mD3DInterface; // null until the renderer exists
+    D3DTester* mD3DTester;       // null until the 3-D test exists
+    bool mIs3D;
+    CritSect mCritSect;
+    std::atomic<bool> mInRedraw; // read by the cursor thread
+    IDirectDraw* mDD;
+    IDirectDraw7* mDD7;
+    IDirectDrawSurface* mPrimarySurface;
+    IDirectDrawSurface* mSecondarySurface;
+    IDirectDrawSurface* mDrawSurface;
+    int mWidth;
+    int mHeight;
+    Ratio mAspect;
+    int mDesktopWidth;
+    int mDesktopHeight;
+    Ratio mDesktopAspect;
+    bool mAspectCorrected;
+    int mDisplayWidth;
+    int mDisplayHeight;
+    Ratio mDisplayAspect;
+    TRectangle<int> mPresentationRect;
+    int mFullscreenBits;
+    uint32_t mRefreshRate;
+    uint32_t mMillisecondsPerFrame;
+    // 2 * max + 1 entries, entry i = min(i, max), max the channel's largest value.
+    std::vector<int> mRedAddTable;
+    std::vector<int> mGreenAddTable;
+    std::vector<int> mBlueAddTable;
+    bool mInitialized;
+    HWND mHWnd;
+    bool mIsWindowed;
+    DDImage* mScreenImage;
+    bool mVideoOnlyDraw;
+    int mCursorAreaWidth;
+    int mCursorAreaHeight;
+    std::atomic<int> mNextCursorX; // latest position handed in; written by the cursor thread
+    std::atomic<int> mNextCursorY;
+    int mCursorX; // where the cursor is drawn
+    int mCursorY;
+    Image* mCursorImage;
+    bool mHasOldCursorArea;
+    IDirectDrawSurface* mOldCursorArea;
+    IDirectDrawSurface* mNewCursorArea;
+    DDImage* mOldCursorAreaImage;
+    DDImage* mNewCursorAreaImage;
+    std::string mErrorString;
+
+    // Looks up the DirectDraw entries in the host's library and installs the 3-D target
+    // test of the drawing context.
+    explicit DDInterface(DisplayHost* theApp);
+    DDInterface(const DDInterface&) = delete;
+    DDInterface& operator=(const DDInterface&) = delete;
+    virtual ~DDInterface();
+
+    int Init(HWND theWindow, bool isWindowed);
+    void Cleanup();
+    bool Redraw(TRectangle<int>* theClipRect);
+    DDImage* GetScreenImage() { return mScreenImage; }
+    void SetDrawToVideoMemory(bool useVideo);
+    bool RunD3DTest(HWND theWindow);
+    HRESULT CreateSurface(DDSURFACEDESC2* theDesc, IDirectDrawSurface** theSurface, IUnknown* theOuter);
+    void ClearSurface(IDirectDrawSurface* theSurface);
+    bool CheckDXError(HRESULT theResult, const char* theStep);
+    void Remove3DData(MemoryImage* theImage);
+    // Window client coordinates into draw-buffer coordinates; an empty presentation leaves them.
+    void RemapMouse(int& theX, int& theY);
+    uint32_t GetNativeColor(uint32_t theRGB);
+    static std::string ResultToString(int theResult);
+
+    // The display images made without naming one belong to; null when none.
+    static DDInterface* GetCurrent();
+    static void SetCurrent(DDInterface* theDisplay);
+
+private:
+    int InitWindowed(HWND theWindow);
+    int InitFullScreen(HWND theWindow);
+    int InitDrawSurfaceAndClipper(HWND theWindow, const char* theSurfaceStep, const char* theClipperStep);
+    void InitRefreshRate();
+    int InitCursorAreas();
+    int InitPixelFormat();
+    IDirectDrawSurface* MakePlainSurface(int theWidth, int theHeight, DWORD theCaps, HRESULT* theResult);
+};
+} // namespace Ovra

@@ -1,0 +1,6 @@
+#include "ovraappframework/display/DisplayHost.h"
+
+namespace Ovra
+{
+DisplayHost::~DisplayHost() = default;
+} // namespace Ovra

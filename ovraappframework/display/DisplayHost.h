@@ -1,0 +1,43 @@
+// What the display reads and writes of the application it runs in: the draw-buffer size,
+// the full-screen depth, the 3-D wishes and video-memory limits, page flipping and popups,
+// the presentation rectangle and the DirectDraw library. The application implements it;
+// tests hand in a double.
+#pragma once
+
+#include "ovraappframework/foundation/Ratio.h"
+#include "ovraappframework/graphics/ImageHost.h"
+#include "ovraappframework/graphics/Rect.h"
+#include "platform/win32/WinDefs.h"
+
+namespace Ovra
+{
+class DisplayHost : public ImageHost
+{
+public:
+    ~DisplayHost() override;
+
+    virtual int GetWidth() = 0;
+    virtual int GetHeight() = 0;
+    // The colour depth asked for full screen (16).
+    virtual int GetFullScreenBits() = 0;
+    // The stored setting asks for the 3-D test.
+    virtual bool GetTest3D() = 0;
+    // Megabytes: the least the 3-D test accepts and what it recommends (6 and 14).
+    virtual int GetMinVidMemory3D() = 0;
+    virtual int GetRecommendedVidMemory3D() = 0;
+    // False on machines where page flipping misbehaves.
+    virtual bool GetFullScreenPageFlip() = 0;
+    // True while the application shows a popup window over the game.
+    virtual bool GetInPopup() = 0;
+    // The alternative aspect ratio the window may be shown in (4:3).
+    virtual Ratio GetAltAspect() = 0;
+    // The loaded "ddraw.dll"; null when none.
+    virtual HMODULE GetDDrawModule() = 0;
+
+    // The display found the monitor's refresh rate unusable for pacing.
+    virtual void SetVSyncBroken() = 0;
+    virtual void SetPresentationRect(const TRectangle<int>& theRect) = 0;
+    // Called after a 3-D test that produced new results.
+    virtual void D3DTestFinished() = 0;
+};
+} // namespace Ovra
