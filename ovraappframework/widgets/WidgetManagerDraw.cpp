@@ -1,3 +1,4 @@
+#include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/foundation/Assert.h"
 #include "ovraappframework/graphics/Graphics.h"
 #include "ovraappframework/graphics/MemoryImage.h"
@@ -131,6 +132,11 @@ bool WidgetManager::DrawScreen()
     Graphics aScrG(mImage);
     mCurrentGraphics = &aScrG;
 
+    // One lock of a surface screen image over the whole frame; nested locks of the
+    // drawing routines then cost nothing.
+    DDImage* aSurfaceImage = dynamic_cast<DDImage*>(mImage);
+    const bool isLocked = aSurfaceImage != nullptr && aSurfaceImage->LockSurface();
+
     bool drewStuff = false;
     if (aDirtyCount > 0)
     {
@@ -156,6 +162,9 @@ bool WidgetManager::DrawScreen()
     }
 
     FlushDeferredOverlays(INT_MAX);
+
+    if (isLocked)
+        aSurfaceImage->UnlockSurface();
 
     mCurrentGraphics = nullptr;
     return drewStuff;

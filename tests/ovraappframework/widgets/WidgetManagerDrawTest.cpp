@@ -1,5 +1,8 @@
 #include "WidgetTestSupport.h"
 
+#include "ovraappframework/display/DDImage.h"
+#include "ovraappframework/display/DDInterface.h"
+
 #include "tests/ovraappframework/graphics/ImageTestUtil.h"
 
 #include <climits>
@@ -338,4 +341,69 @@ TEST_F(WidgetManagerDrawTest, DrawingQualityFollowsTheHostsAcceleration)
     w->mDirty = true;
     mManager.DrawScreen();
     EXPECT_EQ(aQuality, (std::vector<std::pair<bool, bool>>{{true, false}, {false, true}}));
+}
+
+namespace
+{
+// A surface screen image whose locks are counted and can be refused.
+class CountingScreen : public DDImage
+{
+public:
+    CountingScreen() : DDImage(static_cast<DDInterface*>(nullptr)) {}
+    bool mRefuse = false;
+    int mLocks = 0;
+    int mUnlocks = 0;
+    Log* mLog = nullptr;
+    bool LockSurface() override
+    {
+        mLog->push_back("screen.Lock");
+        if (mRefuse)
+            return false;
+        mLocks++;
+        return true;
+    }
+    bool UnlockSurface() override
+    {
+        mLog->push_back("screen.Unlock");
+        mUnlocks++;
+        return true;
+    }
+};
+} // namespace
+
+TEST_F(WidgetManagerDrawTest, SurfaceScreenImageIsLockedOncePerFrame)
+{
+    CountingScreen aScreen;
+    aScreen.mLog = &mLog;
+    aScreen.Create(200, 200);
+    mManager.mImage = &aScreen;
+    MakeProbe("a", &mManager, 0, 0, 50, 50);
+    MakeProbe("b", &mManager, 60, 0, 50, 50);
+
+    for (int aFrame = 1; aFrame <= 3; aFrame++)
+    {
+        mManager.MarkAllDirty();
+        mLog.clear();
+        EXPECT_TRUE(mManager.DrawScreen());
+        EXPECT_EQ(aScreen.mLocks, aFrame);
+        EXPECT_EQ(aScreen.mUnlocks, aFrame);
+        // The lock wraps the widgets' drawing.
+        ASSERT_GE(mLog.size(), 2u);
+        EXPECT_EQ(mLog.front(), "screen.Lock");
+        EXPECT_EQ(mLog.back(), "screen.Unlock");
+    }
+
+    // A frame with nothing dirty still locks and unlocks once.
+    CleanAll();
+    EXPECT_FALSE(mManager.DrawScreen());
+    EXPECT_EQ(aScreen.mLocks, 4);
+    EXPECT_EQ(aScreen.mUnlocks, 4);
+
+    // A refused lock is not unlocked.
+    aScreen.mRefuse = true;
+    mManager.MarkAllDirty();
+    EXPECT_TRUE(mManager.DrawScreen());
+    EXPECT_EQ(aScreen.mLocks, 4);
+    EXPECT_EQ(aScreen.mUnlocks, 4);
+    mManager.mImage = nullptr;
 }
