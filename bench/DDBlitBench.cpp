@@ -1,0 +1,217 @@
+// The surface image's software blits onto R5G6B5 and X8R8G8B8 surfaces at 64 x 64,
+// 256 x 256 and 800 x 600, in megapixels per second: run-length NormalBlt of a source with
+// transparent, opaque and partial runs, the opaque copy, AdditiveBlt and the volatile path;
+// beside pixman OVER and ADD, SDL_BlitSurface BLEND and ADD onto RGB565 and XRGB8888, and
+// memcpy of the same bytes. The presenter's 565 widening is in PresenterBench.
+//
+//   build/release/bin/DDBlitBench
+#include "ovraappframework/display/DDImage.h"
+#include "ovraappframework/display/DDInterface.h"
+#include "ovraappframework/display/DisplayHost.h"
+#include "platform/ddraw/DDrawStandIn.h"
+#include "platform/ddraw/NullPresenter.h"
+#include "platform/win32/Modules.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace
+{
+class BenchHost : public Ovra::DisplayHost
+{
+public:
+    Ovra::DDInterface* mDisplay = nullptr;
+    void AddMemoryImage(Ovra::MemoryImage*) override {}
+    void RemoveMemoryImage(Ovra::MemoryImage*) override {}
+    void Remove3DData(Ovra::MemoryImage*) override {}
+    bool Is3DAccelerated() override { return false; }
+    Ovra::NativeDisplay* GetNativeDisplay() override { return mDisplay; }
+    bool ReadBitsFromTextures(Ovra::MemoryImage*) override { return false; }
+    int GetWidth() override { return 800; }
+    int GetHeight() override { return 600; }
+    int GetFullScreenBits() override { return 16; }
+    bool GetTest3D() override { return false; }
+    int GetMinVidMemory3D() override { return 6; }
+    int GetRecommendedVidMemory3D() override { return 14; }
+    bool GetFullScreenPageFlip() override { return true; }
+    bool GetInPopup() override { return false; }
+    Ovra::Ratio GetAltAspect() override { return Ovra::Ratio(4, 3); }
+    HMODULE GetDDrawModule() override { return LoadLibraryA("ddraw.dll"); }
+    void SetVSyncBroken() override {}
+    void SetPresentationRect(const Ovra::TRectangle<int>&) override {}
+    void D3DTestFinished() override {}
+};
+
+enum Kind
+{
+    RUNS,   // transparent, opaque and partial runs
+    OPAQUE, // opaque with transparent holes
+    ADD,
+    VOLATILE,
+};
+
+// A display on the given desktop format with a surface destination and an ARGB source.
+struct Scene
+{
+    BenchHost mHost;
+    std::unique_ptr<Ovra::DDInterface> mDisplay;
+    std::unique_ptr<Ovra::DDImage> mDest;
+    std::unique_ptr<Ovra::MemoryImage> mSource;
+    int mWidth;
+    int mHeight;
+
+    Scene(platform::DesktopFormat theFormat, int theWidth, int theHeight, Kind theKind)
+        : mWidth(theWidth), mHeight(theHeight)
+    {
+        platform::ResetDDrawStandIn();
+        platform::RegisterDDrawModule();
+        platform::SetPresenterDriver("null");
+        platform::OpenPresenter(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x300)), nullptr);
+        platform::ForceDesktopFormat(theFormat);
+        mDisplay = std::make_unique<Ovra::DDInterface>(&mHost);
+        mHost.mDisplay = mDisplay.get();
+        mDisplay->Init(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x300)), true);
+        mDest = std::make_unique<Ovra::DDImage>(mDisplay.get());
+        mDest->Create(theWidth, theHeight);
+        mDest->ForceTransparencyMode(false, false);
+        mDest->GetSurface();
+        std::vector<uint32_t> aPixels(static_cast<size_t>(theWidth) * theHeight);
+        std::mt19937 aRandom(106);
+        for (size_t i = 0; i < aPixels.size(); i++)
+        {
+            const size_t x = i % static_cast<size_t>(theWidth);
+            uint32_t anAlpha = 255;
+            if (theKind == RUNS || theKind == VOLATILE)
+                anAlpha = (x / 16) % 3 == 0 ? 0 : (x / 16) % 3 == 1 ? 255 : aRandom() & 0xFF;
+            else if (theKind == OPAQUE)
+                anAlpha = (x / 32) % 4 == 0 ? 0 : 255;
+            aPixels[i] = (anAlpha << 24) | (aRandom() & 0xFFFFFF);
+        }
+        mSource = std::make_unique<Ovra::MemoryImage>(&mHost);
+        mSource->SetBits(aPixels.data(), theWidth, theHeight, true);
+        mSource->SetVolatile(theKind == VOLATILE);
+    }
+
+    ~Scene()
+    {
+        mSource.reset();
+        mDest.reset();
+        mDisplay.reset();
+        platform::ResetDDrawStandIn();
+    }
+};
+
+void SetRate(benchmark::State& theState, int theWidth, int theHeight)
+{
+    theState.counters["MP/s"] = benchmark::Counter(static_cast<double>(theWidth) * theHeight *
+                                                       static_cast<double>(theState.iterations()) / 1.0e6,
+                                                   benchmark::Counter::kIsRate);
+}
+
+void Sizes(benchmark::internal::Benchmark* theBenchmark)
+{
+    theBenchmark->Args({64, 64})->Args({256, 256})->Args({800, 600});
+}
+
+template <platform::DesktopFormat Format, Kind K> void BM_Blit(benchmark::State& theState)
+{
+    const int w = static_cast<int>(theState.range(0));
+    const int h = static_cast<int>(theState.range(1));
+    Scene aScene(Format, w, h, K);
+    const Ovra::TRectangle<int> aRect(0, 0, w, h);
+    for (auto _ : theState)
+    {
+        if (K == ADD)
+            aScene.mDest->AdditiveBlt(aScene.mSource.get(), 0, 0, aRect, Ovra::Color::White);
+        else
+            aScene.mDest->NormalBlt(aScene.mSource.get(), 0, 0, aRect, Ovra::Color::White);
+        benchmark::ClobberMemory();
+    }
+    SetRate(theState, w, h);
+}
+
+template <pixman_format_code_t Format, pixman_op_t Op> void BM_Pixman(benchmark::State& theState)
+{
+    const int w = static_cast<int>(theState.range(0));
+    const int h = static_cast<int>(theState.range(1));
+    std::vector<uint32_t> aSource(static_cast<size_t>(w) * h);
+    std::mt19937 aRandom(106);
+    for (uint32_t& aPixel : aSource)
+        aPixel = aRandom();
+    std::vector<uint32_t> aDest(static_cast<size_t>(w) * h);
+    const int aDestStride = (PIXMAN_FORMAT_BPP(Format) / 8 * w + 3) / 4 * 4;
+    pixman_image_t* aSrc = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, aSource.data(), w * 4);
+    pixman_image_t* aDst = pixman_image_create_bits(Format, w, h, aDest.data(), aDestStride);
+    for (auto _ : theState)
+    {
+        pixman_image_composite32(Op, aSrc, nullptr, aDst, 0, 0, 0, 0, 0, 0, w, h);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(aSrc);
+    pixman_image_unref(aDst);
+    SetRate(theState, w, h);
+}
+
+template <uint32_t DestFormat, SDL_BlendMode Mode> void BM_SDL(benchmark::State& theState)
+{
+    const int w = static_cast<int>(theState.range(0));
+    const int h = static_cast<int>(theState.range(1));
+    SDL_Surface* aSrc = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* aDst = SDL_CreateRGBSurfaceWithFormat(0, w, h, SDL_BITSPERPIXEL(DestFormat), DestFormat);
+    std::mt19937 aRandom(106);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(aSrc->pixels) + y * aSrc->pitch)[x] = aRandom();
+    SDL_SetSurfaceBlendMode(aSrc, Mode);
+    for (auto _ : theState)
+    {
+        SDL_BlitSurface(aSrc, nullptr, aDst, nullptr);
+        benchmark::ClobberMemory();
+    }
+    SDL_FreeSurface(aSrc);
+    SDL_FreeSurface(aDst);
+    SetRate(theState, w, h);
+}
+
+template <int Bytes> void BM_Memcpy(benchmark::State& theState)
+{
+    const int w = static_cast<int>(theState.range(0));
+    const int h = static_cast<int>(theState.range(1));
+    std::vector<uint8_t> aSource(static_cast<size_t>(w) * h * Bytes, 0x5A);
+    std::vector<uint8_t> aDest(aSource.size());
+    for (auto _ : theState)
+    {
+        std::memcpy(aDest.data(), aSource.data(), aSource.size());
+        benchmark::ClobberMemory();
+    }
+    SetRate(theState, w, h);
+}
+
+using platform::DesktopFormat;
+BENCHMARK(BM_Blit<DesktopFormat::R5G6B5, RUNS>)->Apply(Sizes);
+BENCHMARK(BM_Blit<DesktopFormat::R5G6B5, OPAQUE>)->Apply(Sizes);
+BENCHMARK(BM_Blit<DesktopFormat::R5G6B5, ADD>)->Apply(Sizes);
+BENCHMARK(BM_Blit<DesktopFormat::R5G6B5, VOLATILE>)->Apply(Sizes);
+BENCHMARK(BM_Pixman<PIXMAN_r5g6b5, PIXMAN_OP_OVER>)->Apply(Sizes);
+BENCHMARK(BM_Pixman<PIXMAN_r5g6b5, PIXMAN_OP_ADD>)->Apply(Sizes);
+BENCHMARK(BM_SDL<SDL_PIXELFORMAT_RGB565, SDL_BLENDMODE_BLEND>)->Apply(Sizes);
+BENCHMARK(BM_SDL<SDL_PIXELFORMAT_RGB565, SDL_BLENDMODE_ADD>)->Apply(Sizes);
+BENCHMARK(BM_Memcpy<2>)->Apply(Sizes);
+BENCHMARK(BM_Blit<DesktopFormat::X8R8G8B8, RUNS>)->Apply(Sizes);
+BENCHMARK(BM_Blit<DesktopFormat::X8R8G8B8, OPAQUE>)->Apply(Sizes);
+BENCHMARK(BM_Blit<DesktopFormat::X8R8G8B8, ADD>)->Apply(Sizes);
+BENCHMARK(BM_Blit<DesktopFormat::X8R8G8B8, VOLATILE>)->Apply(Sizes);
+BENCHMARK(BM_Pixman<PIXMAN_x8r8g8b8, PIXMAN_OP_OVER>)->Apply(Sizes);
+BENCHMARK(BM_Pixman<PIXMAN_x8r8g8b8, PIXMAN_OP_ADD>)->Apply(Sizes);
+BENCHMARK(BM_SDL<SDL_PIXELFORMAT_XRGB8888, SDL_BLENDMODE_BLEND>)->Apply(Sizes);
+BENCHMARK(BM_SDL<SDL_PIXELFORMAT_XRGB8888, SDL_BLENDMODE_ADD>)->Apply(Sizes);
+BENCHMARK(BM_Memcpy<4>)->Apply(Sizes);
+} // namespace
+
+BENCHMARK_MAIN();
