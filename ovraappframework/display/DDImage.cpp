@@ -6,6 +6,7 @@
 #include "ovraappframework/display/DisplayHost.h"
 #include "ovraappframework/foundation/Assert.h"
 
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -49,7 +50,8 @@ uint32_t LowestFree(const std::vector<bool>& theUsed, uint32_t theLimit)
 
 template <class P> P* PixelAt(const DDSURFACEDESC& theDesc, int theX, int theY)
 {
-    return reinterpret_cast<P*>(static_cast<uint8_t*>(theDesc.lpSurface) + static_cast<ptrdiff_t>(theY) * theDesc.lPitch) +
+    return reinterpret_cast<P*>(static_cast<uint8_t*>(theDesc.lpSurface) +
+                                static_cast<std::ptrdiff_t>(theY) * theDesc.lPitch) +
            theX;
 }
 } // namespace
@@ -99,7 +101,8 @@ bool DDImage::LockSurface()
     {
         mLockedSurfaceDesc = NewDesc();
         IDirectDrawSurface* aSurface = GetSurface();
-        if (aSurface == nullptr || aSurface->Lock(nullptr, &mLockedSurfaceDesc, DDLOCK_WAIT, nullptr) != DD_OK)
+        if (aSurface == nullptr ||
+            aSurface->Lock(nullptr, &mLockedSurfaceDesc, DDLOCK_WAIT, nullptr) != DD_OK)
             return false;
     }
     mLockCount++;
@@ -176,7 +179,8 @@ bool DDImage::CreateSurfaceFromBits()
 
     const DDSURFACEDESC& aLocked = mLockedSurfaceDesc;
     const DDPIXELFORMAT& aFormat = aLocked.ddpfPixelFormat;
-    const SurfaceConverter aConvert = {mDDInterface, aFormat.dwRBitMask, aFormat.dwGBitMask, aFormat.dwBBitMask};
+    const SurfaceConverter aConvert = {mDDInterface, aFormat.dwRBitMask, aFormat.dwGBitMask,
+                                       aFormat.dwBBitMask};
     const bool is16 = aFormat.dwRGBBitCount == 16;
     const uint32_t aLimit = is16 ? 0x10000u : 0x1000000u;
     const uint32_t aValueMask = aLimit - 1;
@@ -248,7 +252,8 @@ void DDImage::WriteBitsToSurface()
         return;
     const DDSURFACEDESC& aLocked = mLockedSurfaceDesc;
     const DDPIXELFORMAT& aFormat = aLocked.ddpfPixelFormat;
-    const SurfaceConverter aConvert = {mDDInterface, aFormat.dwRBitMask, aFormat.dwGBitMask, aFormat.dwBBitMask};
+    const SurfaceConverter aConvert = {mDDInterface, aFormat.dwRBitMask, aFormat.dwGBitMask,
+                                       aFormat.dwBBitMask};
     if (aLocked.lpSurface != nullptr && (aFormat.dwRGBBitCount == 16 || aFormat.dwRGBBitCount == 32))
         for (int y = 0; y < mHeight && y < static_cast<int>(aLocked.dwHeight); y++)
             for (int x = 0; x < mWidth && x < static_cast<int>(aLocked.dwWidth); x++)

@@ -20,11 +20,11 @@ class DDImage : public MemoryImage
 public:
     DDInterface* mDDInterface; // not owned; null: no surface, base routes
     IDirectDrawSurface* mSurface;
-    bool mSurfaceSet;   // adopted through SetSurface
-    bool mNoLock;       // the surface may not be locked
-    bool mVideoMemory;  // surfaces made from the bits go to video memory
+    bool mSurfaceSet;  // adopted through SetSurface
+    bool mNoLock;      // the surface may not be locked
+    bool mVideoMemory; // surfaces made from the bits go to video memory
     bool mWantDDSurface;
-    int mLockCount;     // nesting depth of LockSurface, 0 to 7
+    int mLockCount; // nesting depth of LockSurface, 0 to 7
     DDSURFACEDESC mLockedSurfaceDesc;
 
     explicit DDImage(DDInterface* theDisplay);
@@ -38,15 +38,16 @@ public:
     static bool Is3DTarget(DDImage* theImage);
 
     bool FillPolygon3D(const TPoint<int>* thePoints, int theNumPoints, const TRectangle<int>* theClipRect,
-                       const Color& theColor, int theDrawMode, int theTransX, int theTransY, bool convex) override;
+                       const Color& theColor, int theDrawMode, int theTransX, int theTransY,
+                       bool convex) override;
     void FillRect(const TRectangle<int>& theRect, const Color& theColor, int theDrawMode) override;
     void DrawLine(double theStartX, double theStartY, double theEndX, double theEndY, const Color& theColor,
                   int theDrawMode) override;
     void DrawLineAA(double theStartX, double theStartY, double theEndX, double theEndY, const Color& theColor,
                     int theDrawMode) override;
     void FillScanLinesWithCoverage(Span* theSpans, int theSpanCount, const Color& theColor, int theDrawMode,
-                                   const uint8_t* theCoverage, int theCoverX, int theCoverY, int theCoverWidth,
-                                   int theCoverHeight) override;
+                                   const uint8_t* theCoverage, int theCoverX, int theCoverY,
+                                   int theCoverWidth, int theCoverHeight) override;
     void Blt(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect, const Color& theColor,
              int theDrawMode) override;
     void BltF(Image* theImage, float theX, float theY, const TRectangle<int>& theSrcRect,
@@ -63,11 +64,11 @@ public:
     void BltTexturedTriangles(Image* theImage, const TexturedVertex theTriangles[][3], int theNumTriangles,
                               const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode,
                               float theTransX, float theTransY, bool linearFilter) override;
-    void BltMirror(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect, const Color& theColor,
-                   int theDrawMode) override;
-    void StretchBltMirror(Image* theImage, const TRectangle<int>& theDestRect, const TRectangle<int>& theSrcRect,
-                          const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode,
-                          bool fastStretch) override;
+    void BltMirror(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect,
+                   const Color& theColor, int theDrawMode) override;
+    void StretchBltMirror(Image* theImage, const TRectangle<int>& theDestRect,
+                          const TRectangle<int>& theSrcRect, const TRectangle<int>& theClipRect,
+                          const Color& theColor, int theDrawMode, bool fastStretch) override;
 
     void DiscardBits() override;
     void DeleteDerivedBuffers() override;

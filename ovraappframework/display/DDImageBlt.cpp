@@ -1,10 +1,11 @@
 // The four software blits onto the locked surface. Each call picks its pixel-format class
 // and path once and runs the matching loop of DDImageBlt.inl.
+#include "ovraappframework/display/DDImageBlt.inl"
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/display/DDInterface.h"
-#include "ovraappframework/display/DDImageBlt.inl"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace Ovra
 {
@@ -49,8 +50,8 @@ blt::Target MakeTarget(const DDSURFACEDESC& theDesc, int theX, int theY, const T
 {
     const int aBytes = theDesc.ddpfPixelFormat.dwRGBBitCount == 16 ? 2 : 4;
     blt::Target t;
-    t.mBase = static_cast<uint8_t*>(theDesc.lpSurface) + static_cast<ptrdiff_t>(theY) * theDesc.lPitch +
-              static_cast<ptrdiff_t>(theX) * aBytes;
+    t.mBase = static_cast<uint8_t*>(theDesc.lpSurface) + static_cast<std::ptrdiff_t>(theY) * theDesc.lPitch +
+              static_cast<std::ptrdiff_t>(theX) * aBytes;
     t.mPitch = theDesc.lPitch;
     t.mWidth = theSrcRect.mWidth;
     t.mHeight = theSrcRect.mHeight;
@@ -74,19 +75,28 @@ bool MakeSource(MemoryImage* theImage, NativeDisplay* theDisplay, blt::Source* t
 }
 
 template <bool Mirror>
-void RunLengthBlt(const blt::Target& t, const blt::Source& theSource, const uint8_t* theRuns, PixelClass theClass,
-                  const Color& theColor)
+void RunLengthBlt(const blt::Target& t, const blt::Source& theSource, const uint8_t* theRuns,
+                  PixelClass theClass, const Color& theColor)
 {
     using namespace blt;
     if (IsWhite(theColor))
     {
         switch (theClass)
         {
-        case PixelClass::R5G6B5: NormalRuns<F565, Mirror>(t, theSource, theRuns); break;
-        case PixelClass::X1R5G5B5: NormalRuns<F555, Mirror>(t, theSource, theRuns); break;
-        case PixelClass::Other16: NormalRuns<F16, Mirror>(t, theSource, theRuns); break;
-        case PixelClass::Bits32: NormalRuns<F32, Mirror>(t, theSource, theRuns); break;
-        case PixelClass::None: break;
+        case PixelClass::R5G6B5:
+            NormalRuns<F565, Mirror>(t, theSource, theRuns);
+            break;
+        case PixelClass::X1R5G5B5:
+            NormalRuns<F555, Mirror>(t, theSource, theRuns);
+            break;
+        case PixelClass::Other16:
+            NormalRuns<F16, Mirror>(t, theSource, theRuns);
+            break;
+        case PixelClass::Bits32:
+            NormalRuns<F32, Mirror>(t, theSource, theRuns);
+            break;
+        case PixelClass::None:
+            break;
         }
         return;
     }
@@ -111,20 +121,23 @@ void RunLengthBlt(const blt::Target& t, const blt::Source& theSource, const uint
         else
             ColorRuns<uint16_t, Mirror>(t, theSource, theRuns, aMaskMix, ca);
         break;
-    case PixelClass::Other16: ColorRuns<uint16_t, Mirror>(t, theSource, theRuns, aMaskMix, ca); break;
+    case PixelClass::Other16:
+        ColorRuns<uint16_t, Mirror>(t, theSource, theRuns, aMaskMix, ca);
+        break;
     case PixelClass::Bits32:
         if (isGrey)
             ColorRuns<uint32_t, Mirror>(t, theSource, theRuns, PairGreyMix{kR}, ca);
         else
             ColorRuns<uint32_t, Mirror>(t, theSource, theRuns, aMaskMix, ca);
         break;
-    case PixelClass::None: break;
+    case PixelClass::None:
+        break;
     }
 }
 
 template <bool Mirror>
-void AdditiveRunBlt(const blt::Target& t, const blt::Source& theSource, const uint8_t* theRuns, PixelClass theClass,
-                    const blt::AddChannels& theAdd)
+void AdditiveRunBlt(const blt::Target& t, const blt::Source& theSource, const uint8_t* theRuns,
+                    PixelClass theClass, const blt::AddChannels& theAdd)
 {
     if (theClass == PixelClass::Bits32)
         blt::AdditiveRuns<uint32_t, Mirror>(t, theSource, theRuns, theAdd);
@@ -181,8 +194,8 @@ void DDImage::NormalBlt(Image* theImage, int theX, int theY, const TRectangle<in
         const uint8_t* aRuns = nullptr;
         if (mLockedSurfaceDesc.lpSurface != nullptr && MakeSource(aSource, mDDInterface, &aWords) &&
             (aRuns = aSource->GetAlphaRunLengths()) != nullptr)
-            RunLengthBlt<false>(MakeTarget(mLockedSurfaceDesc, theX, theY, theSrcRect, aSource->mWidth), aWords,
-                                aRuns, ClassOf(mLockedSurfaceDesc), theColor);
+            RunLengthBlt<false>(MakeTarget(mLockedSurfaceDesc, theX, theY, theSrcRect, aSource->mWidth),
+                                aWords, aRuns, ClassOf(mLockedSurfaceDesc), theColor);
         UnlockSurface();
         return;
     }
@@ -223,8 +236,8 @@ void DDImage::NormalBltMirror(Image* theImage, int theX, int theY, const TRectan
     const uint8_t* aRuns = nullptr;
     if (mLockedSurfaceDesc.lpSurface != nullptr && MakeSource(aSource, mDDInterface, &aWords) &&
         (aRuns = aSource->GetAlphaRunLengths()) != nullptr)
-        RunLengthBlt<true>(MakeTarget(mLockedSurfaceDesc, theX, theY, theSrcRect, aSource->mWidth), aWords, aRuns,
-                           ClassOf(mLockedSurfaceDesc), theColor);
+        RunLengthBlt<true>(MakeTarget(mLockedSurfaceDesc, theX, theY, theSrcRect, aSource->mWidth), aWords,
+                           aRuns, ClassOf(mLockedSurfaceDesc), theColor);
     UnlockSurface();
 }
 
@@ -247,7 +260,8 @@ void AdditiveBltOn(DDImage* theDest, Image* theImage, int theX, int theY, const 
     aSource->ScanTransparency();
     const uint8_t* aRuns = hasWords ? aSource->GetAdditiveRunLengths(aDisplay) : nullptr;
     const PixelClass aClass = ClassOf(aDesc);
-    if (aDesc.lpSurface != nullptr && aRuns != nullptr && aClass != PixelClass::None && !aDisplay->mRedAddTable.empty())
+    if (aDesc.lpSurface != nullptr && aRuns != nullptr && aClass != PixelClass::None &&
+        !aDisplay->mRedAddTable.empty())
     {
         const uint32_t ca = Channel(theColor.mAlpha);
         blt::AddChannels anAdd;
@@ -268,8 +282,8 @@ void AdditiveBltOn(DDImage* theDest, Image* theImage, int theX, int theY, const 
         anAdd.mK[0] = Channel(theColor.mRed) * ca / 255;
         anAdd.mK[1] = Channel(theColor.mGreen) * ca / 255;
         anAdd.mK[2] = Channel(theColor.mBlue) * ca / 255;
-        AdditiveRunBlt<Mirror>(MakeTarget(aDesc, theX, theY, theSrcRect, aSource->mWidth), aWords, aRuns, aClass,
-                               anAdd);
+        AdditiveRunBlt<Mirror>(MakeTarget(aDesc, theX, theY, theSrcRect, aSource->mWidth), aWords, aRuns,
+                               aClass, anAdd);
     }
     theDest->UnlockSurface();
 }

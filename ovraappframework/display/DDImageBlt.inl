@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 namespace Ovra
@@ -17,7 +18,10 @@ struct Source
     const uint8_t* mIndices; // non-null for a palettised source
     int mWidth;
 
-    uint32_t Word(int thePixel) const { return mIndices != nullptr ? mNative[mIndices[thePixel]] : mNative[thePixel]; }
+    uint32_t Word(int thePixel) const
+    {
+        return mIndices != nullptr ? mNative[mIndices[thePixel]] : mNative[thePixel];
+    }
 };
 
 // The locked destination and the rectangle.
@@ -129,7 +133,8 @@ struct MaskMix
     }
     uint32_t Blend(uint32_t d, uint32_t s, uint32_t ia) const
     {
-        return ((((d & mR) * ia + (s & mR) * mKR) >> 8) & mR) + ((((d & mG) * ia + (s & mG) * mKG) >> 8) & mG) +
+        return ((((d & mR) * ia + (s & mR) * mKR) >> 8) & mR) +
+               ((((d & mG) * ia + (s & mG) * mKG) >> 8) & mG) +
                ((((d & mB) * ia + (s & mB) * mKB) >> 8) & mB);
     }
 };
@@ -141,7 +146,8 @@ void WalkRuns(const Target& t, const Source& theSource, const uint8_t* theRuns, 
     constexpr int STEP = Mirror ? -1 : 1;
     for (int y = 0; y < t.mHeight; y++)
     {
-        P* aDest = reinterpret_cast<P*>(t.mBase + static_cast<ptrdiff_t>(y) * t.mPitch) + (Mirror ? t.mWidth - 1 : 0);
+        P* aDest = reinterpret_cast<P*>(t.mBase + static_cast<std::ptrdiff_t>(y) * t.mPitch) +
+                   (Mirror ? t.mWidth - 1 : 0);
         int aPixel = t.mSrcStart + y * theSource.mWidth;
         int aRemaining = t.mWidth;
         while (aRemaining > 0)
@@ -178,7 +184,8 @@ void NormalRuns(const Target& t, const Source& theSource, const uint8_t* theRuns
 }
 
 template <class P, bool Mirror, class Mix>
-void ColorRuns(const Target& t, const Source& theSource, const uint8_t* theRuns, const Mix& theMix, uint32_t theCA)
+void ColorRuns(const Target& t, const Source& theSource, const uint8_t* theRuns, const Mix& theMix,
+               uint32_t theCA)
 {
     WalkRuns<P, Mirror>(t, theSource, theRuns,
                         [&](P* theDest, int theStep, int thePixel, int theCount)
@@ -252,7 +259,7 @@ template <class P> void OpaqueCopy(const Target& t, const Source& theSource, boo
 {
     for (int y = 0; y < t.mHeight; y++)
     {
-        P* aDest = reinterpret_cast<P*>(t.mBase + static_cast<ptrdiff_t>(y) * t.mPitch);
+        P* aDest = reinterpret_cast<P*>(t.mBase + static_cast<std::ptrdiff_t>(y) * t.mPitch);
         const int aRow = t.mSrcStart + y * theSource.mWidth;
         for (int x = 0; x < t.mWidth; x++)
         {
@@ -297,7 +304,8 @@ struct VolatileMask16
     uint32_t Do(uint32_t d, uint32_t c) const
     {
         const uint32_t a = c >> 24;
-        return Channel((c >> 16) & 0xFF, a, mR, d) + Channel((c >> 8) & 0xFF, a, mG, d) + Channel(c & 0xFF, a, mB, d);
+        return Channel((c >> 16) & 0xFF, a, mR, d) + Channel((c >> 8) & 0xFF, a, mG, d) +
+               Channel(c & 0xFF, a, mB, d);
     }
 };
 struct VolatilePair32
@@ -308,7 +316,8 @@ struct VolatilePair32
         const uint32_t a = c >> 24;
         const uint32_t rb =
             (((((c & 0x00FF00FF) - (d & 0x00FF00FF)) * a) >> 8) + (d & 0x00FF00FF)) & 0x00FF00FF;
-        const uint32_t g = (((((c & 0x0000FF00) - (d & 0x0000FF00)) * a) >> 8) + (d & 0x0000FF00)) & 0x0000FF00;
+        const uint32_t g =
+            (((((c & 0x0000FF00) - (d & 0x0000FF00)) * a) >> 8) + (d & 0x0000FF00)) & 0x0000FF00;
         return rb | g;
     }
 };
@@ -323,18 +332,20 @@ struct VolatileMask32
     uint32_t Do(uint32_t d, uint32_t c) const
     {
         const uint32_t a = c >> 24;
-        return Channel((c >> 16) & 0xFF, a, mR, d) + Channel((c >> 8) & 0xFF, a, mG, d) + Channel(c & 0xFF, a, mB, d);
+        return Channel((c >> 16) & 0xFF, a, mR, d) + Channel((c >> 8) & 0xFF, a, mG, d) +
+               Channel(c & 0xFF, a, mB, d);
     }
 };
 
 // theBits: ARGB per pixel, or the colour table read through theIndices.
 template <class V>
-void VolatileBlend(const Target& t, const uint32_t* theBits, const uint8_t* theIndices, int theSrcWidth, const V& theOp)
+void VolatileBlend(const Target& t, const uint32_t* theBits, const uint8_t* theIndices, int theSrcWidth,
+                   const V& theOp)
 {
     typedef typename V::Pixel P;
     for (int y = 0; y < t.mHeight; y++)
     {
-        P* aDest = reinterpret_cast<P*>(t.mBase + static_cast<ptrdiff_t>(y) * t.mPitch);
+        P* aDest = reinterpret_cast<P*>(t.mBase + static_cast<std::ptrdiff_t>(y) * t.mPitch);
         const int aRow = t.mSrcStart + y * theSrcWidth;
         for (int x = 0; x < t.mWidth; x++)
         {

@@ -44,7 +44,8 @@ template <class Draw> void DDImage::DrawThroughBits(Draw theDraw)
     }
 }
 
-bool DDImage::FillPolygon3D(const TPoint<int>*, int, const TRectangle<int>*, const Color&, int, int, int, bool)
+bool DDImage::FillPolygon3D(const TPoint<int>*, int, const TRectangle<int>*, const Color&, int, int, int,
+                            bool)
 {
     // Only the renderer fills polygons here; without one the drawing context fills them.
     return false;
@@ -66,8 +67,8 @@ void DDImage::FillRect(const TRectangle<int>& theRect, const Color& theColor, in
     DrawThroughBits([&] { MemoryImage::FillRect(theRect, theColor, theDrawMode); });
 }
 
-void DDImage::DrawLine(double theStartX, double theStartY, double theEndX, double theEndY, const Color& theColor,
-                       int theDrawMode)
+void DDImage::DrawLine(double theStartX, double theStartY, double theEndX, double theEndY,
+                       const Color& theColor, int theDrawMode)
 {
     if (Is3DTarget(this))
         return;
@@ -97,11 +98,12 @@ void DDImage::DrawLine(double theStartX, double theStartY, double theEndX, doubl
         }
         return;
     }
-    DrawThroughBits([&] { MemoryImage::DrawLine(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode); });
+    DrawThroughBits(
+        [&] { MemoryImage::DrawLine(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode); });
 }
 
-void DDImage::DrawLineAA(double theStartX, double theStartY, double theEndX, double theEndY, const Color& theColor,
-                         int theDrawMode)
+void DDImage::DrawLineAA(double theStartX, double theStartY, double theEndX, double theEndY,
+                         const Color& theColor, int theDrawMode)
 {
     if (Is3DTarget(this))
         return;
@@ -119,13 +121,13 @@ void DDImage::DrawLineAA(double theStartX, double theStartY, double theEndX, dou
         }
         return;
     }
-    DrawThroughBits([&]
-                    { MemoryImage::DrawLineAA(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode); });
+    DrawThroughBits(
+        [&] { MemoryImage::DrawLineAA(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode); });
 }
 
-void DDImage::FillScanLinesWithCoverage(Span* theSpans, int theSpanCount, const Color& theColor, int theDrawMode,
-                                        const uint8_t* theCoverage, int theCoverX, int theCoverY,
-                                        int theCoverWidth, int theCoverHeight)
+void DDImage::FillScanLinesWithCoverage(Span* theSpans, int theSpanCount, const Color& theColor,
+                                        int theDrawMode, const uint8_t* theCoverage, int theCoverX,
+                                        int theCoverY, int theCoverWidth, int theCoverHeight)
 {
     if (Is3DTarget(this))
         return;
@@ -150,8 +152,8 @@ void DDImage::SurfaceBlt(DDImage* theSource, int theX, int theY, const TRectangl
     RECT aDestRect = {theX, theY, theX + theSrcRect.mWidth, theY + theSrcRect.mHeight};
     RECT aSrcRect = {theSrcRect.mX, theSrcRect.mY, theSrcRect.mX + theSrcRect.mWidth,
                      theSrcRect.mY + theSrcRect.mHeight};
-    aDest->Blt(&aDestRect, theSource->mSurface, &aSrcRect, DDBLT_WAIT | (theSource->mHasTrans ? DDBLT_KEYSRC : 0),
-               &aFX);
+    aDest->Blt(&aDestRect, theSource->mSurface, &aSrcRect,
+               DDBLT_WAIT | (theSource->mHasTrans ? DDBLT_KEYSRC : 0), &aFX);
     if (mLockCount > 0)
     {
         // The enclosing lock must not keep an address the surface no longer lends.
@@ -160,8 +162,8 @@ void DDImage::SurfaceBlt(DDImage* theSource, int theX, int theY, const TRectangl
     }
 }
 
-void DDImage::Blt(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect, const Color& theColor,
-                  int theDrawMode)
+void DDImage::Blt(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect,
+                  const Color& theColor, int theDrawMode)
 {
     AssertColor(theColor);
     theImage->mDrawn = true;
@@ -175,8 +177,8 @@ void DDImage::Blt(Image* theImage, int theX, int theY, const TRectangle<int>& th
         return;
     }
     ScanTransparency();
-    const bool isCursorArea = mDDInterface != nullptr &&
-                              (this == mDDInterface->mOldCursorAreaImage || this == mDDInterface->mNewCursorAreaImage);
+    const bool isCursorArea = mDDInterface != nullptr && (this == mDDInterface->mOldCursorAreaImage ||
+                                                          this == mDDInterface->mNewCursorAreaImage);
     if (mDDInterface != nullptr && !mHasAlpha && !mHasTrans && (!mDDInterface->mIs3D || isCursorArea))
     {
         if (theDrawMode == DrawMode_Normal)
@@ -199,8 +201,8 @@ void DDImage::BltF(Image* theImage, float theX, float theY, const TRectangle<int
 }
 
 void DDImage::BltRotated(Image* theImage, float theX, float theY, const TRectangle<int>& theSrcRect,
-                         const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode, double theRot,
-                         float theRotCenterX, float theRotCenterY)
+                         const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode,
+                         double theRot, float theRotCenterX, float theRotCenterY)
 {
     theImage->mDrawn = true;
     if (Is3DTarget(this))
@@ -209,14 +211,14 @@ void DDImage::BltRotated(Image* theImage, float theX, float theY, const TRectang
     DrawThroughBits(
         [&]
         {
-            MemoryImage::BltRotated(theImage, theX, theY, theSrcRect, theClipRect, theColor, theDrawMode, theRot,
-                                    theRotCenterX, theRotCenterY);
+            MemoryImage::BltRotated(theImage, theX, theY, theSrcRect, theClipRect, theColor, theDrawMode,
+                                    theRot, theRotCenterX, theRotCenterY);
         });
 }
 
-void DDImage::StretchBlt(Image* theImage, const TRectangle<int>& theDestRect, const TRectangle<int>& theSrcRect,
-                         const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode,
-                         bool fastStretch)
+void DDImage::StretchBlt(Image* theImage, const TRectangle<int>& theDestRect,
+                         const TRectangle<int>& theSrcRect, const TRectangle<int>& theClipRect,
+                         const Color& theColor, int theDrawMode, bool fastStretch)
 {
     theImage->mDrawn = true;
     if (Is3DTarget(this))
@@ -239,14 +241,15 @@ void DDImage::BltMatrix(Image* theImage, float theX, float theY, const OvraMatri
     DrawThroughBits(
         [&]
         {
-            MemoryImage::BltMatrix(theImage, theX, theY, theMatrix, theClipRect, theColor, theDrawMode, theSrcRect,
-                                   linearFilter);
+            MemoryImage::BltMatrix(theImage, theX, theY, theMatrix, theClipRect, theColor, theDrawMode,
+                                   theSrcRect, linearFilter);
         });
 }
 
-void DDImage::BltTexturedTriangles(Image* theImage, const TexturedVertex theTriangles[][3], int theNumTriangles,
-                                   const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode,
-                                   float theTransX, float theTransY, bool linearFilter)
+void DDImage::BltTexturedTriangles(Image* theImage, const TexturedVertex theTriangles[][3],
+                                   int theNumTriangles, const TRectangle<int>& theClipRect,
+                                   const Color& theColor, int theDrawMode, float theTransX, float theTransY,
+                                   bool linearFilter)
 {
     theImage->mDrawn = true;
     if (Is3DTarget(this))
@@ -286,8 +289,8 @@ void DDImage::StretchBltMirror(Image* theImage, const TRectangle<int>& theDestRe
     DrawThroughBits(
         [&]
         {
-            MemoryImage::StretchBltMirror(theImage, theDestRect, theSrcRect, theClipRect, theColor, theDrawMode,
-                                          fastStretch);
+            MemoryImage::StretchBltMirror(theImage, theDestRect, theSrcRect, theClipRect, theColor,
+                                          theDrawMode, fastStretch);
         });
 }
 
@@ -327,6 +330,7 @@ void DDImage::AdditiveDrawLineAA(double theStartX, double theStartY, double theE
                                  const Color& theColor)
 {
     DrawThroughBits(
-        [&] { MemoryImage::DrawLineAA(theStartX, theStartY, theEndX, theEndY, theColor, DrawMode_Additive); });
+        [&]
+        { MemoryImage::DrawLineAA(theStartX, theStartY, theEndX, theEndY, theColor, DrawMode_Additive); });
 }
 } // namespace Ovra

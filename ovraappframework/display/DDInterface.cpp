@@ -9,6 +9,7 @@
 #include "platform/win32/Modules.h"
 #include "platform/win32/Screen.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace Ovra
@@ -55,12 +56,13 @@ DDInterface::DDInterface(DisplayHost* theApp)
       mRefreshRate(60), mMillisecondsPerFrame(16), mInitialized(false), mHWnd(nullptr), mIsWindowed(false),
       mScreenImage(nullptr), mVideoOnlyDraw(false), mCursorAreaWidth(64), mCursorAreaHeight(64),
       mNextCursorX(0), mNextCursorY(0), mCursorX(0), mCursorY(0), mCursorImage(nullptr),
-      mHasOldCursorArea(false), mOldCursorArea(nullptr), mNewCursorArea(nullptr), mOldCursorAreaImage(nullptr),
-      mNewCursorAreaImage(nullptr)
+      mHasOldCursorArea(false), mOldCursorArea(nullptr), mNewCursorArea(nullptr),
+      mOldCursorAreaImage(nullptr), mNewCursorAreaImage(nullptr)
 {
     HMODULE aModule = theApp != nullptr ? theApp->GetDDrawModule() : nullptr;
     gDirectDrawCreate = reinterpret_cast<LPDIRECTDRAWCREATE>(GetProcAddress(aModule, "DirectDrawCreate"));
-    gDirectDrawCreateEx = reinterpret_cast<LPDIRECTDRAWCREATEEX>(GetProcAddress(aModule, "DirectDrawCreateEx"));
+    gDirectDrawCreateEx =
+        reinterpret_cast<LPDIRECTDRAWCREATEEX>(GetProcAddress(aModule, "DirectDrawCreateEx"));
     SetIs3DTargetHook(&Is3DTargetImage);
 }
 
@@ -83,8 +85,12 @@ void DDInterface::SetCurrent(DDInterface* theDisplay)
 
 std::string DDInterface::ResultToString(int theResult)
 {
-    static const char* const NAMES[] = {"RESULT_OK",          "RESULT_FAIL",           "RESULT_DD_CREATE_FAIL",
-                                        "RESULT_SURFACE_FAIL", "RESULT_EXCLUSIVE_FAIL", "RESULT_DISPCHANGE_FAIL",
+    static const char* const NAMES[] = {"RESULT_OK",
+                                        "RESULT_FAIL",
+                                        "RESULT_DD_CREATE_FAIL",
+                                        "RESULT_SURFACE_FAIL",
+                                        "RESULT_EXCLUSIVE_FAIL",
+                                        "RESULT_DISPCHANGE_FAIL",
                                         "RESULT_INVALID_COLORDEPTH"};
     if (theResult >= 0 && theResult < static_cast<int>(sizeof(NAMES) / sizeof(NAMES[0])))
         return NAMES[theResult];
@@ -99,7 +105,8 @@ bool DDInterface::CheckDXError(HRESULT theResult, const char* theStep)
     return true;
 }
 
-HRESULT DDInterface::CreateSurface(DDSURFACEDESC2* theDesc, IDirectDrawSurface** theSurface, IUnknown* theOuter)
+HRESULT DDInterface::CreateSurface(DDSURFACEDESC2* theDesc, IDirectDrawSurface** theSurface,
+                                   IUnknown* theOuter)
 {
     AutoCrit aLock(mCritSect);
     *theSurface = nullptr;
@@ -173,9 +180,10 @@ void DDInterface::ClearSurface(IDirectDrawSurface* theSurface)
         return;
     if (aDesc.lpSurface != nullptr)
     {
-        const size_t aRowBytes = static_cast<size_t>(aDesc.dwWidth) * (aDesc.ddpfPixelFormat.dwRGBBitCount / 8);
+        const size_t aRowBytes =
+            static_cast<size_t>(aDesc.dwWidth) * (aDesc.ddpfPixelFormat.dwRGBBitCount / 8);
         for (DWORD y = 0; y < aDesc.dwHeight; y++)
-            std::memset(static_cast<uint8_t*>(aDesc.lpSurface) + static_cast<ptrdiff_t>(y) * aDesc.lPitch, 0,
+            std::memset(static_cast<uint8_t*>(aDesc.lpSurface) + static_cast<std::ptrdiff_t>(y) * aDesc.lPitch, 0,
                         aRowBytes);
     }
     theSurface->Unlock(nullptr);
@@ -201,7 +209,8 @@ void DDInterface::SetDrawToVideoMemory(bool useVideo)
     mScreenImage->ForceTransparencyMode(false, false);
 }
 
-IDirectDrawSurface* DDInterface::MakePlainSurface(int theWidth, int theHeight, DWORD theCaps, HRESULT* theResult)
+IDirectDrawSurface* DDInterface::MakePlainSurface(int theWidth, int theHeight, DWORD theCaps,
+                                                  HRESULT* theResult)
 {
     DDSURFACEDESC2 aDesc;
     std::memset(&aDesc, 0, sizeof(aDesc));
@@ -247,8 +256,8 @@ uint32_t DDInterface::GetNativeColor(uint32_t theRGB)
     auto aChannel = [](uint32_t theValue, uint32_t theMask)
     { return static_cast<uint32_t>(static_cast<uint64_t>(theValue) * theMask / 255) & theMask; };
     const DDPIXELFORMAT& aFormat = aDesc.ddpfPixelFormat;
-    return aChannel((theRGB >> 16) & 0xFF, aFormat.dwRBitMask) | aChannel((theRGB >> 8) & 0xFF, aFormat.dwGBitMask) |
-           aChannel(theRGB & 0xFF, aFormat.dwBBitMask);
+    return aChannel((theRGB >> 16) & 0xFF, aFormat.dwRBitMask) |
+           aChannel((theRGB >> 8) & 0xFF, aFormat.dwGBitMask) | aChannel(theRGB & 0xFF, aFormat.dwBBitMask);
 }
 
 bool DDInterface::Redraw(TRectangle<int>* theClipRect)

@@ -131,7 +131,8 @@ int DDInterface::InitWindowed(HWND theWindow)
     const Ratio anAlt = mApp->GetAltAspect();
     OutputDebug("Hack aspect is                   [%2d:%2d]\n", anAlt.mNumerator, anAlt.mDenominator);
     OutputDebug("Window is            %4lu x %4lu [%2d:%2d]\n", static_cast<unsigned long>(mDisplayWidth),
-                static_cast<unsigned long>(mDisplayHeight), mDisplayAspect.mNumerator, mDisplayAspect.mDenominator);
+                static_cast<unsigned long>(mDisplayHeight), mDisplayAspect.mNumerator,
+                mDisplayAspect.mDenominator);
 
     mDD->SetCooperativeLevel(theWindow, DDSCL_NORMAL);
 
@@ -144,13 +145,15 @@ int DDInterface::InitWindowed(HWND theWindow)
     if (CheckDXError(aResult, "CreateSurface Windowed Primary"))
         return RESULT_SURFACE_FAIL;
 
-    return InitDrawSurfaceAndClipper(theWindow, "CreateSurface Windowed DrawSurface", "CreateClipper Windowed");
+    return InitDrawSurfaceAndClipper(theWindow, "CreateSurface Windowed DrawSurface",
+                                     "CreateClipper Windowed");
 }
 
 int DDInterface::InitFullScreen(HWND theWindow)
 {
     OutputDebug("Desktop is           %4lu x %4lu [%2d:%2d]\n", static_cast<unsigned long>(mDesktopWidth),
-                static_cast<unsigned long>(mDesktopHeight), mDesktopAspect.mNumerator, mDesktopAspect.mDenominator);
+                static_cast<unsigned long>(mDesktopHeight), mDesktopAspect.mNumerator,
+                mDesktopAspect.mDenominator);
 
     if (mIs3D && mAspect < mDesktopAspect)
     {
@@ -162,12 +165,14 @@ int DDInterface::InitFullScreen(HWND theWindow)
         mPresentationRect = TRectangle<int>((mDisplayWidth - aWidth) / 2, 0, aWidth, mDisplayHeight);
     }
     OutputDebug("Display is           %4lu x %4lu [%2d:%2d]\n", static_cast<unsigned long>(mDisplayWidth),
-                static_cast<unsigned long>(mDisplayHeight), mDisplayAspect.mNumerator, mDisplayAspect.mDenominator);
+                static_cast<unsigned long>(mDisplayHeight), mDisplayAspect.mNumerator,
+                mDisplayAspect.mDenominator);
 
     if (CheckDXError(mDD->SetCooperativeLevel(theWindow, DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE),
                      "SetCooperativeLevel FullScreen"))
         return RESULT_EXCLUSIVE_FAIL;
-    if (CheckDXError(mDD->SetDisplayMode(static_cast<DWORD>(mDisplayWidth), static_cast<DWORD>(mDisplayHeight),
+    if (CheckDXError(mDD->SetDisplayMode(static_cast<DWORD>(mDisplayWidth),
+                                         static_cast<DWORD>(mDisplayHeight),
                                          static_cast<DWORD>(mFullscreenBits)),
                      "SetDisplayMode FullScreen"))
         return RESULT_DISPCHANGE_FAIL;
@@ -190,8 +195,8 @@ int DDInterface::InitFullScreen(HWND theWindow)
         ClearSurface(mSecondarySurface);
     }
 
-    const int aResult =
-        InitDrawSurfaceAndClipper(theWindow, "CreateSurface FullScreen DrawSurface", "CreateClipper FullScreen");
+    const int aResult = InitDrawSurfaceAndClipper(theWindow, "CreateSurface FullScreen DrawSurface",
+                                                  "CreateClipper FullScreen");
     if (aResult != RESULT_OK)
         return aResult;
 
@@ -200,7 +205,8 @@ int DDInterface::InitFullScreen(HWND theWindow)
     return RESULT_OK;
 }
 
-int DDInterface::InitDrawSurfaceAndClipper(HWND theWindow, const char* theSurfaceStep, const char* theClipperStep)
+int DDInterface::InitDrawSurfaceAndClipper(HWND theWindow, const char* theSurfaceStep,
+                                           const char* theClipperStep)
 {
     DDSURFACEDESC2 aDesc = NewDesc2();
     aDesc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;

@@ -58,8 +58,8 @@ public:
         const uint32_t a = s >> 24;
         if (a == 0)
             return d;
-        const bool isWhite = theColor.mRed == 255 && theColor.mGreen == 255 && theColor.mBlue == 255 &&
-                             theColor.mAlpha == 255;
+        const bool isWhite =
+            theColor.mRed == 255 && theColor.mGreen == 255 && theColor.mBlue == 255 && theColor.mAlpha == 255;
         if (isWhite)
         {
             if (a == 255)
@@ -72,7 +72,8 @@ public:
                    (((d & 0x0000FF00) * (256 - a)) >> 8 & 0x0000FF00);
         }
         const uint32_t ca = theColor.mAlpha;
-        const uint32_t kR = theColor.mRed * ca / 255, kG = theColor.mGreen * ca / 255, kB = theColor.mBlue * ca / 255;
+        const uint32_t kR = theColor.mRed * ca / 255, kG = theColor.mGreen * ca / 255,
+                       kB = theColor.mBlue * ca / 255;
         const bool isGrey = kR == kG && kG == kB;
         const uint32_t ia = 256 - a * ca / 255;
         const bool isOpaque = a == 255 && ca == 255;
@@ -81,9 +82,10 @@ public:
             return isOpaque ? Fold((Spread(s, mK) * (kR >> 3)) >> 5 & mK)
                             : Fold((Spread(d, mK) * (ia >> 3) + Spread(s, mK) * (kR >> 3)) >> 5 & mK);
         if (isGrey && mBits == 32)
-            return isOpaque ? ((s & 0x00FF00FF) * kR >> 8 & 0x00FF00FF) + ((s & 0x0000FF00) * kR >> 8 & 0x0000FF00)
-                            : (((d & 0x00FF00FF) * ia + (s & 0x00FF00FF) * kR) >> 8 & 0x00FF00FF) +
-                                  (((d & 0x0000FF00) * ia + (s & 0x0000FF00) * kR) >> 8 & 0x0000FF00);
+            return isOpaque
+                       ? ((s & 0x00FF00FF) * kR >> 8 & 0x00FF00FF) + ((s & 0x0000FF00) * kR >> 8 & 0x0000FF00)
+                       : (((d & 0x00FF00FF) * ia + (s & 0x00FF00FF) * kR) >> 8 & 0x00FF00FF) +
+                             (((d & 0x0000FF00) * ia + (s & 0x0000FF00) * kR) >> 8 & 0x0000FF00);
         if (isOpaque)
             return SumMasks(0, [&](uint32_t M) { return (s & M) * kOf(M) >> 8 & M; });
         return SumMasks(0, [&](uint32_t M) { return ((d & M) * ia + (s & M) * kOf(M)) >> 8 & M; });
@@ -92,7 +94,9 @@ public:
     uint32_t Volatile(uint32_t d, uint32_t c) const
     {
         const uint32_t a = c >> 24;
-        auto cOf = [&](uint32_t M) { return M == mR ? (c >> 16) & 0xFF : M == mG ? (c >> 8) & 0xFF : c & 0xFF; };
+        auto cOf = [&](uint32_t M) {
+            return M == mR ? (c >> 16) & 0xFF : M == mG ? (c >> 8) & 0xFF : c & 0xFF;
+        };
         if (mBits == 16 && Ovra::gRGBOrder && mK == 0x07E0F81F)
         {
             const uint32_t a5 = c >> 27;
@@ -108,12 +112,16 @@ public:
             return Fold(((((t - u) * a5) >> 5) + u) & mK);
         }
         if (mBits == 16)
-            return SumMasks(0, [&](uint32_t M)
-                            { return ((((cOf(M) * a * M) >> 8) + (d & M) * (256 - a) + (M >> 1)) >> 8) & M; });
+            return SumMasks(0,
+                            [&](uint32_t M) {
+                                return ((((cOf(M) * a * M) >> 8) + (d & M) * (256 - a) + (M >> 1)) >> 8) & M;
+                            });
         if (Ovra::gRGBOrder)
         {
-            const uint32_t rb = (((((c & 0x00FF00FF) - (d & 0x00FF00FF)) * a) >> 8) + (d & 0x00FF00FF)) & 0x00FF00FF;
-            const uint32_t g = (((((c & 0x0000FF00) - (d & 0x0000FF00)) * a) >> 8) + (d & 0x0000FF00)) & 0x0000FF00;
+            const uint32_t rb =
+                (((((c & 0x00FF00FF) - (d & 0x00FF00FF)) * a) >> 8) + (d & 0x00FF00FF)) & 0x00FF00FF;
+            const uint32_t g =
+                (((((c & 0x0000FF00) - (d & 0x0000FF00)) * a) >> 8) + (d & 0x0000FF00)) & 0x0000FF00;
             return rb | g;
         }
         return SumMasks(0, [&](uint32_t M)
@@ -124,20 +132,22 @@ public:
     {
         if ((s & 0xFFFFFF) == 0)
             return d;
-        const bool isWhite = theColor.mRed == 255 && theColor.mGreen == 255 && theColor.mBlue == 255 &&
-                             theColor.mAlpha == 255;
+        const bool isWhite =
+            theColor.mRed == 255 && theColor.mGreen == 255 && theColor.mBlue == 255 && theColor.mAlpha == 255;
         const uint32_t ca = theColor.mAlpha;
         uint32_t aResult = 0;
         const uint32_t MASKS[3] = {mR, mG, mB};
         const int SHIFTS[3] = {mDisplay->mRedShift, mDisplay->mGreenShift, mDisplay->mBlueShift};
         const int BITS[3] = {mDisplay->mRedBits, mDisplay->mGreenBits, mDisplay->mBlueBits};
-        const uint32_t KS[3] = {theColor.mRed * ca / 255, theColor.mGreen * ca / 255, theColor.mBlue * ca / 255};
+        const uint32_t KS[3] = {theColor.mRed * ca / 255, theColor.mGreen * ca / 255,
+                                theColor.mBlue * ca / 255};
         for (int c = 0; c < 3; c++)
         {
             const uint32_t M = MASKS[c];
             const int S = SHIFTS[c];
             const uint32_t aMax = (1u << BITS[c]) - 1;
-            const uint32_t aSum = isWhite ? ((d & M) + (s & M)) >> S : ((d & M) >> S) + ((((s & M) >> S) * KS[c]) >> 8);
+            const uint32_t aSum =
+                isWhite ? ((d & M) + (s & M)) >> S : ((d & M) >> S) + ((((s & M) >> S) * KS[c]) >> 8);
             aResult |= std::min(aSum, aMax) << S;
         }
         return aResult;
@@ -152,11 +162,9 @@ struct FormatCase
 };
 
 const FormatCase FORMATS[] = {
-    {DesktopFormat::R5G6B5, 16, 0x07E0F81F},
-    {DesktopFormat::X1R5G5B5, 16, 0x03E07C1F},
+    {DesktopFormat::R5G6B5, 16, 0x07E0F81F}, {DesktopFormat::X1R5G5B5, 16, 0x03E07C1F},
     {DesktopFormat::B5G6R5, 16, 0x07E0F81F}, // the green mask makes it a spread form
-    {DesktopFormat::X8R8G8B8, 32, 0},
-    {DesktopFormat::X8B8G8R8, 32, 0},
+    {DesktopFormat::X8R8G8B8, 32, 0},        {DesktopFormat::X8B8G8R8, 32, 0},
 };
 
 class DDImageBltTest : public DisplayTest
@@ -166,8 +174,8 @@ protected:
     static constexpr int DEST_HEIGHT = 6;
 
     // Rows of runs of one class each (transparent, opaque, partial), of 1 to 300 pixels.
-    static std::vector<uint32_t> RandomSource(std::mt19937& theRandom, int theWidth, int theHeight, bool allowPartial,
-                                              bool allowTransparent)
+    static std::vector<uint32_t> RandomSource(std::mt19937& theRandom, int theWidth, int theHeight,
+                                              bool allowPartial, bool allowTransparent)
     {
         std::vector<uint32_t> aPixels;
         for (int y = 0; y < theHeight; y++)
@@ -206,7 +214,8 @@ protected:
     {
         switch (theRandom() % 4)
         {
-        case 0: return Color(255, 255, 255, 255);
+        case 0:
+            return Color(255, 255, 255, 255);
         case 1:
         {
             const int k = static_cast<int>(theRandom() % 256);
@@ -227,15 +236,15 @@ protected:
         const int aSrcHeight = 1 + static_cast<int>(aRandom() % 5);
         const bool isMirror = (thePath == Path::Normal || thePath == Path::Additive) && aRandom() % 2 == 0;
         const bool hasTrans = aRandom() % 2 == 0;
-        std::vector<uint32_t> aPixels =
-            RandomSource(aRandom, aSrcWidth, aSrcHeight, thePath != Path::Copy, thePath != Path::Copy || hasTrans);
+        std::vector<uint32_t> aPixels = RandomSource(aRandom, aSrcWidth, aSrcHeight, thePath != Path::Copy,
+                                                     thePath != Path::Copy || hasTrans);
         Ovra::MemoryImage aSource(&mHost);
         aSource.SetBits(aPixels.data(), aSrcWidth, aSrcHeight, true);
         if (thePath == Path::Volatile)
             aSource.SetVolatile(true);
         const Geometry g = RandomGeometry(aRandom, aSrcWidth, aSrcHeight, isMirror);
         const Color aColor = (thePath == Path::Copy || thePath == Path::Volatile) ? Color(255, 255, 255, 255)
-                                                                                   : RandomColor(aRandom);
+                                                                                  : RandomColor(aRandom);
 
         DDImage aDest(mDisplay.get());
         aDest.Create(DEST_WIDTH, DEST_HEIGHT);
@@ -274,8 +283,12 @@ protected:
         DDSURFACEDESC aDesc = {};
         aDesc.dwSize = sizeof(aDesc);
         aDest.mSurface->GetSurfaceDesc(&aDesc);
-        const BltReference aRef = {mDisplay.get(), aDesc.ddpfPixelFormat.dwRBitMask, aDesc.ddpfPixelFormat.dwGBitMask,
-                                   aDesc.ddpfPixelFormat.dwBBitMask, theFormat.mBits, theFormat.mK};
+        const BltReference aRef = {mDisplay.get(),
+                                   aDesc.ddpfPixelFormat.dwRBitMask,
+                                   aDesc.ddpfPixelFormat.dwGBitMask,
+                                   aDesc.ddpfPixelFormat.dwBBitMask,
+                                   theFormat.mBits,
+                                   theFormat.mK};
         std::vector<uint32_t> anExpected = aBefore;
         const uint32_t aStoreMask = theFormat.mBits == 16 ? 0xFFFF : 0xFFFFFFFF;
         for (int j = 0; j < g.mSrc.mHeight; j++)
@@ -289,10 +302,18 @@ protected:
                 uint32_t aValue = d;
                 switch (thePath)
                 {
-                case Path::Normal: aValue = aRef.Normal(d, s, aColor); break;
-                case Path::Copy: aValue = (!aSource.mHasTrans || (s >> 24) != 0) ? s : d; break;
-                case Path::Volatile: aValue = aRef.Volatile(d, c); break;
-                case Path::Additive: aValue = aRef.Additive(d, s, aColor); break;
+                case Path::Normal:
+                    aValue = aRef.Normal(d, s, aColor);
+                    break;
+                case Path::Copy:
+                    aValue = (!aSource.mHasTrans || (s >> 24) != 0) ? s : d;
+                    break;
+                case Path::Volatile:
+                    aValue = aRef.Volatile(d, c);
+                    break;
+                case Path::Additive:
+                    aValue = aRef.Additive(d, s, aColor);
+                    break;
                 }
                 d = aValue & aStoreMask;
             }
@@ -301,8 +322,8 @@ protected:
         for (size_t i = 0; i < anExpected.size() && aMismatches < 3; i++)
             if (anActual[i] != anExpected[i])
             {
-                ADD_FAILURE() << "seed " << theSeed << " pixel " << i << ": " << std::hex << anActual[i] << " != "
-                              << anExpected[i];
+                ADD_FAILURE() << "seed " << theSeed << " pixel " << i << ": " << std::hex << anActual[i]
+                              << " != " << anExpected[i];
                 aMismatches++;
             }
     }

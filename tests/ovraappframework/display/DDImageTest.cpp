@@ -229,7 +229,10 @@ public:
         mCalls.push_back("AdditiveFillRect");
         mFillRect = theRect;
     }
-    void NormalBlt(Image*, int, int, const TRectangle<int>&, const Ovra::Color&) override { mCalls.push_back("NormalBlt"); }
+    void NormalBlt(Image*, int, int, const TRectangle<int>&, const Ovra::Color&) override
+    {
+        mCalls.push_back("NormalBlt");
+    }
     void AdditiveBlt(Image*, int, int, const TRectangle<int>&, const Ovra::Color&) override
     {
         mCalls.push_back("AdditiveBlt");
@@ -285,7 +288,8 @@ TEST_F(DDImageTest, EachSlotReachesItsRoutineOrTheBase)
         {"line additive", false, [&](DDImage* d) { d->DrawLine(0, 0, 3, 2, aWhite, 1); }, "AdditiveDrawLine"},
         {"line on transparent", true, [&](DDImage* d) { d->DrawLine(0, 0, 3, 2, aWhite, 0); }, ""},
         {"aa normal", false, [&](DDImage* d) { d->DrawLineAA(0, 0, 3, 2, aWhite, 0); }, "NormalDrawLineAA"},
-        {"aa additive", false, [&](DDImage* d) { d->DrawLineAA(0, 0, 3, 2, aWhite, 1); }, "AdditiveDrawLineAA"},
+        {"aa additive", false, [&](DDImage* d) { d->DrawLineAA(0, 0, 3, 2, aWhite, 1); },
+         "AdditiveDrawLineAA"},
         {"mirror normal", true, [&](DDImage* d) { d->BltMirror(&aSource, 0, 0, aRect, aWhite, 0); },
          "NormalBltMirror"},
         {"mirror additive", true, [&](DDImage* d) { d->BltMirror(&aSource, 0, 0, aRect, aWhite, 1); },

@@ -133,18 +133,23 @@ TEST_F(DisplayTest, EachFailingStepGivesItsCodeAndText)
     };
     const Case CASES[] = {
         {true, true, "DirectDrawCreateEx", 0, DDInterface::RESULT_DD_CREATE_FAIL, "DirectDrawCreateEx"},
-        {true, true, "QueryInterface", 0, DDInterface::RESULT_DD_CREATE_FAIL, "QueryrInterface IID_IDirectDraw"},
+        {true, true, "QueryInterface", 0, DDInterface::RESULT_DD_CREATE_FAIL,
+         "QueryrInterface IID_IDirectDraw"},
         {true, false, "DirectDrawCreate", 0, DDInterface::RESULT_DD_CREATE_FAIL, "DirectDrawCreate"},
         {true, true, "CreateSurface", 0, DDInterface::RESULT_SURFACE_FAIL, "CreateSurface Windowed Primary"},
-        {true, true, "CreateSurface", 1, DDInterface::RESULT_SURFACE_FAIL, "CreateSurface Windowed DrawSurface"},
+        {true, true, "CreateSurface", 1, DDInterface::RESULT_SURFACE_FAIL,
+         "CreateSurface Windowed DrawSurface"},
         {true, true, "CreateClipper", 0, DDInterface::RESULT_FAIL, "CreateClipper Windowed"},
         {true, true, "CreateSurface", 2, DDInterface::RESULT_SURFACE_FAIL, "CreateSurface OldCursorArea"},
         {true, true, "CreateSurface", 3, DDInterface::RESULT_SURFACE_FAIL, "CreateSurface NewCursorArea"},
-        {false, true, "SetCooperativeLevel", 0, DDInterface::RESULT_EXCLUSIVE_FAIL, "SetCooperativeLevel FullScreen"},
+        {false, true, "SetCooperativeLevel", 0, DDInterface::RESULT_EXCLUSIVE_FAIL,
+         "SetCooperativeLevel FullScreen"},
         {false, true, "SetDisplayMode", 0, DDInterface::RESULT_DISPCHANGE_FAIL, "SetDisplayMode FullScreen"},
-        {false, true, "CreateSurface", 0, DDInterface::RESULT_SURFACE_FAIL, "CreateSurface FullScreen Primary"},
+        {false, true, "CreateSurface", 0, DDInterface::RESULT_SURFACE_FAIL,
+         "CreateSurface FullScreen Primary"},
         {false, true, "GetAttachedSurface", 0, DDInterface::RESULT_SURFACE_FAIL, "GetAttachedSurface"},
-        {false, true, "CreateSurface", 1, DDInterface::RESULT_SURFACE_FAIL, "CreateSurface FullScreen DrawSurface"},
+        {false, true, "CreateSurface", 1, DDInterface::RESULT_SURFACE_FAIL,
+         "CreateSurface FullScreen DrawSurface"},
         {false, true, "CreateClipper", 0, DDInterface::RESULT_FAIL, "CreateClipper FullScreen"},
     };
     for (const Case& aCase : CASES)
@@ -238,7 +243,8 @@ TEST_F(DisplayTest, NativeColourScalesEachChannelIntoItsMask)
 {
     EXPECT_EQ(mDisplay->GetNativeColor(0xFFFFFF), 0u); // no primary yet
     InitWindowed(DesktopFormat::R5G6B5);
-    auto aChannel = [](uint64_t c, uint64_t theMask) { return static_cast<uint32_t>(c * theMask / 255 & theMask); };
+    auto aChannel = [](uint64_t c, uint64_t theMask)
+    { return static_cast<uint32_t>(c * theMask / 255 & theMask); };
     for (uint32_t aColor : {0xFF8040u, 0x000000u, 0xFFFFFFu, 0x7F017Eu})
         EXPECT_EQ(mDisplay->GetNativeColor(aColor), aChannel(aColor >> 16 & 0xFF, 0xF800) |
                                                         aChannel(aColor >> 8 & 0xFF, 0x07E0) |
@@ -248,8 +254,12 @@ TEST_F(DisplayTest, NativeColourScalesEachChannelIntoItsMask)
 
 TEST(DDInterfaceNames, ResultToStringTable)
 {
-    const char* const NAMES[] = {"RESULT_OK",          "RESULT_FAIL",           "RESULT_DD_CREATE_FAIL",
-                                 "RESULT_SURFACE_FAIL", "RESULT_EXCLUSIVE_FAIL", "RESULT_DISPCHANGE_FAIL",
+    const char* const NAMES[] = {"RESULT_OK",
+                                 "RESULT_FAIL",
+                                 "RESULT_DD_CREATE_FAIL",
+                                 "RESULT_SURFACE_FAIL",
+                                 "RESULT_EXCLUSIVE_FAIL",
+                                 "RESULT_DISPCHANGE_FAIL",
                                  "RESULT_INVALID_COLORDEPTH"};
     for (int i = 0; i < 7; i++)
         EXPECT_EQ(DDInterface::ResultToString(i), NAMES[i]);

@@ -104,7 +104,8 @@ inline std::vector<uint32_t> ReadSurface(IDirectDrawSurface* theSurface)
         for (DWORD x = 0; x < aDesc.dwWidth; x++)
         {
             uint32_t aValue = 0;
-            std::memcpy(&aValue, static_cast<uint8_t*>(aDesc.lpSurface) + y * aDesc.lPitch + x * aBytes, aBytes);
+            std::memcpy(&aValue, static_cast<uint8_t*>(aDesc.lpSurface) + y * aDesc.lPitch + x * aBytes,
+                        aBytes);
             aPixels.push_back(aValue);
         }
     theSurface->Unlock(nullptr);
