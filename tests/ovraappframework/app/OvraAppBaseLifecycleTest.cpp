@@ -235,16 +235,16 @@ TEST_F(AppLifecycleTest, StartRunsTheLoopAndWritesTheStatistics)
             TestApp anApp;
             anApp.mKeepWorkingDir = true;
             anApp.mPresentMillis = aPresentMillis;
-            anApp.mShutdownAfterUpdates = 50;
+            anApp.mShutdownAfterUpdates = 250; // 2.5 s: an undirty screen still presents once a second
             anApp.Init();
             anApp.mCalls.clear();
             anApp.Start();
-            EXPECT_EQ(anApp.mUpdateCount, 50);
+            EXPECT_EQ(anApp.mUpdateCount, 250);
             EXPECT_TRUE(anApp.mLoadingThreadStarted);
             EXPECT_TRUE(anApp.mLoadingThreadCompleted); // Start waited for it
             EXPECT_FALSE(anApp.mRunning);
             EXPECT_EQ(anApp.mCalls, (std::vector<std::string>{"ShutdownHook", "AfterMainLoopHook"}));
-            EXPECT_NE(anOutput.find("Update Count  = 50\r\n"), std::string::npos) << anOutput;
+            EXPECT_NE(anOutput.find("Update Count  = 250\r\n"), std::string::npos) << anOutput;
             EXPECT_NE(anOutput.find("Seconds       = "), std::string::npos);
             EXPECT_NE(anOutput.find("Sleep Count   = "), std::string::npos);
             EXPECT_NE(anOutput.find("Draw Count    = "), std::string::npos);
@@ -256,9 +256,10 @@ TEST_F(AppLifecycleTest, StartRunsTheLoopAndWritesTheStatistics)
             }
             else
             {
+                ASSERT_EQ(anApp.mScreenBltTime, 4);
                 char anExpected[64];
                 snprintf(anExpected, sizeof(anExpected), "Avg FPS       = %d\r\n",
-                         anApp.mDrawCount * 1000 / anApp.mScreenBltTime);
+                         anApp.mDrawCount * 1000 / (anApp.mDrawTime + anApp.mScreenBltTime));
                 EXPECT_NE(anOutput.find(anExpected), std::string::npos) << anOutput;
             }
         }
