@@ -1,12 +1,61 @@
 #include "ovraappframework/app/OvraAppBase.h"
 
+#include "ovraappframework/crash/CrashHandler.h"
 #include "ovraappframework/foundation/Assert.h"
 #include "ovraappframework/foundation/Common.h"
+#include "ovraappframework/media/ImageLib.h"
+#include "ovraappframework/media/MusicInterface.h"
+#include "ovraappframework/media/ResourceManager.h"
+#include "ovraappframework/media/SoundManager.h"
+#include "ovraappframework/widgets/WidgetManager.h"
+#include "platform/win32/Files.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/Modules.h"
+#include "platform/win32/Mutex.h"
+#include "platform/win32/Time.h"
 
 namespace Ovra
 {
+namespace
+{
+const char* const HARDWARE_ACCEL_SWITCHED_ON_TEXT =
+    "Hardware Acceleration was switched on during this session.\r\nIf this resulted in slower performance, it "
+    "should be switched off.\r\nWould you like to keep Hardware Acceleration switched on?";
+const char* const HARDWARE_ACCEL_NOT_WORKING_TEXT =
+    "Hardware Acceleration may not have been working correctly during this session.\r\nIf you noticed graphics "
+    "problems, you may want to turn off Hardware Acceleration.\r\nWould you like to keep Hardware Acceleration "
+    "switched on?";
+} // namespace
+
+OvraAppBase* gOvraAppBase = nullptr;
+HINSTANCE gHInstance = nullptr;
+std::atomic<bool> gD3DRenderTargetFailed{false};
+bool gScreenSaverRunning = false;
+
 OvraAppBase::OvraAppBase()
 {
+    gOvraAppBase = this;
+
+    mVersionDLL = LoadLibraryA("version.dll");
+    mDDrawDLL = LoadLibraryA("ddraw.dll");
+    mDSoundDLL = LoadLibraryA("dsound.dll");
+
+    ImageLib::LoadJPEG2000Codec();
+
+    char aPath[256] = {};
+    GetModuleFileNameA(nullptr, aPath, sizeof(aPath));
+    mProductVersion = OvraAppBase::GetProductVersion(aPath);
+    mChangeDirTo = GetFileDir(aPath);
+
+    mStartTick = GetTickCount();
+    mLastDrawTick = timeGetTime();
+    mNextDrawTick = mLastDrawTick;
+
+    for (int i = 0; i < 512; ++i)
+        mSaturatingAddTable[i] = static_cast<uint8_t>(i < 256 ? i : 255);
+    for (Image*& anImage : mCursorImages)
+        anImage = nullptr;
+
     SetString("DIALOG_BUTTON_OK", L"OK");
     SetString("DIALOG_BUTTON_CANCEL", L"CANCEL");
     SetString("UPDATE_CHECK_TITLE", L"Update Check");
@@ -17,9 +66,94 @@ OvraAppBase::OvraAppBase()
     SetString("NEW_VERSION_BODY",
               L"There is an update available for this product.  Would you like to visit the "
               L"web site to download it?");
+
+    mDemoFilePath = mDemoFilePrefix + ".dmo";
+
+    mWidgetManager = new WidgetManager(this);
+    mResourceManager = new ResourceManager(this);
+    SetImageHost(this);
+
+    // No Tablet PC here: mTabletPC and mFullScreenPageFlip keep their defaults.
+    gCrashReportApp = this;
 }
 
-OvraAppBase::~OvraAppBase() = default;
+OvraAppBase::~OvraAppBase()
+{
+    Shutdown();
+
+    bool anAsked = false;
+    if (mUserChanged3DSetting)
+    {
+        bool aWrite = true;
+        bool aStored = false;
+        if (!RegistryReadBoolean("Is3D", &aStored) && !Is3DRecommended())
+        {
+            if (Is3DAccelerated())
+            {
+                anAsked = true;
+                int anAnswer = MessageBoxA(nullptr, GetString("HARDWARE_ACCEL_SWITCHED_ON", HARDWARE_ACCEL_SWITCHED_ON_TEXT).c_str(),
+                                           AccelerationCaption().c_str(), MB_YESNO | MB_ICONQUESTION);
+                SetDisplay3D(anAnswer == IDYES);
+                if (anAnswer != IDYES)
+                    aWrite = false;
+            }
+            else
+            {
+                aWrite = false;
+            }
+        }
+        if (aWrite)
+            RegistryWriteBoolean("Is3D", Is3DAccelerated());
+    }
+    if (!anAsked && gD3DRenderTargetFailed && !IsScreenSaver())
+    {
+        int anAnswer = MessageBoxA(nullptr, GetString("HARDWARE_ACCEL_NOT_WORKING", HARDWARE_ACCEL_NOT_WORKING_TEXT).c_str(),
+                                   AccelerationCaption().c_str(), MB_YESNO | MB_ICONQUESTION);
+        if (anAnswer == IDNO)
+            RegistryWriteBoolean("Is3D", false);
+    }
+
+    // Dialogs are deleted through the safe-delete path of the dialogs' own code.
+    DeleteDialogs();
+    mDialogMap.clear();
+    mDialogList.clear();
+
+    DestroyHiddenWindow();
+    delete mWidgetManager;
+    mWidgetManager = nullptr;
+    delete mResourceManager;
+    mResourceManager = nullptr;
+    DeleteOverlayAndSharedImages();
+    DeleteDisplay();
+    delete mMusicInterface;
+    mMusicInterface = nullptr;
+    delete mSoundManager;
+    mSoundManager = nullptr;
+    DestroyMainWindow();
+
+    WaitForLoadingThread();
+    if (mLoadingThread.joinable())
+        mLoadingThread.join();
+    DestroyCursors();
+    if (GetImageHost() == this)
+        SetImageHost(nullptr);
+    gOvraAppBase = nullptr;
+    if (gCrashReportApp == this)
+        gCrashReportApp = nullptr;
+
+    WriteDemoFile();
+
+    if (mMutex)
+        CloseHandle(mMutex);
+    FreeLibrary(mDDrawDLL);
+    FreeLibrary(mDSoundDLL);
+    FreeLibrary(mVersionDLL);
+}
+
+std::string OvraAppBase::AccelerationCaption() const
+{
+    return mFullCompanyName + " " + GetString("HARDWARE_ACCEL_CONFIRMATION", "Hardware Acceleration Confirmation");
+}
 
 bool OvraAppBase::GetBoolean(const std::string& theId) const
 {

@@ -1,29 +1,401 @@
-// The application object. So far only its typed properties: five maps keyed by id
-// (exact case), filled by the properties parser and read by id with or without a default.
-// The string map is also the string table of every text the framework shows.
+// The application object: one per process, reached through gOvraAppBase. It owns the
+// widget manager, the resource manager, the display, the sound manager and the music
+// interface, runs start-up and shut-down and the fixed-step update and draw loop, and
+// keeps the typed properties and the string table.
+// Sources: OvraAppBase.cpp (construction, destruction, properties, hosts),
+// OvraAppBaseLifecycle.cpp (Init, Start, Shutdown, the loading thread, display set-up),
+// OvraAppBaseLoop.cpp (the main loop), OvraAppBaseServices.cpp (dialogs' safe-delete
+// queue and fatal box, and the members other parts of the application fill in).
 #pragma once
 
+#include "ovraappframework/foundation/Buffer.h"
+#include "ovraappframework/graphics/ImageHost.h"
+#include "ovraappframework/graphics/Rect.h"
+#include "ovraappframework/widgets/ButtonListener.h"
+#include "ovraappframework/widgets/DialogListener.h"
+#include "ovraappframework/widgets/WidgetHost.h"
+#include "platform/win32/WinDefs.h"
+
+#include <atomic>
+#include <cstdint>
+#include <list>
 #include <map>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Ovra
 {
-class OvraAppBase
+class OvraAppBase;
+class DDImage;
+class DDInterface;
+class Dialog;
+class Image;
+class MemoryImage;
+class MusicInterface;
+class ResourceManager;
+class SoundManager;
+class Widget;
+class WidgetManager;
+
+extern OvraAppBase* gOvraAppBase;
+// The module instance handle; Init takes the program's own when it is still null.
+extern HINSTANCE gHInstance;
+// Set by the 3-D back end when a frame cannot begin, cleared when one can.
+extern std::atomic<bool> gD3DRenderTargetFailed;
+// Set while the system's screen saver runs over the windowed game.
+extern bool gScreenSaverRunning;
+
+enum UpdateState
+{
+    UPDATESTATE_MESSAGES = 0,
+    UPDATESTATE_PROCESS_1 = 1,
+    UPDATESTATE_PROCESS_2 = 2,
+    UPDATESTATE_PROCESS_DONE = 3,
+};
+
+constexpr int NUM_CURSORS = 13;
+
+struct WidgetSafeDeleteInfo
+{
+    int mUpdateAppDepth;
+    Widget* mWidget;
+};
+
+// A message the window procedure queued for the main loop.
+struct DeferredMessage
+{
+    HWND mWindow;
+    UINT mMessage;
+    WPARAM mWParam;
+    LPARAM mLParam;
+};
+
+class OvraAppBase : public ButtonListener, public DialogListener, public ImageHost, public WidgetHost
 {
 public:
+    uint32_t mRandomSeed = 0;
+    std::string mFullCompanyName;
+    std::string mCompanyName;
+    std::string mProductName = "Product";
+    std::string mTitle = "OvraApp";
+    std::string mRegistryKey;
+    std::string mChangeDirTo;
+    int mRelaxUpdateBacklogCount = 0;
+    int mPreferredX = -1;
+    int mPreferredY = -1;
+    int mWidth = 640;
+    int mHeight = 480;
+    double mMusicVolume = 0.85;
+    double mSfxVolume = 0.85;
+    double mDemoSavedMusicVolume = 0.0;
+    double mDemoSavedSfxVolume = 0.0;
+    bool mNoSoundNeeded = false;
+    bool mWantFMod = false;
+    bool mCmdLineParsed = false;
+    bool mAllowExtendedChars = true;
+    HANDLE mMutex = nullptr;
+    bool mOnlyAllowOneCopyToRun = false;
+    UINT mNotifyGameMessage = 0;
+    uint8_t mSaturatingAddTable[512];
+    WidgetManager* mWidgetManager = nullptr;
+    std::map<int, Dialog*> mDialogMap;
+    std::list<Dialog*> mDialogList;
+    DWORD mPrimaryThreadId = 0;
+    bool mWindowHidden = false;
+    bool mShuttingDown = false;
+    bool mExitToTop = false;
+    bool mWindowed = false;
+    bool mCurrentlyWindowed = true;
+    bool mForceFullscreen = false;
+    bool mForceWindowed = false;
+    bool mInitialized = false;
+    uint32_t mStartTick = 0;
+    HWND mHWnd = nullptr;
+    HWND mInvisHWnd = nullptr;
+    bool mIsScreenSaver = false;
+    bool mAllowMonitorPowersave = true;
+    std::list<DeferredMessage> mDeferredMessages;
+    bool mInPopup = false;
+    bool mFullScreenPageFlip = true;
+    bool mTabletPC = false;
+    DDInterface* mDDInterface = nullptr;
+    bool mDrawToVideoMemory = false;
+    MusicInterface* mMusicInterface = nullptr;
+    bool mSettingsRead = false;
+    std::string mProductVersion;
+    Image* mCursorImages[NUM_CURSORS];
+    HCURSOR mOverrideCursor = nullptr;
+    bool mURLOpenPending = false;
+    bool mQuitAfterURLOpen = false;
+    std::string mPendingURL;
+    uint32_t mPendingURLTime = 0;
+    uint32_t mLastTimerTick = 0;
+    uint32_t mTimerRunStartTick = 0;
+    int mMuteDepth = 0;
+    int mAutoMuteDepth = 0;
+    bool mDemoFastForwardMuted = false;
+    bool mMuteOnLostFocus = true;
+    std::set<MemoryImage*> mMemoryImageSet;
+    bool mCleanSharedImages = false;
+    int mNonDrawCount = 0;
+    int mStepMillis = 10;
+    bool mIsDrawing = false;
+    bool mHasPendingDraw = true;
+    double mUpdateFTimeAcc = 0.0;
+    uint32_t mLastTimeCheck = 0;
+    uint32_t mLastUserInputTick = 0;
+    int mSleepCount = 0;
+    int mDrawCount = 0;
+    int mUpdateCount = 0;
+    int mUpdateState = UPDATESTATE_MESSAGES;
+    int mUpdateAppDepth = 0;
+    double mClockSpeed = 1.0;
+    bool mPaused = false;
+    int mDemoSeekTarget = 0;
+    bool mDemoSeekToMarker = false;
+    bool mDemoSingleStep = false;
+    uint32_t mLastDrawTick = 0;
+    uint32_t mNextDrawTick = 0;
+    int mStepMode = 0;
+    int mCursorNum = 0;
+    SoundManager* mSoundManager = nullptr;
+    HCURSOR mHandCursor = nullptr;
+    HCURSOR mDraggingCursor = nullptr;
+    std::list<WidgetSafeDeleteInfo> mSafeDeleteList;
+    bool mCursorInWindow = false;
+    bool mRunning = false;
+    bool mAppActive = true;
+    bool mWindowMinimized = false;
+    bool mWindowIconic = false;
+    bool mWindowDisabled = false;
+    bool mHasFocus = true;
+    int mDrawTime = 0;
+    int mFPSTime = 0;
+    int mFPSCount = 0;
+    bool mShowOverlay = false;
+    int mOverlayMode = 0;
+    int mScreenBltTime = 0;
+    bool mAutoStartLoadingThread = true;
+    bool mLoadingThreadStarted = false;
+    std::atomic<bool> mLoadingThreadCompleted{false};
+    bool mLoadingCompleteHandled = false;
+    bool mYieldMainThread = false;
+    std::atomic<bool> mShutdownRequested{false};
+    std::atomic<bool> mCursorThreadRunning{false};
+    bool mCustomCursors = false;
+    std::atomic<bool> mCursorImageChanged{false};
+    bool mPreviousRunEndedCleanly = true;
+    std::atomic<int> mNumLoadingThreadTasks{0};
+    std::atomic<int> mCompletedLoadingThreadTasks{0};
+    bool mDemoRecording = false;
+    bool mDemoPlaying = false;
+    bool mClosedByUser = false;
+    std::string mDemoFilePrefix = "ovraapp";
+    std::string mDemoFilePath;
+    Buffer mDemoBuffer;
+    int mLastDemoUpdateCnt = 0;
+    bool mDemoNeedsHeader = true;
+    bool mDemoIsShortCmd = false;
+    int mDemoCmdNum = 0;
+    bool mDemoLoadingDone = false;
+    bool mDevKeysEnabled = false;
+    bool mCtrlDown = false;
+    bool mAltDown = false;
+    int mRefreshRate = 100;
+    bool mWaitForVSync = false;
+    bool mSoftVSyncWait = true;
+    bool mUserChanged3DSetting = false;
+    bool mTest3D = false;
+    int mMinVidMemory3D = 6;
+    int mRecommendedVidMemory3D = 14;
+    TRectangle<int> mScreenBounds;
     // Strings are kept wide and handed out narrow.
     std::map<std::string, std::wstring> mStringProperties;
     std::map<std::string, bool> mBoolProperties;
     std::map<std::string, int> mIntProperties;
     std::map<std::string, double> mDoubleProperties;
     std::map<std::string, std::vector<std::string>> mStringVectorProperties;
+    ResourceManager* mResourceManager = nullptr;
+
+    // Loop statics kept per object, so that every application starts fresh.
+    bool mLastPresentFailed = false;
+    uint32_t mLastRecoveryAttemptTick = 0;
+    uint32_t mLastScreenSaverCheckTick = 0;
+    uint32_t mLastDemoSeekDrawTick = 0;
+    bool mDemoSeekDrawTickSet = false;
+
+    // Module handles loaded by the constructor, freed by the destructor.
+    HMODULE mVersionDLL = nullptr;
+    HMODULE mDDrawDLL = nullptr;
+    HMODULE mDSoundDLL = nullptr;
 
 public:
     OvraAppBase();
-    virtual ~OvraAppBase();
 
-    // The forms without a default raise a debug assertion for a missing id.
+    // ButtonListener's seven come first, from the base.
+    virtual bool Process(bool allowSleep = true);
+    virtual void UpdateFrames();
+    virtual bool UpdateStep();
+    virtual void UpdateFraction(float theFrac);
+    virtual void MakeWindow();
+    virtual void ApplyCursor();
+    virtual void ReInitImages();
+    virtual void DeleteNativeImageData();
+    virtual void DeleteExtraImageData();
+    virtual void LoadingThreadCompleted();
+    virtual ~OvraAppBase();
+    virtual MusicInterface* CreateMusicInterface(HWND theWindow);
+    virtual void PostInitHook();
+    virtual void ShutdownHook();
+    virtual void AfterMainLoopHook();
+    virtual void LoadingThreadProc();
+    virtual void WriteToRegistry();
+    virtual void ReadFromRegistry();
+    virtual Dialog* NewDialog(int theDialogId, bool isModal, const std::string& theDialogHeader,
+                              const std::string& theDialogLines, const std::string& theDialogFooter,
+                              int theButtonMode);
+    virtual void BeforeWindowSetupHook();
+    virtual void BeginPopup();
+    virtual void EndPopup();
+    virtual int MsgBox(const std::wstring& theText, const std::wstring& theTitle, int theFlags);
+    virtual int MsgBox(const std::string& theText, const std::string& theTitle, int theFlags);
+    virtual void Popup(const std::wstring& theString);
+    virtual void Popup(const std::string& theString);
+    virtual void LogScreenSaverError(const std::string& theError);
+    virtual void SafeDeleteWidget(Widget* theWidget);
+    virtual void URLOpenFailed(const std::string& theURL);
+    virtual void URLOpenSucceeded(const std::string& theURL);
+    virtual bool OpenURL(const std::string& theURL, bool shutdownAfter);
+    virtual std::string GetProductVersion(const std::string& thePath);
+    virtual void HideAndMute();
+    virtual std::string GetCrashReportInfo();
+    virtual void GetCrashReportFields(std::map<std::string, std::string>& theFields);
+    virtual void Shutdown();
+    virtual void ParseCommandLine();
+    virtual void HandleCommandLineParameter(const std::string& theParameter);
+    virtual void HandleCommandLineOption(const std::string& theName, const std::string& theValue);
+    virtual void HandleNotifyMessage(WPARAM theWParam, LPARAM theLParam);
+    virtual void HandleAlreadyRunning();
+    virtual void Start();
+    virtual void Init();
+    virtual void PreDDInterfaceInitHook();
+    virtual void PostDDInterfaceInitHook();
+    virtual bool ChangeDirHook(const char* theDir);
+    virtual void PlaySample(int theSoundId, int thePan);
+    virtual void PlaySample(int theSoundId);
+    virtual double GetMasterVolume();
+    virtual double GetMusicVolume();
+    virtual double GetSfxVolume();
+    virtual bool IsMuted();
+    virtual void SetMasterVolume(double theVolume);
+    virtual void SetMusicVolume(double theVolume);
+    virtual void SetSfxVolume(double theVolume);
+    virtual void Mute(bool autoMute);
+    virtual void Unmute(bool autoMute);
+    virtual double GetLoadingThreadProgress();
+    virtual DDImage* GetImage(const std::string& theFileName, bool commitBits);
+    // GetSharedImage comes here with the shared-image handle type.
+    virtual void SwitchScreenMode(bool wantWindowed, bool is3D, bool force);
+    virtual void SwitchScreenMode(bool wantWindowed);
+    virtual void SwitchScreenMode();
+    virtual void SetDrawToVideoMemory(bool drawToVideoMemory);
+    virtual Dialog* OpenDialog(int theDialogId, bool isModal, const std::string& theDialogHeader,
+                               const std::string& theDialogLines, const std::string& theDialogFooter,
+                               int theButtonMode);
+    virtual Dialog* GetDialog(int theDialogId);
+    virtual void AddDialog(Dialog* theDialog);
+    virtual void AddDialog(int theDialogId, Dialog* theDialog);
+    virtual bool KillDialog(Dialog* theDialog);
+    virtual bool KillDialog(int theDialogId);
+    virtual bool KillDialog(int theDialogId, bool removeWidget, bool deleteWidget);
+    virtual int GetDialogCount();
+    virtual void ModalDialogOpened();
+    virtual void ModalDialogClosed();
+    virtual void GotFocus();
+    virtual void LostFocus();
+    virtual bool IsSysCharHandled(int theChar);
+    virtual bool DebugKeyDown(int theKey);
+    virtual bool WindowKeyDownHook(int theKey, bool ctrlDown, bool altDown);
+    virtual void WindowCloseHook();
+    virtual void D3DTestFinished();
+    virtual std::string GetCrashReportAttachment();
+    virtual bool CheckSignature(const Buffer& theBuffer, const std::string& theFileName);
+    virtual bool DrawFrame();
+    virtual void PresentFrame(TRectangle<int>* theClipRect);
+    virtual void BeforeSettingsHook();
+    virtual void MainLoop();
+    virtual bool LoopStep(bool* updated);
+    virtual bool RunUntilUpdate();
+    virtual bool CanRestoreWindow();
+
+    // DialogListener
+    void DialogButtonPress(int theDialogId, int theButtonId) override;
+    void DialogButtonClicked(int theDialogId, int theButtonId) override;
+
+    // ImageHost (the image set comes with the images) and WidgetHost
+    void AddMemoryImage(MemoryImage* theImage) override;
+    void RemoveMemoryImage(MemoryImage* theImage) override;
+    void Remove3DData(MemoryImage* theImage) override;
+    bool Is3DAccelerated() override;
+    NativeDisplay* GetNativeDisplay() override;
+    bool ReadBitsFromTextures(MemoryImage* theImage) override;
+    void SetCursor(int theCursorNum) override;
+    Font* CreateSysFont(const std::string& theFace, int thePointSize, int theCharSet, bool bold, bool italic,
+                        bool underline) override;
+
+    bool IsScreenSaver() const { return mIsScreenSaver; }
+
+    // Ends the process at once with the code, through the exit handler (the C runtime's
+    // exit unless replaced); the application object is not destroyed.
+    void ExitNow(int theExitCode);
+    typedef void (*ExitHandler)(int theExitCode);
+    // Replaces the exit handler; null restores the C runtime's exit. Returns the previous one.
+    static ExitHandler SetExitHandler(ExitHandler theHandler);
+
+    int InitDDInterface();
+    void Set3DAcceleration(bool is3D, bool reinit);
+    void RecordVideoData();
+    bool Is3DSupported();
+    bool Is3DRecommended();
+
+    void StartLoadingThread();
+    void WaitForLoadingThread();
+
+    void ResetFrameClock(bool relax);
+    void UpdateFrameClock();
+
+    void ProcessSafeDeleteList();
+
+    // Filled by the parts of the application that own them; empty here so far.
+    void CreateWindowClasses();
+    void CreateCursors();
+    void ShowMainWindow();
+    void HideMainWindow();
+    void RestoreDisplayMode();
+    void ProcessMessages();
+    bool HandleQueuedMessages(bool justOne);
+    void ClearKeysDown();
+    bool ReadDemoFile(std::string& theError);
+    void WriteDemoFile();
+    void ReplayDemoCommands();
+    void WriteDemoUpdateDelta();
+    bool ReadNextDemoCommand(bool required);
+    void StartCursorThread();
+    void CleanSharedImages();
+    void CheckScreenSaverTimeout(uint32_t theNow);
+    void RenderOverlay();
+    void DrawOverlayOnScreen();
+    // Display-side pieces of the loop: present, recovery and the soft vertical-sync wait.
+    bool RedrawDisplay(TRectangle<int>* theClipRect);
+    void WaitForSoftVSync();
+    // The widget manager draws into the display's current screen image.
+    void AttachScreenImage();
+    bool RegistryReadBoolean(const std::string& theValueName, bool* theValue);
+    bool RegistryWriteBoolean(const std::string& theValueName, bool theValue);
+
+    // Typed properties; the forms without a default raise a debug assertion for a missing id.
     bool GetBoolean(const std::string& theId) const;
     bool GetBoolean(const std::string& theId, bool theDefault) const;
     int GetInteger(const std::string& theId) const;
@@ -39,5 +411,21 @@ public:
     void SetBoolean(const std::string& theId, bool theValue);
     void SetInteger(const std::string& theId, int theValue);
     void SetDouble(const std::string& theId, double theValue);
+
+    // Display-side steps of the destructor and of the 3-D switch.
+    void SetDisplay3D(bool is3D);
+    void DeleteDisplay();
+    void DeleteDialogs();
+    void DeleteOverlayAndSharedImages();
+    void DestroyHiddenWindow();
+    void DestroyMainWindow();
+    void DestroyCursors();
+
+private:
+    std::string AccelerationCaption() const;
+    static void LoadingThreadEntry(OvraAppBase* theApp);
+    void HandleLoadingCompleted();
+
+    std::thread mLoadingThread;
 };
 } // namespace Ovra

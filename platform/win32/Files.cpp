@@ -1,4 +1,5 @@
 #include "platform/win32/Files.h"
+#include "platform/win32/Mutex.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -437,7 +438,7 @@ BOOL CloseHandle(HANDLE theObject)
     {
         std::lock_guard<std::mutex> aLock(gFileHandleMutex);
         if (gFileHandles.erase(aHandle) == 0)
-            return FALSE;
+            return platform::CloseMutexHandle(theObject) ? TRUE : FALSE;
     }
     close(aHandle->mFd);
     delete aHandle;

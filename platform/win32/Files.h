@@ -68,7 +68,7 @@ HANDLE CreateFileA(LPCSTR theFileName, DWORD theAccess, DWORD theShareMode, void
                    DWORD theCreation, DWORD theFlags, HANDLE theTemplate);
 // Times to 100 ns; the creation time is the last-write time. Null pointers are skipped.
 BOOL GetFileTime(HANDLE theFile, FILETIME* theCreation, FILETIME* theLastAccess, FILETIME* theLastWrite);
-// Closes a handle of CreateFileA; FALSE for any other value.
+// Closes a handle of CreateFileA or CreateMutexA; FALSE for any other value.
 BOOL CloseHandle(HANDLE theObject);
 // Renames a file; an existing target is replaced (atomically) only with MOVEFILE_REPLACE_EXISTING.
 BOOL MoveFileExA(LPCSTR theExisting, LPCSTR theNew, DWORD theFlags);

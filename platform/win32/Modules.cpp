@@ -113,6 +113,16 @@ BOOL FreeLibrary(HMODULE theModule)
     return TRUE;
 }
 
+HMODULE GetModuleHandleA(LPCSTR theName)
+{
+    static OvraModule sProgram;
+    if (!theName)
+        return &sProgram;
+    std::lock_guard<std::mutex> aLock(gModuleMutex);
+    auto anItr = Modules().find(Key(theName));
+    return anItr == Modules().end() ? nullptr : anItr->second.get();
+}
+
 DWORD GetModuleFileNameA(HMODULE theModule, LPSTR theFileName, DWORD theSize)
 {
     if (theModule || !theFileName || theSize == 0)

@@ -110,6 +110,16 @@ DWORD GetTickCount()
     return platform::GetClock().TickCount();
 }
 
+UINT timeBeginPeriod(UINT)
+{
+    return 0;
+}
+
+UINT timeEndPeriod(UINT)
+{
+    return 0;
+}
+
 DWORD timeGetTime()
 {
     return platform::GetClock().TickCount();

@@ -64,4 +64,7 @@ DWORD timeGetTime();
 BOOL QueryPerformanceCounter(LARGE_INTEGER* theCount);
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* theFrequency);
 void Sleep(DWORD theMilliseconds);
+// The timer resolution is always fine enough here: both do nothing and succeed (0).
+UINT timeBeginPeriod(UINT thePeriod);
+UINT timeEndPeriod(UINT thePeriod);
 uint64_t ReadCycleCounter();

@@ -23,6 +23,9 @@ typedef struct OvraModule* HMODULE;
 typedef HMODULE HINSTANCE;
 typedef struct OvraWindow* HWND;
 typedef void (*FARPROC)();
+typedef uintptr_t WPARAM;
+typedef intptr_t LPARAM;
+typedef struct OvraCursor* HCURSOR;
 
 #ifndef TRUE
 #define TRUE 1

@@ -1,0 +1,6 @@
+#include "ovraappframework/crash/CrashHandler.h"
+
+namespace Ovra
+{
+OvraAppBase* gCrashReportApp = nullptr;
+} // namespace Ovra

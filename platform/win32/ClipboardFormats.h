@@ -1,0 +1,8 @@
+// Registered clipboard formats, which Windows also hands out as message ids unique per name.
+#pragma once
+
+#include "platform/win32/WinDefs.h"
+
+// One id per name, from 0xC000 up, the same for every call with that name in this process
+// (names compare without case, as on Windows); 0 for a null or empty name.
+UINT RegisterClipboardFormatA(LPCSTR theFormat);
