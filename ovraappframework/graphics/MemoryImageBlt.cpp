@@ -2,11 +2,13 @@
 // images, the white, grey-tint and colour-tint blends, and the additive blit.
 #include "ovraappframework/graphics/MemoryImage.h"
 
+#include "ovraappframework/graphics/BlitSpans.h"
 #include "ovraappframework/graphics/PixelBlend.h"
 #include "ovraappframework/graphics/SaturatingAddTable.h"
 #include "ovraappframework/graphics/SourcePixels.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace Ovra
 {
@@ -32,6 +34,7 @@ template <class PIXELS>
 void RunLengthRows(uint32_t* theDestBits, int theDestWidth, int theX, int theY, const PIXELS& thePixels,
                    const uint8_t* theRuns, int theSrcWidth, const TRectangle<int>& theSrcRect)
 {
+    const BlitSpanFuncs& aSpans = GetBlitSpanFuncs();
     for (int y = 0; y < theSrcRect.mHeight; y++)
     {
         uint32_t* aDest = theDestBits + static_cast<ptrdiff_t>(theY + y) * theDestWidth + theX;
@@ -41,7 +44,21 @@ void RunLengthRows(uint32_t* theDestBits, int theDestWidth, int theX, int theY, 
         {
             const int aRun = std::min(static_cast<int>(theRuns[aSrc + x]), theSrcRect.mWidth - x);
             const uint32_t anAlpha = thePixels[aSrc + x] >> 24;
-            if (anAlpha == 255)
+            if constexpr (std::is_same_v<PIXELS, DirectPixels>)
+            {
+                const uint32_t* aFrom = thePixels.mBits + aSrc + x;
+                if (anAlpha == 255)
+                    aSpans.mCopy(aDest + x, aFrom, aRun);
+                else if (anAlpha != 0 && aRun >= 8)
+                    aSpans.mBlendOpaque(aDest + x, aFrom, aRun);
+                else if (anAlpha != 0)
+                {
+                    // Anti-aliased rims make short runs; they are not worth a vector.
+                    for (int i = 0; i < aRun; i++)
+                        aDest[x + i] = 0xFF000000 | BlitArithmetic(aDest[x + i], aFrom[i], aFrom[i] >> 24);
+                }
+            }
+            else if (anAlpha == 255)
             {
                 for (int i = x; i < x + aRun; i++)
                     aDest[i] = thePixels[aSrc + i];
@@ -58,6 +75,19 @@ void RunLengthRows(uint32_t* theDestBits, int theDestWidth, int theX, int theY, 
         }
     }
 }
+
+// theSpan(dest, source, count) once per row, for sources read straight from their pixels.
+template <class SPAN>
+void SpanRows(uint32_t* theDestBits, int theDestWidth, int theX, int theY, const uint32_t* theSrcBits,
+              int theSrcWidth, const TRectangle<int>& theSrcRect, SPAN theSpan)
+{
+    for (int y = 0; y < theSrcRect.mHeight; y++)
+        theSpan(theDestBits + static_cast<ptrdiff_t>(theY + y) * theDestWidth + theX,
+                theSrcBits + static_cast<ptrdiff_t>(theSrcRect.mY + y) * theSrcWidth + theSrcRect.mX,
+                theSrcRect.mWidth);
+}
+
+template <class PIXELS> constexpr bool IS_DIRECT = std::is_same_v<std::decay_t<PIXELS>, DirectPixels>;
 
 // The source's weight a = Sa * Ca / 255 over the destination: its alpha A and weight w.
 struct OverWeights
@@ -116,9 +146,16 @@ void MemoryImage::NormalBlt(Image* theImage, int theX, int theY, const TRectangl
     }
     else if (isWhite)
     {
-        WithSourcePixels(
-            aSrcImage, [&](const auto& thePixels)
-            { BlendRows(aDestBits, mWidth, theX, theY, thePixels, aSrcWidth, theSrcRect, WhiteOverPixel); });
+        WithSourcePixels(aSrcImage,
+                         [&](const auto& thePixels)
+                         {
+                             if constexpr (IS_DIRECT<decltype(thePixels)>)
+                                 SpanRows(aDestBits, mWidth, theX, theY, thePixels.mBits, aSrcWidth,
+                                          theSrcRect, GetBlitSpanFuncs().mBlendWhite);
+                             else
+                                 BlendRows(aDestBits, mWidth, theX, theY, thePixels, aSrcWidth, theSrcRect,
+                                           WhiteOverPixel);
+                         });
     }
     else if (aColor.mRed == aColor.mGreen && aColor.mGreen == aColor.mBlue)
     {
@@ -194,8 +231,15 @@ void MemoryImage::AdditiveBlt(Image* theImage, int theX, int theY, const TRectan
             return SaturatingAdd(theDest, r * a >> 8, g * a >> 8, b * a >> 8);
         };
         WithSourcePixels(
-            aSrcImage, [&](const auto& thePixels)
-            { BlendRows(aDestBits, mWidth, theX, theY, thePixels, aSrcWidth, theSrcRect, aBlend); });
+            aSrcImage,
+            [&](const auto& thePixels)
+            {
+                if constexpr (IS_DIRECT<decltype(thePixels)>)
+                    SpanRows(aDestBits, mWidth, theX, theY, thePixels.mBits, aSrcWidth, theSrcRect,
+                             hasPartialAlpha ? GetBlitSpanFuncs().mAddAlpha : GetBlitSpanFuncs().mAdd);
+                else
+                    BlendRows(aDestBits, mWidth, theX, theY, thePixels, aSrcWidth, theSrcRect, aBlend);
+            });
     }
     else
     {

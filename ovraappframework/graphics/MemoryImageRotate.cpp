@@ -4,6 +4,7 @@
 #include "ovraappframework/graphics/MemoryImage.h"
 
 #include "ovraappframework/foundation/OvraMatrix.h"
+#include "ovraappframework/graphics/BlitSpans.h"
 #include "ovraappframework/graphics/PixelBlend.h"
 #include "ovraappframework/graphics/SaturatingAddTable.h"
 #include "ovraappframework/graphics/SourcePixels.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace Ovra
 {
@@ -87,23 +89,6 @@ inline uint32_t TapSum(const Taps& theTaps, int theShift)
     return aSum;
 }
 
-// A sample of summed alpha theAlpha and colour sums drawn in normal mode.
-inline uint32_t StoreNormal(uint32_t theDest, uint32_t theAlpha, uint32_t theRed, uint32_t theGreen,
-                            uint32_t theBlue)
-{
-    if (theAlpha > 250)
-        return 0xFF000000 | (theRed << 16) | (theGreen << 8) | theBlue;
-    const uint32_t aDestAlpha = theDest >> 24;
-    const uint32_t anInverse = 256 - theAlpha;
-    const uint32_t anOutAlpha = 256 - ((anInverse * (256 - aDestAlpha)) >> 8);
-    auto aMix = [&](int theShift, uint32_t theSum)
-    {
-        const uint32_t aPremultiplied = (Channel(theDest, theShift) * aDestAlpha) >> 8;
-        return ((anInverse * aPremultiplied + 256 * theSum) / anOutAlpha) & 0xFF;
-    };
-    return ((anOutAlpha - 1) << 24) | (aMix(16, theRed) << 16) | (aMix(8, theGreen) << 8) | aMix(0, theBlue);
-}
-
 inline uint32_t StoreAdditive(uint32_t theDest, uint32_t theRed, uint32_t theGreen, uint32_t theBlue)
 {
     return (theDest & 0xFF000000) |
@@ -113,14 +98,16 @@ inline uint32_t StoreAdditive(uint32_t theDest, uint32_t theRed, uint32_t theGre
 }
 
 // Walks the destination box row by row, each row's span cut so that no tap leaves the
-// W x H source rectangle, and hands every sample's taps to theDraw, which returns the
-// new destination pixel or leaves it.
-template <class PIXELS, class DRAW>
-void RotateRows(uint32_t* theDestBits, int theDestWidth, const PIXELS& thePixels, ptrdiff_t theOrigin,
-                int theSrcImageWidth, int W, int H, const TRectangle<double>& theDestRect, float theX,
-                float theY, double theRot, float theRotCenterX, float theRotCenterY, bool colourScalesAlpha,
-                uint32_t theColorAlpha, DRAW theDraw)
+// W x H source rectangle, and hands theSpan(dest, count, u, v, cu, sv) every span to draw.
+// Tiled, the spans of 32 rows are handed out 32 columns at a time, so that the source
+// rows a tile reads stay few (a turned source is read across many pages); each pixel is
+// sampled at the same position either way.
+template <class SPAN>
+void RotateSpans(uint32_t* theDestBits, int theDestWidth, int W, int H, const TRectangle<double>& theDestRect,
+                 float theX, float theY, double theRot, float theRotCenterX, float theRotCenterY,
+                 bool isTiled, SPAN theSpan)
 {
+    constexpr int TILE = 32;
     const double aCos = std::cos(theRot);
     const double aSin = std::sin(theRot);
     const int64_t cu = static_cast<int64_t>(aCos * 65536);
@@ -128,46 +115,93 @@ void RotateRows(uint32_t* theDestBits, int theDestWidth, const PIXELS& thePixels
     const int aLeft = static_cast<int>(theDestRect.mX);
     const int aTop = static_cast<int>(theDestRect.mY);
     const int64_t aLastColumn = static_cast<int64_t>(theDestRect.mWidth - 1.0);
+    const int aBand = isTiled ? TILE : 1;
+    const int64_t aBlock = isTiled ? TILE : aLastColumn + 1;
 
-    for (int j = 0; j < theDestRect.mHeight; j++)
+    struct RowSpan
     {
-        const int y = aTop + j;
-        const float dx = aLeft - theRotCenterX - theX;
-        const float dy = y - theRotCenterY - theY;
-        int64_t u = ToFixed(dx * aCos - dy * aSin + theRotCenterX);
-        int64_t v = ToFixed(dy * aCos + dx * aSin + theRotCenterY);
-        int64_t aFirst = 0;
-        int64_t aLast = aLastColumn;
-        if (!LimitSpan(u, cu, W, false, aFirst, aLast) || !LimitSpan(v, sv, H, true, aFirst, aLast))
-            continue;
-        u += aFirst * cu;
-        v += aFirst * sv;
-        uint32_t* aDest = theDestBits + static_cast<ptrdiff_t>(y) * theDestWidth + aLeft + aFirst;
-        for (int64_t i = aFirst; i <= aLast; i++, aDest++, u += cu, v += sv)
+        uint32_t* mRow; // the destination pixel of column 0
+        int64_t mFirst;
+        int64_t mLast;
+        int64_t mU;
+        int64_t mV;
+    };
+    RowSpan aRows[TILE];
+    for (int j0 = 0; j0 < theDestRect.mHeight; j0 += aBand)
+    {
+        int aCount = 0;
+        int64_t aFirstOfBand = aLastColumn, aLastOfBand = 0;
+        for (int j = j0; j < j0 + aBand && j < theDestRect.mHeight; j++)
+        {
+            const int y = aTop + j;
+            const float dx = aLeft - theRotCenterX - theX;
+            const float dy = y - theRotCenterY - theY;
+            const int64_t u = ToFixed(dx * aCos - dy * aSin + theRotCenterX);
+            const int64_t v = ToFixed(dy * aCos + dx * aSin + theRotCenterY);
+            int64_t aFirst = 0;
+            int64_t aLast = aLastColumn;
+            if (!LimitSpan(u, cu, W, false, aFirst, aLast) || !LimitSpan(v, sv, H, true, aFirst, aLast) ||
+                aFirst > aLast)
+                continue;
+            aRows[aCount++] = {theDestBits + static_cast<ptrdiff_t>(y) * theDestWidth + aLeft, aFirst, aLast,
+                               u, v};
+            aFirstOfBand = std::min(aFirstOfBand, aFirst);
+            aLastOfBand = std::max(aLastOfBand, aLast);
+        }
+        for (int64_t c0 = aFirstOfBand; aCount > 0 && c0 <= aLastOfBand; c0 += aBlock)
+            for (int r = 0; r < aCount; r++)
+            {
+                const RowSpan& aRow = aRows[r];
+                const int64_t aFrom = std::max(aRow.mFirst, c0);
+                const int64_t aTo = std::min(aRow.mLast, c0 + aBlock - 1);
+                if (aFrom <= aTo)
+                    theSpan(aRow.mRow + aFrom, aTo - aFrom + 1, aRow.mU + aFrom * cu, aRow.mV + aFrom * sv,
+                            cu, sv);
+            }
+    }
+}
+
+// The per-pixel sampler of one span: theDraw returns the new destination pixel from the
+// taps and their summed alpha; a sum of 0 leaves the pixel.
+template <class PIXELS, class DRAW> struct SampleSpan
+{
+    const PIXELS& mPixels;
+    ptrdiff_t mOrigin;
+    int mStride;
+    bool mColourScalesAlpha;
+    uint32_t mColorAlpha;
+    DRAW mDraw;
+
+    void operator()(uint32_t* theDest, int64_t theCount, int64_t u, int64_t v, int64_t cu, int64_t sv) const
+    {
+        for (int64_t i = 0; i < theCount; i++, theDest++, u += cu, v += sv)
         {
             const uint32_t fx = static_cast<uint32_t>(u & 0xFFFE) + 1;
             const uint32_t fy = static_cast<uint32_t>(v & 0xFFFE) + 1;
             const uint32_t aWeights[4] = {((65536 - fx) * (65536 - fy)) >> 16, ((65536 - fy) * fx) >> 16,
                                           ((65536 - fx) * fy) >> 16, (fx * fy) >> 16};
-            const ptrdiff_t aTap = theOrigin + (v >> 16) * theSrcImageWidth + (u >> 16);
+            const ptrdiff_t aTap = mOrigin + (v >> 16) * mStride + (u >> 16);
             Taps aTaps;
-            aTaps.mPixel[0] = thePixels[aTap];
-            aTaps.mPixel[1] = thePixels[aTap + 1];
-            aTaps.mPixel[2] = thePixels[aTap + theSrcImageWidth];
-            aTaps.mPixel[3] = thePixels[aTap + theSrcImageWidth + 1];
+            aTaps.mPixel[0] = mPixels[aTap];
+            aTaps.mPixel[1] = mPixels[aTap + 1];
+            aTaps.mPixel[2] = mPixels[aTap + mStride];
+            aTaps.mPixel[3] = mPixels[aTap + mStride + 1];
             uint32_t anAlpha = 0;
             for (int k = 0; k < 4; k++)
             {
                 aTaps.mAlpha[k] = ((aTaps.mPixel[k] >> 24) * aWeights[k]) >> 16;
-                if (colourScalesAlpha)
-                    aTaps.mAlpha[k] = (aTaps.mAlpha[k] * theColorAlpha) >> 8;
+                if (mColourScalesAlpha)
+                    aTaps.mAlpha[k] = (aTaps.mAlpha[k] * mColorAlpha) >> 8;
                 anAlpha += aTaps.mAlpha[k];
             }
             if (anAlpha != 0)
-                *aDest = theDraw(*aDest, aTaps, anAlpha);
+                *theDest = mDraw(*theDest, aTaps, anAlpha);
         }
     }
-}
+};
+
+// Positions of the widest source the 32-bit span kernels step through.
+constexpr int MAX_KERNEL_SIZE = 32000;
 } // namespace
 
 bool MemoryImage::CalcRotatedDestRect(float theX, float theY, const TRectangle<int>& theSrcRect,
@@ -226,60 +260,82 @@ void MemoryImage::BltRotated(Image* theImage, float theX, float theY, const TRec
     const bool isWhite = aColor == Color::White;
     const bool isNormal = theDrawMode == DrawMode_Normal;
     const uint32_t aColorAlpha = static_cast<uint32_t>(aColor.mAlpha);
+    // Drawn onto itself, the image is sampled in the order of its rows.
+    const bool isTiled = aSrcImage != this;
     const ptrdiff_t anOrigin = static_cast<ptrdiff_t>(aSrcRect.mY) * aSrcImage->mWidth + aSrcRect.mX;
 
     auto aRun = [&](const auto& thePixels, bool colourScalesAlpha, auto theDraw)
     {
-        RotateRows(aDestBits, mWidth, thePixels, anOrigin, aSrcImage->mWidth, aSrcRect.mWidth,
-                   aSrcRect.mHeight, aDestRect, theX, theY, theRot, theRotCenterX, theRotCenterY,
-                   colourScalesAlpha, aColorAlpha, theDraw);
+        const SampleSpan<std::decay_t<decltype(thePixels)>, decltype(theDraw)> aSampler{
+            thePixels, anOrigin, aSrcImage->mWidth, colourScalesAlpha, aColorAlpha, theDraw};
+        RotateSpans(aDestBits, mWidth, aSrcRect.mWidth, aSrcRect.mHeight, aDestRect, theX, theY, theRot,
+                    theRotCenterX, theRotCenterY, isTiled, aSampler);
     };
 
-    WithSourcePixels(aSrcImage,
-                     [&](const auto& thePixels)
+    const bool isDirect = aSrcImage->mColorTable == nullptr || aSrcImage->mColorIndices == nullptr;
+    if (isNormal && isWhite && isDirect && aSrcImage->mWidth < MAX_KERNEL_SIZE &&
+        aSrcRect.mHeight < MAX_KERNEL_SIZE)
+    {
+        const uint32_t* anOriginPixel = aSrcImage->GetBits() + anOrigin;
+        const int aStride = aSrcImage->mWidth;
+        const BlitSpanFuncs& aSpans = GetBlitSpanFuncs();
+        RotateSpans(aDestBits, mWidth, aSrcRect.mWidth, aSrcRect.mHeight, aDestRect, theX, theY, theRot,
+                    theRotCenterX, theRotCenterY, isTiled,
+                    [&](uint32_t* theDest, int64_t theCount, int64_t u, int64_t v, int64_t cu, int64_t sv)
+                    {
+                        aSpans.mRotateWhite(theDest, static_cast<int>(theCount), anOriginPixel, aStride,
+                                            static_cast<int32_t>(u), static_cast<int32_t>(v),
+                                            static_cast<int32_t>(cu), static_cast<int32_t>(sv));
+                    });
+        MarkBitsChanged();
+        return;
+    }
+
+    WithSourcePixels(
+        aSrcImage,
+        [&](const auto& thePixels)
+        {
+            if (isNormal && isWhite)
+                aRun(thePixels, false,
+                     [](uint32_t theDest, const Taps& theTaps, uint32_t theAlpha)
                      {
-                         if (isNormal && isWhite)
-                             aRun(thePixels, false,
-                                  [](uint32_t theDest, const Taps& theTaps, uint32_t theAlpha)
-                                  {
-                                      return StoreNormal(theDest, theAlpha, TapSum(theTaps, 16) >> 8,
-                                                         TapSum(theTaps, 8) >> 8, TapSum(theTaps, 0) >> 8);
-                                  });
-                         else if (isNormal)
-                         {
-                             const uint32_t aRed = static_cast<uint32_t>(aColor.mRed) + 1;
-                             const uint32_t aGreen = static_cast<uint32_t>(aColor.mGreen) + 1;
-                             const uint32_t aBlue = static_cast<uint32_t>(aColor.mBlue) + 1;
-                             aRun(thePixels, true,
-                                  [=](uint32_t theDest, const Taps& theTaps, uint32_t theAlpha)
-                                  {
-                                      return StoreNormal(theDest, theAlpha,
-                                                         (TapSum(theTaps, 16) * aRed) >> 16,
-                                                         ((TapSum(theTaps, 8) >> 8) * aGreen) >> 8,
-                                                         ((TapSum(theTaps, 0) >> 8) * aBlue) >> 8);
-                                  });
-                         }
-                         else if (isWhite)
-                             aRun(thePixels, false,
-                                  [](uint32_t theDest, const Taps& theTaps, uint32_t)
-                                  {
-                                      return StoreAdditive(theDest, TapSum(theTaps, 16) >> 8,
-                                                           TapSum(theTaps, 8) >> 8, TapSum(theTaps, 0) >> 8);
-                                  });
-                         else
-                         {
-                             const uint32_t kr = static_cast<uint32_t>(aColor.mRed) * aColorAlpha / 255;
-                             const uint32_t kg = static_cast<uint32_t>(aColor.mGreen) * aColorAlpha / 255;
-                             const uint32_t kb = static_cast<uint32_t>(aColor.mBlue) * aColorAlpha / 255;
-                             aRun(thePixels, false,
-                                  [=](uint32_t theDest, const Taps& theTaps, uint32_t)
-                                  {
-                                      return StoreAdditive(theDest, ((TapSum(theTaps, 16) >> 8) * kr) >> 8,
-                                                           (TapSum(theTaps, 8) * kg) >> 16,
-                                                           (TapSum(theTaps, 0) * kb) >> 16);
-                                  });
-                         }
+                         return StoreRotatedNormal(theDest, theAlpha, TapSum(theTaps, 16) >> 8,
+                                                   TapSum(theTaps, 8) >> 8, TapSum(theTaps, 0) >> 8);
                      });
+            else if (isNormal)
+            {
+                const uint32_t aRed = static_cast<uint32_t>(aColor.mRed) + 1;
+                const uint32_t aGreen = static_cast<uint32_t>(aColor.mGreen) + 1;
+                const uint32_t aBlue = static_cast<uint32_t>(aColor.mBlue) + 1;
+                aRun(thePixels, true,
+                     [=](uint32_t theDest, const Taps& theTaps, uint32_t theAlpha)
+                     {
+                         return StoreRotatedNormal(theDest, theAlpha, (TapSum(theTaps, 16) * aRed) >> 16,
+                                                   ((TapSum(theTaps, 8) >> 8) * aGreen) >> 8,
+                                                   ((TapSum(theTaps, 0) >> 8) * aBlue) >> 8);
+                     });
+            }
+            else if (isWhite)
+                aRun(thePixels, false,
+                     [](uint32_t theDest, const Taps& theTaps, uint32_t)
+                     {
+                         return StoreAdditive(theDest, TapSum(theTaps, 16) >> 8, TapSum(theTaps, 8) >> 8,
+                                              TapSum(theTaps, 0) >> 8);
+                     });
+            else
+            {
+                const uint32_t kr = static_cast<uint32_t>(aColor.mRed) * aColorAlpha / 255;
+                const uint32_t kg = static_cast<uint32_t>(aColor.mGreen) * aColorAlpha / 255;
+                const uint32_t kb = static_cast<uint32_t>(aColor.mBlue) * aColorAlpha / 255;
+                aRun(thePixels, false,
+                     [=](uint32_t theDest, const Taps& theTaps, uint32_t)
+                     {
+                         return StoreAdditive(theDest, ((TapSum(theTaps, 16) >> 8) * kr) >> 8,
+                                              (TapSum(theTaps, 8) * kg) >> 16,
+                                              (TapSum(theTaps, 0) * kb) >> 16);
+                     });
+            }
+        });
     MarkBitsChanged();
 }
 

@@ -3,6 +3,7 @@
 #include "ovraappframework/graphics/MemoryImage.h"
 
 #include "ovraappframework/foundation/Assert.h"
+#include "ovraappframework/graphics/BlitSpans.h"
 #include "ovraappframework/graphics/PixelBlend.h"
 
 #include <algorithm>
@@ -126,10 +127,11 @@ void MemoryImage::FastStretchBlt(Image* theImage, const TRectangle<int>& theDest
         theDestRect.mWidth > 0 && theDestRect.mHeight > 0)
     {
         const uint32_t* aSrcBits = aSrcImage->GetBits();
+        const BlitSpanFuncs& aSpans = GetBlitSpanFuncs();
         const double anAddX = theSrcRect.mWidth / theDestRect.mWidth;
         const double anAddY = theSrcRect.mHeight / theDestRect.mHeight;
         // Every sample is held inside the source image.
-        std::vector<int> aColumns(theDestRect.mWidth);
+        std::vector<int32_t> aColumns(theDestRect.mWidth);
         for (int i = 0; i < theDestRect.mWidth; i++)
             aColumns[i] = SafeInt(theSrcRect.mX + i * anAddX, 0, aSrcImage->mWidth - 1);
         for (int j = 0; j < theDestRect.mHeight; j++)
@@ -138,8 +140,7 @@ void MemoryImage::FastStretchBlt(Image* theImage, const TRectangle<int>& theDest
             const uint32_t* aSrc = aSrcBits + static_cast<ptrdiff_t>(aRow) * aSrcImage->mWidth;
             uint32_t* aDest =
                 aDestBits + static_cast<ptrdiff_t>(theDestRect.mY + j) * mWidth + theDestRect.mX;
-            for (int i = 0; i < theDestRect.mWidth; i++)
-                aDest[i] = WhiteOverPixel(aDest[i], aSrc[aColumns[i]]);
+            aSpans.mBlendWhiteGather(aDest, aSrc, aSrcImage->mWidth, aColumns.data(), theDestRect.mWidth);
         }
     }
     MarkBitsChanged();

@@ -83,4 +83,23 @@ inline uint32_t WhiteOverPixel(uint32_t theDest, uint32_t theSrc)
     const uint32_t aResultAlpha = OverAlpha(anAlpha, theDest >> 24);
     return (aResultAlpha << 24) | BlitArithmetic(theDest, theSrc, anAlpha * 255 / aResultAlpha);
 }
+
+// A rotated sample of summed tap alpha theAlpha (1-255) and colour sums drawn in normal
+// mode: above 250 it is stored opaque without reading the destination; otherwise it is
+// blended over the premultiplied destination into alpha outA - 1.
+inline uint32_t StoreRotatedNormal(uint32_t theDest, uint32_t theAlpha, uint32_t theRed, uint32_t theGreen,
+                                   uint32_t theBlue)
+{
+    if (theAlpha > 250)
+        return 0xFF000000 | (theRed << 16) | (theGreen << 8) | theBlue;
+    const uint32_t aDestAlpha = theDest >> 24;
+    const uint32_t anInverse = 256 - theAlpha;
+    const uint32_t anOutAlpha = 256 - ((anInverse * (256 - aDestAlpha)) >> 8);
+    auto aMix = [&](int theShift, uint32_t theSum)
+    {
+        const uint32_t aPremultiplied = (((theDest >> theShift) & 0xFF) * aDestAlpha) >> 8;
+        return ((anInverse * aPremultiplied + 256 * theSum) / anOutAlpha) & 0xFF;
+    };
+    return ((anOutAlpha - 1) << 24) | (aMix(16, theRed) << 16) | (aMix(8, theGreen) << 8) | aMix(0, theBlue);
+}
 } // namespace Ovra

@@ -1,4 +1,4 @@
-// Shared pieces of the blit tests: channel access, seeded sprites with their palettised
+// What the blit tests share: channel access, seeded sprites with their palettised
 // twins, and the integer formulas of the blends written out channel by channel.
 #pragma once
 
@@ -64,6 +64,61 @@ inline uint32_t OpaqueOver(uint32_t theDest, uint32_t theSrc)
     if (a == 0)
         return theDest;
     return Mix(theDest, theSrc, a, 255);
+}
+
+// One rotated sample by the integer formulas: taps P00, P10, P01, P11 at the 16.16
+// position (u, v) with odd fractions, drawn with theColor in theMode onto theDest.
+inline uint32_t RotatedSample(uint32_t theDest, const uint32_t theTaps[4], int64_t u, int64_t v,
+                              const Ovra::Color& theColor, int theMode)
+{
+    const uint32_t fx = static_cast<uint32_t>(u & 0xFFFE) + 1, fy = static_cast<uint32_t>(v & 0xFFFE) + 1;
+    const uint32_t aWeights[4] = {((65536 - fx) * (65536 - fy)) / 65536, ((65536 - fy) * fx) / 65536,
+                                  ((65536 - fx) * fy) / 65536, (fx * fy) / 65536};
+    const bool isWhite = theColor == Ovra::Color::White;
+    uint32_t ak[4], A = 0;
+    for (int k = 0; k < 4; k++)
+    {
+        ak[k] = ChA(theTaps[k]) * aWeights[k] / 65536;
+        if (!isWhite && theMode == 0)
+            ak[k] = ak[k] * theColor.mAlpha / 256;
+        A += ak[k];
+    }
+    if (A == 0)
+        return theDest;
+    auto aSum = [&](uint32_t (*theChannel)(uint32_t))
+    {
+        uint32_t aTotal = 0;
+        for (int k = 0; k < 4; k++)
+            aTotal += theChannel(theTaps[k]) * ak[k];
+        return aTotal;
+    };
+    const uint32_t aRed = aSum(ChR), aGreen = aSum(ChG), aBlue = aSum(ChB);
+    if (theMode != 0)
+    {
+        if (isWhite)
+            return Argb(ChA(theDest), std::min(255u, ChR(theDest) + aRed / 256),
+                        std::min(255u, ChG(theDest) + aGreen / 256),
+                        std::min(255u, ChB(theDest) + aBlue / 256));
+        const uint32_t kr = theColor.mRed * theColor.mAlpha / 255,
+                       kg = theColor.mGreen * theColor.mAlpha / 255,
+                       kb = theColor.mBlue * theColor.mAlpha / 255;
+        return Argb(ChA(theDest), std::min(255u, ChR(theDest) + aRed / 256 * kr / 256),
+                    std::min(255u, ChG(theDest) + aGreen * kg / 65536),
+                    std::min(255u, ChB(theDest) + aBlue * kb / 65536));
+    }
+    uint32_t Sr = aRed / 256, Sg = aGreen / 256, Sb = aBlue / 256;
+    if (!isWhite)
+    {
+        Sr = aRed * (theColor.mRed + 1) / 65536;
+        Sg = aGreen / 256 * (theColor.mGreen + 1) / 256;
+        Sb = aBlue / 256 * (theColor.mBlue + 1) / 256;
+    }
+    if (A > 250)
+        return Argb(255, Sr, Sg, Sb);
+    const uint32_t Da = ChA(theDest), i = 256 - A, outA = 256 - i * (256 - Da) / 256;
+    auto aChannel = [&](uint32_t theDestValue, uint32_t theSum)
+    { return (i * (theDestValue * Da / 256) + 256 * theSum) / outA % 256; };
+    return Argb(outA - 1, aChannel(ChR(theDest), Sr), aChannel(ChG(theDest), Sg), aChannel(ChB(theDest), Sb));
 }
 
 // Pixel classes of generated sprites.

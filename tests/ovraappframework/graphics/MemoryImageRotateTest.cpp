@@ -17,61 +17,6 @@ namespace
 const double PI = 3.14159265358979323846;
 const TRectangle<int> WIDE_CLIP(0, 0, 1000, 1000);
 
-// One rotated sample by the integer formulas: taps P00, P10, P01, P11 at the 16.16
-// position (u, v) with odd fractions, drawn with theColor in theMode onto theDest.
-uint32_t RotatedSample(uint32_t theDest, const uint32_t theTaps[4], int64_t u, int64_t v,
-                       const Color& theColor, int theMode)
-{
-    const uint32_t fx = static_cast<uint32_t>(u & 0xFFFE) + 1, fy = static_cast<uint32_t>(v & 0xFFFE) + 1;
-    const uint32_t aWeights[4] = {((65536 - fx) * (65536 - fy)) / 65536, ((65536 - fy) * fx) / 65536,
-                                  ((65536 - fx) * fy) / 65536, (fx * fy) / 65536};
-    const bool isWhite = theColor == Color::White;
-    uint32_t ak[4], A = 0;
-    for (int k = 0; k < 4; k++)
-    {
-        ak[k] = ChA(theTaps[k]) * aWeights[k] / 65536;
-        if (!isWhite && theMode == 0)
-            ak[k] = ak[k] * theColor.mAlpha / 256;
-        A += ak[k];
-    }
-    if (A == 0)
-        return theDest;
-    auto aSum = [&](uint32_t (*theChannel)(uint32_t))
-    {
-        uint32_t aTotal = 0;
-        for (int k = 0; k < 4; k++)
-            aTotal += theChannel(theTaps[k]) * ak[k];
-        return aTotal;
-    };
-    const uint32_t aRed = aSum(ChR), aGreen = aSum(ChG), aBlue = aSum(ChB);
-    if (theMode != 0)
-    {
-        if (isWhite)
-            return Argb(ChA(theDest), std::min(255u, ChR(theDest) + aRed / 256),
-                        std::min(255u, ChG(theDest) + aGreen / 256),
-                        std::min(255u, ChB(theDest) + aBlue / 256));
-        const uint32_t kr = theColor.mRed * theColor.mAlpha / 255,
-                       kg = theColor.mGreen * theColor.mAlpha / 255,
-                       kb = theColor.mBlue * theColor.mAlpha / 255;
-        return Argb(ChA(theDest), std::min(255u, ChR(theDest) + aRed / 256 * kr / 256),
-                    std::min(255u, ChG(theDest) + aGreen * kg / 65536),
-                    std::min(255u, ChB(theDest) + aBlue * kb / 65536));
-    }
-    uint32_t Sr = aRed / 256, Sg = aGreen / 256, Sb = aBlue / 256;
-    if (!isWhite)
-    {
-        Sr = aRed * (theColor.mRed + 1) / 65536;
-        Sg = aGreen / 256 * (theColor.mGreen + 1) / 256;
-        Sb = aBlue / 256 * (theColor.mBlue + 1) / 256;
-    }
-    if (A > 250)
-        return Argb(255, Sr, Sg, Sb);
-    const uint32_t Da = ChA(theDest), i = 256 - A, outA = 256 - i * (256 - Da) / 256;
-    auto aChannel = [&](uint32_t theDestValue, uint32_t theSum)
-    { return (i * (theDestValue * Da / 256) + 256 * theSum) / outA % 256; };
-    return Argb(outA - 1, aChannel(ChR(theDest), Sr), aChannel(ChG(theDest), Sg), aChannel(ChB(theDest), Sb));
-}
-
 // The taps of source pixel (x, y) and its right and lower neighbours.
 void TapsAt(const std::vector<uint32_t>& theBits, int theWidth, int x, int y, uint32_t theTaps[4])
 {
@@ -79,6 +24,55 @@ void TapsAt(const std::vector<uint32_t>& theBits, int theWidth, int x, int y, ui
     theTaps[1] = theBits[y * theWidth + x + 1];
     theTaps[2] = theBits[(y + 1) * theWidth + x];
     theTaps[3] = theBits[(y + 1) * theWidth + x + 1];
+}
+
+// The whole rotated blit, pixel by pixel in row order: the 16.16 steps, the span limits
+// that keep every tap inside the W x H rectangle, and the sample formula.
+void ReferenceRotate(std::vector<uint32_t>& theDest, int theDestWidth, const std::vector<uint32_t>& theSource,
+                     int theSourceWidth, const TRectangle<int>& theSrcRect, float theX, float theY,
+                     const TRectangle<int>& theClip, const Color& theColor, int theMode, double theRot,
+                     float theCx, float theCy)
+{
+    TRectangle<double> aBox;
+    if (!MemoryImage::CalcRotatedDestRect(theX, theY, theSrcRect, theClip, theRot, aBox, theCx, theCy))
+        return;
+    const int64_t cu = static_cast<int64_t>(std::cos(theRot) * 65536),
+                  sv = static_cast<int64_t>(std::sin(theRot) * 65536);
+    const int64_t W = theSrcRect.mWidth, H = theSrcRect.mHeight;
+    const int x0 = static_cast<int>(aBox.mX);
+    for (int j = 0; j < aBox.mHeight; j++)
+    {
+        const int y = static_cast<int>(aBox.mY) + j;
+        const float dx = x0 - theCx - theX, dy = y - theCy - theY;
+        const int64_t u0 =
+            static_cast<int64_t>((dx * std::cos(theRot) - dy * std::sin(theRot) + theCx) * 65536);
+        const int64_t v0 =
+            static_cast<int64_t>((dy * std::cos(theRot) + dx * std::sin(theRot) + theCy) * 65536);
+        for (int64_t i = 0; i <= static_cast<int64_t>(aBox.mWidth - 1.0); i++)
+        {
+            const int64_t u = u0 + i * cu, v = v0 + i * sv;
+            // Inside the spans of the limits, which are a little narrower than "all taps inside".
+            const bool isInsideU =
+                cu > 0
+                    ? (i >= (0x10000 - u0) / cu && i <= (W * 65536 - 0x17FFF - u0) / cu && (u0 >> 16) < W - 1)
+                : cu < 0
+                    ? ((u0 >> 16) >= 0 && i >= (W * 65536 - 0x27FFF - u0) / cu && i <= (0x7FFF - u0) / cu)
+                    : (u0 >= 0 && u0 < (W - 1) * 65536);
+            const bool isInsideV =
+                sv > 0
+                    ? (i >= (0x10000 - v0) / sv && i <= (H * 65536 - 0x17FFF - v0) / sv && (v0 >> 16) < H - 1)
+                : sv < 0 ? ((v0 >> 16) >= 0 && i >= (H * 65536 - 0x27FFF - v0) / sv && i <= -v0 / sv)
+                         : (v0 >= 0 && v0 < (H - 1) * 65536);
+            if (!isInsideU || !isInsideV)
+                continue;
+            const int xi = static_cast<int>(u >> 16) + theSrcRect.mX,
+                      yi = static_cast<int>(v >> 16) + theSrcRect.mY;
+            uint32_t aTaps[4];
+            TapsAt(theSource, theSourceWidth, xi, yi, aTaps);
+            uint32_t& aPixel = theDest[static_cast<size_t>(y) * theDestWidth + x0 + i];
+            aPixel = RotatedSample(aPixel, aTaps, u, v, theColor, theMode);
+        }
+    }
 }
 
 struct BoxCase
@@ -210,6 +204,49 @@ TEST(MemoryImageRotateTest, FractionalPositionSamplesFourTapsByFormula)
             }
         EXPECT_GT(aDrawn, 10) << aCase.mName;
     }
+}
+
+// Large turned blits, drawn tile by tile, against the whole blit done pixel by pixel in
+// row order: every mode and colour, 32-bit and palettised sources, partial alpha over a
+// destination with alpha so that a pixel drawn twice or missed would show.
+TEST(MemoryImageRotateTest, TurnedBlitsMatchThePixelByPixelReference)
+{
+    const int W = 150, H = 110;
+    const std::vector<uint32_t> aSource = MakeSprite(13, W, H);
+    struct Case
+    {
+        double mRot;
+        float mX, mY, mCx, mCy;
+        Color mColor;
+        int mMode;
+    };
+    const Case aCases[] = {
+        {0.3, 40.25f, 30.5f, 60, 50, Color::White, 0},
+        {2.5, 70.75f, 60.125f, 10, 90, Color::White, 0},
+        {-0.7, 50, 80, 70.5f, 40.5f, Color(200, 120, 255, 180), 0},
+        {PI / 2, 90, 20, 0, 0, Color::White, 1},
+        {PI, 200, 160, 0, 0, Color(90, 255, 30, 250), 1},
+        {1.1, 60.5f, 40, 75, 55, Color(128, 128, 128, 255), 0},
+    };
+    const TRectangle<int> aSrcRect(7, 5, W - 12, H - 9), aClip(3, 4, 250, 230);
+    for (const Case& aCase : aCases)
+        for (bool isPalettised : {false, true})
+        {
+            auto aSrc = isPalettised ? MakePalettised(W, H, aSource) : MakeImage(W, H, aSource);
+            const std::vector<uint32_t> aBackground = RandomPixels(9, 260 * 240, -1);
+            std::vector<uint32_t> anExpected = aBackground;
+            auto aDest = MakeImage(260, 240, aBackground);
+            aDest->BltRotated(aSrc.get(), aCase.mX, aCase.mY, aSrcRect, aClip, aCase.mColor, aCase.mMode,
+                              aCase.mRot, aCase.mCx, aCase.mCy);
+            ReferenceRotate(anExpected, 260, aSource, W, aSrcRect, aCase.mX, aCase.mY, aClip, aCase.mColor,
+                            aCase.mMode, aCase.mRot, aCase.mCx, aCase.mCy);
+            EXPECT_EQ(PixelsOf(*aDest), anExpected)
+                << "angle " << aCase.mRot << (isPalettised ? " palettised" : "");
+            size_t aChanged = 0;
+            for (size_t i = 0; i < aBackground.size(); i++)
+                aChanged += anExpected[i] != aBackground[i];
+            EXPECT_GT(aChanged, 500u);
+        }
 }
 
 // A sample over transparent pixels changes nothing; an additive one never the alpha.
