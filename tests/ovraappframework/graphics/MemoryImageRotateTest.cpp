@@ -249,6 +249,26 @@ TEST(MemoryImageRotateTest, TurnedBlitsMatchThePixelByPixelReference)
         }
 }
 
+// Channels out of 0..255 are drawn as if clamped, in both modes; none overruns the
+// saturation table.
+TEST(MemoryImageRotateTest, OutOfRangeChannelsAreClamped)
+{
+    const std::vector<uint32_t> aSource = MakeSprite(6, 12, 10);
+    auto aSrc = MakeImage(12, 10, aSource);
+    for (int aMode : {0, 1})
+    {
+        const std::vector<uint32_t> aBackground = RandomPixels(2, 20 * 20, -1);
+        auto aDest = MakeImage(20, 20, aBackground);
+        auto aReference = MakeImage(20, 20, aBackground);
+        aDest->BltRotated(aSrc.get(), 4.5f, 3.25f, TRectangle<int>(0, 0, 12, 10), WIDE_CLIP,
+                          Color(400, -20, 90, 300), aMode, 0.4, 6, 5);
+        aReference->BltRotated(aSrc.get(), 4.5f, 3.25f, TRectangle<int>(0, 0, 12, 10), WIDE_CLIP,
+                               Color(255, 0, 90, 255), aMode, 0.4, 6, 5);
+        EXPECT_EQ(PixelsOf(*aDest), PixelsOf(*aReference)) << "mode " << aMode;
+        EXPECT_NE(PixelsOf(*aDest), aBackground);
+    }
+}
+
 // A sample over transparent pixels changes nothing; an additive one never the alpha.
 TEST(MemoryImageRotateTest, TransparentSamplesLeaveTheDestination)
 {

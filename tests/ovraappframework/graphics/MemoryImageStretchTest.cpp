@@ -1,6 +1,8 @@
 #include "BlitTestUtil.h"
 #include "RecordingImage.h"
 
+#include "tests/support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -301,4 +303,37 @@ TEST(MemoryImageStretchTest, SlowStretchBodiesAgreeForBothSourceKinds)
         EXPECT_NE(PixelsOf(*aFromFull), aBackground);
     }
     EXPECT_EQ(aPalettised->mBits, nullptr);
+}
+
+// A source area starting before the image (no caller checks it) is reported and its
+// shares that fall past the accumulators are dropped; nothing is written out of bounds.
+TEST(MemoryImageStretchTest, SlowStretchOfAnAreaBeforeTheImageStaysInItsBuffers)
+{
+    auto aSrc = MakeImage(6, 6, 0xFF8040C0);
+    auto aDest = MakeImage(8, 8, 0xFF000000);
+    AssertCatcher aCatcher;
+    aDest->SlowStretchBlt(aSrc.get(), TRectangle<int>(1, 1, 3, 3), TRectangle<double>(-10, 0, 5, 5),
+                          Color::White, 0);
+    EXPECT_TRUE(aCatcher.Saw("d <= aNewHorzPixelsEnd"));
+    aCatcher.Clear();
+    aDest->SlowStretchBlt(aSrc.get(), TRectangle<int>(1, 1, 3, 3), TRectangle<double>(0, -10, 5, 5),
+                          Color::White, 0);
+    EXPECT_TRUE(aCatcher.Saw("d1 <= aNewPixelsEnd") || aCatcher.Saw("d2 <= aNewPixelsEnd"));
+    EXPECT_EQ(PixelAt(*aDest, 0, 0), 0xFF000000u);
+    EXPECT_EQ(PixelAt(*aDest, 7, 7), 0xFF000000u);
+}
+
+// Channels out of 0..255 are drawn as if clamped: a white beyond range still draws.
+TEST(MemoryImageStretchTest, OutOfRangeChannelsAreClamped)
+{
+    const std::vector<uint32_t> aBits = MakeSprite(2, 8, 8);
+    auto aSrc = MakeImage(8, 8, aBits);
+    auto aDest = MakeImage(12, 12, 0x80102030);
+    auto aReference = MakeImage(12, 12, 0x80102030);
+    aDest->StretchBlt(aSrc.get(), TRectangle<int>(0, 0, 12, 12), TRectangle<int>(0, 0, 8, 8),
+                      TRectangle<int>(0, 0, 12, 12), Color(300, 256, 1000, 400), 0, true);
+    aReference->StretchBlt(aSrc.get(), TRectangle<int>(0, 0, 12, 12), TRectangle<int>(0, 0, 8, 8),
+                           TRectangle<int>(0, 0, 12, 12), Color::White, 0, true);
+    EXPECT_EQ(PixelsOf(*aDest), PixelsOf(*aReference));
+    EXPECT_NE(PixelsOf(*aDest), std::vector<uint32_t>(144, 0x80102030));
 }
