@@ -6,6 +6,8 @@
 #include "ovraappframework/graphics/PixelBlend.h"
 #include "ovraappframework/graphics/SaturatingAddTable.h"
 
+#include <algorithm>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define OVRA_BLIT_X86 1
@@ -48,16 +50,32 @@ inline uint32_t RotatedSample(uint32_t theDest, const uint32_t* theOrigin, int t
     return StoreRotatedNormal(theDest, anAlpha, aRed >> 8, aGreen >> 8, aBlue >> 8);
 }
 
-void CopyPlain(uint32_t* theDest, const uint32_t* theSrc, int theCount)
+inline uint32_t OpaqueOverPixel(uint32_t theDest, uint32_t theSrc)
 {
-    for (int i = 0; i < theCount; i++)
-        theDest[i] = theSrc[i];
+    const uint32_t anAlpha = theSrc >> 24;
+    if (anAlpha == 255)
+        return theSrc;
+    if (anAlpha == 0)
+        return theDest;
+    return 0xFF000000 | BlitArithmetic(theDest, theSrc, anAlpha);
 }
 
-void BlendOpaquePlain(uint32_t* theDest, const uint32_t* theSrc, int theCount)
+void RunLengthRowPlain(uint32_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount)
 {
-    for (int i = 0; i < theCount; i++)
-        theDest[i] = 0xFF000000 | BlitArithmetic(theDest[i], theSrc[i], theSrc[i] >> 24);
+    int x = 0;
+    while (x < theCount)
+    {
+        const int aRun = std::min(static_cast<int>(theRuns[x]), theCount - x);
+        const uint32_t anAlpha = theSrc[x] >> 24;
+        if (anAlpha == 255)
+            std::copy(theSrc + x, theSrc + x + aRun, theDest + x);
+        else if (anAlpha != 0)
+        {
+            for (int i = x; i < x + aRun; i++)
+                theDest[i] = 0xFF000000 | BlitArithmetic(theDest[i], theSrc[i], theSrc[i] >> 24);
+        }
+        x += aRun;
+    }
 }
 
 void BlendWhitePlain(uint32_t* theDest, const uint32_t* theSrc, int theCount)
@@ -97,8 +115,8 @@ void RotateWhitePlain(uint32_t* theDest, int theCount, const uint32_t* theOrigin
         theDest[i] = RotatedSample(theDest[i], theOrigin, theStride, u, v);
 }
 
-const BlitSpanFuncs PLAIN_FUNCS = {CopyPlain, BlendOpaquePlain, BlendWhitePlain, BlendWhiteGatherPlain,
-                                   AddPlain,  AddAlphaPlain,    RotateWhitePlain};
+const BlitSpanFuncs PLAIN_FUNCS = {RunLengthRowPlain, BlendWhitePlain, BlendWhiteGatherPlain,
+                                   AddPlain,          AddAlphaPlain,   RotateWhitePlain};
 
 #ifdef OVRA_BLIT_X86
 // SSE2 -------------------------------------------------------------------------------
@@ -160,25 +178,56 @@ inline bool AllTransparent(__m128i s)
     return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_setzero_si128())) == 0xFFFF;
 }
 
-void CopySSE2(uint32_t* theDest, const uint32_t* theSrc, int theCount)
+// Copy where the source is opaque, keep where it is transparent, else the blend.
+inline __m128i OpaqueOver4(__m128i d, __m128i s)
 {
-    int i = 0;
-    for (; i + 4 <= theCount; i += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(theDest + i),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(theSrc + i)));
-    CopyPlain(theDest + i, theSrc + i, theCount - i);
+    const __m128i anAlphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000));
+    const __m128i anAlpha = _mm_and_si128(s, anAlphaMask);
+    const __m128i isOpaque = _mm_cmpeq_epi32(anAlpha, anAlphaMask);
+    const __m128i isClear = _mm_cmpeq_epi32(anAlpha, _mm_setzero_si128());
+    const __m128i aKept =
+        _mm_or_si128(_mm_and_si128(isClear, d), _mm_andnot_si128(isClear, BlendOpaque4(d, s)));
+    return _mm_or_si128(_mm_and_si128(isOpaque, s), _mm_andnot_si128(isOpaque, aKept));
 }
 
-void BlendOpaqueSSE2(uint32_t* theDest, const uint32_t* theSrc, int theCount)
+// Long opaque runs are copied and transparent runs skipped whole; whatever lies between,
+// short runs and partial pixels, goes a vector at a time. A run's byte read mid-run
+// counts from that pixel on, so the walk may resume anywhere.
+void RunLengthRowSSE2(uint32_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount)
 {
-    int i = 0;
-    for (; i + 4 <= theCount; i += 4)
+    int x = 0;
+    while (x < theCount)
     {
-        __m128i* aDest = reinterpret_cast<__m128i*>(theDest + i);
-        _mm_storeu_si128(aDest, BlendOpaque4(_mm_loadu_si128(aDest),
-                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(theSrc + i))));
+        const int aRun = std::min(static_cast<int>(theRuns[x]), theCount - x);
+        const uint32_t anAlpha = theSrc[x] >> 24;
+        if (anAlpha == 0)
+            x += aRun;
+        else if (anAlpha == 255 && aRun >= 4)
+        {
+            // The last vector may overlap the one before; copying twice does no harm.
+            int i = 0;
+            for (; i + 4 <= aRun; i += 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(theDest + x + i),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(theSrc + x + i)));
+            if (i < aRun)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(theDest + x + aRun - 4),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(theSrc + x + aRun - 4)));
+            x += aRun;
+        }
+        else if (x + 4 <= theCount)
+        {
+            __m128i* aDest = reinterpret_cast<__m128i*>(theDest + x);
+            _mm_storeu_si128(aDest,
+                             OpaqueOver4(_mm_loadu_si128(aDest),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(theSrc + x))));
+            x += 4;
+        }
+        else
+        {
+            theDest[x] = OpaqueOverPixel(theDest[x], theSrc[x]);
+            x++;
+        }
     }
-    BlendOpaquePlain(theDest + i, theSrc + i, theCount - i);
 }
 
 void BlendWhiteSSE2(uint32_t* theDest, const uint32_t* theSrc, int theCount)
@@ -291,10 +340,12 @@ void RotateWhiteSSE2(uint32_t* theDest, int theCount, const uint32_t* theOrigin,
     }
 }
 
-const BlitSpanFuncs SSE2_FUNCS = {CopySSE2, BlendOpaqueSSE2, BlendWhiteSSE2, BlendWhiteGatherSSE2,
-                                  AddSSE2,  AddAlphaSSE2,    RotateWhiteSSE2};
+const BlitSpanFuncs SSE2_FUNCS = {RunLengthRowSSE2, BlendWhiteSSE2, BlendWhiteGatherSSE2,
+                                  AddSSE2,          AddAlphaSSE2,   RotateWhiteSSE2};
 
-// AVX2: the same on 8 pixels, or 2 rotated samples, one per 128-bit lane. ------------
+// AVX2: the same on 8 pixels, or 2 rotated samples, one per 128-bit lane. Each clears
+// the upper register halves before it hands the rest to SSE2 (the compiler leaves that
+// out before a tail call), lest every later SSE instruction in the process pay for it.
 
 #define OVRA_AVX2 __attribute__((target("avx2")))
 
@@ -349,36 +400,52 @@ OVRA_AVX2 inline bool AllTransparent8(__m256i s)
     return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_srli_epi32(s, 24), _mm256_setzero_si256())) == -1;
 }
 
-OVRA_AVX2 void CopyAVX2(uint32_t* theDest, const uint32_t* theSrc, int theCount)
+OVRA_AVX2 inline __m256i OpaqueOver8(__m256i d, __m256i s)
 {
-    int i = 0;
-    for (; i + 16 <= theCount; i += 16)
-    {
-        const __m256i aFirst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theSrc + i));
-        const __m256i aSecond = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theSrc + i + 8));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(theDest + i), aFirst);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(theDest + i + 8), aSecond);
-    }
-    if (i + 8 <= theCount)
-    {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(theDest + i),
-                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theSrc + i)));
-        i += 8;
-    }
-    CopySSE2(theDest + i, theSrc + i, theCount - i);
+    const __m256i anAlphaMask = _mm256_set1_epi32(static_cast<int>(0xFF000000));
+    const __m256i anAlpha = _mm256_and_si256(s, anAlphaMask);
+    const __m256i aKept =
+        _mm256_blendv_epi8(BlendOpaque8(d, s), d, _mm256_cmpeq_epi32(anAlpha, _mm256_setzero_si256()));
+    return _mm256_blendv_epi8(aKept, s, _mm256_cmpeq_epi32(anAlpha, anAlphaMask));
 }
 
-OVRA_AVX2 void BlendOpaqueAVX2(uint32_t* theDest, const uint32_t* theSrc, int theCount)
+OVRA_AVX2 void RunLengthRowAVX2(uint32_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns,
+                                int theCount)
 {
-    int i = 0;
-    for (; i + 8 <= theCount; i += 8)
+    int x = 0;
+    while (x < theCount)
     {
-        __m256i* aDest = reinterpret_cast<__m256i*>(theDest + i);
-        _mm256_storeu_si256(aDest,
-                            BlendOpaque8(_mm256_loadu_si256(aDest),
-                                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theSrc + i))));
+        const int aRun = std::min(static_cast<int>(theRuns[x]), theCount - x);
+        const uint32_t anAlpha = theSrc[x] >> 24;
+        if (anAlpha == 0)
+            x += aRun;
+        else if (anAlpha == 255 && aRun >= 8)
+        {
+            int i = 0;
+            for (; i + 8 <= aRun; i += 8)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(theDest + x + i),
+                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theSrc + x + i)));
+            if (i < aRun)
+                _mm256_storeu_si256(
+                    reinterpret_cast<__m256i*>(theDest + x + aRun - 8),
+                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theSrc + x + aRun - 8)));
+            x += aRun;
+        }
+        else if (x + 8 <= theCount)
+        {
+            __m256i* aDest = reinterpret_cast<__m256i*>(theDest + x);
+            _mm256_storeu_si256(
+                aDest, OpaqueOver8(_mm256_loadu_si256(aDest),
+                                   _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theSrc + x))));
+            x += 8;
+        }
+        else
+        {
+            theDest[x] = OpaqueOverPixel(theDest[x], theSrc[x]);
+            x++;
+        }
     }
-    BlendOpaqueSSE2(theDest + i, theSrc + i, theCount - i);
+    _mm256_zeroupper();
 }
 
 OVRA_AVX2 void BlendWhiteAVX2(uint32_t* theDest, const uint32_t* theSrc, int theCount)
@@ -392,6 +459,7 @@ OVRA_AVX2 void BlendWhiteAVX2(uint32_t* theDest, const uint32_t* theSrc, int the
         __m256i* aDest = reinterpret_cast<__m256i*>(theDest + i);
         _mm256_storeu_si256(aDest, BlendWhite8(_mm256_loadu_si256(aDest), s));
     }
+    _mm256_zeroupper();
     BlendWhiteSSE2(theDest + i, theSrc + i, theCount - i);
 }
 
@@ -419,6 +487,7 @@ OVRA_AVX2 void BlendWhiteGatherAVX2(uint32_t* theDest, const uint32_t* theRow, i
         __m256i* aDest = reinterpret_cast<__m256i*>(theDest + i);
         _mm256_storeu_si256(aDest, BlendWhite8(_mm256_loadu_si256(aDest), s));
     }
+    _mm256_zeroupper();
     BlendWhiteGatherSSE2(theDest + i, theRow, theRowWidth, theColumns + i, theCount - i);
 }
 
@@ -432,6 +501,7 @@ OVRA_AVX2 void AddAVX2(uint32_t* theDest, const uint32_t* theSrc, int theCount)
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theSrc + i));
         _mm256_storeu_si256(aDest, _mm256_adds_epu8(_mm256_loadu_si256(aDest), _mm256_and_si256(s, aColour)));
     }
+    _mm256_zeroupper();
     AddSSE2(theDest + i, theSrc + i, theCount - i);
 }
 
@@ -450,6 +520,7 @@ OVRA_AVX2 void AddAlphaAVX2(uint32_t* theDest, const uint32_t* theSrc, int theCo
         _mm256_storeu_si256(aDest,
                             _mm256_adds_epu8(_mm256_loadu_si256(aDest), _mm256_and_si256(anAdded, aColour)));
     }
+    _mm256_zeroupper();
     AddAlphaSSE2(theDest + i, theSrc + i, theCount - i);
 }
 
@@ -498,11 +569,12 @@ OVRA_AVX2 void RotateWhiteAVX2(uint32_t* theDest, int theCount, const uint32_t* 
         StoreSample(theDest[i + 1], static_cast<uint32_t>(_mm256_extract_epi32(aPixels, 4)) & 0xFFFFFF,
                     static_cast<uint32_t>(_mm256_extract_epi16(anAlpha, 8)));
     }
+    _mm256_zeroupper();
     RotateWhiteSSE2(theDest + i, theCount - i, theOrigin, theStride, u, v, cu, sv);
 }
 
-const BlitSpanFuncs AVX2_FUNCS = {CopyAVX2, BlendOpaqueAVX2, BlendWhiteAVX2, BlendWhiteGatherAVX2,
-                                  AddAVX2,  AddAlphaAVX2,    RotateWhiteAVX2};
+const BlitSpanFuncs AVX2_FUNCS = {RunLengthRowAVX2, BlendWhiteAVX2, BlendWhiteGatherAVX2,
+                                  AddAVX2,          AddAlphaAVX2,   RotateWhiteAVX2};
 #endif
 } // namespace
 

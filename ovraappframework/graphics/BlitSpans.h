@@ -16,11 +16,10 @@ enum BlitIsa
 
 struct BlitSpanFuncs
 {
-    // A plain copy, for the opaque runs of sprites (mostly tens to hundreds of pixels).
-    void (*mCopy)(uint32_t* theDest, const uint32_t* theSrc, int theCount);
-    // Blit arithmetic with w = the source alpha into alpha 255: partial pixels onto an
-    // opaque image.
-    void (*mBlendOpaque)(uint32_t* theDest, const uint32_t* theSrc, int theCount);
+    // One row of the run-length path onto an opaque image, theRuns being the source's
+    // alpha run lengths from the row's first pixel: alpha 255 copied, alpha 0 left, any
+    // other blended with w = a into alpha 255. theDest must not overlap theSrc.
+    void (*mRunLengthRow)(uint32_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount);
     // The white blend: alpha 0 leaves the pixel; else A = (255 - Da) * a / 255 + Da and
     // w = a * 255 / A.
     void (*mBlendWhite)(uint32_t* theDest, const uint32_t* theSrc, int theCount);

@@ -29,12 +29,12 @@ void BlendRows(uint32_t* theDestBits, int theDestWidth, int theX, int theY, cons
 }
 
 // Opaque runs are copied, transparent runs skipped and partial pixels blended with their
-// own alpha as weight; the destination stays opaque.
+// own alpha as weight; the destination stays opaque. This form serves palettised sources
+// and an image drawn onto itself, which must be walked pixel by pixel.
 template <class PIXELS>
 void RunLengthRows(uint32_t* theDestBits, int theDestWidth, int theX, int theY, const PIXELS& thePixels,
                    const uint8_t* theRuns, int theSrcWidth, const TRectangle<int>& theSrcRect)
 {
-    const BlitSpanFuncs& aSpans = GetBlitSpanFuncs();
     for (int y = 0; y < theSrcRect.mHeight; y++)
     {
         uint32_t* aDest = theDestBits + static_cast<ptrdiff_t>(theY + y) * theDestWidth + theX;
@@ -44,21 +44,7 @@ void RunLengthRows(uint32_t* theDestBits, int theDestWidth, int theX, int theY, 
         {
             const int aRun = std::min(static_cast<int>(theRuns[aSrc + x]), theSrcRect.mWidth - x);
             const uint32_t anAlpha = thePixels[aSrc + x] >> 24;
-            if constexpr (std::is_same_v<PIXELS, DirectPixels>)
-            {
-                const uint32_t* aFrom = thePixels.mBits + aSrc + x;
-                if (anAlpha == 255)
-                    aSpans.mCopy(aDest + x, aFrom, aRun);
-                else if (anAlpha != 0 && aRun >= 8)
-                    aSpans.mBlendOpaque(aDest + x, aFrom, aRun);
-                else if (anAlpha != 0)
-                {
-                    // Anti-aliased rims make short runs; they are not worth a vector.
-                    for (int i = 0; i < aRun; i++)
-                        aDest[x + i] = 0xFF000000 | BlitArithmetic(aDest[x + i], aFrom[i], aFrom[i] >> 24);
-                }
-            }
-            else if (anAlpha == 255)
+            if (anAlpha == 255)
             {
                 for (int i = x; i < x + aRun; i++)
                     aDest[i] = thePixels[aSrc + i];
@@ -85,6 +71,19 @@ void SpanRows(uint32_t* theDestBits, int theDestWidth, int theX, int theY, const
         theSpan(theDestBits + static_cast<ptrdiff_t>(theY + y) * theDestWidth + theX,
                 theSrcBits + static_cast<ptrdiff_t>(theSrcRect.mY + y) * theSrcWidth + theSrcRect.mX,
                 theSrcRect.mWidth);
+}
+
+// The run-length path row by row through the span kernel.
+void SpanRuns(uint32_t* theDestBits, int theDestWidth, int theX, int theY, const uint32_t* theSrcBits,
+              const uint8_t* theRuns, int theSrcWidth, const TRectangle<int>& theSrcRect)
+{
+    const BlitSpanFuncs& aSpans = GetBlitSpanFuncs();
+    for (int y = 0; y < theSrcRect.mHeight; y++)
+    {
+        const ptrdiff_t aSrc = static_cast<ptrdiff_t>(theSrcRect.mY + y) * theSrcWidth + theSrcRect.mX;
+        aSpans.mRunLengthRow(theDestBits + static_cast<ptrdiff_t>(theY + y) * theDestWidth + theX,
+                             theSrcBits + aSrc, theRuns + aSrc, theSrcRect.mWidth);
+    }
 }
 
 template <class PIXELS> constexpr bool IS_DIRECT = std::is_same_v<std::decay_t<PIXELS>, DirectPixels>;
@@ -140,9 +139,22 @@ void MemoryImage::NormalBlt(Image* theImage, int theX, int theY, const TRectangl
     if (isWhite && !mHasTrans && !mHasAlpha)
     {
         const uint8_t* aRuns = aSrcImage->GetAlphaRunLengths();
-        WithSourcePixels(
-            aSrcImage, [&](const auto& thePixels)
-            { RunLengthRows(aDestBits, mWidth, theX, theY, thePixels, aRuns, aSrcWidth, theSrcRect); });
+        const bool isSelf = aSrcImage == this;
+        WithSourcePixels(aSrcImage,
+                         [&](const auto& thePixels)
+                         {
+                             if constexpr (IS_DIRECT<decltype(thePixels)>)
+                             {
+                                 if (!isSelf)
+                                 {
+                                     SpanRuns(aDestBits, mWidth, theX, theY, thePixels.mBits, aRuns,
+                                              aSrcWidth, theSrcRect);
+                                     return;
+                                 }
+                             }
+                             RunLengthRows(aDestBits, mWidth, theX, theY, thePixels, aRuns, aSrcWidth,
+                                           theSrcRect);
+                         });
     }
     else if (isWhite)
     {

@@ -59,9 +59,6 @@ struct SpanCase
 };
 
 const SpanCase SPAN_CASES[] = {
-    {"copy", &BlitSpanFuncs::mCopy, [](uint32_t, uint32_t s) { return s; }},
-    {"blend opaque", &BlitSpanFuncs::mBlendOpaque,
-     [](uint32_t d, uint32_t s) { return Mix(d, s, ChA(s), 255); }},
     {"blend white", &BlitSpanFuncs::mBlendWhite, WhiteOver},
     {"add", &BlitSpanFuncs::mAdd, [](uint32_t d, uint32_t s) { return AddReference(d, s, false); }},
     {"add with alpha", &BlitSpanFuncs::mAddAlpha,
@@ -97,6 +94,43 @@ TEST(BlitSpansTest, SpanKernelsMatchTheirFormulas)
                                                          aCount);
                 ASSERT_EQ(aDest, anExpected) << IsaName(anIsa) << " " << aCase.mName << ", trial " << aTrial;
             }
+        }
+}
+
+// Run lengths as the image builds them: from each pixel, how many of the row share its
+// alpha class (0, 255, other), at most 255.
+std::vector<uint8_t> RunLengthsOf(const std::vector<uint32_t>& theRow)
+{
+    auto aClass = [](uint32_t thePixel) { return ChA(thePixel) == 0 ? 0 : ChA(thePixel) == 255 ? 1 : 2; };
+    std::vector<uint8_t> aRuns(theRow.size());
+    int aRun = 0;
+    for (size_t i = theRow.size(); i-- > 0;)
+    {
+        aRun = i + 1 < theRow.size() && aClass(theRow[i]) == aClass(theRow[i + 1]) ? aRun + 1 : 1;
+        aRuns[i] = static_cast<uint8_t>(std::min(aRun, 255));
+    }
+    return aRuns;
+}
+
+// The run-length row against the per-pixel formula: rows of long and short runs of each
+// class at every length and alignment, walked from their start or from inside a run,
+// over destinations whose alpha is not always what the flags promised.
+TEST(BlitSpansTest, RunLengthRowsMatchTheirFormula)
+{
+    for (BlitIsa anIsa : SupportedIsas())
+        for (int aTrial = 0; aTrial < 3000; aTrial++)
+        {
+            const int aLength = 1 + aTrial % 97;
+            const std::vector<uint32_t> aRow = MakeSprite(aTrial, aLength + 300, 1, aTrial % 20);
+            const std::vector<uint8_t> aRuns = RunLengthsOf(aRow);
+            const int aStart = aTrial % 300;
+            std::vector<uint32_t> aDest = RandomPixels(aTrial, aLength, aTrial % 5 == 0 ? -1 : 255);
+            std::vector<uint32_t> anExpected(aLength);
+            for (int i = 0; i < aLength; i++)
+                anExpected[i] = OpaqueOver(aDest[i], aRow[aStart + i]);
+            GetBlitSpanFuncs(anIsa).mRunLengthRow(aDest.data(), aRow.data() + aStart, aRuns.data() + aStart,
+                                                  aLength);
+            ASSERT_EQ(aDest, anExpected) << IsaName(anIsa) << ", trial " << aTrial;
         }
 }
 
