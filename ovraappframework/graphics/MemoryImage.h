@@ -26,24 +26,24 @@ constexpr uint32_t MEMORYCHECK_ID = 0x4BEEFADE;
 class MemoryImage : public Image
 {
 public:
-    uint32_t* mBits;         // mWidth * mHeight words and the guard word, or null
-    int mBitsChangedCount;   // raised by every MarkBitsChanged
-    TextureData* mTextureData; // the 3-D code's; only tested for null here
-    int mTextureFlags;       // hints for the 3-D texture code
-    uint32_t* mColorTable;   // 256 entries of a palettised image, or null
-    uint8_t* mColorIndices;  // one table index per pixel, or null
-    bool mForcedMode;        // the transparency flags were fixed; the scan leaves them
-    bool mHasTrans;          // some pixel has alpha 0
-    bool mHasAlpha;          // some pixel has an alpha strictly between 0 and 255
-    bool mIsVolatile;        // the pixels change often; read by the display's blits
-    bool mWantsNoBits;       // keep no 32-bit pixels once something can stand in for them
-    bool mWantsPalette;      // stay palettised
+    uint32_t* mBits;            // mWidth * mHeight words and the guard word, or null
+    int mBitsChangedCount;      // raised by every MarkBitsChanged
+    TextureData* mTextureData;  // the 3-D code's; only tested for null here
+    int mTextureFlags;          // hints for the 3-D texture code
+    uint32_t* mColorTable;      // 256 entries of a palettised image, or null
+    uint8_t* mColorIndices;     // one table index per pixel, or null
+    bool mForcedMode;           // the transparency flags were fixed; the scan leaves them
+    bool mHasTrans;             // some pixel has alpha 0
+    bool mHasAlpha;             // some pixel has an alpha strictly between 0 and 255
+    bool mIsVolatile;           // the pixels change often; read by the display's blits
+    bool mWantsNoBits;          // keep no 32-bit pixels once something can stand in for them
+    bool mWantsPalette;         // stay palettised
     uint32_t* mNativeAlphaData; // premultiplied, in a display's format: a word per pixel or per table entry
     uint8_t* mRLAlphaData;      // alpha run lengths
     uint8_t* mRLAdditiveData;   // additive run lengths
     bool mBitsChanged;          // changed since the last transparency scan
     ImageHost* mApp;            // not owned; may be null
-    bool mNativeAlphaIsTable;         // mNativeAlphaData holds 256 words, one per colour-table entry
+    bool mNativeAlphaIsTable;   // mNativeAlphaData holds 256 words, one per colour-table entry
     NativeDisplay mNativeAlphaFormat; // the pixel format mNativeAlphaData was built for
 
     // Registers with the process-wide host.
@@ -62,8 +62,36 @@ public:
                     int theDrawMode) override;
     // A span pixel whose coverage byte lies outside the map is left unchanged.
     void FillScanLinesWithCoverage(Span* theSpans, int theSpanCount, const Color& theColor, int theDrawMode,
-                                   const uint8_t* theCoverage, int theCoverX, int theCoverY, int theCoverWidth,
-                                   int theCoverHeight) override;
+                                   const uint8_t* theCoverage, int theCoverX, int theCoverY,
+                                   int theCoverWidth, int theCoverHeight) override;
+    // Draws theSrcRect of theImage with its top-left pixel at (theX, theY), tinted by
+    // theColor; mode 0 blends, 1 adds, any other draws nothing. The caller clips both
+    // rectangles to their images. Sources other than software images draw nothing.
+    void Blt(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect, const Color& theColor,
+             int theDrawMode) override;
+    // BltRotated at angle 0 about the rectangle's corner.
+    void BltF(Image* theImage, float theX, float theY, const TRectangle<int>& theSrcRect,
+              const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode) override;
+    // Bilinear 16.16 rotation by theRot radians about (theRotCenterX, theRotCenterY),
+    // relative to the corner drawn at (theX, theY). Every mode but 0 adds. A source
+    // rectangle is cut to its image on the right and bottom; one with a negative origin
+    // draws nothing.
+    void BltRotated(Image* theImage, float theX, float theY, const TRectangle<int>& theSrcRect,
+                    const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode, double theRot,
+                    float theRotCenterX, float theRotCenterY) override;
+    void StretchBlt(Image* theImage, const TRectangle<int>& theDestRect, const TRectangle<int>& theSrcRect,
+                    const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode,
+                    bool fastStretch) override;
+    // The source rectangle centred on (theX, theY), transformed by theMatrix and drawn by
+    // the triangle rasterizer (always in normal mode). The rectangle is cut as for
+    // BltRotated.
+    void BltMatrix(Image* theImage, float theX, float theY, const OvraMatrix3& theMatrix,
+                   const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode,
+                   const TRectangle<int>& theSrcRect, bool linearFilter) override;
+    // Each triangle moved by (theTX, theTY); untextured when theImage is no software image.
+    void BltTexturedTriangles(Image* theImage, const TexturedVertex theVertices[][3], int theNumTriangles,
+                              const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode,
+                              float theTX, float theTY, bool linearFilter) override;
 
     // The derived buffers, built on first use. Null when there is no display to build for.
     virtual uint32_t* GetPremultipliedAlphaData(NativeDisplay* theDisplay);
@@ -92,9 +120,51 @@ public:
     // Lossless: false (and still 32-bit) when the image has more than 256 distinct pixels.
     virtual bool ConvertToPalette();
 
-    void NormalDrawLine(double theStartX, double theStartY, double theEndX, double theEndY, const Color& theColor);
-    void AdditiveDrawLine(double theStartX, double theStartY, double theEndX, double theEndY, const Color& theColor);
-    void NormalDrawLineAA(double theStartX, double theStartY, double theEndX, double theEndY, const Color& theColor);
+    // The two workers of Blt; each ends with MarkBitsChanged unless the source is no
+    // software image. A palettised source is read through its table, never expanded.
+    void NormalBlt(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect,
+                   const Color& theColor);
+    void AdditiveBlt(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect,
+                     const Color& theColor);
+
+    // The bounding box of the turned rectangle within theClipRect; false when empty.
+    static bool CalcRotatedDestRect(float theX, float theY, const TRectangle<int>& theSrcRect,
+                                    const TRectangle<int>& theClipRect, double theRot,
+                                    TRectangle<double>& theDestRect, float theRotCenterX,
+                                    float theRotCenterY);
+    // The destination cut to the clip and the exact sub-pixel source area it shows; false
+    // when that area is empty. The mirrored form takes the source from the right.
+    static bool ClipStretchRects(const TRectangle<int>& theSrcRect, const TRectangle<int>& theClipRect,
+                                 const TRectangle<int>& theDestRect, TRectangle<double>& theSrcRectOut,
+                                 TRectangle<int>& theDestRectOut);
+    static bool ClipStretchMirrorRects(const TRectangle<int>& theSrcRect, const TRectangle<int>& theClipRect,
+                                       const TRectangle<int>& theDestRect, TRectangle<double>& theSrcRectOut,
+                                       TRectangle<int>& theDestRectOut);
+    // Nearest sample, white only (any other colour draws nothing), always blending
+    // normally; each sample's row and column are held inside the source image.
+    void FastStretchBlt(Image* theImage, const TRectangle<int>& theDestRect,
+                        const TRectangle<double>& theSrcRect, const Color& theColor, int theDrawMode);
+    // Separable box filter when shrinking, linear when enlarging; colour and mode unused.
+    void SlowStretchBlt(Image* theImage, const TRectangle<int>& theDestRect,
+                        const TRectangle<double>& theSrcRect, const Color& theColor, int theDrawMode);
+    void RasterizeMatrixBlt(Image* theImage, float theX, float theY, const OvraMatrix3& theMatrix,
+                            const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode,
+                            const TRectangle<int>& theSrcRect, bool linearFilter, uint32_t* theDestBits,
+                            int thePitch, int thePixelFormat);
+    void RasterizeTexturedTriangles(Image* theImage, const TexturedVertex theVertices[][3],
+                                    int theNumTriangles, const TRectangle<int>& theClipRect,
+                                    const Color& theColor, int theDrawMode, float theTX, float theTY,
+                                    bool linearFilter, uint32_t* theDestBits, int thePitch,
+                                    int thePixelFormat);
+    // The rasterizer's format for this image: 0x888 when forced fully opaque, else 0x8888.
+    int GetRasterizerFormat() const;
+
+    void NormalDrawLine(double theStartX, double theStartY, double theEndX, double theEndY,
+                        const Color& theColor);
+    void AdditiveDrawLine(double theStartX, double theStartY, double theEndX, double theEndY,
+                          const Color& theColor);
+    void NormalDrawLineAA(double theStartX, double theStartY, double theEndX, double theEndY,
+                          const Color& theColor);
     // Anti-aliased additive lines are not drawn.
     void AdditiveDrawLineAA(double theStartX, double theStartY, double theEndX, double theEndY,
                             const Color& theColor);
