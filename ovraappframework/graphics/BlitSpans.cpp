@@ -7,6 +7,7 @@
 #include "ovraappframework/graphics/SaturatingAddTable.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
