@@ -84,8 +84,7 @@ public:
 
     virtual void SetVideoMemory(bool wantVideoMemory);
     virtual void SetColorKeyFromFirstPixel();
-    // The software routines on the locked surface. Fills and lines draw through the bits
-    // until their surface forms exist.
+    // The software routines on the locked surface; none clips.
     virtual void NormalFillRect(const TRectangle<int>& theRect, const Color& theColor);
     virtual void AdditiveFillRect(const TRectangle<int>& theRect, const Color& theColor);
     virtual void NormalBlt(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect,

@@ -60,8 +60,9 @@ void DDImage::FillRect(const TRectangle<int>& theRect, const Color& theColor, in
     {
         if (theDrawMode == DrawMode_Normal)
             NormalFillRect(theRect, theColor);
-        else
+        else if (theDrawMode == DrawMode_Additive)
             AdditiveFillRect(theRect, theColor);
+        DeleteNonSurfaceData();
         return;
     }
     DrawThroughBits([&] { MemoryImage::FillRect(theRect, theColor, theDrawMode); });
@@ -93,8 +94,9 @@ void DDImage::DrawLine(double theStartX, double theStartY, double theEndX, doubl
             ScanTransparency();
             if (theDrawMode == DrawMode_Normal)
                 NormalDrawLine(theStartX, theStartY, theEndX, theEndY, theColor);
-            else
+            else if (theDrawMode == DrawMode_Additive)
                 AdditiveDrawLine(theStartX, theStartY, theEndX, theEndY, theColor);
+            DeleteNonSurfaceData();
         }
         return;
     }
@@ -116,27 +118,14 @@ void DDImage::DrawLineAA(double theStartX, double theStartY, double theEndX, dou
             ScanTransparency();
             if (theDrawMode == DrawMode_Normal)
                 NormalDrawLineAA(theStartX, theStartY, theEndX, theEndY, theColor);
-            else
+            else if (theDrawMode == DrawMode_Additive)
                 AdditiveDrawLineAA(theStartX, theStartY, theEndX, theEndY, theColor);
+            DeleteNonSurfaceData();
         }
         return;
     }
     DrawThroughBits(
         [&] { MemoryImage::DrawLineAA(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode); });
-}
-
-void DDImage::FillScanLinesWithCoverage(Span* theSpans, int theSpanCount, const Color& theColor,
-                                        int theDrawMode, const uint8_t* theCoverage, int theCoverX,
-                                        int theCoverY, int theCoverWidth, int theCoverHeight)
-{
-    if (Is3DTarget(this))
-        return;
-    DrawThroughBits(
-        [&]
-        {
-            MemoryImage::FillScanLinesWithCoverage(theSpans, theSpanCount, theColor, theDrawMode, theCoverage,
-                                                   theCoverX, theCoverY, theCoverWidth, theCoverHeight);
-        });
 }
 
 void DDImage::SurfaceBlt(DDImage* theSource, int theX, int theY, const TRectangle<int>& theSrcRect)
@@ -292,45 +281,5 @@ void DDImage::StretchBltMirror(Image* theImage, const TRectangle<int>& theDestRe
             MemoryImage::StretchBltMirror(theImage, theDestRect, theSrcRect, theClipRect, theColor,
                                           theDrawMode, fastStretch);
         });
-}
-
-// Until the fills and lines on the surface exist they draw through the bits.
-void DDImage::NormalFillRect(const TRectangle<int>& theRect, const Color& theColor)
-{
-    DrawThroughBits([&] { MemoryImage::FillRect(theRect, theColor, DrawMode_Normal); });
-}
-
-void DDImage::AdditiveFillRect(const TRectangle<int>& theRect, const Color& theColor)
-{
-    DrawThroughBits([&] { MemoryImage::FillRect(theRect, theColor, DrawMode_Additive); });
-}
-
-void DDImage::NormalDrawLine(double theStartX, double theStartY, double theEndX, double theEndY,
-                             const Color& theColor)
-{
-    DrawThroughBits(
-        [&] { MemoryImage::DrawLine(theStartX, theStartY, theEndX, theEndY, theColor, DrawMode_Normal); });
-}
-
-void DDImage::AdditiveDrawLine(double theStartX, double theStartY, double theEndX, double theEndY,
-                               const Color& theColor)
-{
-    DrawThroughBits(
-        [&] { MemoryImage::DrawLine(theStartX, theStartY, theEndX, theEndY, theColor, DrawMode_Additive); });
-}
-
-void DDImage::NormalDrawLineAA(double theStartX, double theStartY, double theEndX, double theEndY,
-                               const Color& theColor)
-{
-    DrawThroughBits(
-        [&] { MemoryImage::DrawLineAA(theStartX, theStartY, theEndX, theEndY, theColor, DrawMode_Normal); });
-}
-
-void DDImage::AdditiveDrawLineAA(double theStartX, double theStartY, double theEndX, double theEndY,
-                                 const Color& theColor)
-{
-    DrawThroughBits(
-        [&]
-        { MemoryImage::DrawLineAA(theStartX, theStartY, theEndX, theEndY, theColor, DrawMode_Additive); });
 }
 } // namespace Ovra
