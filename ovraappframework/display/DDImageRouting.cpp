@@ -31,19 +31,6 @@ bool DDImage::SurfaceDrawingAllowed() const
     return mDDInterface != nullptr && !mHasAlpha && !mHasTrans && !mDDInterface->mIs3D;
 }
 
-template <class Draw> void DDImage::DrawThroughBits(Draw theDraw)
-{
-    // A read-back that cannot lock gives no bits to draw into.
-    if (mSurface != nullptr && mBits == nullptr && GetBits() == nullptr)
-        return;
-    theDraw();
-    if (mSurfaceSet && mSurface != nullptr)
-    {
-        WriteBitsToSurface();
-        DeleteNonSurfaceData();
-    }
-}
-
 bool DDImage::FillPolygon3D(const TPoint<int>*, int, const TRectangle<int>*, const Color&, int, int, int,
                             bool)
 {
@@ -205,21 +192,6 @@ void DDImage::BltRotated(Image* theImage, float theX, float theY, const TRectang
         });
 }
 
-void DDImage::StretchBlt(Image* theImage, const TRectangle<int>& theDestRect,
-                         const TRectangle<int>& theSrcRect, const TRectangle<int>& theClipRect,
-                         const Color& theColor, int theDrawMode, bool fastStretch)
-{
-    theImage->mDrawn = true;
-    if (Is3DTarget(this))
-        return;
-    DrawThroughBits(
-        [&]
-        {
-            MemoryImage::StretchBlt(theImage, theDestRect, theSrcRect, theClipRect, theColor, theDrawMode,
-                                    fastStretch);
-        });
-}
-
 void DDImage::BltMatrix(Image* theImage, float theX, float theY, const OvraMatrix3& theMatrix,
                         const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode,
                         const TRectangle<int>& theSrcRect, bool linearFilter)
@@ -268,18 +240,4 @@ void DDImage::BltMirror(Image* theImage, int theX, int theY, const TRectangle<in
     DeleteNonSurfaceData();
 }
 
-void DDImage::StretchBltMirror(Image* theImage, const TRectangle<int>& theDestRect,
-                               const TRectangle<int>& theSrcRect, const TRectangle<int>& theClipRect,
-                               const Color& theColor, int theDrawMode, bool fastStretch)
-{
-    theImage->mDrawn = true;
-    if (Is3DTarget(this))
-        return;
-    DrawThroughBits(
-        [&]
-        {
-            MemoryImage::StretchBltMirror(theImage, theDestRect, theSrcRect, theClipRect, theColor,
-                                          theDrawMode, fastStretch);
-        });
-}
 } // namespace Ovra
