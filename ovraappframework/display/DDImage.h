@@ -84,8 +84,7 @@ public:
 
     virtual void SetVideoMemory(bool wantVideoMemory);
     virtual void SetColorKeyFromFirstPixel();
-    // The software routines on the locked surface. Fills and lines draw through the bits
-    // until their surface forms exist.
+    // The software routines on the locked surface; none clips.
     virtual void NormalFillRect(const TRectangle<int>& theRect, const Color& theColor);
     virtual void AdditiveFillRect(const TRectangle<int>& theRect, const Color& theColor);
     virtual void NormalBlt(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect,
@@ -120,7 +119,23 @@ private:
     // Runs a base operation on the bits; an adopted surface gets the result written back.
     template <class Draw> void DrawThroughBits(Draw theDraw);
     void WriteBitsToSurface();
+    // The nearest-sample stretch onto the locked surface; false when the lock failed.
+    bool NearestStretch(MemoryImage* theSource, const TRectangle<int>& theDestRect,
+                        const TRectangle<double>& theSrcRect, const Color& theColor, int theDrawMode, bool mirror);
     // The copy of NormalBlt's DirectDraw path and of Blt onto the 3-D target.
     void SurfaceBlt(DDImage* theSource, int theX, int theY, const TRectangle<int>& theSrcRect);
 };
+
+template <class Draw> inline void DDImage::DrawThroughBits(Draw theDraw)
+{
+    // A read-back that cannot lock gives no bits to draw into.
+    if (mSurface != nullptr && mBits == nullptr && GetBits() == nullptr)
+        return;
+    theDraw();
+    if (mSurfaceSet && mSurface != nullptr)
+    {
+        WriteBitsToSurface();
+        DeleteNonSurfaceData();
+    }
+}
 } // namespace Ovra

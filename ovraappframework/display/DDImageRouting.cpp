@@ -31,19 +31,6 @@ bool DDImage::SurfaceDrawingAllowed() const
     return mDDInterface != nullptr && !mHasAlpha && !mHasTrans && !mDDInterface->mIs3D;
 }
 
-template <class Draw> void DDImage::DrawThroughBits(Draw theDraw)
-{
-    // A read-back that cannot lock gives no bits to draw into.
-    if (mSurface != nullptr && mBits == nullptr && GetBits() == nullptr)
-        return;
-    theDraw();
-    if (mSurfaceSet && mSurface != nullptr)
-    {
-        WriteBitsToSurface();
-        DeleteNonSurfaceData();
-    }
-}
-
 bool DDImage::FillPolygon3D(const TPoint<int>*, int, const TRectangle<int>*, const Color&, int, int, int,
                             bool)
 {
@@ -60,8 +47,9 @@ void DDImage::FillRect(const TRectangle<int>& theRect, const Color& theColor, in
     {
         if (theDrawMode == DrawMode_Normal)
             NormalFillRect(theRect, theColor);
-        else
+        else if (theDrawMode == DrawMode_Additive)
             AdditiveFillRect(theRect, theColor);
+        DeleteNonSurfaceData();
         return;
     }
     DrawThroughBits([&] { MemoryImage::FillRect(theRect, theColor, theDrawMode); });
@@ -93,8 +81,9 @@ void DDImage::DrawLine(double theStartX, double theStartY, double theEndX, doubl
             ScanTransparency();
             if (theDrawMode == DrawMode_Normal)
                 NormalDrawLine(theStartX, theStartY, theEndX, theEndY, theColor);
-            else
+            else if (theDrawMode == DrawMode_Additive)
                 AdditiveDrawLine(theStartX, theStartY, theEndX, theEndY, theColor);
+            DeleteNonSurfaceData();
         }
         return;
     }
@@ -116,27 +105,14 @@ void DDImage::DrawLineAA(double theStartX, double theStartY, double theEndX, dou
             ScanTransparency();
             if (theDrawMode == DrawMode_Normal)
                 NormalDrawLineAA(theStartX, theStartY, theEndX, theEndY, theColor);
-            else
+            else if (theDrawMode == DrawMode_Additive)
                 AdditiveDrawLineAA(theStartX, theStartY, theEndX, theEndY, theColor);
+            DeleteNonSurfaceData();
         }
         return;
     }
     DrawThroughBits(
         [&] { MemoryImage::DrawLineAA(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode); });
-}
-
-void DDImage::FillScanLinesWithCoverage(Span* theSpans, int theSpanCount, const Color& theColor,
-                                        int theDrawMode, const uint8_t* theCoverage, int theCoverX,
-                                        int theCoverY, int theCoverWidth, int theCoverHeight)
-{
-    if (Is3DTarget(this))
-        return;
-    DrawThroughBits(
-        [&]
-        {
-            MemoryImage::FillScanLinesWithCoverage(theSpans, theSpanCount, theColor, theDrawMode, theCoverage,
-                                                   theCoverX, theCoverY, theCoverWidth, theCoverHeight);
-        });
 }
 
 void DDImage::SurfaceBlt(DDImage* theSource, int theX, int theY, const TRectangle<int>& theSrcRect)
@@ -216,21 +192,6 @@ void DDImage::BltRotated(Image* theImage, float theX, float theY, const TRectang
         });
 }
 
-void DDImage::StretchBlt(Image* theImage, const TRectangle<int>& theDestRect,
-                         const TRectangle<int>& theSrcRect, const TRectangle<int>& theClipRect,
-                         const Color& theColor, int theDrawMode, bool fastStretch)
-{
-    theImage->mDrawn = true;
-    if (Is3DTarget(this))
-        return;
-    DrawThroughBits(
-        [&]
-        {
-            MemoryImage::StretchBlt(theImage, theDestRect, theSrcRect, theClipRect, theColor, theDrawMode,
-                                    fastStretch);
-        });
-}
-
 void DDImage::BltMatrix(Image* theImage, float theX, float theY, const OvraMatrix3& theMatrix,
                         const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode,
                         const TRectangle<int>& theSrcRect, bool linearFilter)
@@ -279,58 +240,4 @@ void DDImage::BltMirror(Image* theImage, int theX, int theY, const TRectangle<in
     DeleteNonSurfaceData();
 }
 
-void DDImage::StretchBltMirror(Image* theImage, const TRectangle<int>& theDestRect,
-                               const TRectangle<int>& theSrcRect, const TRectangle<int>& theClipRect,
-                               const Color& theColor, int theDrawMode, bool fastStretch)
-{
-    theImage->mDrawn = true;
-    if (Is3DTarget(this))
-        return;
-    DrawThroughBits(
-        [&]
-        {
-            MemoryImage::StretchBltMirror(theImage, theDestRect, theSrcRect, theClipRect, theColor,
-                                          theDrawMode, fastStretch);
-        });
-}
-
-// Until the fills and lines on the surface exist they draw through the bits.
-void DDImage::NormalFillRect(const TRectangle<int>& theRect, const Color& theColor)
-{
-    DrawThroughBits([&] { MemoryImage::FillRect(theRect, theColor, DrawMode_Normal); });
-}
-
-void DDImage::AdditiveFillRect(const TRectangle<int>& theRect, const Color& theColor)
-{
-    DrawThroughBits([&] { MemoryImage::FillRect(theRect, theColor, DrawMode_Additive); });
-}
-
-void DDImage::NormalDrawLine(double theStartX, double theStartY, double theEndX, double theEndY,
-                             const Color& theColor)
-{
-    DrawThroughBits(
-        [&] { MemoryImage::DrawLine(theStartX, theStartY, theEndX, theEndY, theColor, DrawMode_Normal); });
-}
-
-void DDImage::AdditiveDrawLine(double theStartX, double theStartY, double theEndX, double theEndY,
-                               const Color& theColor)
-{
-    DrawThroughBits(
-        [&] { MemoryImage::DrawLine(theStartX, theStartY, theEndX, theEndY, theColor, DrawMode_Additive); });
-}
-
-void DDImage::NormalDrawLineAA(double theStartX, double theStartY, double theEndX, double theEndY,
-                               const Color& theColor)
-{
-    DrawThroughBits(
-        [&] { MemoryImage::DrawLineAA(theStartX, theStartY, theEndX, theEndY, theColor, DrawMode_Normal); });
-}
-
-void DDImage::AdditiveDrawLineAA(double theStartX, double theStartY, double theEndX, double theEndY,
-                                 const Color& theColor)
-{
-    DrawThroughBits(
-        [&]
-        { MemoryImage::DrawLineAA(theStartX, theStartY, theEndX, theEndY, theColor, DrawMode_Additive); });
-}
 } // namespace Ovra

@@ -313,15 +313,27 @@ bool DDInterface::Redraw(TRectangle<int>* theClipRect)
     if (mDrawSurface->Lock(nullptr, &aDesc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr) == DD_OK)
         mDrawSurface->Unlock(nullptr);
 
-    // The software cursor is not drawn into frames yet; its position is committed.
     HRESULT aResult;
     const char* aStep;
     if (mIsWindowed)
     {
         mCursorX = mNextCursorX;
         mCursorY = mNextCursorY;
-        IDirectDrawSurface* aSource = mVideoOnlyDraw ? mSecondarySurface : mDrawSurface;
-        aResult = mPrimarySurface->Blt(&aDest, aSource, &aSrc, aFlags, &aFX);
+        if (mVideoOnlyDraw)
+        {
+            aResult = mPrimarySurface->Blt(&aDest, mSecondarySurface, &aSrc, aFlags, &aFX);
+            DrawCursor(mPrimarySurface, true);
+        }
+        else
+        {
+            // The cursor rides along in the frame; the draw surface gets its pixels back, and
+            // the saved area still describes what lies under the cursor on the screen.
+            DrawCursor(mDrawSurface, false);
+            aResult = mPrimarySurface->Blt(&aDest, mDrawSurface, &aSrc, aFlags, &aFX);
+            const bool hasArea = mHasOldCursorArea;
+            RestoreCursorArea(mDrawSurface, false);
+            mHasOldCursorArea = hasArea;
+        }
         aStep = "Redraw Windowed";
     }
     else if (mApp->GetFullScreenPageFlip() && !mApp->GetInPopup())
@@ -330,6 +342,7 @@ bool DDInterface::Redraw(TRectangle<int>* theClipRect)
             mSecondarySurface->Blt(&aDest, mDrawSurface, &aSrc, aFlags, &aFX);
         mCursorX = mNextCursorX;
         mCursorY = mNextCursorY;
+        DrawCursor(mSecondarySurface, true);
         aResult = mPrimarySurface->Flip(nullptr, DDFLIP_WAIT);
         aStep = "Redraw FullScreen Flip";
     }

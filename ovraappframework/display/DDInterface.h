@@ -116,11 +116,27 @@ public:
     uint32_t GetNativeColor(uint32_t theRGB);
     static std::string ResultToString(int theResult);
 
+    // The software cursor. SetCursorImage: true when the image changed. SetCursorPos is the
+    // cursor thread's; the rest run under the lock inside Redraw.
+    bool SetCursorImage(Image* theImage);
+    void SetCursorPos(int theX, int theY);
+    void DrawCursor(IDirectDrawSurface* theSurface, bool isScreen);
+    void RestoreCursorArea(IDirectDrawSurface* theSurface, bool isScreen);
+    void MoveCursor(IDirectDrawSurface* theSurface, bool isScreen, int theX, int theY);
+
     // The display images made without naming one belong to; null when none.
     static DDInterface* GetCurrent();
     static void SetCurrent(DDInterface* theDisplay);
 
 private:
+    TRectangle<int> CursorArea(int theX, int theY) const;
+    // The cursor area at (theX, theY) cut to theClip: relative to the area's corner, and on
+    // the surface (moved to screen coordinates with isScreen).
+    void CursorRects(int theX, int theY, const TRectangle<int>& theClip, bool isScreen, TRectangle<int>* theLocal,
+                     TRectangle<int>* theScreen) const;
+    // Copies theScreen of theSurface to theLocal of theArea, a second time cut to the primary.
+    bool SaveCursorBackground(IDirectDrawSurface* theArea, IDirectDrawSurface* theSurface, TRectangle<int> theLocal,
+                              TRectangle<int> theScreen);
     int InitWindowed(HWND theWindow);
     int InitFullScreen(HWND theWindow);
     int InitDrawSurfaceAndClipper(HWND theWindow, const char* theSurfaceStep, const char* theClipperStep);

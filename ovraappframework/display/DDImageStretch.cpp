@@ -1,0 +1,318 @@
+// Stretched and mirrored-stretched blits onto the surface: the DirectDraw copy for plain
+// opaque sources, and the sixteen nearest-sample loops (mode x source kind x colourising x
+// pixel size), chosen once per call.
+#include "ovraappframework/display/DDImage.h"
+#include "ovraappframework/display/DDInterface.h"
+#include "ovraappframework/display/DDSurfacePixels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
+namespace Ovra
+{
+namespace
+{
+using namespace surf;
+
+bool IsWhite(const Color& theColor)
+{
+    return theColor.mRed == 255 && theColor.mGreen == 255 && theColor.mBlue == 255 && theColor.mAlpha == 255;
+}
+
+// theDestRect cut to theClipRect and the sub-pixel source that maps onto it; for a mirror
+// the columns cut on the right come off the source's left.
+bool ClipStretch(const TRectangle<int>& theSrcRect, const TRectangle<int>& theClipRect,
+                 const TRectangle<int>& theDestRect, bool mirror, TRectangle<double>* theOutSrc,
+                 TRectangle<int>* theOutDest)
+{
+    *theOutDest = theDestRect.Intersection(theClipRect);
+    const double fx = static_cast<double>(theSrcRect.mWidth) / theDestRect.mWidth;
+    const double fy = static_cast<double>(theSrcRect.mHeight) / theDestRect.mHeight;
+    const int aLeftCut = theOutDest->mX - theDestRect.mX;
+    const int aRightCut = (theDestRect.mWidth - theOutDest->mWidth) - aLeftCut;
+    theOutSrc->mX = theSrcRect.mX + (mirror ? aRightCut : aLeftCut) * fx;
+    theOutSrc->mY = theSrcRect.mY + (theOutDest->mY - theDestRect.mY) * fy;
+    theOutSrc->mWidth = theSrcRect.mWidth + (theOutDest->mWidth - theDestRect.mWidth) * fx;
+    theOutSrc->mHeight = theSrcRect.mHeight + (theOutDest->mHeight - theDestRect.mHeight) * fy;
+    return theOutSrc->mWidth > 0 && theOutSrc->mHeight > 0;
+}
+
+struct StretchWalk
+{
+    const uint32_t* mNative;
+    const uint8_t* mIndices; // palettised source
+    int mSrcWidth;
+    int mSrcHeight;
+    int mSrcX;  // 16.16
+    int mSrcY;  // 16.16
+    int mXInc;
+    int mYInc;
+    uint8_t* mDest; // first pixel of the first row (the last column for a mirror)
+    int mPitch;
+    int mWidth;
+    int mHeight;
+};
+
+enum class StretchMode
+{
+    NormalWhite,
+    NormalColor,
+    AddWhite,
+    AddColor,
+};
+
+struct StretchColor
+{
+    uint32_t M[3];
+    int S[3];
+    uint32_t k[3];
+    uint32_t ca;
+    AddTables mAdd;
+};
+
+template <class Cls, StretchMode Mode, bool Palettised, bool Mirror>
+void StretchLoop(const StretchWalk& w, const StretchColor& c)
+{
+    typedef typename Cls::Pixel P;
+    constexpr int STEP = Mirror ? -1 : 1;
+    int aSrcY = w.mSrcY;
+    for (int y = 0; y < w.mHeight; y++, aSrcY += w.mYInc)
+    {
+        // Rows and columns sampled outside the source image are held at its edge.
+        const int aRow = std::clamp(aSrcY >> 16, 0, w.mSrcHeight - 1);
+        P* d = reinterpret_cast<P*>(w.mDest + static_cast<std::ptrdiff_t>(y) * w.mPitch);
+        int aSrcX = w.mSrcX;
+        for (int x = 0; x < w.mWidth; x++, aSrcX += w.mXInc, d += STEP)
+        {
+            const int aColumn = std::clamp(aSrcX >> 16, 0, w.mSrcWidth - 1);
+            const std::ptrdiff_t anIndex = static_cast<std::ptrdiff_t>(aRow) * w.mSrcWidth + aColumn;
+            const uint32_t s = Palettised ? w.mNative[w.mIndices[anIndex]] : w.mNative[anIndex];
+            const uint32_t dv = *d;
+            const uint32_t a = s >> 24;
+            uint32_t aResult = 0;
+            if constexpr (Mode == StretchMode::NormalWhite)
+            {
+                if (a == 0)
+                    continue;
+                for (int i = 0; i < 3; i++)
+                    aResult += (((dv & c.M[i]) * (256 - a)) >> 8) & c.M[i];
+                aResult += s;
+            }
+            else if constexpr (Mode == StretchMode::NormalColor)
+            {
+                const uint32_t a2 = a * c.ca / 255;
+                if (a2 == 0)
+                    continue;
+                for (int i = 0; i < 3; i++)
+                    aResult += ((((dv & c.M[i]) * (256 - a2)) + ((s & c.M[i]) * c.k[i])) >> 8) & c.M[i];
+            }
+            else
+            {
+                if (s == 0)
+                    continue;
+                for (int i = 0; i < 3; i++)
+                {
+                    const uint32_t anAddIndex =
+                        Mode == StretchMode::AddWhite
+                            ? ((dv & c.M[i]) + (s & c.M[i])) >> c.S[i]
+                            : ((dv & c.M[i]) >> c.S[i]) + ((((s & c.M[i]) >> c.S[i]) * c.k[i]) >> 8);
+                    aResult |= c.mAdd.Channel(i, anAddIndex);
+                }
+            }
+            *d = static_cast<P>(aResult);
+        }
+    }
+}
+
+template <class Cls, bool Mirror>
+void RunStretch(StretchMode theMode, bool isPalettised, const StretchWalk& w, const StretchColor& c)
+{
+    auto aRun = [&](auto aPalettised)
+    {
+        constexpr bool PAL = decltype(aPalettised)::value;
+        switch (theMode)
+        {
+        case StretchMode::NormalWhite:
+            StretchLoop<Cls, StretchMode::NormalWhite, PAL, Mirror>(w, c);
+            break;
+        case StretchMode::NormalColor:
+            StretchLoop<Cls, StretchMode::NormalColor, PAL, Mirror>(w, c);
+            break;
+        case StretchMode::AddWhite:
+            StretchLoop<Cls, StretchMode::AddWhite, PAL, Mirror>(w, c);
+            break;
+        case StretchMode::AddColor:
+            StretchLoop<Cls, StretchMode::AddColor, PAL, Mirror>(w, c);
+            break;
+        }
+    };
+    if (isPalettised)
+        aRun(std::true_type{});
+    else
+        aRun(std::false_type{});
+}
+
+int Fixed(double theValue)
+{
+    return static_cast<int>(std::clamp(std::trunc(theValue), -2147483648.0, 2147483647.0));
+}
+} // namespace
+
+bool DDImage::NearestStretch(MemoryImage* theSource, const TRectangle<int>& theDestRect,
+                             const TRectangle<double>& theSrcRect, const Color& theColor, int theDrawMode,
+                             bool mirror)
+{
+    theSource->ScanTransparency();
+    const uint32_t* aNative = theSource->GetPremultipliedAlphaData(mDDInterface);
+    if (!LockSurface())
+        return false;
+    const DDSURFACEDESC& aDesc = mLockedSurfaceDesc;
+    const bool isPalettised = theSource->mNativeAlphaIsTable;
+    const PixelClass aClass = ClassOf(aDesc);
+    if (aDesc.lpSurface == nullptr || aNative == nullptr || (isPalettised && theSource->mColorIndices == nullptr) ||
+        theSource->mWidth <= 0 || theSource->mHeight <= 0)
+    {
+        UnlockSurface();
+        return true;
+    }
+    const int aBytes = aClass == PixelClass::Bits32 ? 4 : 2;
+    StretchWalk w;
+    w.mNative = aNative;
+    w.mIndices = isPalettised ? theSource->mColorIndices : nullptr;
+    w.mSrcWidth = theSource->mWidth;
+    w.mSrcHeight = theSource->mHeight;
+    w.mSrcX = Fixed(theSrcRect.mX * 65536);
+    w.mSrcY = Fixed(theSrcRect.mY * 65536);
+    w.mXInc = Fixed(theSrcRect.mWidth * 65536 / theDestRect.mWidth);
+    w.mYInc = Fixed(theSrcRect.mHeight * 65536 / theDestRect.mHeight);
+    w.mDest = static_cast<uint8_t*>(aDesc.lpSurface) + static_cast<std::ptrdiff_t>(theDestRect.mY) * aDesc.lPitch +
+              static_cast<std::ptrdiff_t>(theDestRect.mX) * aBytes;
+    w.mPitch = aDesc.lPitch;
+    w.mWidth = theDestRect.mWidth;
+    w.mHeight = theDestRect.mHeight;
+
+    StretchColor c;
+    c.M[0] = aDesc.ddpfPixelFormat.dwRBitMask;
+    c.M[1] = aDesc.ddpfPixelFormat.dwGBitMask;
+    c.M[2] = aDesc.ddpfPixelFormat.dwBBitMask;
+    c.S[0] = mDDInterface->mRedShift;
+    c.S[1] = mDDInterface->mGreenShift;
+    c.S[2] = mDDInterface->mBlueShift;
+    c.ca = ClampChannel(theColor.mAlpha);
+    c.k[0] = ClampChannel(theColor.mRed) * c.ca / 255;
+    c.k[1] = ClampChannel(theColor.mGreen) * c.ca / 255;
+    c.k[2] = ClampChannel(theColor.mBlue) * c.ca / 255;
+    c.mAdd = MakeAddTables(*mDDInterface, aDesc);
+    const bool isWhite = IsWhite(theColor);
+    const StretchMode aMode = theDrawMode == DrawMode_Normal ? (isWhite ? StretchMode::NormalWhite : StretchMode::NormalColor)
+                                                              : (isWhite ? StretchMode::AddWhite : StretchMode::AddColor);
+    if (aMode == StretchMode::NormalWhite || aMode == StretchMode::NormalColor || c.mAdd.Valid())
+        WithPixelClass(aClass,
+                       [&](auto aTag)
+                       {
+                           if (mirror)
+                               RunStretch<decltype(aTag), true>(aMode, isPalettised, w, c);
+                           else
+                               RunStretch<decltype(aTag), false>(aMode, isPalettised, w, c);
+                       });
+    UnlockSurface();
+    return true;
+}
+
+void DDImage::StretchBlt(Image* theImage, const TRectangle<int>& theDestRectOrig, const TRectangle<int>& theSrcRectOrig,
+                         const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode, bool fastStretch)
+{
+    theImage->mDrawn = true;
+    DDImage* aDDSource = dynamic_cast<DDImage*>(theImage);
+    MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
+    ScanTransparency();
+    if (Is3DTarget(this))
+        return; // the renderer's, once it exists
+    if (mDDInterface == nullptr || (!fastStretch && (mHasAlpha || mHasTrans || mDDInterface->mIs3D)))
+    {
+        DrawThroughBits(
+            [&]
+            {
+                MemoryImage::StretchBlt(theImage, theDestRectOrig, theSrcRectOrig, theClipRect, theColor,
+                                        theDrawMode, fastStretch);
+            });
+        return;
+    }
+    TRectangle<int> theDestRect;
+    TRectangle<double> theSrcRect;
+    if (!ClipStretch(theSrcRectOrig, theClipRect, theDestRectOrig, false, &theSrcRect, &theDestRect))
+        return;
+    if (!fastStretch)
+    {
+        // The filtered path draws through the software image until its stretch is here.
+        DrawThroughBits(
+            [&]
+            {
+                MemoryImage::StretchBlt(theImage, theDestRectOrig, theSrcRectOrig, theClipRect, theColor,
+                                        theDrawMode, fastStretch);
+            });
+        return;
+    }
+    if (aDDSource != nullptr && IsWhite(theColor) && theDrawMode == DrawMode_Normal && !aDDSource->mHasAlpha &&
+        aDDSource->GetSurface() != nullptr)
+    {
+        IDirectDrawSurface* aDest = GetSurface();
+        if (aDest == nullptr)
+            return;
+        DDBLTFX aFX;
+        std::memset(&aFX, 0, sizeof(aFX));
+        aFX.dwSize = sizeof(DDBLTFX);
+        RECT aDestRect = {theDestRect.mX, theDestRect.mY, theDestRect.mX + theDestRect.mWidth,
+                          theDestRect.mY + theDestRect.mHeight};
+        RECT aSrcRect = {static_cast<int>(theSrcRect.mX), static_cast<int>(theSrcRect.mY),
+                         static_cast<int>(theSrcRect.mX + theSrcRect.mWidth),
+                         static_cast<int>(theSrcRect.mY + theSrcRect.mHeight)};
+        if (mLockCount > 0)
+            aDest->Unlock(nullptr);
+        aDest->Blt(&aDestRect, aDDSource->mSurface, &aSrcRect,
+                   DDBLT_WAIT | (aDDSource->mHasTrans ? DDBLT_KEYSRC : 0), &aFX);
+        if (mLockCount > 0 && aDest->Lock(nullptr, &mLockedSurfaceDesc, DDLOCK_WAIT, nullptr) != DD_OK)
+        {
+            mLockedSurfaceDesc.lpSurface = nullptr;
+            return;
+        }
+    }
+    else if (aSource != nullptr)
+    {
+        if (!NearestStretch(aSource, theDestRect, theSrcRect, theColor, theDrawMode, false))
+            return;
+    }
+    DeleteNonSurfaceData();
+}
+
+void DDImage::StretchBltMirror(Image* theImage, const TRectangle<int>& theDestRectOrig,
+                               const TRectangle<int>& theSrcRectOrig, const TRectangle<int>& theClipRect,
+                               const Color& theColor, int theDrawMode, bool)
+{
+    theImage->mDrawn = true;
+    MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
+    ScanTransparency();
+    if (Is3DTarget(this))
+        return;
+    if (mDDInterface == nullptr)
+    {
+        DrawThroughBits(
+            [&]
+            {
+                MemoryImage::StretchBltMirror(theImage, theDestRectOrig, theSrcRectOrig, theClipRect, theColor,
+                                              theDrawMode, false);
+            });
+        return;
+    }
+    TRectangle<int> theDestRect;
+    TRectangle<double> theSrcRect;
+    if (!ClipStretch(theSrcRectOrig, theClipRect, theDestRectOrig, true, &theSrcRect, &theDestRect))
+        return;
+    theDestRect.mX += theDestRect.mWidth - 1;
+    if (aSource != nullptr && !NearestStretch(aSource, theDestRect, theSrcRect, theColor, theDrawMode, true))
+        return;
+    DeleteNonSurfaceData();
+}
+} // namespace Ovra
