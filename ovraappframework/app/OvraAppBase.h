@@ -3,10 +3,10 @@
 // interface, runs start-up and shut-down and the fixed-step update and draw loop, and
 // keeps the typed properties and the string table.
 // Sources: OvraAppBase.cpp (construction, destruction, properties, hosts),
-// OvraAppBaseLifecycle.cpp (Init, Start, Shutdown, the loading thread, display set-up),
-// OvraAppBaseLoop.cpp (the main loop), OvraAppBaseDisplay.cpp (the display, present and
-// recovery), OvraAppBaseServices.cpp (dialogs' safe-delete
-// queue and fatal box, and the members other parts of the application fill in).
+// OvraAppBaseLifecycle.cpp (Init, Start, Shutdown, the loading thread), OvraAppBaseLoop.cpp
+// (the main loop), OvraAppBaseDisplay.cpp (the display, present and recovery),
+// OvraAppBaseServices.cpp (dialogs' safe-delete queue and fatal box, and the members other
+// parts of the application fill in).
 #pragma once
 
 #include "ovraappframework/display/DisplayHost.h"
