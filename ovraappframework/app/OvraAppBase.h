@@ -3,13 +3,15 @@
 // interface, runs start-up and shut-down and the fixed-step update and draw loop, and
 // keeps the typed properties and the string table.
 // Sources: OvraAppBase.cpp (construction, destruction, properties, hosts),
-// OvraAppBaseLifecycle.cpp (Init, Start, Shutdown, the loading thread, display set-up),
-// OvraAppBaseLoop.cpp (the main loop), OvraAppBaseServices.cpp (dialogs' safe-delete
-// queue and fatal box, and the members other parts of the application fill in).
+// OvraAppBaseLifecycle.cpp (Init, Start, Shutdown, the loading thread), OvraAppBaseLoop.cpp
+// (the main loop), OvraAppBaseDisplay.cpp (the display, present and recovery),
+// OvraAppBaseServices.cpp (dialogs' safe-delete queue and fatal box, and the members other
+// parts of the application fill in).
 #pragma once
 
+#include "ovraappframework/display/DisplayHost.h"
 #include "ovraappframework/foundation/Buffer.h"
-#include "ovraappframework/graphics/ImageHost.h"
+#include "ovraappframework/foundation/Ratio.h"
 #include "ovraappframework/graphics/Rect.h"
 #include "ovraappframework/widgets/ButtonListener.h"
 #include "ovraappframework/widgets/DialogListener.h"
@@ -72,7 +74,7 @@ struct DeferredMessage
     LPARAM mLParam;
 };
 
-class OvraAppBase : public ButtonListener, public DialogListener, public ImageHost, public WidgetHost
+class OvraAppBase : public ButtonListener, public DialogListener, public DisplayHost, public WidgetHost
 {
 public:
     uint32_t mRandomSeed = 0;
@@ -226,6 +228,12 @@ public:
     uint32_t mLastDemoSeekDrawTick = 0;
     bool mDemoSeekDrawTickSet = false;
 
+    // What the display reads and writes of the application.
+    int mFullscreenBits = 16;
+    bool mVSyncBroken = false;
+    TRectangle<int> mPresentationRect;
+    Ratio mAltAspect{4, 3};
+
     // Module handles loaded by the constructor, freed by the destructor.
     HMODULE mVersionDLL = nullptr;
     HMODULE mDDrawDLL = nullptr;
@@ -319,7 +327,7 @@ public:
     virtual bool DebugKeyDown(int theKey);
     virtual bool WindowKeyDownHook(int theKey, bool ctrlDown, bool altDown);
     virtual void WindowCloseHook();
-    virtual void D3DTestFinished();
+    virtual void D3DTestFinished() override;
     virtual std::string GetCrashReportAttachment();
     virtual bool CheckSignature(const Buffer& theBuffer, const std::string& theFileName);
     virtual bool DrawFrame();
@@ -333,6 +341,20 @@ public:
     // DialogListener
     void DialogButtonPress(int theDialogId, int theButtonId) override;
     void DialogButtonClicked(int theDialogId, int theButtonId) override;
+
+    // DisplayHost
+    int GetWidth() override { return mWidth; }
+    int GetHeight() override { return mHeight; }
+    int GetFullScreenBits() override { return mFullscreenBits; }
+    bool GetTest3D() override { return mTest3D; }
+    int GetMinVidMemory3D() override { return mMinVidMemory3D; }
+    int GetRecommendedVidMemory3D() override { return mRecommendedVidMemory3D; }
+    bool GetFullScreenPageFlip() override { return mFullScreenPageFlip; }
+    bool GetInPopup() override { return mInPopup; }
+    Ratio GetAltAspect() override { return mAltAspect; }
+    HMODULE GetDDrawModule() override { return mDDrawDLL; }
+    void SetVSyncBroken() override { mVSyncBroken = true; }
+    void SetPresentationRect(const TRectangle<int>& theRect) override { mPresentationRect = theRect; }
 
     // ImageHost (the image set comes with the images) and WidgetHost
     void AddMemoryImage(MemoryImage* theImage) override;
@@ -354,6 +376,10 @@ public:
     // Replaces the exit handler; null restores the C runtime's exit. Returns the previous one.
     static ExitHandler SetExitHandler(ExitHandler theHandler);
 
+    // Makes the display the first time (the window code's first MakeWindow); it becomes the
+    // display that images made without one belong to.
+    void CreateDDInterface();
+    // Creates the display when there is none yet, then (re)initialises it on mHWnd.
     int InitDDInterface();
     void Set3DAcceleration(bool is3D, bool reinit);
     void RecordVideoData();

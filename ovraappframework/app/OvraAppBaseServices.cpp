@@ -1,7 +1,7 @@
 // The fatal box, the safe-delete queue, the hosts the application offers to images and
 // widgets, and the members that later parts of the application fill in: window, registry,
 // command line, demo, dialogs, images, cursors, sound controls, screen saver, overlays,
-// crash texts and the display. Until then those do nothing and answer "no".
+// crash texts. Until then those do nothing and answer "no".
 #include "ovraappframework/app/OvraAppBase.h"
 
 #include "ovraappframework/foundation/Common.h"
@@ -48,8 +48,6 @@ void OvraAppBase::Popup(const std::wstring& theString)
     Popup(WStringToOvraString(theString));
 }
 
-void OvraAppBase::BeginPopup() {}
-
 void OvraAppBase::EndPopup()
 {
     if (!mCurrentlyWindowed)
@@ -88,28 +86,13 @@ std::string OvraAppBase::GetProductVersion(const std::string&)
     return OVRA_PRODUCT_VERSION;
 }
 
-// Hosts. The image set, texture data and the cursor come with their own parts.
+// Hosts. The image set, texture data and the cursor come with their own parts; the display
+// side is in OvraAppBaseDisplay.cpp.
 void OvraAppBase::AddMemoryImage(MemoryImage*) {}
 void OvraAppBase::RemoveMemoryImage(MemoryImage*) {}
-void OvraAppBase::Remove3DData(MemoryImage*) {}
-NativeDisplay* OvraAppBase::GetNativeDisplay() { return nullptr; }
 bool OvraAppBase::ReadBitsFromTextures(MemoryImage*) { return false; }
 void OvraAppBase::SetCursor(int) {}
 Font* OvraAppBase::CreateSysFont(const std::string&, int, int, bool, bool, bool) { return nullptr; }
-
-// Display.
-bool OvraAppBase::Is3DAccelerated() { return false; }
-int OvraAppBase::InitDDInterface() { return 1; }
-void OvraAppBase::Set3DAcceleration(bool, bool) {}
-void OvraAppBase::RecordVideoData() {}
-bool OvraAppBase::Is3DSupported() { return false; }
-bool OvraAppBase::Is3DRecommended() { return false; }
-bool OvraAppBase::RedrawDisplay(TRectangle<int>*) { return false; }
-void OvraAppBase::WaitForSoftVSync() {}
-void OvraAppBase::AttachScreenImage() {}
-void OvraAppBase::SetDisplay3D(bool) {}
-void OvraAppBase::DeleteDisplay() {}
-void OvraAppBase::RestoreDisplayMode() {}
 
 // Window and input.
 void OvraAppBase::MakeWindow() {}

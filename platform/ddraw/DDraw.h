@@ -212,6 +212,7 @@ public:
     virtual HRESULT GetMonitorFrequency(DWORD* theFrequency) = 0;
     virtual HRESULT SetCooperativeLevel(HWND theWindow, DWORD theFlags) = 0;
     virtual HRESULT SetDisplayMode(DWORD theWidth, DWORD theHeight, DWORD theBitCount) = 0;
+    virtual HRESULT RestoreDisplayMode() = 0;
 };
 typedef IDirectDraw* LPDIRECTDRAW;
 
@@ -227,6 +228,7 @@ public:
     virtual HRESULT SetCooperativeLevel(HWND theWindow, DWORD theFlags) = 0;
     virtual HRESULT SetDisplayMode(DWORD theWidth, DWORD theHeight, DWORD theBitCount, DWORD theRefreshRate,
                                    DWORD theFlags) = 0;
+    virtual HRESULT RestoreDisplayMode() = 0;
 };
 typedef IDirectDraw7* LPDIRECTDRAW7;
 

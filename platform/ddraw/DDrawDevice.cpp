@@ -306,6 +306,16 @@ HRESULT DDrawDevice::SetDisplayMode(DWORD theWidth, DWORD theHeight, DWORD theBi
     return ChangeDisplayMode(theWidth, theHeight, theBitCount);
 }
 
+HRESULT DDrawDevice::RestoreDisplayMode()
+{
+    std::lock_guard<std::recursive_mutex> aLock(DDrawMutex());
+    HRESULT aResult;
+    if (TakeDDrawFailure("RestoreDisplayMode", &aResult))
+        return aResult;
+    mHasMode = false;
+    return DD_OK;
+}
+
 HRESULT DDrawDevice::ChangeDisplayMode(DWORD theWidth, DWORD theHeight, DWORD theBitCount)
 {
     if (!(mLevel & DDSCL_EXCLUSIVE))

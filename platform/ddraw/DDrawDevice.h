@@ -49,6 +49,8 @@ public:
     HRESULT SetDisplayMode(DWORD theWidth, DWORD theHeight, DWORD theBitCount) override;
     HRESULT SetDisplayMode(DWORD theWidth, DWORD theHeight, DWORD theBitCount, DWORD theRefreshRate,
                            DWORD theFlags) override;
+    // Ends the virtual mode: the desktop's size and format hold again for the next primary.
+    HRESULT RestoreDisplayMode() override;
 
     bool HasVersion7() const { return mHasVersion7; }
     HWND GetWindow() const { return mWindow; }

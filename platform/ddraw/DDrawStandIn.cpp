@@ -25,6 +25,7 @@ const char* const OPERATIONS[] = {
     "GetMonitorFrequency",
     "SetCooperativeLevel",
     "SetDisplayMode",
+    "RestoreDisplayMode",
     "Blt",
     "Flip",
     "GetAttachedSurface",

@@ -35,9 +35,9 @@ void SetAvailableVideoMemory(uint32_t theTotal, uint32_t theFree);
 // The call after theSkip further calls of the named operation ("DirectDrawCreate",
 // "DirectDrawCreateEx", "QueryInterface", "CreateClipper", "CreateSurface",
 // "FlipToGDISurface", "GetAvailableVidMem", "GetMonitorFrequency", "SetCooperativeLevel",
-// "SetDisplayMode", "Blt", "Flip", "GetAttachedSurface", "GetColorKey", "GetSurfaceDesc",
-// "Lock", "SetClipper", "SetColorKey", "Unlock", "GetHWnd", "SetHWnd") on any object fails
-// with theResult and does nothing else. False for a name that is no operation.
+// "SetDisplayMode", "RestoreDisplayMode", "Blt", "Flip", "GetAttachedSurface", "GetColorKey",
+// "GetSurfaceDesc", "Lock", "SetClipper", "SetColorKey", "Unlock", "GetHWnd", "SetHWnd") on
+// any object fails with theResult and does nothing else. False for a name that is no operation.
 bool InjectDDrawFailure(const std::string& theOperation, HRESULT theResult, uint32_t theSkip = 0);
 void ClearDDrawFailures();
 
