@@ -290,6 +290,38 @@ TEST_F(RotateTest, AngleZeroLeavesTheEdgesAndTakesOwnPixels)
     EXPECT_EQ(ReadSurface(aThin->mSurface), std::vector<uint32_t>(W * H, 0xFF777777u));
 }
 
+TEST_F(RotateTest, SpannedPixelsAreRewrittenWithATopByteOfZero)
+{
+    InitWindowed(DesktopFormat::X8R8G8B8);
+    std::vector<uint32_t> aPixels(16, 0x00000000u);
+    aPixels[5] = 0xFF8040C0u;
+    MemoryImage aSource(&mHost);
+    aSource.SetBits(aPixels.data(), 4, 4, true);
+    struct Case
+    {
+        Color mColor;
+        int mMode;
+        bool mChannelsKept; // the colour channels of every spanned pixel stay
+    };
+    const Case CASES[] = {
+        {Color(255, 255, 255, 255), 0, false},
+        {Color(255, 255, 255, 255), 1, false},
+        {Color(255, 255, 255, 0), 1, true}, // adds nothing, still rewrites
+        {Color(255, 255, 255, 0), 0, true},
+    };
+    for (const Case& aCase : CASES)
+    {
+        std::unique_ptr<DDImage> aDest = MakeDest(std::vector<uint32_t>(W * H, 0xFF102030u));
+        aDest->BltRotated(&aSource, 4, 4, TRectangle<int>(0, 0, 4, 4), TRectangle<int>(0, 0, W, H), aCase.mColor,
+                          aCase.mMode, 0.0, 0, 0);
+        const std::vector<uint32_t> aResult = ReadSurface(aDest->mSurface);
+        // Columns 5 and 6 of rows 4 to 6 are spanned; the neighbourhood of (5, 5) holds the opaque pixel.
+        EXPECT_EQ(aResult[4 * W + 5], 0x00102030u) << aCase.mMode; // a transparent neighbourhood
+        EXPECT_EQ(aResult[5 * W + 5] == 0x00102030u, aCase.mChannelsKept) << aCase.mMode;
+        EXPECT_EQ(aResult[4 * W + 4], 0xFF102030u) << aCase.mMode; // column theX untouched
+    }
+}
+
 TEST_F(RotateTest, TransparentDestinationGoesToTheSoftwareImage)
 {
     InitWindowed(DesktopFormat::R5G6B5);
