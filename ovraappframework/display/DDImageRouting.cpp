@@ -176,22 +176,6 @@ void DDImage::BltF(Image* theImage, float theX, float theY, const TRectangle<int
     BltRotated(theImage, theX, theY, theSrcRect, theClipRect, theColor, theDrawMode, 0.0, 0.0f, 0.0f);
 }
 
-void DDImage::BltRotated(Image* theImage, float theX, float theY, const TRectangle<int>& theSrcRect,
-                         const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode,
-                         double theRot, float theRotCenterX, float theRotCenterY)
-{
-    theImage->mDrawn = true;
-    if (Is3DTarget(this))
-        return;
-    // The rotated blit on the surface is not built yet; the software image draws it.
-    DrawThroughBits(
-        [&]
-        {
-            MemoryImage::BltRotated(theImage, theX, theY, theSrcRect, theClipRect, theColor, theDrawMode,
-                                    theRot, theRotCenterX, theRotCenterY);
-        });
-}
-
 void DDImage::BltMatrix(Image* theImage, float theX, float theY, const OvraMatrix3& theMatrix,
                         const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode,
                         const TRectangle<int>& theSrcRect, bool linearFilter)

@@ -1,6 +1,6 @@
 // Stretched and mirrored-stretched blits onto the surface: the DirectDraw copy for plain
-// opaque sources, and the sixteen nearest-sample loops (mode x source kind x colourising x
-// pixel size), chosen once per call.
+// opaque sources, the sixteen nearest-sample loops (mode x source kind x colourising x
+// pixel size), chosen once per call, and the filtered path through a temporary image.
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/display/DDSurfacePixels.h"
@@ -19,24 +19,6 @@ using namespace surf;
 bool IsWhite(const Color& theColor)
 {
     return theColor.mRed == 255 && theColor.mGreen == 255 && theColor.mBlue == 255 && theColor.mAlpha == 255;
-}
-
-// theDestRect cut to theClipRect and the sub-pixel source that maps onto it; for a mirror
-// the columns cut on the right come off the source's left.
-bool ClipStretch(const TRectangle<int>& theSrcRect, const TRectangle<int>& theClipRect,
-                 const TRectangle<int>& theDestRect, bool mirror, TRectangle<double>* theOutSrc,
-                 TRectangle<int>* theOutDest)
-{
-    *theOutDest = theDestRect.Intersection(theClipRect);
-    const double fx = static_cast<double>(theSrcRect.mWidth) / theDestRect.mWidth;
-    const double fy = static_cast<double>(theSrcRect.mHeight) / theDestRect.mHeight;
-    const int aLeftCut = theOutDest->mX - theDestRect.mX;
-    const int aRightCut = (theDestRect.mWidth - theOutDest->mWidth) - aLeftCut;
-    theOutSrc->mX = theSrcRect.mX + (mirror ? aRightCut : aLeftCut) * fx;
-    theOutSrc->mY = theSrcRect.mY + (theOutDest->mY - theDestRect.mY) * fy;
-    theOutSrc->mWidth = theSrcRect.mWidth + (theOutDest->mWidth - theDestRect.mWidth) * fx;
-    theOutSrc->mHeight = theSrcRect.mHeight + (theOutDest->mHeight - theDestRect.mHeight) * fy;
-    return theOutSrc->mWidth > 0 && theOutSrc->mHeight > 0;
 }
 
 struct StretchWalk
@@ -242,17 +224,17 @@ void DDImage::StretchBlt(Image* theImage, const TRectangle<int>& theDestRectOrig
     }
     TRectangle<int> theDestRect;
     TRectangle<double> theSrcRect;
-    if (!ClipStretch(theSrcRectOrig, theClipRect, theDestRectOrig, false, &theSrcRect, &theDestRect))
+    if (!ClipStretchRects(theSrcRectOrig, theClipRect, theDestRectOrig, theSrcRect, theDestRect))
         return;
     if (!fastStretch)
     {
-        // The filtered path draws through the software image until its stretch is here.
-        DrawThroughBits(
-            [&]
-            {
-                MemoryImage::StretchBlt(theImage, theDestRectOrig, theSrcRectOrig, theClipRect, theColor,
-                                        theDrawMode, fastStretch);
-            });
+        // Filter into a temporary image, then let this image's own blit apply colour and mode once.
+        MemoryImage aTempImage(mApp);
+        aTempImage.Create(theDestRect.mWidth, theDestRect.mHeight);
+        const TRectangle<int> aTempRect(0, 0, theDestRect.mWidth, theDestRect.mHeight);
+        aTempImage.SlowStretchBlt(theImage, aTempRect, theSrcRect, theColor, 0);
+        Blt(&aTempImage, theDestRect.mX, theDestRect.mY, aTempRect, theColor, theDrawMode);
+        DeleteNonSurfaceData();
         return;
     }
     if (aDDSource != nullptr && IsWhite(theColor) && theDrawMode == DrawMode_Normal && !aDDSource->mHasAlpha &&
@@ -308,7 +290,7 @@ void DDImage::StretchBltMirror(Image* theImage, const TRectangle<int>& theDestRe
     }
     TRectangle<int> theDestRect;
     TRectangle<double> theSrcRect;
-    if (!ClipStretch(theSrcRectOrig, theClipRect, theDestRectOrig, true, &theSrcRect, &theDestRect))
+    if (!ClipStretchMirrorRects(theSrcRectOrig, theClipRect, theDestRectOrig, theSrcRect, theDestRect))
         return;
     theDestRect.mX += theDestRect.mWidth - 1;
     if (aSource != nullptr && !NearestStretch(aSource, theDestRect, theSrcRect, theColor, theDrawMode, true))

@@ -127,6 +127,9 @@ public:
     void AdditiveBlt(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect,
                      const Color& theColor);
 
+    // A source rectangle cut to its image on the right and bottom; false for a negative
+    // origin or when nothing remains.
+    static bool CutSourceToImage(const Image& theImage, TRectangle<int>& theRect);
     // The bounding box of the turned rectangle within theClipRect; false when empty.
     static bool CalcRotatedDestRect(float theX, float theY, const TRectangle<int>& theSrcRect,
                                     const TRectangle<int>& theClipRect, double theRot,

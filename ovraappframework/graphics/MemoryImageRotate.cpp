@@ -18,17 +18,6 @@ namespace Ovra
 {
 namespace
 {
-// A source rectangle cut to its image on the right and bottom; false for a negative
-// origin or when nothing remains.
-bool CutToImage(const Image& theImage, TRectangle<int>& theRect)
-{
-    if (theRect.mX < 0 || theRect.mY < 0)
-        return false;
-    theRect.mWidth = std::min(theRect.mWidth, theImage.mWidth - theRect.mX);
-    theRect.mHeight = std::min(theRect.mHeight, theImage.mHeight - theRect.mY);
-    return theRect.mWidth > 0 && theRect.mHeight > 0;
-}
-
 // x * 65536 truncated, held within 32 bits.
 int64_t ToFixed(double theValue)
 {
@@ -204,6 +193,15 @@ template <class PIXELS, class DRAW> struct SampleSpan
 constexpr int MAX_KERNEL_SIZE = 32000;
 } // namespace
 
+bool MemoryImage::CutSourceToImage(const Image& theImage, TRectangle<int>& theRect)
+{
+    if (theRect.mX < 0 || theRect.mY < 0)
+        return false;
+    theRect.mWidth = std::min(theRect.mWidth, theImage.mWidth - theRect.mX);
+    theRect.mHeight = std::min(theRect.mHeight, theImage.mHeight - theRect.mY);
+    return theRect.mWidth > 0 && theRect.mHeight > 0;
+}
+
 bool MemoryImage::CalcRotatedDestRect(float theX, float theY, const TRectangle<int>& theSrcRect,
                                       const TRectangle<int>& theClipRect, double theRot,
                                       TRectangle<double>& theDestRect, float theRotCenterX,
@@ -245,7 +243,7 @@ void MemoryImage::BltRotated(Image* theImage, float theX, float theY, const TRec
 {
     theImage->mDrawn = true;
     TRectangle<int> aSrcRect = theSrcRect;
-    if (!CutToImage(*theImage, aSrcRect))
+    if (!CutSourceToImage(*theImage, aSrcRect))
         return;
     TRectangle<double> aDestRect;
     if (!CalcRotatedDestRect(theX, theY, aSrcRect, theClipRect, theRot, aDestRect, theRotCenterX,
@@ -364,7 +362,7 @@ void MemoryImage::RasterizeMatrixBlt(Image* theImage, float theX, float theY, co
     if (aSrcImage == nullptr)
         return;
     TRectangle<int> aSrcRect = theSrcRect;
-    if (!CutToImage(*aSrcImage, aSrcRect))
+    if (!CutSourceToImage(*aSrcImage, aSrcRect))
         return;
 
     const float w2 = aSrcRect.mWidth / 2.0f;

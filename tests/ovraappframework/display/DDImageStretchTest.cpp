@@ -2,6 +2,9 @@
 // every loop against a per-pixel reference of its formula on every pixel-format class.
 #include "DisplayFixture.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <random>
 
 namespace displaytest
@@ -73,6 +76,337 @@ TEST_F(StretchTest, NoLockIsNotLookedAt)
                            TRectangle<int>(0, 0, 8, 8), Color(255, 255, 255, 255), 0, true);
     EXPECT_EQ(ReadSurface(aDest.mSurface)[0], 0xF800u);
     EXPECT_EQ(aDest.mLockCount, 0);
+}
+} // namespace
+} // namespace displaytest
+
+namespace displaytest
+{
+namespace
+{
+using Ovra::Color;
+using Ovra::DDImage;
+using Ovra::MemoryImage;
+using Ovra::TRectangle;
+using platform::DesktopFormat;
+
+struct StretchFormat
+{
+    DesktopFormat mFormat;
+    int mBits;
+};
+
+const StretchFormat STRETCH_FORMATS[] = {{DesktopFormat::R5G6B5, 16},
+                                         {DesktopFormat::X1R5G5B5, 16},
+                                         {DesktopFormat::B5G6R5, 16},
+                                         {DesktopFormat::X8R8G8B8, 32},
+                                         {DesktopFormat::X8B8G8R8, 32}};
+
+const uint32_t ALPHAS[] = {0, 1, 128, 254, 255};
+
+class StretchLoopTest : public DisplayTest
+{
+protected:
+    static constexpr int W = 16;
+    static constexpr int H = 10;
+
+    // A destination surface of W x H without transparency, filled with thePixels.
+    std::unique_ptr<DDImage> MakeDest(const std::vector<uint32_t>& thePixels)
+    {
+        auto aDest = std::make_unique<DDImage>(mDisplay.get());
+        aDest->Create(W, H);
+        aDest->ForceTransparencyMode(false, false);
+        EXPECT_NE(aDest->GetSurface(), nullptr);
+        WriteSurface(aDest->mSurface, thePixels);
+        return aDest;
+    }
+
+    // The table's formula for one pixel; returns d where the pixel is skipped.
+    uint32_t Reference(uint32_t d, uint32_t s, const Color& theColor, int theDrawMode) const
+    {
+        DDSURFACEDESC aDesc = {};
+        aDesc.dwSize = sizeof(aDesc);
+        mDisplay->mPrimarySurface->GetSurfaceDesc(&aDesc);
+        const uint32_t M[3] = {aDesc.ddpfPixelFormat.dwRBitMask, aDesc.ddpfPixelFormat.dwGBitMask,
+                               aDesc.ddpfPixelFormat.dwBBitMask};
+        const int S[3] = {mDisplay->mRedShift, mDisplay->mGreenShift, mDisplay->mBlueShift};
+        const int BITS[3] = {mDisplay->mRedBits, mDisplay->mGreenBits, mDisplay->mBlueBits};
+        const uint32_t ca = theColor.mAlpha;
+        const uint32_t k[3] = {theColor.mRed * ca / 255, theColor.mGreen * ca / 255, theColor.mBlue * ca / 255};
+        const bool isWhite =
+            theColor.mRed == 255 && theColor.mGreen == 255 && theColor.mBlue == 255 && theColor.mAlpha == 255;
+        const uint32_t a = s >> 24;
+        uint32_t r = 0;
+        if (theDrawMode == 0 && isWhite)
+        {
+            if (a == 0)
+                return d;
+            for (int c = 0; c < 3; c++)
+                r += ((d & M[c]) * (256 - a)) >> 8 & M[c];
+            return r + s;
+        }
+        if (theDrawMode == 0)
+        {
+            const uint32_t a2 = a * ca / 255;
+            if (a2 == 0)
+                return d;
+            for (int c = 0; c < 3; c++)
+                r += (((d & M[c]) * (256 - a2)) + ((s & M[c]) * k[c])) >> 8 & M[c];
+            return r;
+        }
+        if (s == 0)
+            return d;
+        for (int c = 0; c < 3; c++)
+        {
+            const uint32_t i = isWhite ? ((d & M[c]) + (s & M[c])) >> S[c]
+                                       : ((d & M[c]) >> S[c]) + ((((s & M[c]) >> S[c]) * k[c]) >> 8);
+            r |= std::min(i, (1u << BITS[c]) - 1) << S[c];
+        }
+        return r;
+    }
+
+    void Check(const StretchFormat& theFormat, uint32_t theSeed)
+    {
+        std::mt19937 aRandom(theSeed);
+        auto Rand = [&](int n) { return static_cast<int>(aRandom() % static_cast<uint32_t>(n)); };
+        const int aSrcWidth = 1 + Rand(8);
+        const int aSrcHeight = 1 + Rand(6);
+        std::vector<uint32_t> aPixels;
+        for (int i = 0; i < aSrcWidth * aSrcHeight; i++)
+            aPixels.push_back((ALPHAS[Rand(5)] << 24) | (Rand(5) == 0 ? 0 : (aRandom() & 0xFFFFFF)));
+        MemoryImage aSource(&mHost);
+        aSource.SetBits(aPixels.data(), aSrcWidth, aSrcHeight, true);
+        const bool isPalettised = Rand(2) == 0;
+        if (isPalettised)
+        {
+            ASSERT_TRUE(aSource.ConvertToPalette());
+        }
+        // Now and then a source rectangle reaching past the image, held at its edge.
+        const TRectangle<int> aSrc(Rand(aSrcWidth), Rand(aSrcHeight), 1 + Rand(aSrcWidth + 2),
+                                   1 + Rand(aSrcHeight + 2));
+        const TRectangle<int> aDestOrig(Rand(W) - 3, Rand(H) - 3, 1 + Rand(14), 1 + Rand(10));
+        const int aClipX = Rand(4);
+        const int aClipY = Rand(3);
+        const TRectangle<int> aClip(aClipX, aClipY, 8 + Rand(W - 8 - aClipX + 1), 5 + Rand(H - 5 - aClipY + 1));
+        const int aMode = Rand(3); // 2 is additive too
+        Color aColor(255, 255, 255, 255);
+        if (Rand(2) == 0)
+            aColor = Color(Rand(256), Rand(256), Rand(256), Rand(2) == 0 ? 255 : Rand(256));
+        const bool isMirror = Rand(2) == 0;
+
+        std::vector<uint32_t> aBefore(W * H);
+        for (uint32_t& d : aBefore)
+            d = theFormat.mBits == 16 ? aRandom() & 0xFFFF : aRandom();
+        std::unique_ptr<DDImage> aDest = MakeDest(aBefore);
+        if (isMirror)
+            aDest->StretchBltMirror(&aSource, aDestOrig, aSrc, aClip, aColor, aMode, true);
+        else
+            aDest->StretchBlt(&aSource, aDestOrig, aSrc, aClip, aColor, aMode, true);
+        EXPECT_EQ(aDest->mLockCount, 0);
+
+        std::vector<uint32_t> anExpected = aBefore;
+        TRectangle<double> aSrcRect;
+        TRectangle<int> aDestRect;
+        const bool isDrawn = isMirror ? MemoryImage::ClipStretchMirrorRects(aSrc, aClip, aDestOrig, aSrcRect, aDestRect)
+                                      : MemoryImage::ClipStretchRects(aSrc, aClip, aDestOrig, aSrcRect, aDestRect);
+        if (isDrawn)
+        {
+            const int64_t aX0 = static_cast<int64_t>(std::trunc(aSrcRect.mX * 65536));
+            const int64_t aY0 = static_cast<int64_t>(std::trunc(aSrcRect.mY * 65536));
+            const int64_t xInc = static_cast<int64_t>(std::trunc(aSrcRect.mWidth * 65536 / aDestRect.mWidth));
+            const int64_t yInc = static_cast<int64_t>(std::trunc(aSrcRect.mHeight * 65536 / aDestRect.mHeight));
+            for (int y = 0; y < aDestRect.mHeight; y++)
+                for (int x = 0; x < aDestRect.mWidth; x++)
+                {
+                    const int aRow = std::clamp(static_cast<int>((aY0 + y * yInc) >> 16), 0, aSrcHeight - 1);
+                    const int aColumn = std::clamp(static_cast<int>((aX0 + x * xInc) >> 16), 0, aSrcWidth - 1);
+                    const uint32_t s = MemoryImage::PixelToNative(aPixels[aRow * aSrcWidth + aColumn], *mDisplay);
+                    const int dx = isMirror ? aDestRect.mX + aDestRect.mWidth - 1 - x : aDestRect.mX + x;
+                    uint32_t& d = anExpected[(aDestRect.mY + y) * W + dx];
+                    d = Reference(d, s, aColor, aMode) & (theFormat.mBits == 16 ? 0xFFFFu : 0xFFFFFFFFu);
+                }
+        }
+        const std::vector<uint32_t> anActual = ReadSurface(aDest->mSurface);
+        for (size_t i = 0; i < anExpected.size(); i++)
+            if (anActual[i] != anExpected[i])
+            {
+                ADD_FAILURE() << "seed " << theSeed << " pixel " << i << ": " << std::hex << anActual[i]
+                              << " != " << anExpected[i];
+                return;
+            }
+    }
+};
+
+TEST_F(StretchLoopTest, EveryLoopMatchesThePerPixelReferenceOnEveryFormat)
+{
+    for (const StretchFormat& aFormat : STRETCH_FORMATS)
+    {
+        InitWindowed(aFormat.mFormat);
+        for (uint32_t aSeed = 1; aSeed <= 300; aSeed++)
+        {
+            SCOPED_TRACE(testing::Message() << "format " << static_cast<int>(aFormat.mFormat));
+            Check(aFormat, aSeed);
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+TEST_F(StretchLoopTest, TopByteAndSkipsOnThirtyTwoBits)
+{
+    InitWindowed(DesktopFormat::X8R8G8B8);
+    // Column 0 a black transparent word (native 0), column 1 alpha 128.
+    std::vector<uint32_t> aPixels = {0x00000000u, 0x80FF4020u};
+    MemoryImage aSource(&mHost);
+    aSource.SetBits(aPixels.data(), 2, 1, true);
+    struct Case
+    {
+        Color mColor;
+        int mMode;
+        uint32_t mTopOfDrawn;   // top byte of the pixel under column 1
+        bool mColumnZeroKept;   // the 0 word leaves its pixel
+    };
+    const Case CASES[] = {
+        {Color(255, 255, 255, 255), 0, 0x80, true},
+        {Color(200, 100, 50, 255), 0, 0, true},
+        {Color(255, 255, 255, 255), 1, 0, true},
+        {Color(200, 100, 50, 0), 1, 0, true}, // adds nothing, still rewrites
+    };
+    for (const Case& aCase : CASES)
+    {
+        std::unique_ptr<DDImage> aDest = MakeDest(std::vector<uint32_t>(W * H, 0xFF102030u));
+        aDest->StretchBlt(&aSource, TRectangle<int>(0, 0, 4, 1), TRectangle<int>(0, 0, 2, 1),
+                          TRectangle<int>(0, 0, W, H), aCase.mColor, aCase.mMode, true);
+        const std::vector<uint32_t> aResult = ReadSurface(aDest->mSurface);
+        EXPECT_EQ(aResult[0], 0xFF102030u) << aCase.mMode;
+        EXPECT_EQ(aResult[2] >> 24, aCase.mTopOfDrawn) << aCase.mMode;
+    }
+    // A colour alpha of 0 in normal mode draws nothing anywhere.
+    std::unique_ptr<DDImage> aDest = MakeDest(std::vector<uint32_t>(W * H, 0xFF102030u));
+    aDest->StretchBlt(&aSource, TRectangle<int>(0, 0, 4, 1), TRectangle<int>(0, 0, 2, 1),
+                      TRectangle<int>(0, 0, W, H), Color(255, 255, 255, 0), 0, true);
+    EXPECT_EQ(ReadSurface(aDest->mSurface), std::vector<uint32_t>(W * H, 0xFF102030u));
+}
+
+TEST_F(StretchLoopTest, PalettisedSourceEqualsItsThirtyTwoBitTwin)
+{
+    for (const StretchFormat& aFormat : STRETCH_FORMATS)
+    {
+        InitWindowed(aFormat.mFormat);
+        std::vector<uint32_t> aPixels;
+        for (int i = 0; i < 15; i++)
+            aPixels.push_back((ALPHAS[i % 5] << 24) | (0x123456u * (i + 1) & 0xFFFFFF));
+        MemoryImage aPlain(&mHost);
+        aPlain.SetBits(aPixels.data(), 5, 3, true);
+        MemoryImage aPalettised(&mHost);
+        aPalettised.SetBits(aPixels.data(), 5, 3, true);
+        ASSERT_TRUE(aPalettised.ConvertToPalette());
+        for (int aMode : {0, 1})
+            for (const Color& aColor : {Color(255, 255, 255, 255), Color(90, 200, 30, 170)})
+                for (bool mirror : {false, true})
+                {
+                    std::vector<uint32_t> aResults[2];
+                    MemoryImage* aSources[2] = {&aPlain, &aPalettised};
+                    for (int i = 0; i < 2; i++)
+                    {
+                        std::unique_ptr<DDImage> aDest = MakeDest(std::vector<uint32_t>(W * H, 0x5A5A5A5Au));
+                        if (mirror)
+                            aDest->StretchBltMirror(aSources[i], TRectangle<int>(1, 1, 13, 7),
+                                                    TRectangle<int>(0, 0, 5, 3), TRectangle<int>(0, 0, W, H),
+                                                    aColor, aMode, true);
+                        else
+                            aDest->StretchBlt(aSources[i], TRectangle<int>(1, 1, 13, 7), TRectangle<int>(0, 0, 5, 3),
+                                              TRectangle<int>(0, 0, W, H), aColor, aMode, true);
+                        aResults[i] = ReadSurface(aDest->mSurface);
+                    }
+                    EXPECT_EQ(aResults[0], aResults[1]) << static_cast<int>(aFormat.mFormat) << " mode " << aMode;
+                }
+    }
+}
+
+TEST_F(StretchLoopTest, RouteTable)
+{
+    InitWindowed(DesktopFormat::X8R8G8B8);
+    const TRectangle<int> ALL(0, 0, W, H);
+    // A surface-image source, opaque, two colours side by side.
+    std::vector<uint32_t> aPixels = {0xFFFF0000u, 0xFF0000FFu};
+    DDImage anOpaque(mDisplay.get());
+    anOpaque.SetBits(aPixels.data(), 2, 1, true);
+    ASSERT_NE(anOpaque.GetSurface(), nullptr);
+    std::vector<uint32_t> aPartialPixels = {0x80FF0000u, 0xFF0000FFu};
+    DDImage aPartial(mDisplay.get());
+    aPartial.SetBits(aPartialPixels.data(), 2, 1, true);
+
+    struct Case
+    {
+        DDImage* mSource;
+        Color mColor;
+        int mMode;
+        bool mDirectDraw; // a failing DirectDraw blit leaves the surface as it was
+    };
+    const Case CASES[] = {
+        {&anOpaque, Color(255, 255, 255, 255), 0, true},
+        {&anOpaque, Color(255, 255, 255, 254), 0, false},
+        {&anOpaque, Color(255, 255, 255, 255), 1, false},
+        {&aPartial, Color(255, 255, 255, 255), 0, false},
+    };
+    for (const Case& aCase : CASES)
+    {
+        std::unique_ptr<DDImage> aDest = MakeDest(std::vector<uint32_t>(W * H, 0u));
+        ASSERT_TRUE(platform::InjectDDrawFailure("Blt", DDERR_GENERIC));
+        aDest->StretchBlt(aCase.mSource, TRectangle<int>(0, 0, 5, 1), TRectangle<int>(0, 0, 2, 1), ALL,
+                          aCase.mColor, aCase.mMode, true);
+        platform::ClearDDrawFailures();
+        EXPECT_EQ(ReadSurface(aDest->mSurface)[0] == 0, aCase.mDirectDraw) << aCase.mMode;
+    }
+
+    // Not fast: filtered into a temporary image, then this image's own blit.
+    MemoryImage aSoft(&mHost);
+    aSoft.SetBits(aPixels.data(), 2, 1, true);
+    std::unique_ptr<DDImage> aDest = MakeDest(std::vector<uint32_t>(W * H, 0u));
+    aDest->StretchBlt(&aSoft, TRectangle<int>(0, 0, 5, 1), TRectangle<int>(0, 0, 2, 1), ALL,
+                      Color(255, 255, 255, 255), 0, false);
+    MemoryImage aTemp(&mHost);
+    aTemp.Create(5, 1);
+    aTemp.SlowStretchBlt(&aSoft, TRectangle<int>(0, 0, 5, 1), TRectangle<double>(0, 0, 2, 1),
+                         Color(255, 255, 255, 255), 0);
+    std::unique_ptr<DDImage> aTwin = MakeDest(std::vector<uint32_t>(W * H, 0u));
+    aTwin->Blt(&aTemp, 0, 0, TRectangle<int>(0, 0, 5, 1), Color(255, 255, 255, 255), 0);
+    const std::vector<uint32_t> aFiltered = ReadSurface(aDest->mSurface);
+    EXPECT_EQ(aFiltered, ReadSurface(aTwin->mSurface));
+    EXPECT_NE(aFiltered[2] & 0xFFFFFF, 0xFF0000u); // a blend, not the nearest sample
+    EXPECT_NE(aFiltered[2] & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(aDest->mBits, nullptr);
+
+    // A destination with transparent pixels: the software image's stretch into the bits.
+    std::vector<uint32_t> aDestPixels(W * H, 0xFF000000u);
+    aDestPixels[W * H - 1] = 0;
+    DDImage aTransDest(mDisplay.get());
+    aTransDest.SetBits(aDestPixels.data(), W, H, true);
+    MemoryImage aSoftTwin(&mHost);
+    aSoftTwin.SetBits(aDestPixels.data(), W, H, true);
+    aTransDest.StretchBlt(&aSoft, TRectangle<int>(0, 0, 5, 1), TRectangle<int>(0, 0, 2, 1), ALL,
+                          Color(255, 255, 255, 255), 0, false);
+    aSoftTwin.StretchBlt(&aSoft, TRectangle<int>(0, 0, 5, 1), TRectangle<int>(0, 0, 2, 1), ALL,
+                         Color(255, 255, 255, 255), 0, false);
+    EXPECT_EQ(aTransDest.mSurface, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>(aTransDest.GetBits(), aTransDest.GetBits() + W * H),
+              std::vector<uint32_t>(aSoftTwin.GetBits(), aSoftTwin.GetBits() + W * H));
+}
+
+TEST_F(StretchLoopTest, NoLockIsNotLookedAtByEitherOperation)
+{
+    InitWindowed(DesktopFormat::R5G6B5);
+    std::vector<uint32_t> aPixels(4, 0xFFFF0000);
+    MemoryImage aSource(&mHost);
+    aSource.SetBits(aPixels.data(), 2, 2, true);
+    // The filtered path's final blit is the Blt slot's own affair.
+    std::unique_ptr<DDImage> aDest = MakeDest(std::vector<uint32_t>(W * H, 0));
+    aDest->mNoLock = true;
+    aDest->StretchBlt(&aSource, TRectangle<int>(0, 0, 4, 4), TRectangle<int>(0, 0, 2, 2),
+                      TRectangle<int>(0, 0, W, H), Color(255, 255, 255, 255), 0, true);
+    EXPECT_EQ(ReadSurface(aDest->mSurface)[0], 0xF800u);
+    EXPECT_EQ(aDest->mLockCount, 0);
 }
 } // namespace
 } // namespace displaytest
