@@ -91,3 +91,13 @@ bool SampleSdlWindowEvent(SdlWindowSample theSample, int32_t theData1, int32_t t
     return InputEventFromSdl(anEvent, theEvent);
 }
 } // namespace platform
+
+namespace platform
+{
+bool PushSdlQuit()
+{
+    SDL_Event anEvent{};
+    anEvent.type = SDL_QUIT;
+    return SDL_PushEvent(&anEvent) == 1;
+}
+} // namespace platform

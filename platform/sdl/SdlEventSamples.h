@@ -33,3 +33,9 @@ enum class SdlWindowSample
 };
 bool SampleSdlWindowEvent(SdlWindowSample theSample, int32_t theData1, int32_t theData2, InputEvent* theEvent);
 } // namespace platform
+
+namespace platform
+{
+// Puts an SDL quit event into SDL's queue (the video subsystem must be running).
+bool PushSdlQuit();
+} // namespace platform
