@@ -17,9 +17,3 @@ int GetSystemMetrics(int theIndex)
         return 0;
     }
 }
-
-BOOL ClientToScreen(HWND theWindow, POINT* thePoint)
-{
-    (void)theWindow;
-    return thePoint != nullptr ? TRUE : FALSE;
-}

@@ -1,6 +1,4 @@
-// Screen geometry as Windows reports it. The desktop is the presenter's (DDPresenter.h), and
-// a window's client area starts at the screen's origin, so client and screen coordinates
-// are the same.
+// Screen geometry as Windows reports it. The desktop is the presenter's (DDPresenter.h).
 #pragma once
 
 #include "platform/win32/WinDefs.h"
@@ -10,5 +8,6 @@
 
 // SM_CXSCREEN and SM_CYSCREEN: the desktop's width and height; 0 for any other index.
 int GetSystemMetrics(int theIndex);
-// Leaves the point as it is; FALSE for a null point.
+// Adds the client origin of a window made by SdlWindow; leaves the point as it is for any
+// other window. FALSE for a null point.
 BOOL ClientToScreen(HWND theWindow, POINT* thePoint);

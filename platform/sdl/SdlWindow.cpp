@@ -1,0 +1,600 @@
+#include "platform/sdl/SdlWindow.h"
+
+#include "platform/ddraw/DDPresenter.h"
+#include "platform/win32/DebugOutput.h"
+#include "platform/win32/Time.h"
+#include "platform/win32/VirtualKeys.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct OvraWindow
+{
+    WNDPROC mProc = nullptr;
+    std::string mClassName;
+    DWORD mStyle = 0;
+    DWORD mExStyle = 0;
+    SDL_Window* mSdlWindow = nullptr;
+    LONG_PTR mUserData = 0;
+    RECT mWindowRect = {0, 0, 0, 0};
+    bool mVisible = false;
+};
+
+namespace platform
+{
+namespace
+{
+struct Timer
+{
+    UINT_PTR mId;
+    UINT mPeriod;
+    DWORD mLastTick;
+};
+
+std::map<std::string, WNDCLASSA> gClasses;
+std::vector<OvraWindow*> gWindows;
+std::deque<MSG> gQueue;
+std::map<HWND, std::vector<Timer>> gTimers;
+HeldKeys gHeld;
+HWND gCapture = nullptr;
+HWND gFocus = nullptr;
+HWND gActive = nullptr;
+int32_t gCursorCount = 0;
+bool gVideoStarted = false;
+std::optional<RECT> gFakeWorkArea;
+
+std::string Folded(const char* theText)
+{
+    std::string aText = theText ? theText : "";
+    for (char& aChar : aText)
+        aChar = static_cast<char>(std::tolower(static_cast<unsigned char>(aChar)));
+    return aText;
+}
+
+bool IsLive(HWND theWindow)
+{
+    return std::find(gWindows.begin(), gWindows.end(), theWindow) != gWindows.end();
+}
+
+bool HasFrame(DWORD theStyle)
+{
+    return (theStyle & WS_CAPTION) == WS_CAPTION;
+}
+
+HWND WindowOfSdl(uint32_t theWindowId)
+{
+    for (OvraWindow* aWindow : gWindows)
+    {
+        if (aWindow->mSdlWindow && SDL_GetWindowID(aWindow->mSdlWindow) == theWindowId)
+            return aWindow;
+    }
+    for (OvraWindow* aWindow : gWindows)
+    {
+        if (aWindow->mSdlWindow)
+            return aWindow;
+    }
+    return nullptr;
+}
+
+uint32_t EventWindowId(const SDL_Event& theEvent)
+{
+    switch (theEvent.type)
+    {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return theEvent.key.windowID;
+    case SDL_TEXTINPUT: return theEvent.text.windowID;
+    case SDL_MOUSEMOTION: return theEvent.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return theEvent.button.windowID;
+    case SDL_MOUSEWHEEL: return theEvent.wheel.windowID;
+    case SDL_WINDOWEVENT: return theEvent.window.windowID;
+    default: return 0;
+    }
+}
+
+void Post(HWND theWindow, UINT theMessage, WPARAM theWParam, LPARAM theLParam)
+{
+    MSG aMessage{theWindow, theMessage, theWParam, theLParam, GetTickCount(), {0, 0}};
+    gQueue.push_back(aMessage);
+}
+
+void PumpSdl()
+{
+    if (!gVideoStarted)
+        return;
+    SDL_Event anEvent;
+    while (SDL_PollEvent(&anEvent))
+    {
+        InputEvent anInput;
+        if (!InputEventFromSdl(anEvent, &anInput))
+            continue;
+        HWND aWindow = WindowOfSdl(EventWindowId(anEvent));
+        Translation aTranslation = TranslateEvent(anInput, gHeld);
+        gHeld = aTranslation.mHeld;
+        if (anInput.mKind == InputEvent::Kind::FocusGained)
+            gActive = gFocus = aWindow;
+        else if (anInput.mKind == InputEvent::Kind::FocusLost && gActive == aWindow)
+            gActive = gFocus = nullptr;
+        if (!aWindow)
+            continue;
+        for (const WindowMessage& aMessage : aTranslation.mMessages)
+            Post(aWindow, aMessage.mMessage, aMessage.mWParam, aMessage.mLParam);
+    }
+}
+
+// One WM_TIMER per due timer; a late timer does not catch up.
+void PostDueTimers()
+{
+    DWORD aNow = GetTickCount();
+    for (auto& [aWindow, aTimers] : gTimers)
+    {
+        for (Timer& aTimer : aTimers)
+        {
+            if (aNow - aTimer.mLastTick >= aTimer.mPeriod)
+            {
+                aTimer.mLastTick = aNow;
+                Post(aWindow, WM_TIMER, aTimer.mId, 0);
+            }
+        }
+    }
+}
+
+bool Matches(const MSG& theMessage, HWND theWindow, UINT theMin, UINT theMax)
+{
+    if (theWindow && theMessage.hwnd != theWindow)
+        return false;
+    return (theMin == 0 && theMax == 0) || (theMessage.message >= theMin && theMessage.message <= theMax);
+}
+
+RECT ClientRectOnScreen(const OvraWindow& theWindow)
+{
+    RECT aRect = theWindow.mWindowRect;
+    if (HasFrame(theWindow.mStyle))
+    {
+        aRect.left += OVRA_FRAME_BORDER;
+        aRect.right -= OVRA_FRAME_BORDER;
+        aRect.top += OVRA_FRAME_BORDER + OVRA_FRAME_CAPTION;
+        aRect.bottom -= OVRA_FRAME_BORDER;
+    }
+    return aRect;
+}
+} // namespace
+
+void SetFakeWorkArea(const RECT* theArea)
+{
+    gFakeWorkArea = theArea ? std::optional<RECT>(*theArea) : std::nullopt;
+}
+
+SDL_Window* GetSdlWindow(HWND theWindow)
+{
+    return IsLive(theWindow) ? theWindow->mSdlWindow : nullptr;
+}
+} // namespace platform
+
+using namespace platform;
+
+ATOM RegisterClassA(const WNDCLASSA* theClass)
+{
+    if (!theClass || !theClass->lpszClassName || !theClass->lpfnWndProc)
+        return 0;
+    std::string aName = Folded(theClass->lpszClassName);
+    if (gClasses.count(aName))
+        return 0;
+    gClasses[aName] = *theClass;
+    return static_cast<ATOM>(gClasses.size());
+}
+
+HWND CreateWindowExA(DWORD theExStyle, LPCSTR theClassName, LPCSTR theTitle, DWORD theStyle, int32_t theX,
+                     int32_t theY, int32_t theWidth, int32_t theHeight, HWND, HMENU, HINSTANCE, LPVOID)
+{
+    auto aClass = gClasses.find(Folded(theClassName));
+    if (aClass == gClasses.end())
+        return nullptr;
+    auto aWindow = new OvraWindow;
+    aWindow->mProc = aClass->second.lpfnWndProc;
+    aWindow->mClassName = theClassName;
+    aWindow->mStyle = theStyle;
+    aWindow->mExStyle = theExStyle;
+    if (theX == CW_USEDEFAULT)
+        theX = theY = 0;
+    aWindow->mWindowRect = {theX, theY, theX + theWidth, theY + theHeight};
+    if (theStyle & (WS_POPUP | WS_CAPTION))
+    {
+        if (!gVideoStarted)
+        {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            {
+                OutputDebugStringA((std::string("SDL video: ") + SDL_GetError() + "\n").c_str());
+                delete aWindow;
+                return nullptr;
+            }
+            gVideoStarted = true;
+        }
+        RECT aClient = ClientRectOnScreen(*aWindow);
+        Uint32 aFlags = SDL_WINDOW_HIDDEN;
+        if (!HasFrame(theStyle))
+            aFlags |= (theExStyle & WS_EX_TOPMOST) ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_BORDERLESS;
+        aWindow->mSdlWindow = SDL_CreateWindow(theTitle ? theTitle : "", aClient.left, aClient.top,
+                                               aClient.right - aClient.left, aClient.bottom - aClient.top, aFlags);
+        std::string anError;
+        if (!aWindow->mSdlWindow || !OpenPresenter(aWindow, aWindow->mSdlWindow, &anError))
+        {
+            OutputDebugStringA(("Window not made: " + (aWindow->mSdlWindow ? anError : SDL_GetError()) + "\n").c_str());
+            if (aWindow->mSdlWindow)
+                SDL_DestroyWindow(aWindow->mSdlWindow);
+            delete aWindow;
+            return nullptr;
+        }
+    }
+    gWindows.push_back(aWindow);
+    if (theStyle & WS_VISIBLE)
+        ShowWindow(aWindow, SW_SHOW);
+    return aWindow;
+}
+
+BOOL DestroyWindow(HWND theWindow)
+{
+    if (!IsLive(theWindow))
+        return FALSE;
+    SendMessageA(theWindow, WM_DESTROY, 0, 0);
+    std::erase(gWindows, theWindow);
+    gTimers.erase(theWindow);
+    std::erase_if(gQueue, [&](const MSG& theMessage) { return theMessage.hwnd == theWindow; });
+    if (gCapture == theWindow)
+        ReleaseCapture();
+    if (gFocus == theWindow)
+        gFocus = nullptr;
+    if (gActive == theWindow)
+        gActive = nullptr;
+    if (theWindow->mSdlWindow)
+    {
+        ClosePresenter(theWindow);
+        SDL_DestroyWindow(theWindow->mSdlWindow);
+    }
+    delete theWindow;
+    bool anyLeft = std::any_of(gWindows.begin(), gWindows.end(), [](OvraWindow* theOther) { return theOther->mSdlWindow; });
+    if (gVideoStarted && !anyLeft)
+    {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        gVideoStarted = false;
+        gHeld = HeldKeys{};
+    }
+    return TRUE;
+}
+
+BOOL IsWindow(HWND theWindow)
+{
+    return IsLive(theWindow) ? TRUE : FALSE;
+}
+
+LONG_PTR SetWindowLongPtrA(HWND theWindow, int32_t theIndex, LONG_PTR theValue)
+{
+    if (!IsLive(theWindow) || theIndex != GWLP_USERDATA)
+        return 0;
+    LONG_PTR anOld = theWindow->mUserData;
+    theWindow->mUserData = theValue;
+    return anOld;
+}
+
+LONG_PTR GetWindowLongPtrA(HWND theWindow, int32_t theIndex)
+{
+    return IsLive(theWindow) && theIndex == GWLP_USERDATA ? theWindow->mUserData : 0;
+}
+
+LRESULT DefWindowProcA(HWND theWindow, UINT theMessage, WPARAM theWParam, LPARAM)
+{
+    if (theMessage == WM_SYSKEYDOWN && theWParam == VK_F4)
+        PostMessageA(theWindow, WM_CLOSE, 0, 0);
+    return 0;
+}
+
+BOOL AdjustWindowRect(RECT* theRect, DWORD theStyle, BOOL)
+{
+    if (!theRect)
+        return FALSE;
+    if (HasFrame(theStyle))
+    {
+        theRect->left -= OVRA_FRAME_BORDER;
+        theRect->right += OVRA_FRAME_BORDER;
+        theRect->top -= OVRA_FRAME_BORDER + OVRA_FRAME_CAPTION;
+        theRect->bottom += OVRA_FRAME_BORDER;
+    }
+    return TRUE;
+}
+
+BOOL SystemParametersInfoA(UINT theAction, UINT, LPVOID theData, UINT)
+{
+    if (theAction != SPI_GETWORKAREA || !theData)
+        return FALSE;
+    RECT& anArea = *static_cast<RECT*>(theData);
+    if (gFakeWorkArea)
+    {
+        anArea = *gFakeWorkArea;
+        return TRUE;
+    }
+    SDL_Rect aBounds;
+    if (gVideoStarted && SDL_GetDisplayUsableBounds(0, &aBounds) == 0)
+    {
+        anArea = {aBounds.x, aBounds.y, aBounds.x + aBounds.w, aBounds.y + aBounds.h};
+        return TRUE;
+    }
+    int32_t aWidth = 0;
+    int32_t aHeight = 0;
+    GetDesktopSize(&aWidth, &aHeight);
+    anArea = {0, 0, aWidth, aHeight};
+    return TRUE;
+}
+
+BOOL ShowWindow(HWND theWindow, int32_t theCommand)
+{
+    if (!IsLive(theWindow))
+        return FALSE;
+    BOOL aWasVisible = theWindow->mVisible ? TRUE : FALSE;
+    SDL_Window* aSdl = theWindow->mSdlWindow;
+    switch (theCommand)
+    {
+    case SW_HIDE:
+        theWindow->mVisible = false;
+        if (aSdl)
+            SDL_HideWindow(aSdl);
+        break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+        theWindow->mVisible = true;
+        if (aSdl)
+            SDL_MinimizeWindow(aSdl);
+        break;
+    case SW_RESTORE:
+        theWindow->mVisible = true;
+        if (aSdl)
+            SDL_RestoreWindow(aSdl);
+        break;
+    default:
+        theWindow->mVisible = true;
+        if (aSdl)
+            SDL_ShowWindow(aSdl);
+        if (theCommand != SW_SHOWNOACTIVATE)
+            gActive = gFocus = theWindow;
+        break;
+    }
+    return aWasVisible;
+}
+
+BOOL SetWindowPos(HWND theWindow, HWND, int32_t theX, int32_t theY, int32_t theWidth, int32_t theHeight,
+                  UINT theFlags)
+{
+    if (!IsLive(theWindow))
+        return FALSE;
+    RECT& aRect = theWindow->mWindowRect;
+    if (!(theFlags & SWP_NOMOVE))
+    {
+        aRect = {theX, theY, theX + (aRect.right - aRect.left), theY + (aRect.bottom - aRect.top)};
+    }
+    if (!(theFlags & SWP_NOSIZE))
+    {
+        aRect.right = aRect.left + theWidth;
+        aRect.bottom = aRect.top + theHeight;
+    }
+    if (theWindow->mSdlWindow)
+    {
+        RECT aClient = ClientRectOnScreen(*theWindow);
+        SDL_SetWindowPosition(theWindow->mSdlWindow, aClient.left, aClient.top);
+        if (!(theFlags & SWP_NOSIZE))
+            SDL_SetWindowSize(theWindow->mSdlWindow, aClient.right - aClient.left, aClient.bottom - aClient.top);
+    }
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND theWindow, RECT* theRect)
+{
+    if (!IsLive(theWindow) || !theRect)
+        return FALSE;
+    int32_t aWidth = 0;
+    int32_t aHeight = 0;
+    if (theWindow->mSdlWindow)
+        SDL_GetWindowSize(theWindow->mSdlWindow, &aWidth, &aHeight);
+    else
+    {
+        RECT aClient = ClientRectOnScreen(*theWindow);
+        aWidth = aClient.right - aClient.left;
+        aHeight = aClient.bottom - aClient.top;
+    }
+    *theRect = {0, 0, aWidth, aHeight};
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND theWindow, RECT* theRect)
+{
+    if (!IsLive(theWindow) || !theRect)
+        return FALSE;
+    *theRect = theWindow->mWindowRect;
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND theWindow, POINT* thePoint)
+{
+    if (!thePoint)
+        return FALSE;
+    if (!IsLive(theWindow))
+        return TRUE;
+    RECT aClient = ClientRectOnScreen(*theWindow);
+    if (theWindow->mSdlWindow)
+        SDL_GetWindowPosition(theWindow->mSdlWindow, &aClient.left, &aClient.top);
+    thePoint->x += aClient.left;
+    thePoint->y += aClient.top;
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND theWindow, POINT* thePoint)
+{
+    POINT anOrigin = {0, 0};
+    if (!thePoint || !IsLive(theWindow) || !ClientToScreen(theWindow, &anOrigin))
+        return FALSE;
+    thePoint->x -= anOrigin.x;
+    thePoint->y -= anOrigin.y;
+    return TRUE;
+}
+
+BOOL GetCursorPos(POINT* thePoint)
+{
+    if (!thePoint)
+        return FALSE;
+    int32_t aX = 0;
+    int32_t aY = 0;
+    if (gVideoStarted)
+        SDL_GetGlobalMouseState(&aX, &aY);
+    *thePoint = {aX, aY};
+    return TRUE;
+}
+
+HWND WindowFromPoint(POINT thePoint)
+{
+    if (!gVideoStarted)
+        return nullptr;
+    SDL_Window* aFocus = SDL_GetMouseFocus();
+    for (OvraWindow* aWindow : gWindows)
+    {
+        if (aWindow->mSdlWindow && aWindow->mSdlWindow == aFocus)
+        {
+            POINT aPoint = thePoint;
+            RECT aClient;
+            ScreenToClient(aWindow, &aPoint);
+            GetClientRect(aWindow, &aClient);
+            if (aPoint.x >= 0 && aPoint.y >= 0 && aPoint.x < aClient.right && aPoint.y < aClient.bottom)
+                return aWindow;
+        }
+    }
+    return nullptr;
+}
+
+UINT_PTR SetTimer(HWND theWindow, UINT_PTR theId, UINT theMillis, void*)
+{
+    if (!IsLive(theWindow) || theMillis == 0)
+        return 0;
+    std::vector<Timer>& aTimers = gTimers[theWindow];
+    std::erase_if(aTimers, [&](const Timer& theTimer) { return theTimer.mId == theId; });
+    aTimers.push_back(Timer{theId, theMillis, GetTickCount()});
+    return theId;
+}
+
+BOOL KillTimer(HWND theWindow, UINT_PTR theId)
+{
+    auto aTimers = gTimers.find(theWindow);
+    if (aTimers == gTimers.end())
+        return FALSE;
+    size_t aRemoved = std::erase_if(aTimers->second, [&](const Timer& theTimer) { return theTimer.mId == theId; });
+    return aRemoved > 0 ? TRUE : FALSE;
+}
+
+BOOL PeekMessageA(MSG* theMessage, HWND theWindow, UINT theMin, UINT theMax, UINT theRemove)
+{
+    if (!theMessage)
+        return FALSE;
+    PumpSdl();
+    PostDueTimers();
+    for (auto anItr = gQueue.begin(); anItr != gQueue.end(); ++anItr)
+    {
+        if (!Matches(*anItr, theWindow, theMin, theMax))
+            continue;
+        *theMessage = *anItr;
+        if (theRemove & PM_REMOVE)
+            gQueue.erase(anItr);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL TranslateMessage(const MSG*)
+{
+    // Characters already come from the event translator.
+    return FALSE;
+}
+
+LRESULT DispatchMessageA(const MSG* theMessage)
+{
+    if (!theMessage)
+        return 0;
+    return SendMessageA(theMessage->hwnd, theMessage->message, theMessage->wParam, theMessage->lParam);
+}
+
+BOOL PostMessageA(HWND theWindow, UINT theMessage, WPARAM theWParam, LPARAM theLParam)
+{
+    // No other program runs windows here, so a broadcast reaches nobody.
+    if (theWindow == HWND_BROADCAST)
+        return TRUE;
+    if (!IsLive(theWindow))
+        return FALSE;
+    Post(theWindow, theMessage, theWParam, theLParam);
+    return TRUE;
+}
+
+LRESULT SendMessageA(HWND theWindow, UINT theMessage, WPARAM theWParam, LPARAM theLParam)
+{
+    if (!IsLive(theWindow))
+        return 0;
+    return theWindow->mProc(theWindow, theMessage, theWParam, theLParam);
+}
+
+HWND SetCapture(HWND theWindow)
+{
+    HWND anOld = gCapture;
+    gCapture = IsLive(theWindow) ? theWindow : nullptr;
+    if (gVideoStarted && gCapture && gCapture->mSdlWindow)
+        SDL_CaptureMouse(SDL_TRUE);
+    return anOld;
+}
+
+BOOL ReleaseCapture()
+{
+    if (gVideoStarted && gCapture)
+        SDL_CaptureMouse(SDL_FALSE);
+    gCapture = nullptr;
+    return TRUE;
+}
+
+HWND GetCapture()
+{
+    return gCapture;
+}
+
+HWND SetFocus(HWND theWindow)
+{
+    HWND anOld = gFocus;
+    gFocus = IsLive(theWindow) ? theWindow : nullptr;
+    return anOld;
+}
+
+HWND GetFocus()
+{
+    return gFocus;
+}
+
+HWND GetActiveWindow()
+{
+    return gActive;
+}
+
+BOOL SetForegroundWindow(HWND theWindow)
+{
+    if (!IsLive(theWindow))
+        return FALSE;
+    if (theWindow->mSdlWindow)
+        SDL_RaiseWindow(theWindow->mSdlWindow);
+    gActive = gFocus = theWindow;
+    return TRUE;
+}
+
+int32_t ShowCursor(BOOL theShow)
+{
+    gCursorCount += theShow ? 1 : -1;
+    if (gVideoStarted)
+        SDL_ShowCursor(gCursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return gCursorCount;
+}

@@ -1,0 +1,125 @@
+// Windows over SDL2, in Windows terms: classes with a window procedure, windows with user
+// data, a per-thread message queue fed by the event translator, timers on the injectable
+// clock. A window with WS_POPUP or WS_CAPTION is an SDL window with a display presenter;
+// any other (the hidden window) has no SDL window and only takes posted messages.
+#pragma once
+
+#include "platform/sdl/EventTranslator.h"
+#include "platform/win32/Messages.h"
+#include "platform/win32/Screen.h"
+
+#include <cstdint>
+
+struct SDL_Window;
+
+typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef uint16_t ATOM;
+typedef intptr_t LONG_PTR;
+typedef struct OvraIcon* HICON;
+typedef struct OvraBrush* HBRUSH;
+typedef struct OvraMenu* HMENU;
+typedef uintptr_t UINT_PTR;
+
+struct WNDCLASSA
+{
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int32_t cbClsExtra;
+    int32_t cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCSTR lpszMenuName;
+    LPCSTR lpszClassName;
+};
+
+struct MSG
+{
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+
+#define CS_DBLCLKS 0x0008
+#define WS_POPUP 0x80000000u
+#define WS_VISIBLE 0x10000000u
+#define WS_CLIPCHILDREN 0x02000000u
+#define WS_CAPTION 0x00C00000u
+#define WS_SYSMENU 0x00080000u
+#define WS_MINIMIZEBOX 0x00020000u
+#define WS_EX_TOPMOST 0x00000008u
+#define GWLP_USERDATA (-21)
+#define GWL_USERDATA (-21)
+#define SW_HIDE 0
+#define SW_SHOWNORMAL 1
+#define SW_SHOWMINIMIZED 2
+#define SW_SHOWMAXIMIZED 3
+#define SW_SHOWNOACTIVATE 4
+#define SW_SHOW 5
+#define SW_MINIMIZE 6
+#define SW_RESTORE 9
+#define SWP_NOSIZE 0x0001
+#define SWP_NOMOVE 0x0002
+#define SWP_NOZORDER 0x0004
+#define SWP_NOREDRAW 0x0008
+#define SWP_NOACTIVATE 0x0010
+#define PM_NOREMOVE 0x0000
+#define PM_REMOVE 0x0001
+#define SPI_GETWORKAREA 0x0030
+#define HWND_BROADCAST (reinterpret_cast<HWND>(static_cast<uintptr_t>(0xFFFF)))
+#define CW_USEDEFAULT (static_cast<int32_t>(0x80000000u))
+
+// The frame around the client area of a captioned window.
+#define OVRA_FRAME_BORDER 3
+#define OVRA_FRAME_CAPTION 22
+
+ATOM RegisterClassA(const WNDCLASSA* theClass);
+// Windowed: theWidth x theHeight is the window rectangle (frame included). Null when the
+// class is unknown or SDL or the presenter cannot open the window.
+HWND CreateWindowExA(DWORD theExStyle, LPCSTR theClassName, LPCSTR theTitle, DWORD theStyle, int32_t theX,
+                     int32_t theY, int32_t theWidth, int32_t theHeight, HWND theParent, HMENU theMenu,
+                     HINSTANCE theInstance, LPVOID theParam);
+BOOL DestroyWindow(HWND theWindow);
+BOOL IsWindow(HWND theWindow);
+LONG_PTR SetWindowLongPtrA(HWND theWindow, int32_t theIndex, LONG_PTR theValue);
+LONG_PTR GetWindowLongPtrA(HWND theWindow, int32_t theIndex);
+// Alt+F4 (WM_SYSKEYDOWN VK_F4) posts WM_CLOSE; everything else answers 0.
+LRESULT DefWindowProcA(HWND theWindow, UINT theMessage, WPARAM theWParam, LPARAM theLParam);
+BOOL AdjustWindowRect(RECT* theRect, DWORD theStyle, BOOL theMenu);
+BOOL SystemParametersInfoA(UINT theAction, UINT theParam, LPVOID theData, UINT theWinIni);
+BOOL ShowWindow(HWND theWindow, int32_t theCommand);
+BOOL SetWindowPos(HWND theWindow, HWND theAfter, int32_t theX, int32_t theY, int32_t theWidth, int32_t theHeight,
+                  UINT theFlags);
+BOOL GetClientRect(HWND theWindow, RECT* theRect);
+BOOL GetWindowRect(HWND theWindow, RECT* theRect);
+BOOL ScreenToClient(HWND theWindow, POINT* thePoint);
+BOOL GetCursorPos(POINT* thePoint);
+HWND WindowFromPoint(POINT thePoint);
+UINT_PTR SetTimer(HWND theWindow, UINT_PTR theId, UINT theMillis, void* theCallback);
+BOOL KillTimer(HWND theWindow, UINT_PTR theId);
+// Takes the SDL events waiting, translated to messages, then due timers, then the queue.
+BOOL PeekMessageA(MSG* theMessage, HWND theWindow, UINT theMin, UINT theMax, UINT theRemove);
+BOOL TranslateMessage(const MSG* theMessage);
+LRESULT DispatchMessageA(const MSG* theMessage);
+BOOL PostMessageA(HWND theWindow, UINT theMessage, WPARAM theWParam, LPARAM theLParam);
+LRESULT SendMessageA(HWND theWindow, UINT theMessage, WPARAM theWParam, LPARAM theLParam);
+HWND SetCapture(HWND theWindow);
+BOOL ReleaseCapture();
+HWND GetCapture();
+HWND SetFocus(HWND theWindow);
+HWND GetFocus();
+HWND GetActiveWindow();
+BOOL SetForegroundWindow(HWND theWindow);
+int32_t ShowCursor(BOOL theShow);
+
+namespace platform
+{
+// Replaces the desktop's work area (tests); null restores the real one.
+void SetFakeWorkArea(const RECT* theArea);
+// The SDL window behind a window; null for the hidden window.
+SDL_Window* GetSdlWindow(HWND theWindow);
+} // namespace platform
