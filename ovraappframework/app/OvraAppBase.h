@@ -59,6 +59,44 @@ enum UpdateState
 
 constexpr int NUM_CURSORS = 13;
 
+// Demo stream commands: short ones take a 1-bit number, long ones a 5-bit number.
+enum DemoShortCommand
+{
+    DEMO_SHORT_MOUSE_DELTA = 0,
+    DEMO_SHORT_BUTTON = 1,
+};
+
+enum DemoCommand
+{
+    DEMO_MOUSE_MOVE_ABS = 0,
+    DEMO_APP_ACTIVATED = 1,
+    DEMO_MINIMIZED = 2,
+    DEMO_KEY_PRESSED = 3,
+    DEMO_KEY_RELEASED = 4,
+    DEMO_CHAR_TYPED = 5,
+    DEMO_WINDOW_CLOSED = 6,
+    DEMO_CURSOR_ENTERED = 7,
+    DEMO_CURSOR_LEFT = 8,
+    DEMO_LOADING_DONE = 9,
+    DEMO_REGISTRY_GETSUBKEYS = 10,
+    DEMO_REGISTRY_READ = 11,
+    DEMO_REGISTRY_WRITE = 12,
+    DEMO_REGISTRY_ERASE = 13,
+    DEMO_FILE_EXISTS = 14,
+    DEMO_FILE_READ = 15,
+    DEMO_FILE_WRITE = 16,
+    DEMO_HTTP_TRANSFER = 17,
+    DEMO_SYNC = 18,
+    DEMO_ASSERT_STRING_EQUAL = 19,
+    DEMO_ASSERT_INT_EQUAL = 20,
+    DEMO_WHEEL = 21,
+    DEMO_HANDLE_SIGNALLED = 22,
+    DEMO_VIDEO_DATA = 23,
+    DEMO_NOOP = 31,
+};
+
+constexpr uint32_t DEMO_FILE_ID = 0x42BEEF78;
+
 struct WidgetSafeDeleteInfo
 {
     int mUpdateAppDepth;
@@ -408,6 +446,16 @@ public:
     void ReplayDemoCommands();
     void WriteDemoUpdateDelta();
     bool ReadNextDemoCommand(bool required);
+    // Recording: the header of a long command and its result bit.
+    void WriteDemoResultCommand(int theCmdNum, bool theResult);
+    // Playing: reads the header of the long command theCmdNum due now and its result bit.
+    // False (and playback ended) when the stream holds anything else; theCheck names the
+    // command-number test in the report.
+    bool ReadDemoResultCommand(int theCmdNum, const char* theCheck, bool* theResult);
+    // Playing: whether theBits more bits lie in the stream; otherwise playback diverged.
+    bool DemoHasBits(int64_t theBits, const char* theCheck);
+    // Ends playback after the stream stopped matching the run, and says why.
+    void DemoDiverged(const std::string& theCheck);
     void StartCursorThread();
     void CleanSharedImages();
     void CheckScreenSaverTimeout(uint32_t theNow);

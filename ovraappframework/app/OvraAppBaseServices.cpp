@@ -135,8 +135,6 @@ bool OvraAppBase::ReadDemoFile(std::string& theError)
 }
 void OvraAppBase::WriteDemoFile() {}
 void OvraAppBase::ReplayDemoCommands() {}
-void OvraAppBase::WriteDemoUpdateDelta() {}
-bool OvraAppBase::ReadNextDemoCommand(bool) { return false; }
 
 // Dialogs.
 Dialog* OvraAppBase::NewDialog(int, bool, const std::string&, const std::string&, const std::string&, int)
