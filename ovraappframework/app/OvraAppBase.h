@@ -466,6 +466,17 @@ public:
     void WaitForSoftVSync();
     // The widget manager draws into the display's current screen image.
     void AttachScreenImage();
+    // Files, demo-aware: recorded while recording, answered from the stream while playing.
+    // Writes go to a temporary file renamed over the target, so a failure keeps the old file.
+    bool WriteBytesToFile(const std::string& theFileName, const void* theData, uint32_t theDataLen);
+    bool WriteBufferToFile(const std::string& theFileName, const Buffer* theBuffer);
+    // Reads through the pak layer. A failure leaves the buffer untouched. With theNoDemo the
+    // demo stream is not touched (safe off the primary thread).
+    bool ReadBufferFromFile(const std::string& theFileName, Buffer* theBuffer, bool theNoDemo = false);
+    bool FileExists(const std::string& theFileName);
+    // Deletes nothing while a demo plays.
+    bool EraseFile(const std::string& theFileName);
+
     bool RegistryReadBoolean(const std::string& theValueName, bool* theValue);
     bool RegistryWriteBoolean(const std::string& theValueName, bool theValue);
 
