@@ -491,6 +491,13 @@ public:
     std::string GetString(const std::string& theId, const std::string& theDefault) const;
     std::vector<std::string> GetStringVector(const std::string& theId) const;
 
+    // Reads a properties file (pak- and demo-aware) into the maps; failures are shown in the
+    // fatal-error popup. A missing file that is not required is no failure.
+    bool LoadProperties(const std::string& theFilename, bool required, bool checkSig);
+    bool LoadDefaultProperties();
+    // Shows the resource manager's error; with doExit the process then ends with code 1.
+    void ShowResourceError(bool doExit = false);
+
     // Insert, or overwrite the value of an id that exists.
     void SetString(const std::string& theId, const std::wstring& theValue);
     void SetBoolean(const std::string& theId, bool theValue);
