@@ -16,6 +16,7 @@
 #include "ovraappframework/widgets/ButtonListener.h"
 #include "ovraappframework/widgets/DialogListener.h"
 #include "ovraappframework/widgets/WidgetHost.h"
+#include "platform/win32/Registry.h"
 #include "platform/win32/WinDefs.h"
 
 #include <atomic>
@@ -477,8 +478,27 @@ public:
     // Deletes nothing while a demo plays.
     bool EraseFile(const std::string& theFileName);
 
-    bool RegistryReadBoolean(const std::string& theValueName, bool* theValue);
+    // Registry below HKEY_CURRENT_USER\SOFTWARE\mRegistryKey, demo-aware; all fail while
+    // mRegistryKey is empty. "Sub\Name" names the value Name of the subkey Sub.
+    bool RegistryWrite(const std::string& theValueName, uint32_t theType, const uint8_t* theValue,
+                       uint32_t theLength);
+    bool RegistryWriteString(const std::string& theValueName, const std::string& theString);
+    bool RegistryWriteInteger(const std::string& theValueName, int theValue);
     bool RegistryWriteBoolean(const std::string& theValueName, bool theValue);
+    bool RegistryWriteData(const std::string& theValueName, const uint8_t* theValue, uint32_t theLength);
+    // theLength: the capacity of theValue on entry, the value's length on success.
+    bool RegistryReadKey(const std::string& theValueName, uint32_t* theType, uint8_t* theValue,
+                         uint32_t* theLength, HKEY theRootKey);
+    bool RegistryRead(const std::string& theValueName, uint32_t* theType, uint8_t* theValue, uint32_t* theLength);
+    // The typed readers write their output only on success.
+    bool RegistryReadString(const std::string& theValueName, std::string* theString);
+    bool RegistryReadInteger(const std::string& theValueName, int* theValue);
+    bool RegistryReadBoolean(const std::string& theValueName, bool* theValue);
+    bool RegistryReadData(const std::string& theValueName, uint8_t* theValue, uint32_t* theLength);
+    bool RegistryGetSubKeys(const std::string& theKeyName, std::vector<std::string>* theSubKeys);
+    bool RegistryEraseKey(const std::string& theKeyName);
+    // Not recorded; does nothing while a demo plays.
+    void RegistryEraseValue(const std::string& theValueName);
 
     // Typed properties; the forms without a default raise a debug assertion for a missing id.
     bool GetBoolean(const std::string& theId) const;
@@ -515,6 +535,8 @@ public:
 
 private:
     std::string AccelerationCaption() const;
+    // The key path and the bare value name for a value name; false while mRegistryKey is empty.
+    bool RegistryValuePath(const std::string& theValueName, std::string* theKeyPath, std::string* theName) const;
     static void LoadingThreadEntry(OvraAppBase* theApp);
     void HandleLoadingCompleted();
 
