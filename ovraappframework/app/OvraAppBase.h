@@ -16,6 +16,7 @@
 #include "ovraappframework/widgets/ButtonListener.h"
 #include "ovraappframework/widgets/DialogListener.h"
 #include "ovraappframework/widgets/WidgetHost.h"
+#include "platform/win32/Registry.h"
 #include "platform/win32/WinDefs.h"
 
 #include <atomic>
@@ -58,6 +59,44 @@ enum UpdateState
 };
 
 constexpr int NUM_CURSORS = 13;
+
+// Demo stream commands: short ones take a 1-bit number, long ones a 5-bit number.
+enum DemoShortCommand
+{
+    DEMO_SHORT_MOUSE_DELTA = 0,
+    DEMO_SHORT_BUTTON = 1,
+};
+
+enum DemoCommand
+{
+    DEMO_MOUSE_MOVE_ABS = 0,
+    DEMO_APP_ACTIVATED = 1,
+    DEMO_MINIMIZED = 2,
+    DEMO_KEY_PRESSED = 3,
+    DEMO_KEY_RELEASED = 4,
+    DEMO_CHAR_TYPED = 5,
+    DEMO_WINDOW_CLOSED = 6,
+    DEMO_CURSOR_ENTERED = 7,
+    DEMO_CURSOR_LEFT = 8,
+    DEMO_LOADING_DONE = 9,
+    DEMO_REGISTRY_GETSUBKEYS = 10,
+    DEMO_REGISTRY_READ = 11,
+    DEMO_REGISTRY_WRITE = 12,
+    DEMO_REGISTRY_ERASE = 13,
+    DEMO_FILE_EXISTS = 14,
+    DEMO_FILE_READ = 15,
+    DEMO_FILE_WRITE = 16,
+    DEMO_HTTP_TRANSFER = 17,
+    DEMO_SYNC = 18,
+    DEMO_ASSERT_STRING_EQUAL = 19,
+    DEMO_ASSERT_INT_EQUAL = 20,
+    DEMO_WHEEL = 21,
+    DEMO_HANDLE_SIGNALLED = 22,
+    DEMO_VIDEO_DATA = 23,
+    DEMO_NOOP = 31,
+};
+
+constexpr uint32_t DEMO_FILE_ID = 0x42BEEF78;
 
 struct WidgetSafeDeleteInfo
 {
@@ -408,6 +447,16 @@ public:
     void ReplayDemoCommands();
     void WriteDemoUpdateDelta();
     bool ReadNextDemoCommand(bool required);
+    // Recording: the header of a long command and its result bit.
+    void WriteDemoResultCommand(int theCmdNum, bool theResult);
+    // Playing: reads the header of the long command theCmdNum due now and its result bit.
+    // False (and playback ended) when the stream holds anything else; theCheck names the
+    // command-number test in the report.
+    bool ReadDemoResultCommand(int theCmdNum, const char* theCheck, bool* theResult);
+    // Playing: whether theBits more bits lie in the stream; otherwise playback diverged.
+    bool DemoHasBits(int64_t theBits, const char* theCheck);
+    // Ends playback after the stream stopped matching the run, and says why.
+    void DemoDiverged(const std::string& theCheck);
     void StartCursorThread();
     void CleanSharedImages();
     void CheckScreenSaverTimeout(uint32_t theNow);
@@ -418,8 +467,38 @@ public:
     void WaitForSoftVSync();
     // The widget manager draws into the display's current screen image.
     void AttachScreenImage();
-    bool RegistryReadBoolean(const std::string& theValueName, bool* theValue);
+    // Files, demo-aware: recorded while recording, answered from the stream while playing.
+    // Writes go to a temporary file renamed over the target, so a failure keeps the old file.
+    bool WriteBytesToFile(const std::string& theFileName, const void* theData, uint32_t theDataLen);
+    bool WriteBufferToFile(const std::string& theFileName, const Buffer* theBuffer);
+    // Reads through the pak layer. A failure leaves the buffer untouched. With theNoDemo the
+    // demo stream is not touched (safe off the primary thread).
+    bool ReadBufferFromFile(const std::string& theFileName, Buffer* theBuffer, bool theNoDemo = false);
+    bool FileExists(const std::string& theFileName);
+    // Deletes nothing while a demo plays.
+    bool EraseFile(const std::string& theFileName);
+
+    // Registry below HKEY_CURRENT_USER\SOFTWARE\mRegistryKey, demo-aware; all fail while
+    // mRegistryKey is empty. "Sub\Name" names the value Name of the subkey Sub.
+    bool RegistryWrite(const std::string& theValueName, uint32_t theType, const uint8_t* theValue,
+                       uint32_t theLength);
+    bool RegistryWriteString(const std::string& theValueName, const std::string& theString);
+    bool RegistryWriteInteger(const std::string& theValueName, int theValue);
     bool RegistryWriteBoolean(const std::string& theValueName, bool theValue);
+    bool RegistryWriteData(const std::string& theValueName, const uint8_t* theValue, uint32_t theLength);
+    // theLength: the capacity of theValue on entry, the value's length on success.
+    bool RegistryReadKey(const std::string& theValueName, uint32_t* theType, uint8_t* theValue,
+                         uint32_t* theLength, HKEY theRootKey);
+    bool RegistryRead(const std::string& theValueName, uint32_t* theType, uint8_t* theValue, uint32_t* theLength);
+    // The typed readers write their output only on success.
+    bool RegistryReadString(const std::string& theValueName, std::string* theString);
+    bool RegistryReadInteger(const std::string& theValueName, int* theValue);
+    bool RegistryReadBoolean(const std::string& theValueName, bool* theValue);
+    bool RegistryReadData(const std::string& theValueName, uint8_t* theValue, uint32_t* theLength);
+    bool RegistryGetSubKeys(const std::string& theKeyName, std::vector<std::string>* theSubKeys);
+    bool RegistryEraseKey(const std::string& theKeyName);
+    // Not recorded; does nothing while a demo plays.
+    void RegistryEraseValue(const std::string& theValueName);
 
     // Typed properties; the forms without a default raise a debug assertion for a missing id.
     bool GetBoolean(const std::string& theId) const;
@@ -431,6 +510,13 @@ public:
     std::string GetString(const std::string& theId) const;
     std::string GetString(const std::string& theId, const std::string& theDefault) const;
     std::vector<std::string> GetStringVector(const std::string& theId) const;
+
+    // Reads a properties file (pak- and demo-aware) into the maps; failures are shown in the
+    // fatal-error popup. A missing file that is not required is no failure.
+    bool LoadProperties(const std::string& theFilename, bool required, bool checkSig);
+    bool LoadDefaultProperties();
+    // Shows the resource manager's error; with doExit the process then ends with code 1.
+    void ShowResourceError(bool doExit = false);
 
     // Insert, or overwrite the value of an id that exists.
     void SetString(const std::string& theId, const std::wstring& theValue);
@@ -449,6 +535,8 @@ public:
 
 private:
     std::string AccelerationCaption() const;
+    // The key path and the bare value name for a value name; false while mRegistryKey is empty.
+    bool RegistryValuePath(const std::string& theValueName, std::string* theKeyPath, std::string* theName) const;
     static void LoadingThreadEntry(OvraAppBase* theApp);
     void HandleLoadingCompleted();
 

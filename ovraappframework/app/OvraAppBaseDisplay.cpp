@@ -13,7 +13,6 @@ namespace Ovra
 {
 namespace
 {
-constexpr int DEMO_VIDEO_DATA = 23;
 } // namespace
 
 void OvraAppBase::CreateDDInterface()

@@ -30,7 +30,6 @@ namespace Ovra
 {
 namespace
 {
-constexpr int DEMO_VIDEO_DATA = 23;
 
 const char* const APP_REQUIRES_DIRECTX_TEXT =
     "This application requires DirectX to run.  You can get DirectX at http://www.microsoft.com/directx";

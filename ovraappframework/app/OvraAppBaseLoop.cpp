@@ -16,7 +16,6 @@ namespace Ovra
 {
 namespace
 {
-constexpr int DEMO_LOADING_DONE = 9;
 constexpr double MAX_UPDATE_BACKLOG = 200.0;
 } // namespace
 

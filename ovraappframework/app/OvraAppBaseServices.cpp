@@ -117,11 +117,7 @@ bool OvraAppBase::WindowKeyDownHook(int, bool, bool) { return false; }
 void OvraAppBase::WindowCloseHook() {}
 bool OvraAppBase::CanRestoreWindow() { return true; }
 
-// Registry and command line.
-void OvraAppBase::WriteToRegistry() {}
-void OvraAppBase::ReadFromRegistry() {}
-bool OvraAppBase::RegistryReadBoolean(const std::string&, bool*) { return false; }
-bool OvraAppBase::RegistryWriteBoolean(const std::string&, bool) { return false; }
+// Command line.
 void OvraAppBase::ParseCommandLine() {}
 void OvraAppBase::HandleCommandLineParameter(const std::string&) {}
 void OvraAppBase::HandleCommandLineOption(const std::string&, const std::string&) {}
@@ -135,8 +131,6 @@ bool OvraAppBase::ReadDemoFile(std::string& theError)
 }
 void OvraAppBase::WriteDemoFile() {}
 void OvraAppBase::ReplayDemoCommands() {}
-void OvraAppBase::WriteDemoUpdateDelta() {}
-bool OvraAppBase::ReadNextDemoCommand(bool) { return false; }
 
 // Dialogs.
 Dialog* OvraAppBase::NewDialog(int, bool, const std::string&, const std::string&, const std::string&, int)

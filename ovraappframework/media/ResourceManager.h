@@ -3,6 +3,8 @@
 // So far only its life with the application: the manifest and the groups come later.
 #pragma once
 
+#include <string>
+
 namespace Ovra
 {
 class OvraAppBase;
@@ -11,8 +13,12 @@ class ResourceManager
 {
 public:
     OvraAppBase* mApp;
+    std::string mError;
 
     explicit ResourceManager(OvraAppBase* theApp);
     virtual ~ResourceManager();
+
+    // The last failure's text; empty while nothing failed.
+    std::string GetErrorText() const { return mError; }
 };
 } // namespace Ovra

@@ -103,6 +103,7 @@ protected:
 TEST_F(AppDisplayTest, InitDDInterfaceMakesTheCurrentDisplayAndTakesItsVideoData)
 {
     mApp->mDemoRecording = true;
+    mApp->mPrimaryThreadId = GetCurrentThreadId();
     EXPECT_EQ(mApp->InitDDInterface(), DDInterface::RESULT_OK);
     ASSERT_NE(mApp->mDDInterface, nullptr);
     EXPECT_EQ(DDInterface::GetCurrent(), mApp->mDDInterface);
@@ -115,6 +116,7 @@ TEST_F(AppDisplayTest, InitDDInterfaceMakesTheCurrentDisplayAndTakesItsVideoData
 
     // The demo gets a long video-data command: windowed, 75 Hz.
     mApp->mDemoBuffer.SeekFront();
+    EXPECT_EQ(mApp->mDemoBuffer.ReadNumBits(4, false), 0);
     EXPECT_EQ(mApp->mDemoBuffer.ReadNumBits(1, false), 0);
     EXPECT_EQ(mApp->mDemoBuffer.ReadNumBits(5, false), 23);
     EXPECT_TRUE(mApp->mDemoBuffer.ReadBoolean());
