@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <random>
 
 namespace displaytest
@@ -359,6 +360,129 @@ TEST_F(RotateTest, SourceRectanglePastTheImageIsCut)
     aNegative->BltRotated(&aSource, 3, 3, TRectangle<int>(-1, 0, 3, 3), TRectangle<int>(0, 0, W, H),
                           Color(255, 255, 255, 255), 1, 0.4, 1, 1);
     EXPECT_EQ(ReadSurface(aNegative->mSurface), std::vector<uint32_t>(W * H, 0xFF777777u));
+}
+// A quarter turn about (0, 0): source (s, t) lands at (theX + t, theY - s) for a positive angle and at
+// (theX - t, theY + s) for a negative one, so the x axis turns up, or down (clockwise), on screen.
+TEST_F(RotateTest, QuarterTurnsMapRowsToColumnsAndTheSignPicksTheWay)
+{
+    InitWindowed(DesktopFormat::X8R8G8B8);
+    constexpr int SW = 5;
+    constexpr int SH = 4;
+    std::vector<uint32_t> aPixels;
+    for (int i = 0; i < SW * SH; i++)
+        aPixels.push_back(0xFF000000u | static_cast<uint32_t>(10 + i * 12));
+    MemoryImage aSource(&mHost);
+    aSource.SetBits(aPixels.data(), SW, SH, true);
+    constexpr int X = 8;
+    constexpr int Y = 7;
+    struct Case
+    {
+        double mRot;
+        TRectangle<int> mClip;
+    };
+    const Case CASES[] = {
+        {std::numbers::pi / 2, TRectangle<int>(0, 0, W, H)},
+        {std::numbers::pi / 2, TRectangle<int>(0, Y - 2, W, H)}, // the top row clipped away
+        {-std::numbers::pi / 2, TRectangle<int>(0, 0, W, H)},
+    };
+    for (const Case& aCase : CASES)
+    {
+        SCOPED_TRACE(testing::Message() << aCase.mRot << " clip y " << aCase.mClip.mY);
+        const int aSign = aCase.mRot > 0 ? 1 : -1;
+        std::unique_ptr<DDImage> aDest = MakeDest(std::vector<uint32_t>(W * H, 0u));
+        aDest->BltRotated(&aSource, X, Y, TRectangle<int>(0, 0, SW, SH), aCase.mClip, Color(255, 255, 255, 255), 0,
+                          aCase.mRot, 0, 0);
+        const std::vector<uint32_t> aResult = ReadSurface(aDest->mSurface);
+        int aDrawn = 0;
+        std::vector<int> aRows;
+        for (int v = 0; v < H; v++)
+            for (int u = 0; u < W; u++)
+            {
+                if (aResult[v * W + u] == 0)
+                    continue;
+                aDrawn++;
+                if (aRows.empty() || aRows.back() != v)
+                    aRows.push_back(v);
+                const int s = aSign * (Y - v);
+                const int t = aSign * (u - X);
+                ASSERT_TRUE(s >= 0 && s < SW && t >= 0 && t < SH) << u << "," << v;
+                EXPECT_NEAR(static_cast<int>(aResult[v * W + u]), static_cast<int>(aPixels[t * SW + s] & 0xFF), 2)
+                    << u << "," << v;
+            }
+        if (aSign > 0)
+        {
+            // cs 0: each row samples one source column. Row Y - 4 (the last column) is skipped whole,
+            // row Y lies past the bounding rectangle, as the last row does at angle 0; the walk down the
+            // source takes its rows 1 to SH - 2 (the span keeps the 2 x 2 taps inside).
+            const std::vector<int> ROWS = aCase.mClip.mY == 0 ? std::vector<int>{Y - 3, Y - 2, Y - 1}
+                                                              : std::vector<int>{Y - 2, Y - 1};
+            EXPECT_EQ(aRows, ROWS);
+            EXPECT_EQ(aDrawn, static_cast<int>(ROWS.size()) * (SH - 2));
+        }
+        else
+            EXPECT_GT(aDrawn, 0);
+    }
+}
+
+// A uniform opaque source at half-pixel offsets gives each of the four taps an alpha weight of 63;
+// colour alpha 128 halves each to 31 (124 in all, not half of 252).
+TEST_F(RotateTest, ColourAlphaHalfHalvesEveryAlphaWeight)
+{
+    InitWindowed(DesktopFormat::X8R8G8B8);
+    const uint32_t s[3] = {0xFF, 0x80, 0x00};
+    const uint32_t d[3] = {0x10, 0x60, 0xF0};
+    std::vector<uint32_t> aPixels(6 * 5, 0xFF000000u | (s[0] << 16) | (s[1] << 8) | s[2]);
+    MemoryImage aSource(&mHost);
+    aSource.SetBits(aPixels.data(), 6, 5, true);
+    const uint32_t aBack = 0xFF000000u | (d[0] << 16) | (d[1] << 8) | d[2];
+    std::unique_ptr<DDImage> aDest = MakeDest(std::vector<uint32_t>(W * H, aBack));
+    aDest->BltRotated(&aSource, 5.5f, 3.5f, TRectangle<int>(0, 0, 6, 5), TRectangle<int>(0, 0, W, H),
+                      Color(255, 255, 255, 128), 0, 0.0, 0, 0);
+    uint32_t anExpected = 0;
+    for (int c = 0; c < 3; c++)
+        anExpected |= (((d[c] * (256 - 124)) >> 8) + ((s[c] * 124) >> 8)) << (16 - 8 * c);
+    int aDrawn = 0;
+    for (uint32_t aPixel : ReadSurface(aDest->mSurface))
+        if (aPixel != aBack)
+        {
+            aDrawn++;
+            EXPECT_EQ(aPixel, anExpected);
+        }
+    EXPECT_GE(aDrawn, 4 * 3);
+}
+
+TEST_F(RotateTest, PalettisedSourceEqualsItsThirtyTwoBitTwin)
+{
+    for (DesktopFormat aFormat : ROTATE_FORMATS)
+    {
+        InitWindowed(aFormat);
+        std::vector<uint32_t> aPixels;
+        for (int i = 0; i < 30; i++)
+            aPixels.push_back((ALPHAS[i % 5] << 24) | (0x123456u * (i + 1) & 0xFFFFFF));
+        MemoryImage aPlain(&mHost);
+        aPlain.SetBits(aPixels.data(), 6, 5, true);
+        MemoryImage aPalettised(&mHost);
+        aPalettised.SetBits(aPixels.data(), 6, 5, true);
+        ASSERT_TRUE(aPalettised.ConvertToPalette());
+        for (int aMode : {0, 1})
+            for (const Color& aColor : {Color(255, 255, 255, 255), Color(90, 200, 30, 170)})
+                for (double aRot : {0.0, 0.6, -2.3})
+                {
+                    std::vector<uint32_t> aResults[2];
+                    MemoryImage* aSources[2] = {&aPlain, &aPalettised};
+                    const std::vector<uint32_t> aBlank = ReadSurface(MakeDest(std::vector<uint32_t>(W * H, 0x5A5A5A5Au))->mSurface);
+                    for (int i = 0; i < 2; i++)
+                    {
+                        std::unique_ptr<DDImage> aDest = MakeDest(std::vector<uint32_t>(W * H, 0x5A5A5A5Au));
+                        aDest->BltRotated(aSources[i], 7.3f, 5.6f, TRectangle<int>(0, 0, 6, 5),
+                                          TRectangle<int>(0, 0, W, H), aColor, aMode, aRot, 3, 2.5f);
+                        aResults[i] = ReadSurface(aDest->mSurface);
+                    }
+                    EXPECT_NE(aResults[0], aBlank);
+                    EXPECT_EQ(aResults[0], aResults[1])
+                        << static_cast<int>(aFormat) << " mode " << aMode << " rot " << aRot;
+                }
+    }
 }
 } // namespace
 } // namespace displaytest

@@ -408,5 +408,31 @@ TEST_F(StretchLoopTest, NoLockIsNotLookedAtByEitherOperation)
     EXPECT_EQ(ReadSurface(aDest->mSurface)[0], 0xF800u);
     EXPECT_EQ(aDest->mLockCount, 0);
 }
+// The DirectDraw route keys out the source's transparent pixels only when the source has them.
+TEST_F(StretchLoopTest, DirectDrawRouteKeysOnlyASourceWithTransparency)
+{
+    InitWindowed(DesktopFormat::X8R8G8B8);
+    std::vector<uint32_t> aPixels = {0x00000000u, 0xFF0000FFu};
+    DDImage aKeyed(mDisplay.get());
+    aKeyed.SetBits(aPixels.data(), 2, 1, true);
+    ASSERT_NE(aKeyed.GetSurface(), nullptr);
+    ASSERT_TRUE(aKeyed.mHasTrans);
+    ASSERT_FALSE(aKeyed.mHasAlpha);
+    for (bool hasTrans : {true, false})
+    {
+        aKeyed.mHasTrans = hasTrans;
+        std::unique_ptr<DDImage> aDest = MakeDest(std::vector<uint32_t>(W * H, 0xFFFF0000u));
+        aDest->StretchBlt(&aKeyed, TRectangle<int>(0, 0, 4, 1), TRectangle<int>(0, 0, 2, 1),
+                          TRectangle<int>(0, 0, W, H), Color(255, 255, 255, 255), 0, true);
+        const std::vector<uint32_t> aResult = ReadSurface(aDest->mSurface);
+        for (int x = 0; x < 2; x++)
+        {
+            // Without the key the transparent column arrives as the key colour itself.
+            EXPECT_EQ((aResult[x] & 0xFFFFFF) == 0xFF0000u, hasTrans) << x;
+            EXPECT_EQ(aResult[2 + x] & 0xFFFFFF, 0x0000FFu) << x;
+        }
+        EXPECT_EQ(aResult[4], 0xFFFF0000u);
+    }
+}
 } // namespace
 } // namespace displaytest
