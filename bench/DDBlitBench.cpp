@@ -301,12 +301,6 @@ template <uint32_t DestFormat> void BM_SDLStretch(benchmark::State& theState)
     SetRate(theState, w, h);
 }
 
-// memcpy of the destination's bytes, named to run with the stretch and rotation group.
-template <int Bytes> void BM_StretchRotateMemcpy(benchmark::State& theState)
-{
-    BM_Memcpy<Bytes>(theState);
-}
-
 using platform::DesktopFormat;
 BENCHMARK(BM_Stretch<DesktopFormat::R5G6B5, NEAREST>)->Apply(Sizes);
 BENCHMARK(BM_Stretch<DesktopFormat::R5G6B5, FILTERED>)->Apply(Sizes);
@@ -316,7 +310,6 @@ BENCHMARK(BM_PixmanStretchRotate<PIXMAN_r5g6b5, PIXMAN_FILTER_BILINEAR, SCALE>)-
 BENCHMARK(BM_PixmanStretchRotate<PIXMAN_r5g6b5, PIXMAN_FILTER_NEAREST, ROTATE>)->Apply(Sizes);
 BENCHMARK(BM_PixmanStretchRotate<PIXMAN_r5g6b5, PIXMAN_FILTER_BILINEAR, ROTATE>)->Apply(Sizes);
 BENCHMARK(BM_SDLStretch<SDL_PIXELFORMAT_RGB565>)->Apply(Sizes);
-BENCHMARK(BM_StretchRotateMemcpy<2>)->Apply(Sizes);
 BENCHMARK(BM_Stretch<DesktopFormat::X8R8G8B8, NEAREST>)->Apply(Sizes);
 BENCHMARK(BM_Stretch<DesktopFormat::X8R8G8B8, FILTERED>)->Apply(Sizes);
 BENCHMARK(BM_Rotate<DesktopFormat::X8R8G8B8>)->Apply(Sizes);
@@ -325,7 +318,6 @@ BENCHMARK(BM_PixmanStretchRotate<PIXMAN_x8r8g8b8, PIXMAN_FILTER_BILINEAR, SCALE>
 BENCHMARK(BM_PixmanStretchRotate<PIXMAN_x8r8g8b8, PIXMAN_FILTER_NEAREST, ROTATE>)->Apply(Sizes);
 BENCHMARK(BM_PixmanStretchRotate<PIXMAN_x8r8g8b8, PIXMAN_FILTER_BILINEAR, ROTATE>)->Apply(Sizes);
 BENCHMARK(BM_SDLStretch<SDL_PIXELFORMAT_XRGB8888>)->Apply(Sizes);
-BENCHMARK(BM_StretchRotateMemcpy<4>)->Apply(Sizes);
 BENCHMARK(BM_Blit<DesktopFormat::R5G6B5, RUNS>)->Apply(Sizes);
 BENCHMARK(BM_Blit<DesktopFormat::R5G6B5, OPAQUE>)->Apply(Sizes);
 BENCHMARK(BM_Blit<DesktopFormat::R5G6B5, ADD>)->Apply(Sizes);
