@@ -445,6 +445,8 @@ public:
     bool ReadDemoFile(std::string& theError);
     void WriteDemoFile();
     void ReplayDemoCommands();
+    // Recording: writes the demo command of one queued message as it is taken off the queue.
+    void DemoRecordMessage(const DeferredMessage& theMsg);
     void WriteDemoUpdateDelta();
     bool ReadNextDemoCommand(bool required);
     // Recording: the header of a long command and its result bit.

@@ -131,6 +131,7 @@ bool OvraAppBase::ReadDemoFile(std::string& theError)
 }
 void OvraAppBase::WriteDemoFile() {}
 void OvraAppBase::ReplayDemoCommands() {}
+void OvraAppBase::DemoRecordMessage(const DeferredMessage&) {}
 
 // Dialogs.
 Dialog* OvraAppBase::NewDialog(int, bool, const std::string&, const std::string&, const std::string&, int)
