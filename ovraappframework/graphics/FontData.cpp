@@ -6,8 +6,8 @@
 #include "platform/win32/Files.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace Ovra
@@ -202,8 +202,8 @@ bool FontData::LoadLegacy(MemoryImage* theFontImage, const std::string& theFontD
         FontCharData& aCharData = aLayer->mCharData[static_cast<uint8_t>(aChar)];
         int64_t aRectX = std::min<int64_t>(aPointX, anImageWidth);
         int64_t aRectWidth = std::min<int64_t>(aWidth, anImageWidth - aRectX);
-        aCharData.mImageRect = TRectangle<int>(static_cast<int>(aRectX), 0, static_cast<int>(aRectWidth),
-                                               anImageHeight);
+        aCharData.mImageRect =
+            TRectangle<int>(static_cast<int>(aRectX), 0, static_cast<int>(aRectWidth), anImageHeight);
         aCharData.mWidth = aWidth;
         aPointX += aWidth;
     }

@@ -74,7 +74,7 @@ public:
     int mRefCount;
     OvraAppBase* mApp; // loads layer images and shows errors; null outside descriptors
     int mDefaultPointSize;
-    uint8_t mCharMap[256]; // every character code is replaced by its entry before any lookup
+    uint8_t mCharMap[256];               // every character code is replaced by its entry before any lookup
     std::list<FontLayer> mFontLayerList; // a list, so pointers to layers stay valid
     std::map<std::string, FontLayer*> mFontLayerMap; // upper-case names
     std::string mSourceFile;

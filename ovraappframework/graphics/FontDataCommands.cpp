@@ -44,8 +44,8 @@ struct FontCommandInfo
     const char* mName; // upper case
     int mNumParams;
     FontCommand mCommand;
-    int FontLayer::*mLayerField;    // for LayerSetInt
-    int FontCharData::*mCharField;  // for LayerSetCharInts
+    int FontLayer::*mLayerField;   // for LayerSetInt
+    int FontCharData::*mCharField; // for LayerSetCharInts
 };
 
 const FontCommandInfo FONT_COMMANDS[] = {
@@ -122,7 +122,8 @@ void FontData::RemoveDefine(const std::string& theUpperName)
 bool FontData::HandleCommand(ListDataElement& theParams)
 {
     // The parser hands over only lists that start with a single element.
-    const FontCommandInfo* anInfo = FindFontCommand(static_cast<SingleDataElement*>(theParams.mElements[0])->mString);
+    const FontCommandInfo* anInfo =
+        FindFontCommand(static_cast<SingleDataElement*>(theParams.mElements[0])->mString);
     if (anInfo == nullptr)
         return Error("Unknown Command");
 
@@ -219,8 +220,9 @@ bool FontData::HandleCommand(ListDataElement& theParams)
                 aTypeError = true;
                 return true;
             }
-            std::vector<std::string>& aTarget =
-                anInfo->mCommand == FontCommand::LayerRequireTags ? aLayer->mRequiredTags : aLayer->mExcludedTags;
+            std::vector<std::string>& aTarget = anInfo->mCommand == FontCommand::LayerRequireTags
+                                                    ? aLayer->mRequiredTags
+                                                    : aLayer->mExcludedTags;
             for (const std::string& aTag : aTags)
                 aTarget.push_back(StringToUpper(aTag));
             return true;
@@ -266,7 +268,8 @@ bool FontData::HandleCommand(ListDataElement& theParams)
         case FontCommand::LayerSetColorMult:
         case FontCommand::LayerSetColorAdd:
         {
-            Color& aTarget = anInfo->mCommand == FontCommand::LayerSetColorMult ? aLayer->mColorMult : aLayer->mColorAdd;
+            Color& aTarget =
+                anInfo->mCommand == FontCommand::LayerSetColorMult ? aLayer->mColorMult : aLayer->mColorAdd;
             if (!DataToColor(anArgs[2], &aTarget))
                 aTypeError = true;
             return true;
@@ -345,8 +348,8 @@ bool FontData::HandleCommand(ListDataElement& theParams)
             {
                 int aCode;
                 std::vector<int> anOffset;
-                if (!ReadCharItem(anItems[i], &aCode) || !DataToIntVector(anOffsets.mElements[i], &anOffset) ||
-                    anOffset.size() != 2)
+                if (!ReadCharItem(anItems[i], &aCode) ||
+                    !DataToIntVector(anOffsets.mElements[i], &anOffset) || anOffset.size() != 2)
                 {
                     aTypeError = true;
                     continue;
@@ -480,7 +483,8 @@ bool FontData::HandleLayerSetImageMap(FontLayer* theLayer, DataElement* theChars
     {
         int aCode;
         std::vector<int> aRect;
-        if (!ReadCharItem(aChars[i], &aCode) || !DataToIntVector(aRects.mElements[i], &aRect) || aRect.size() != 4)
+        if (!ReadCharItem(aChars[i], &aCode) || !DataToIntVector(aRects.mElements[i], &aRect) ||
+            aRect.size() != 4)
         {
             *theTypeError = true;
             continue;
@@ -499,7 +503,8 @@ bool FontData::HandleLayerSetImageMap(FontLayer* theLayer, DataElement* theChars
 
     int64_t aDefaultHeight = 0;
     for (const FontCharData& aCharData : theLayer->mCharData)
-        aDefaultHeight = std::max<int64_t>(aDefaultHeight, int64_t(aCharData.mImageRect.mHeight) + aCharData.mOffset.mY);
+        aDefaultHeight =
+            std::max<int64_t>(aDefaultHeight, int64_t(aCharData.mImageRect.mHeight) + aCharData.mOffset.mY);
     theLayer->mDefaultHeight = static_cast<int>(std::min<int64_t>(aDefaultHeight, INT32_MAX));
     return true;
 }

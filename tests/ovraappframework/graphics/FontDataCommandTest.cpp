@@ -39,10 +39,18 @@ const ErrorCase ERROR_CASES[] = {
     {"LayerAsList", "LayerSetHeight (M) 5;", {"Invalid Paramater Type"}, false},
     {"LayerExistsLoadsOn", "CreateLayer m;\nSetDefaultPointSize 9;", {"Layer Already Exists"}, true},
     {"ImageMissing", "LayerSetImage M 'missing.png';", {"Failed to Load Image"}, false},
-    {"ImageNotSet", "CreateLayer Bare;\nLayerSetImageMap Bare ('a') ((0 0 1 1));", {"Layer image not set"}, false},
-    {"RectangleOutside", "LayerSetImageMap M ('a') ((95 0 10 20));", {"Image rectangle out of bounds"}, false},
-    {"ParserMessageFirst", "LayerSetCharWidths M (a) (5);",
-     {"Unable to Dereference \"a\"", "Invalid Paramater Type"}, false},
+    {"ImageNotSet",
+     "CreateLayer Bare;\nLayerSetImageMap Bare ('a') ((0 0 1 1));",
+     {"Layer image not set"},
+     false},
+    {"RectangleOutside",
+     "LayerSetImageMap M ('a') ((95 0 10 20));",
+     {"Image rectangle out of bounds"},
+     false},
+    {"ParserMessageFirst",
+     "LayerSetCharWidths M (a) (5);",
+     {"Unable to Dereference \"a\"", "Invalid Paramater Type"},
+     false},
 };
 
 class FontDataErrorTest : public FontDataTest, public ::testing::WithParamInterface<ErrorCase>
@@ -80,8 +88,9 @@ TEST_F(FontDataTest, ErrorTextNamesFileLineAndCommand)
     EXPECT_FALSE(LoadText(aData, aText));
 
     ASSERT_EQ(Texts().size(), 1u);
-    EXPECT_EQ(Texts()[0], "Font Descriptor Error in " + mDir / "font.txt" + "\r\nInvalid Paramater Type on Line 7:\r\n\r\n"
-                          "LayerSetHeight\nMain x");
+    EXPECT_EQ(Texts()[0], "Font Descriptor Error in " + mDir / "font.txt" +
+                              "\r\nInvalid Paramater Type on Line 7:\r\n\r\n"
+                              "LayerSetHeight\nMain x");
     EXPECT_EQ(aData.mDefaultPointSize, 11);
     EXPECT_NE(Layer(aData, "MAIN"), nullptr);
     EXPECT_EQ(Layer(aData, "NEVER"), nullptr);
@@ -99,7 +108,8 @@ TEST_F(FontDataTest, CommandWordsInAnyCase)
 TEST_F(FontDataTest, SingleIntegersAreNeverDefines)
 {
     FontData aData;
-    EXPECT_FALSE(LoadText(aData, "Define Ten 10; CreateLayer M; LayerSetOffset M (Ten -3); LayerSetAscent M Ten;"));
+    EXPECT_FALSE(
+        LoadText(aData, "Define Ten 10; CreateLayer M; LayerSetOffset M (Ten -3); LayerSetAscent M Ten;"));
     EXPECT_EQ(Messages(), std::vector<std::string>{"Invalid Paramater Type"});
     EXPECT_EQ(Layer(aData, "M")->mOffset.mX, 10);
     EXPECT_EQ(Layer(aData, "M")->mOffset.mY, -3);
@@ -111,7 +121,8 @@ TEST_F(FontDataTest, DrawModeTakesOnlyNormalOrAdditive)
     for (const char* aMode : {"2", "-1"})
     {
         FontData aData;
-        EXPECT_FALSE(LoadText(aData, std::string("CreateLayer M; LayerSetDrawMode M ") + aMode + ";")) << aMode;
+        EXPECT_FALSE(LoadText(aData, std::string("CreateLayer M; LayerSetDrawMode M ") + aMode + ";"))
+            << aMode;
         EXPECT_EQ(Layer(aData, "M")->mDrawMode, -1);
     }
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Invalid Paramater Type", "Invalid Paramater Type"}));
@@ -170,17 +181,18 @@ TEST_F(FontDataTest, ImageMapChecksEveryRectangleAgainstTheImage)
         bool mPasses;
     };
     const RectCase aCases[] = {
-        {"(90 0 10 20)", true},          {"(95 0 10 20)", false},        {"(0 1 10 20)", false},
-        {"(-1 0 1 1)", false},           {"(0 -1 1 1)", false},          {"(10 0 -5 20)", false},
-        {"(10 0 5 -1)", false},          {"(2147483647 0 1 1)", false},  {"(1 0 2147483647 1)", false},
-        {"(0 1 1 2147483647)", false},   {"(100 20 0 0)", true},
+        {"(90 0 10 20)", true},        {"(95 0 10 20)", false},       {"(0 1 10 20)", false},
+        {"(-1 0 1 1)", false},         {"(0 -1 1 1)", false},         {"(10 0 -5 20)", false},
+        {"(10 0 5 -1)", false},        {"(2147483647 0 1 1)", false}, {"(1 0 2147483647 1)", false},
+        {"(0 1 1 2147483647)", false}, {"(100 20 0 0)", true},
     };
     for (const RectCase& aCase : aCases)
     {
         mBoxes.Clear();
         mApp.mImageSizes[mDir / "strip.png"] = {100, 20};
         FontData aData;
-        bool aLoaded = LoadText(aData, std::string(PROLOGUE) + "LayerSetImageMap M ('a') (" + aCase.mRect + ");");
+        bool aLoaded =
+            LoadText(aData, std::string(PROLOGUE) + "LayerSetImageMap M ('a') (" + aCase.mRect + ");");
         EXPECT_EQ(aLoaded, aCase.mPasses) << aCase.mRect;
         if (!aCase.mPasses)
         {
@@ -194,9 +206,10 @@ TEST_F(FontDataTest, ImageMapAppliesTheGoodItemsAroundABadOne)
 {
     mApp.mImageSizes[mDir / "strip.png"] = {100, 20};
     FontData aData;
-    EXPECT_FALSE(LoadText(aData, std::string(PROLOGUE) +
-                                     "LayerSetImageMap M ('abcd' 'b' 'c' 'd') ((0 0 1 1) (1 0 2 20) (3 0 4) (7 0 1 5));"
-                                     "CreateLayer After;"));
+    EXPECT_FALSE(LoadText(
+        aData, std::string(PROLOGUE) +
+                   "LayerSetImageMap M ('abcd' 'b' 'c' 'd') ((0 0 1 1) (1 0 2 20) (3 0 4) (7 0 1 5));"
+                   "CreateLayer After;"));
     EXPECT_EQ(Messages(), std::vector<std::string>{"Invalid Paramater Type"});
     FontLayer* aLayer = Layer(aData, "M");
     EXPECT_EQ(aLayer->mCharData['a'].mImageRect, TRectangle<int>());
@@ -208,7 +221,9 @@ TEST_F(FontDataTest, ImageMapAppliesTheGoodItemsAroundABadOne)
 
     // A rectangle out of bounds stops at once: the ones before stay, the height is not redone.
     FontData aStopped;
-    EXPECT_FALSE(LoadText(aStopped, std::string(PROLOGUE) + "LayerSetImageMap M ('x' 'y' 'z') ((0 0 1 7) (0 0 200 1) (0 0 1 1));"));
+    EXPECT_FALSE(
+        LoadText(aStopped, std::string(PROLOGUE) +
+                               "LayerSetImageMap M ('x' 'y' 'z') ((0 0 1 7) (0 0 200 1) (0 0 1 1));"));
     EXPECT_EQ(Layer(aStopped, "M")->mCharData['x'].mImageRect, TRectangle<int>(0, 0, 1, 7));
     EXPECT_EQ(Layer(aStopped, "M")->mCharData['z'].mImageRect, TRectangle<int>());
     EXPECT_EQ(Layer(aStopped, "M")->mDefaultHeight, 0);
@@ -218,13 +233,15 @@ TEST_F(FontDataTest, DefaultHeightCountsOffsetsSetBeforeTheMap)
 {
     mApp.mImageSizes[mDir / "strip.png"] = {100, 20};
     FontData aBefore;
-    EXPECT_TRUE(LoadText(aBefore, std::string(PROLOGUE) + "LayerSetCharOffsets M ('a') ((0 3));"
-                                                          "LayerSetImageMap M ('a' 'b') ((0 0 5 16) (5 0 5 17));"));
+    EXPECT_TRUE(LoadText(aBefore, std::string(PROLOGUE) +
+                                      "LayerSetCharOffsets M ('a') ((0 3));"
+                                      "LayerSetImageMap M ('a' 'b') ((0 0 5 16) (5 0 5 17));"));
     EXPECT_EQ(Layer(aBefore, "M")->mDefaultHeight, 19);
 
     FontData anAfter;
-    EXPECT_TRUE(LoadText(anAfter, std::string(PROLOGUE) + "LayerSetImageMap M ('a' 'b') ((0 0 5 16) (5 0 5 17));"
-                                                          "LayerSetCharOffsets M ('a') ((0 3));"));
+    EXPECT_TRUE(LoadText(anAfter, std::string(PROLOGUE) +
+                                      "LayerSetImageMap M ('a' 'b') ((0 0 5 16) (5 0 5 17));"
+                                      "LayerSetCharOffsets M ('a') ((0 3));"));
     EXPECT_EQ(Layer(anAfter, "M")->mDefaultHeight, 17);
     EXPECT_EQ(Layer(anAfter, "M")->mCharData['a'].mOffset.mY, 3);
 }
@@ -232,7 +249,8 @@ TEST_F(FontDataTest, DefaultHeightCountsOffsetsSetBeforeTheMap)
 TEST_F(FontDataTest, KerningPairsStoreTheLowByteSigned)
 {
     FontData aData;
-    EXPECT_TRUE(LoadText(aData, "CreateLayer M; LayerSetKerningPairs M ('AV' 'To' '\xE9\xFF') (-2 200 -129);"));
+    EXPECT_TRUE(
+        LoadText(aData, "CreateLayer M; LayerSetKerningPairs M ('AV' 'To' '\xE9\xFF') (-2 200 -129);"));
     const FontCharData* aChars = Layer(aData, "M")->mCharData;
     EXPECT_EQ(aChars['A'].mKerningOffsets['V'], -2);
     EXPECT_EQ(aChars['V'].mKerningOffsets['A'], 0);
@@ -295,16 +313,18 @@ TEST_F(FontDataTest, CharOffsetsNeedTwoNumbers)
     EXPECT_EQ(aChars['c'].mOffset.mX, 0);
     EXPECT_EQ(aChars['d'].mOffset.mX, 4);
     EXPECT_EQ(aChars['d'].mOffset.mY, 5);
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"Unable to Dereference \"x\"", "Invalid Paramater Type"}));
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"Unable to Dereference \"x\"", "Invalid Paramater Type"}));
 }
 
 TEST_F(FontDataTest, LayersCopyAndKeepTheirOrder)
 {
     mApp.mImageSizes[mDir / "strip.png"] = {100, 20};
     FontData aData;
-    EXPECT_TRUE(LoadText(aData, std::string(PROLOGUE) +
-                                    "LayerSetSpacing M 3; Define Tags ('bold' 'Italic'); LayerRequireTags M Tags;"
-                                    "LayerExcludeTags M ('Small'); CreateLayer Z; CreateLayerFrom A m; CreateLayerFrom Z A;"));
+    EXPECT_TRUE(LoadText(
+        aData, std::string(PROLOGUE) +
+                   "LayerSetSpacing M 3; Define Tags ('bold' 'Italic'); LayerRequireTags M Tags;"
+                   "LayerExcludeTags M ('Small'); CreateLayer Z; CreateLayerFrom A m; CreateLayerFrom Z A;"));
     EXPECT_EQ(Messages(), std::vector<std::string>{"Layer Already Exists"});
 
     std::vector<std::string> aNames;

@@ -254,14 +254,24 @@ TEST_F(FontDataTest, LegacyMetricsKeepGlyphsInsideTheStrip)
     };
     const LegacyCase aCases[] = {
         // Negative widths count as 0 and do not move the glyphs after them back.
-        {"NegativeWidth", "3 9\nA -5 B 4\n", {{'A', {0, 0, 0, 10}}, {'B', {0, 0, 4, 10}}}, {{'A', 0}, {'B', 4}}},
+        {"NegativeWidth",
+         "3 9\nA -5 B 4\n",
+         {{'A', {0, 0, 0, 10}}, {'B', {0, 0, 4, 10}}},
+         {{'A', 0}, {'B', 4}}},
         // Past the right edge the rectangle is cut; the advance stays as written.
-        {"PastTheEdge", "3 9\nA 16 B 8 C 2\n", {{'A', {0, 0, 16, 10}}, {'B', {16, 0, 4, 10}}, {'C', {20, 0, 0, 10}}},
+        {"PastTheEdge",
+         "3 9\nA 16 B 8 C 2\n",
+         {{'A', {0, 0, 16, 10}}, {'B', {16, 0, 4, 10}}, {'C', {20, 0, 0, 10}}},
          {{'B', 8}, {'C', 2}}},
-        {"HugeWidths", "3 9 A 2147483647 B 2147483647 C 99999999999\n",
-         {{'A', {0, 0, 20, 10}}, {'B', {20, 0, 0, 10}}, {'C', {20, 0, 0, 10}}}, {{'C', 2147483647}}},
+        {"HugeWidths",
+         "3 9 A 2147483647 B 2147483647 C 99999999999\n",
+         {{'A', {0, 0, 20, 10}}, {'B', {20, 0, 0, 10}}, {'C', {20, 0, 0, 10}}},
+         {{'C', 2147483647}}},
         // A width that cannot be read counts as 0; the header keeps what it could not read.
-        {"Unreadable", "x\nA 3 B\n", {{'A', {0, 0, 3, 10}}, {'B', {3, 0, 0, 10}}}, {{'A', 3}, {'B', 0}, {' ', 0}}},
+        {"Unreadable",
+         "x\nA 3 B\n",
+         {{'A', {0, 0, 3, 10}}, {'B', {3, 0, 0, 10}}},
+         {{'A', 3}, {'B', 0}, {' ', 0}}},
         {"TwiceListed", "1 2 A 3 A 4", {{'A', {3, 0, 4, 10}}}, {{'A', 4}}},
         {"HighBytes", "1 2 \xE9 3 \xFF 4", {{'\xE9', {0, 0, 3, 10}}, {'\xFF', {3, 0, 4, 10}}}, {}},
     };

@@ -36,7 +36,8 @@ public:
         uint32_t* aBits = anImage->GetBits();
         for (int y = 0; y < anImage->mHeight; ++y)
             for (int x = 0; x < anImage->mWidth; ++x)
-                aBits[y * anImage->mWidth + x] = 0xFF000000u | (static_cast<uint32_t>(y % 8) << 12) | (x % 16);
+                aBits[y * anImage->mWidth + x] =
+                    0xFF000000u | (static_cast<uint32_t>(y % 8) << 12) | (x % 16);
         anImage->MarkBitsChanged();
         return anImage;
     }
@@ -50,7 +51,8 @@ protected:
     MessageBoxScript mBoxes;
 
     // Writes theText as a descriptor in the test folder and loads it into theData.
-    bool LoadText(Ovra::FontData& theData, const std::string& theText, const std::string& theName = "font.txt")
+    bool LoadText(Ovra::FontData& theData, const std::string& theText,
+                  const std::string& theName = "font.txt")
     {
         EXPECT_TRUE(theData.Load(&mApp, mDir.Write(theName, theText)));
         return theData.mInitialized;
@@ -73,7 +75,8 @@ protected:
             size_t aStart = aText.find("\r\n");
             size_t anEnd = aText.find(" on Line ");
             aStart = aStart == std::string::npos ? 0 : aStart + 2;
-            aMessages.push_back(aText.substr(aStart, anEnd == std::string::npos ? std::string::npos : anEnd - aStart));
+            aMessages.push_back(
+                aText.substr(aStart, anEnd == std::string::npos ? std::string::npos : anEnd - aStart));
         }
         return aMessages;
     }
