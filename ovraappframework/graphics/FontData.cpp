@@ -88,9 +88,11 @@ bool FontData::DataToColor(DataElement* theSource, Color* theColor)
     std::vector<double> aValues;
     if (!DataToDoubleVector(theSource, &aValues) || aValues.size() != 4)
         return false;
-    // Truncated toward zero and not clamped.
-    *theColor = Color(static_cast<int>(aValues[0] * 255.0), static_cast<int>(aValues[1] * 255.0),
-                      static_cast<int>(aValues[2] * 255.0), static_cast<int>(aValues[3] * 255.0));
+    // Truncated toward zero and not clamped to a channel; only held to the int range, where
+    // the conversion is defined.
+    auto aChannel = [&](int theIndex)
+    { return static_cast<int>(std::clamp(aValues[theIndex] * 255.0, -2147483648.0, 2147483647.0)); };
+    *theColor = Color(aChannel(0), aChannel(1), aChannel(2), aChannel(3));
     return true;
 }
 

@@ -104,9 +104,11 @@ public:
     // One unnamed layer over theFontImage; true when the metrics file was read.
     bool LoadLegacy(MemoryImage* theFontImage, const std::string& theFontDescFileName);
 
-private:
-    // Appends a layer and registers it under theUpperName (which must be free).
+    // Appends a layer (default values, or a copy of theSource) and registers it under
+    // theUpperName, which must be free.
     FontLayer* AddLayer(const std::string& theUpperName, const FontLayer* theSource);
+
+private:
     void RemoveDefine(const std::string& theUpperName);
     bool HandleDefine(DataElement* theName, DataElement* theValue, bool* theTypeError);
     bool HandleCreateHorzSpanRectList(ListDataElement& theParams, bool* theTypeError);

@@ -53,6 +53,7 @@ TEST_F(FontDataTest, DataToColorReadsIntegersAndFourFractions)
         {"(1 0.5 0 1)", true, Color(255, 127, 0, 255)},
         {"(1 1 1 0)", true, Color(255, 255, 255, 0)},
         {"(2 -1 0 1)", true, Color(510, -255, 0, 255)}, // not clamped
+        {"(10000000000 0 0 1)", true, Color(2147483647, 0, 0, 255)},
         {"(Half Half Half 1)", true, Color(127, 127, 127, 255)},
         {"(1 0 0)", false, Color(1, 2, 3, 4)},
         {"(1 0 0 1 1)", false, Color(1, 2, 3, 4)},
