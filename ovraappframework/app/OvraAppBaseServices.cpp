@@ -92,7 +92,6 @@ void OvraAppBase::AddMemoryImage(MemoryImage*) {}
 void OvraAppBase::RemoveMemoryImage(MemoryImage*) {}
 bool OvraAppBase::ReadBitsFromTextures(MemoryImage*) { return false; }
 void OvraAppBase::SetCursor(int) {}
-Font* OvraAppBase::CreateSysFont(const std::string&, int, int, bool, bool, bool) { return nullptr; }
 
 // Window and input.
 void OvraAppBase::MakeWindow() {}
