@@ -21,11 +21,9 @@ int32_t MulDiv(int32_t theNumber, int32_t theNumerator, int32_t theDenominator)
     if (theDenominator == 0)
         return -1;
     const int64_t aProduct = static_cast<int64_t>(theNumber) * theNumerator;
-    const int64_t aHalf = (theDenominator < 0 ? -static_cast<int64_t>(theDenominator) : theDenominator) / 2;
-    const bool aNegative = (aProduct < 0) != (theDenominator < 0);
-    const int64_t aMagnitude = ((aProduct < 0 ? -aProduct : aProduct) + aHalf) /
-                               (theDenominator < 0 ? -static_cast<int64_t>(theDenominator) : theDenominator);
-    const int64_t aResult = aNegative ? -aMagnitude : aMagnitude;
+    const int64_t aDivisor = theDenominator < 0 ? -static_cast<int64_t>(theDenominator) : theDenominator;
+    const int64_t aMagnitude = ((aProduct < 0 ? -aProduct : aProduct) + aDivisor / 2) / aDivisor;
+    const int64_t aResult = (aProduct < 0) != (theDenominator < 0) ? -aMagnitude : aMagnitude;
     if (aResult > INT32_MAX || aResult < INT32_MIN)
         return -1;
     return static_cast<int32_t>(aResult);
