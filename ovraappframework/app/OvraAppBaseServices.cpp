@@ -89,7 +89,6 @@ std::string OvraAppBase::GetProductVersion(const std::string&)
 // Hosts. The cursor comes with its own part; the display side is in OvraAppBaseDisplay.cpp,
 // the image set in OvraAppBaseImages.cpp.
 void OvraAppBase::SetCursor(int) {}
-Font* OvraAppBase::CreateSysFont(const std::string&, int, int, bool, bool, bool) { return nullptr; }
 
 // Window and input.
 void OvraAppBase::MakeWindow() {}
