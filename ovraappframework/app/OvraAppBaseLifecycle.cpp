@@ -72,11 +72,7 @@ void OvraAppBase::Init()
     if (IsWindowsVistaOrLater())
     {
         SetAppDataFolder(platform::GetUserDataFolder() + "/" + mCompanyName + "/" + mProductName + "/");
-        bool isAbsolute = mDemoFilePath.size() >= 2 && (mDemoFilePath[1] == ':' || mDemoFilePath[2] == '\\');
-        if (!mDemoFilePath.empty() && mDemoFilePath[0] == '/')
-            isAbsolute = true;
-        if (!isAbsolute)
-            mDemoFilePath = GetAppDataFolder() + mDemoFilePath;
+        mDemoFilePath = DemoPathInAppData(mDemoFilePath);
     }
 
     if (!mCmdLineParsed)
@@ -128,12 +124,9 @@ void OvraAppBase::Init()
 
     MakeWindow();
 
-    if (mDemoPlaying)
+    if (mDemoPlaying && ReadDemoLongCommand(DEMO_VIDEO_DATA, "mDemoCmdNum == DEMO_VIDEO_DATA") &&
+        DemoHasBits(16, "video data"))
     {
-        ReadNextDemoCommand(true);
-        mDemoNeedsHeader = true;
-        OVRA_ASSERT(!mDemoIsShortCmd);
-        OVRA_ASSERT(mDemoCmdNum == DEMO_VIDEO_DATA);
         mWindowed = mDemoBuffer.ReadBoolean();
         mRefreshRate = mDemoBuffer.ReadByte();
     }
