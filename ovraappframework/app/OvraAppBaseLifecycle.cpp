@@ -77,6 +77,14 @@ void OvraAppBase::Init()
 
     if (!mCmdLineParsed)
         ParseCommandLine();
+    // The settings were read before the mode was known: a played demo leaves the
+    // run-in-progress mark as the last real run left it.
+    if (mDemoPlaying && mSettingsRead)
+    {
+        mDemoPlaying = false;
+        RegistryWriteInteger("InProgress", mPreviousRunEndedCleanly ? 0 : 1);
+        mDemoPlaying = true;
+    }
     if (IsScreenSaver())
         mOnlyAllowOneCopyToRun = false;
     if (!gHInstance)
