@@ -7,7 +7,7 @@ PACKAGES=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libopenjp2-7-dev
   libsdl2-dev libvorbisidec-dev libopenmpt-dev
   libgtest-dev libgmock-dev
-  libbenchmark-dev libpixman-1-dev
+  libbenchmark-dev libpixman-1-dev xvfb xauth
 )
 
 missing=()

@@ -118,7 +118,7 @@ TEST_F(SdlWindowTest, MainWindowIsAnSdlWindowWithItsClientSizeAndPresenter)
     Pump();
     std::vector<UINT> aMainMessages = MessagesOf(aMain);
     EXPECT_NE(std::find(aMainMessages.begin(), aMainMessages.end(), WM_CLOSE), aMainMessages.end());
-    EXPECT_EQ(MessagesOf(anInvis), std::vector<UINT>{WM_CLOSE});
+    EXPECT_EQ(MessagesOf(anInvis), (std::vector<UINT>{WM_CREATE, WM_CLOSE}));
     EXPECT_EQ(DefWindowProcA(aMain, WM_SYSKEYDOWN, 'X', 0), 0);
 
     // A pushed SDL quit reaches the main window as WM_CLOSE.
