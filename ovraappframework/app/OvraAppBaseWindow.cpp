@@ -579,18 +579,13 @@ void OvraAppBase::MakeWindow()
         mForceWindowed = true;
         SwitchScreenMode(true);
     }
-    else if (aResult == DDInterface::RESULT_3D_FAIL)
+    else if (aResult == DDInterface::RESULT_3D_FAIL || (aResult != DDInterface::RESULT_OK && Is3DAccelerated()))
     {
+        // Back to 2-D; the finish below still runs, or the window would have no step timer.
         Set3DAcceleration(false, true);
-        return;
     }
     else if (aResult != DDInterface::RESULT_OK)
     {
-        if (Is3DAccelerated())
-        {
-            Set3DAcceleration(false, true);
-            return;
-        }
         Popup(GetString("FAILED_INIT_DIRECTDRAW", "Failed to initialize DirectDraw: ") +
               DDInterface::ResultToString(aResult) + " " + mDDInterface->mErrorString);
         ExitNow(1);
