@@ -8,7 +8,7 @@ PACKAGES=(
   libsdl2-dev libvorbisidec-dev libopenmpt-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev libgmock-dev
-  libbenchmark-dev libpixman-1-dev
+  libbenchmark-dev libpixman-1-dev xvfb xauth
 )
 
 missing=()

@@ -5,6 +5,7 @@
 // Sources: OvraAppBase.cpp (construction, destruction, properties, hosts),
 // OvraAppBaseLifecycle.cpp (Init, Start, Shutdown, the loading thread), OvraAppBaseLoop.cpp
 // (the main loop), OvraAppBaseDisplay.cpp (the display, present and recovery),
+// OvraAppBaseWindow.cpp (the windows, the window procedure, input routing, screen modes),
 // OvraAppBaseServices.cpp (dialogs' safe-delete queue and fatal box, and the members other
 // parts of the application fill in).
 #pragma once
@@ -19,6 +20,7 @@
 #include "ovraappframework/widgets/ButtonListener.h"
 #include "ovraappframework/widgets/DialogListener.h"
 #include "ovraappframework/widgets/WidgetHost.h"
+#include "platform/win32/Messages.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/WinDefs.h"
 
@@ -55,6 +57,8 @@ extern HINSTANCE gHInstance;
 extern std::atomic<bool> gD3DRenderTargetFailed;
 // Set while the system's screen saver runs over the windowed game.
 extern bool gScreenSaverRunning;
+// Set while a debug assertion's box is up; input and timer handling wait meanwhile.
+extern bool gInAssertion;
 
 enum UpdateState
 {
@@ -123,6 +127,7 @@ public:
     uint32_t mStartTick = 0;
     HWND mHWnd = nullptr;
     HWND mInvisHWnd = nullptr;
+    bool mWindowClassesRegistered = false;
     bool mIsScreenSaver = false;
     bool mAllowMonitorPowersave = true;
     std::list<DeferredMessage> mDeferredMessages;
@@ -348,6 +353,8 @@ public:
     virtual void LostFocus();
     virtual bool IsSysCharHandled(int theChar);
     virtual bool DebugKeyDown(int theKey);
+    // The demo playback keys: every character typed while a demo plays.
+    virtual void DemoPlaybackKey(int theChar);
     virtual bool WindowKeyDownHook(int theKey, bool ctrlDown, bool altDown);
     virtual void WindowCloseHook();
     virtual void D3DTestFinished() override;
@@ -426,6 +433,13 @@ public:
     void ProcessMessages();
     bool HandleQueuedMessages(bool justOne);
     void ClearKeysDown();
+    void UpdateFocusState();
+    // The window procedure of the main and the hidden window.
+    static LRESULT WindowProc(HWND theWindow, UINT theMessage, WPARAM theWParam, LPARAM theLParam);
+    // Parts of HandleQueuedMessages: button messages, the other messages, the step timer.
+    void RouteMouseButton(const DeferredMessage& theMsg, int x, int y);
+    void RouteOtherMessage(const DeferredMessage& theMsg);
+    void HandleStepTimer();
     bool ReadDemoFile(std::string& theError);
     void WriteDemoFile();
     void ReplayDemoCommands();

@@ -216,6 +216,7 @@ void OvraAppBase::ReplayDemoCommands()
             if (!DemoHasBits(1, "active flag"))
                 return;
             mAppActive = mDemoBuffer.ReadNumBits(1, false) != 0;
+            UpdateFocusState();
             if (mAppActive && !mWindowed)
                 mWidgetManager->MarkAllDirty();
             if (!mAppActive && mURLOpenPending)
@@ -238,6 +239,7 @@ void OvraAppBase::ReplayDemoCommands()
                     Unmute(true);
                     mWidgetManager->MarkAllDirty();
                 }
+                UpdateFocusState();
             }
             break;
         }

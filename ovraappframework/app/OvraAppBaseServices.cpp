@@ -90,29 +90,6 @@ std::string OvraAppBase::GetProductVersion(const std::string&)
 // the image set in OvraAppBaseImages.cpp.
 void OvraAppBase::SetCursor(int) {}
 
-// Window and input.
-void OvraAppBase::MakeWindow() {}
-void OvraAppBase::CreateWindowClasses() {}
-void OvraAppBase::ShowMainWindow() {}
-void OvraAppBase::HideMainWindow() {}
-void OvraAppBase::DestroyHiddenWindow() {}
-void OvraAppBase::DestroyMainWindow() {}
-void OvraAppBase::ProcessMessages() {}
-bool OvraAppBase::HandleQueuedMessages(bool) { return false; }
-void OvraAppBase::ClearKeysDown() {}
-void OvraAppBase::HandleNotifyMessage(WPARAM, LPARAM) {}
-void OvraAppBase::HandleAlreadyRunning() {}
-void OvraAppBase::SwitchScreenMode(bool, bool, bool) {}
-void OvraAppBase::SwitchScreenMode(bool) {}
-void OvraAppBase::SwitchScreenMode() {}
-void OvraAppBase::SetDrawToVideoMemory(bool) {}
-void OvraAppBase::GotFocus() {}
-void OvraAppBase::LostFocus() {}
-bool OvraAppBase::IsSysCharHandled(int) { return false; }
-bool OvraAppBase::WindowKeyDownHook(int, bool, bool) { return false; }
-void OvraAppBase::WindowCloseHook() {}
-bool OvraAppBase::CanRestoreWindow() { return true; }
-
 // Signed data files.
 bool OvraAppBase::CheckSignature(const Buffer&, const std::string&) { return false; }
 
@@ -168,6 +145,7 @@ std::string OvraAppBase::GetCrashReportInfo() { return std::string(); }
 void OvraAppBase::GetCrashReportFields(std::map<std::string, std::string>&) {}
 std::string OvraAppBase::GetCrashReportAttachment() { return std::string(); }
 bool OvraAppBase::DebugKeyDown(int) { return false; }
+void OvraAppBase::DemoPlaybackKey(int) {}
 void OvraAppBase::RenderOverlay() {}
 void OvraAppBase::DrawOverlayOnScreen() {}
 } // namespace Ovra

@@ -100,4 +100,38 @@ bool PushSdlQuit()
     anEvent.type = SDL_QUIT;
     return SDL_PushEvent(&anEvent) == 1;
 }
+
+bool PushSdlKey(SDL_Window* theWindow, const char* theName, bool theDown)
+{
+    SDL_Event anEvent{};
+    anEvent.type = theDown ? SDL_KEYDOWN : SDL_KEYUP;
+    anEvent.key.windowID = SDL_GetWindowID(theWindow);
+    anEvent.key.state = theDown ? SDL_PRESSED : SDL_RELEASED;
+    anEvent.key.keysym.sym = SDL_GetKeyFromName(theName);
+    anEvent.key.keysym.scancode = SDL_GetScancodeFromName(theName);
+    return SDL_PushEvent(&anEvent) == 1;
+}
+
+bool PushSdlMotion(SDL_Window* theWindow, int32_t theX, int32_t theY)
+{
+    SDL_Event anEvent{};
+    anEvent.type = SDL_MOUSEMOTION;
+    anEvent.motion.windowID = SDL_GetWindowID(theWindow);
+    anEvent.motion.x = theX;
+    anEvent.motion.y = theY;
+    return SDL_PushEvent(&anEvent) == 1;
+}
+
+bool PushSdlButton(SDL_Window* theWindow, int32_t theButton, bool theDown, int32_t theX, int32_t theY)
+{
+    SDL_Event anEvent{};
+    anEvent.type = theDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    anEvent.button.windowID = SDL_GetWindowID(theWindow);
+    anEvent.button.button = static_cast<Uint8>(theButton);
+    anEvent.button.state = theDown ? SDL_PRESSED : SDL_RELEASED;
+    anEvent.button.clicks = 1;
+    anEvent.button.x = theX;
+    anEvent.button.y = theY;
+    return SDL_PushEvent(&anEvent) == 1;
+}
 } // namespace platform

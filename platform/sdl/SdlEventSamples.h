@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct SDL_Window;
+
 namespace platform
 {
 // SDL's key code and scan code for a key by its SDL name ("F12", "Keypad 0", "Right Ctrl").
@@ -38,4 +40,9 @@ namespace platform
 {
 // Puts an SDL quit event into SDL's queue (the video subsystem must be running).
 bool PushSdlQuit();
+// Puts input for theWindow into SDL's queue, as SDL would report it.
+bool PushSdlKey(SDL_Window* theWindow, const char* theName, bool theDown);
+bool PushSdlMotion(SDL_Window* theWindow, int32_t theX, int32_t theY);
+// theButton as in SampleSdlButton.
+bool PushSdlButton(SDL_Window* theWindow, int32_t theButton, bool theDown, int32_t theX, int32_t theY);
 } // namespace platform

@@ -24,7 +24,10 @@ struct OvraWindow
     SDL_Window* mSdlWindow = nullptr;
     LONG_PTR mUserData = 0;
     RECT mWindowRect = {0, 0, 0, 0};
+    std::string mTitle;
     bool mVisible = false;
+    bool mMinimized = false;
+    bool mMaximized = false;
 };
 
 namespace platform
@@ -49,6 +52,8 @@ HWND gActive = nullptr;
 int32_t gCursorCount = 0;
 bool gVideoStarted = false;
 std::optional<RECT> gFakeWorkArea;
+std::optional<POINT> gFakeCursor;
+DefWindowProcObserver gDefObserver = nullptr;
 
 std::string Folded(const char* theText)
 {
@@ -105,6 +110,51 @@ void Post(HWND theWindow, UINT theMessage, WPARAM theWParam, LPARAM theLParam)
     gQueue.push_back(aMessage);
 }
 
+// The program becomes active when one of its windows does while none was.
+void Activate(HWND theWindow)
+{
+    bool wasActive = gActive != nullptr;
+    gActive = gFocus = theWindow;
+    if (!wasActive)
+        theWindow->mProc(theWindow, WM_ACTIVATEAPP, TRUE, 0);
+}
+
+int32_t FrameLeft(const OvraWindow& theWindow)
+{
+    return HasFrame(theWindow.mStyle) ? OVRA_FRAME_BORDER : 0;
+}
+
+int32_t FrameTop(const OvraWindow& theWindow)
+{
+    return HasFrame(theWindow.mStyle) ? OVRA_FRAME_BORDER + OVRA_FRAME_CAPTION : 0;
+}
+
+// Keeps the window state that SDL changed on its own (the user or the window manager).
+void FollowSdlState(HWND theWindow, const InputEvent& theInput)
+{
+    switch (theInput.mKind)
+    {
+    case InputEvent::Kind::Minimized: theWindow->mMinimized = true; break;
+    case InputEvent::Kind::Restored:
+        theWindow->mMinimized = false;
+        theWindow->mMaximized = false;
+        break;
+    case InputEvent::Kind::Maximized:
+        theWindow->mMinimized = false;
+        theWindow->mMaximized = true;
+        break;
+    case InputEvent::Kind::Moved:
+    {
+        RECT& aRect = theWindow->mWindowRect;
+        int32_t aLeft = theInput.mX - FrameLeft(*theWindow);
+        int32_t aTop = theInput.mY - FrameTop(*theWindow);
+        aRect = {aLeft, aTop, aLeft + (aRect.right - aRect.left), aTop + (aRect.bottom - aRect.top)};
+        break;
+    }
+    default: break;
+    }
+}
+
 void PumpSdl()
 {
     if (!gVideoStarted)
@@ -124,6 +174,7 @@ void PumpSdl()
             gActive = gFocus = nullptr;
         if (!aWindow)
             continue;
+        FollowSdlState(aWindow, anInput);
         for (const WindowMessage& aMessage : aTranslation.mMessages)
             Post(aWindow, aMessage.mMessage, aMessage.mWParam, aMessage.mLParam);
     }
@@ -172,6 +223,22 @@ void SetFakeWorkArea(const RECT* theArea)
     gFakeWorkArea = theArea ? std::optional<RECT>(*theArea) : std::nullopt;
 }
 
+void SetFakeCursorPos(const POINT* thePoint)
+{
+    gFakeCursor = thePoint ? std::optional<POINT>(*thePoint) : std::nullopt;
+}
+
+void SetDefWindowProcObserver(DefWindowProcObserver theObserver)
+{
+    gDefObserver = theObserver;
+}
+
+std::string GetVideoDriverName()
+{
+    const char* aName = gVideoStarted ? SDL_GetCurrentVideoDriver() : nullptr;
+    return aName ? aName : "";
+}
+
 SDL_Window* GetSdlWindow(HWND theWindow)
 {
     return IsLive(theWindow) ? theWindow->mSdlWindow : nullptr;
@@ -191,6 +258,11 @@ ATOM RegisterClassA(const WNDCLASSA* theClass)
     return static_cast<ATOM>(gClasses.size());
 }
 
+BOOL UnregisterClassA(LPCSTR theClassName, HINSTANCE)
+{
+    return gClasses.erase(Folded(theClassName)) > 0 ? TRUE : FALSE;
+}
+
 HWND CreateWindowExA(DWORD theExStyle, LPCSTR theClassName, LPCSTR theTitle, DWORD theStyle, int32_t theX,
                      int32_t theY, int32_t theWidth, int32_t theHeight, HWND, HMENU, HINSTANCE, LPVOID)
 {
@@ -202,6 +274,7 @@ HWND CreateWindowExA(DWORD theExStyle, LPCSTR theClassName, LPCSTR theTitle, DWO
     aWindow->mClassName = theClassName;
     aWindow->mStyle = theStyle;
     aWindow->mExStyle = theExStyle;
+    aWindow->mTitle = theTitle ? theTitle : "";
     if (theX == CW_USEDEFAULT)
         theX = theY = 0;
     aWindow->mWindowRect = {theX, theY, theX + theWidth, theY + theHeight};
@@ -234,6 +307,11 @@ HWND CreateWindowExA(DWORD theExStyle, LPCSTR theClassName, LPCSTR theTitle, DWO
         }
     }
     gWindows.push_back(aWindow);
+    if (aWindow->mProc(aWindow, WM_CREATE, 0, 0) == -1)
+    {
+        DestroyWindow(aWindow);
+        return nullptr;
+    }
     if (theStyle & WS_VISIBLE)
         ShowWindow(aWindow, SW_SHOW);
     return aWindow;
@@ -288,8 +366,10 @@ LONG_PTR GetWindowLongPtrA(HWND theWindow, int32_t theIndex)
     return IsLive(theWindow) && theIndex == GWLP_USERDATA ? theWindow->mUserData : 0;
 }
 
-LRESULT DefWindowProcA(HWND theWindow, UINT theMessage, WPARAM theWParam, LPARAM)
+LRESULT DefWindowProcA(HWND theWindow, UINT theMessage, WPARAM theWParam, LPARAM theLParam)
 {
+    if (gDefObserver)
+        gDefObserver(theWindow, theMessage, theWParam, theLParam);
     if (theMessage == WM_SYSKEYDOWN && theWParam == VK_F4)
         PostMessageA(theWindow, WM_CLOSE, 0, 0);
     return 0;
@@ -348,23 +428,94 @@ BOOL ShowWindow(HWND theWindow, int32_t theCommand)
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
         theWindow->mVisible = true;
+        theWindow->mMinimized = true;
         if (aSdl)
             SDL_MinimizeWindow(aSdl);
         break;
     case SW_RESTORE:
         theWindow->mVisible = true;
+        theWindow->mMinimized = false;
+        theWindow->mMaximized = false;
         if (aSdl)
             SDL_RestoreWindow(aSdl);
+        Activate(theWindow);
         break;
     default:
         theWindow->mVisible = true;
         if (aSdl)
             SDL_ShowWindow(aSdl);
+        if (theCommand == SW_SHOWMAXIMIZED)
+        {
+            theWindow->mMaximized = true;
+            if (aSdl)
+                SDL_MaximizeWindow(aSdl);
+        }
         if (theCommand != SW_SHOWNOACTIVATE)
-            gActive = gFocus = theWindow;
+            Activate(theWindow);
         break;
     }
     return aWasVisible;
+}
+
+BOOL IsIconic(HWND theWindow)
+{
+    return IsLive(theWindow) && theWindow->mMinimized ? TRUE : FALSE;
+}
+
+BOOL GetWindowPlacement(HWND theWindow, WINDOWPLACEMENT* thePlacement)
+{
+    if (!IsLive(theWindow) || !thePlacement)
+        return FALSE;
+    thePlacement->flags = 0;
+    if (theWindow->mMinimized)
+        thePlacement->showCmd = SW_SHOWMINIMIZED;
+    else if (theWindow->mMaximized)
+        thePlacement->showCmd = SW_SHOWMAXIMIZED;
+    else
+        thePlacement->showCmd = SW_SHOWNORMAL;
+    thePlacement->ptMinPosition = {-1, -1};
+    thePlacement->ptMaxPosition = {-1, -1};
+    thePlacement->rcNormalPosition = theWindow->mWindowRect;
+    return TRUE;
+}
+
+BOOL SetWindowTextA(HWND theWindow, LPCSTR theText)
+{
+    if (!IsLive(theWindow))
+        return FALSE;
+    theWindow->mTitle = theText ? theText : "";
+    if (theWindow->mSdlWindow)
+        SDL_SetWindowTitle(theWindow->mSdlWindow, theWindow->mTitle.c_str());
+    return TRUE;
+}
+
+int32_t GetWindowTextA(HWND theWindow, LPSTR theText, int32_t theMax)
+{
+    if (!IsLive(theWindow) || !theText || theMax <= 0)
+        return 0;
+    std::string aTitle = theWindow->mTitle;
+    if (theWindow->mSdlWindow)
+        aTitle = SDL_GetWindowTitle(theWindow->mSdlWindow);
+    size_t aLength = std::min(aTitle.size(), static_cast<size_t>(theMax - 1));
+    aTitle.copy(theText, aLength);
+    theText[aLength] = '\0';
+    return static_cast<int32_t>(aLength);
+}
+
+HDC BeginPaint(HWND theWindow, PAINTSTRUCT* thePaint)
+{
+    if (!IsLive(theWindow) || !thePaint)
+        return nullptr;
+    *thePaint = PAINTSTRUCT{};
+    // A token that no call takes as a real device context.
+    thePaint->hdc = reinterpret_cast<HDC>(theWindow);
+    GetClientRect(theWindow, &thePaint->rcPaint);
+    return thePaint->hdc;
+}
+
+BOOL EndPaint(HWND theWindow, const PAINTSTRUCT* thePaint)
+{
+    return IsLive(theWindow) && thePaint ? TRUE : FALSE;
 }
 
 BOOL SetWindowPos(HWND theWindow, HWND, int32_t theX, int32_t theY, int32_t theWidth, int32_t theHeight,
@@ -446,6 +597,11 @@ BOOL GetCursorPos(POINT* thePoint)
 {
     if (!thePoint)
         return FALSE;
+    if (gFakeCursor)
+    {
+        *thePoint = *gFakeCursor;
+        return TRUE;
+    }
     int32_t aX = 0;
     int32_t aY = 0;
     if (gVideoStarted)
@@ -456,6 +612,17 @@ BOOL GetCursorPos(POINT* thePoint)
 
 HWND WindowFromPoint(POINT thePoint)
 {
+    if (gFakeCursor)
+    {
+        for (auto anItr = gWindows.rbegin(); anItr != gWindows.rend(); ++anItr)
+        {
+            const RECT& aRect = (*anItr)->mWindowRect;
+            if ((*anItr)->mVisible && thePoint.x >= aRect.left && thePoint.x < aRect.right &&
+                thePoint.y >= aRect.top && thePoint.y < aRect.bottom)
+                return *anItr;
+        }
+        return nullptr;
+    }
     if (!gVideoStarted)
         return nullptr;
     SDL_Window* aFocus = SDL_GetMouseFocus();
@@ -526,9 +693,12 @@ LRESULT DispatchMessageA(const MSG* theMessage)
 
 BOOL PostMessageA(HWND theWindow, UINT theMessage, WPARAM theWParam, LPARAM theLParam)
 {
-    // No other program runs windows here, so a broadcast reaches nobody.
     if (theWindow == HWND_BROADCAST)
+    {
+        for (OvraWindow* aWindow : gWindows)
+            Post(aWindow, theMessage, theWParam, theLParam);
         return TRUE;
+    }
     if (!IsLive(theWindow))
         return FALSE;
     Post(theWindow, theMessage, theWParam, theLParam);
@@ -587,7 +757,7 @@ BOOL SetForegroundWindow(HWND theWindow)
         return FALSE;
     if (theWindow->mSdlWindow)
         SDL_RaiseWindow(theWindow->mSdlWindow);
-    gActive = gFocus = theWindow;
+    Activate(theWindow);
     return TRUE;
 }
 

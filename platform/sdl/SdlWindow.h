@@ -9,6 +9,7 @@
 #include "platform/win32/Screen.h"
 
 #include <cstdint>
+#include <string>
 
 struct SDL_Window;
 
@@ -19,6 +20,7 @@ typedef struct OvraIcon* HICON;
 typedef struct OvraBrush* HBRUSH;
 typedef struct OvraMenu* HMENU;
 typedef uintptr_t UINT_PTR;
+typedef struct OvraDC* HDC;
 
 struct WNDCLASSA
 {
@@ -32,6 +34,26 @@ struct WNDCLASSA
     HBRUSH hbrBackground;
     LPCSTR lpszMenuName;
     LPCSTR lpszClassName;
+};
+
+struct WINDOWPLACEMENT
+{
+    UINT length;
+    UINT flags;
+    UINT showCmd;
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+};
+
+struct PAINTSTRUCT
+{
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;
+    BOOL fRestore;
+    BOOL fIncUpdate;
+    uint8_t rgbReserved[32];
 };
 
 struct MSG
@@ -78,7 +100,9 @@ struct MSG
 #define OVRA_FRAME_CAPTION 22
 
 ATOM RegisterClassA(const WNDCLASSA* theClass);
-// Windowed: theWidth x theHeight is the window rectangle (frame included). Null when the
+BOOL UnregisterClassA(LPCSTR theClassName, HINSTANCE theInstance);
+// Sends WM_CREATE before returning; a window procedure that answers it with -1 makes the
+// creation fail. Windowed: theWidth x theHeight is the window rectangle (frame included). Null when the
 // class is unknown or SDL or the presenter cannot open the window.
 HWND CreateWindowExA(DWORD theExStyle, LPCSTR theClassName, LPCSTR theTitle, DWORD theStyle, int32_t theX,
                      int32_t theY, int32_t theWidth, int32_t theHeight, HWND theParent, HMENU theMenu,
@@ -91,7 +115,19 @@ LONG_PTR GetWindowLongPtrA(HWND theWindow, int32_t theIndex);
 LRESULT DefWindowProcA(HWND theWindow, UINT theMessage, WPARAM theWParam, LPARAM theLParam);
 BOOL AdjustWindowRect(RECT* theRect, DWORD theStyle, BOOL theMenu);
 BOOL SystemParametersInfoA(UINT theAction, UINT theParam, LPVOID theData, UINT theWinIni);
+// Showing or bringing forward a window while none of this program's windows was active sends
+// it WM_ACTIVATEAPP (TRUE), as Windows does when the program becomes the active one.
 BOOL ShowWindow(HWND theWindow, int32_t theCommand);
+BOOL IsIconic(HWND theWindow);
+// showCmd: SW_SHOWMINIMIZED, SW_SHOWMAXIMIZED or SW_SHOWNORMAL; rcNormalPosition is the
+// window rectangle (frame included) in its restored state.
+BOOL GetWindowPlacement(HWND theWindow, WINDOWPLACEMENT* thePlacement);
+BOOL SetWindowTextA(HWND theWindow, LPCSTR theText);
+// The title; returns its length, cut to theMax - 1 characters.
+int32_t GetWindowTextA(HWND theWindow, LPSTR theText, int32_t theMax);
+// Painting needs no device context here: the display presents on its own.
+HDC BeginPaint(HWND theWindow, PAINTSTRUCT* thePaint);
+BOOL EndPaint(HWND theWindow, const PAINTSTRUCT* thePaint);
 BOOL SetWindowPos(HWND theWindow, HWND theAfter, int32_t theX, int32_t theY, int32_t theWidth, int32_t theHeight,
                   UINT theFlags);
 BOOL GetClientRect(HWND theWindow, RECT* theRect);
@@ -105,6 +141,8 @@ BOOL KillTimer(HWND theWindow, UINT_PTR theId);
 BOOL PeekMessageA(MSG* theMessage, HWND theWindow, UINT theMin, UINT theMax, UINT theRemove);
 BOOL TranslateMessage(const MSG* theMessage);
 LRESULT DispatchMessageA(const MSG* theMessage);
+// HWND_BROADCAST reaches every window of this program; other programs' windows are out of
+// reach here.
 BOOL PostMessageA(HWND theWindow, UINT theMessage, WPARAM theWParam, LPARAM theLParam);
 LRESULT SendMessageA(HWND theWindow, UINT theMessage, WPARAM theWParam, LPARAM theLParam);
 HWND SetCapture(HWND theWindow);
@@ -122,4 +160,12 @@ namespace platform
 void SetFakeWorkArea(const RECT* theArea);
 // The SDL window behind a window; null for the hidden window.
 SDL_Window* GetSdlWindow(HWND theWindow);
+// Replaces the pointer's screen position (tests); null goes back to the real pointer. While
+// set, WindowFromPoint finds the newest visible window whose rectangle holds the point.
+void SetFakeCursorPos(const POINT* thePoint);
+// Called with every message DefWindowProcA gets (tests); null stops it.
+typedef void (*DefWindowProcObserver)(HWND theWindow, UINT theMessage, WPARAM theWParam, LPARAM theLParam);
+void SetDefWindowProcObserver(DefWindowProcObserver theObserver);
+// SDL's video driver while windows are open ("x11", "dummy" ...); empty otherwise.
+std::string GetVideoDriverName();
 } // namespace platform

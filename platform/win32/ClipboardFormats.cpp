@@ -26,3 +26,8 @@ UINT RegisterClipboardFormatA(LPCSTR theFormat)
     gFormats.emplace(aKey, anId);
     return anId;
 }
+
+UINT RegisterWindowMessageA(LPCSTR theName)
+{
+    return RegisterClipboardFormatA(theName);
+}

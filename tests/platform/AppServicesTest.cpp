@@ -118,4 +118,6 @@ TEST(ClipboardFormatTest, OneIdPerNameFromC000)
     EXPECT_NE(aSecond, aFirst);
     EXPECT_EQ(RegisterClipboardFormatA(""), 0u);
     EXPECT_EQ(RegisterClipboardFormatA(nullptr), 0u);
+    // Window messages share the table.
+    EXPECT_EQ(RegisterWindowMessageA("PRODUCTNOTIFYTEST2"), aSecond);
 }

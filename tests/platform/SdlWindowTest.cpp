@@ -118,7 +118,7 @@ TEST_F(SdlWindowTest, MainWindowIsAnSdlWindowWithItsClientSizeAndPresenter)
     Pump();
     std::vector<UINT> aMainMessages = MessagesOf(aMain);
     EXPECT_NE(std::find(aMainMessages.begin(), aMainMessages.end(), WM_CLOSE), aMainMessages.end());
-    EXPECT_EQ(MessagesOf(anInvis), std::vector<UINT>{WM_CLOSE});
+    EXPECT_EQ(MessagesOf(anInvis), (std::vector<UINT>{WM_CREATE, WM_CLOSE}));
     EXPECT_EQ(DefWindowProcA(aMain, WM_SYSKEYDOWN, 'X', 0), 0);
 
     // A pushed SDL quit reaches the main window as WM_CLOSE.
@@ -169,4 +169,92 @@ TEST_F(SdlWindowTest, WorkAreaCanBeFaked)
     ASSERT_TRUE(SystemParametersInfoA(SPI_GETWORKAREA, 0, &anArea, 0));
     EXPECT_GT(anArea.right - anArea.left, 0);
     EXPECT_FALSE(SystemParametersInfoA(0x1234, 0, &anArea, 0));
+}
+
+namespace
+{
+LRESULT RefusingProc(HWND theWindow, UINT theMessage, WPARAM theWParam, LPARAM theLParam)
+{
+    if (theMessage == WM_CREATE)
+        return -1;
+    return DefWindowProcA(theWindow, theMessage, theWParam, theLParam);
+}
+} // namespace
+
+TEST_F(SdlWindowTest, PlacementTitleActivationAndBroadcast)
+{
+    HWND aMain = CreateWindowExA(0, "MainWindow", "First", WINDOWED_STYLE, 100, 50, 806, 628, nullptr, nullptr, nullptr,
+                                 nullptr);
+    HWND anInvis = CreateWindowExA(0, "InvisWindow", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(aMain, nullptr);
+    EXPECT_EQ(MessagesOf(aMain), std::vector<UINT>{WM_CREATE});
+
+    char aTitle[8];
+    EXPECT_EQ(GetWindowTextA(aMain, aTitle, sizeof(aTitle)), 5);
+    EXPECT_STREQ(aTitle, "First");
+    SetWindowTextA(aMain, "A longer title");
+    EXPECT_EQ(GetWindowTextA(aMain, aTitle, sizeof(aTitle)), 7) << "cut to the buffer";
+    EXPECT_STREQ(aTitle, "A longe");
+
+    WINDOWPLACEMENT aPlacement;
+    ASSERT_TRUE(GetWindowPlacement(aMain, &aPlacement));
+    EXPECT_EQ(aPlacement.showCmd, static_cast<UINT>(SW_SHOWNORMAL));
+    EXPECT_EQ(aPlacement.rcNormalPosition.left, 100);
+    EXPECT_EQ(aPlacement.rcNormalPosition.top, 50);
+
+    // Becoming active from nothing tells the window; moving between own windows does not.
+    gReceived.clear();
+    ShowWindow(aMain, SW_SHOWNORMAL);
+    EXPECT_EQ(MessagesOf(aMain, WM_ACTIVATEAPP).size(), 1u);
+    EXPECT_EQ(gReceived.back().mWParam, static_cast<WPARAM>(TRUE));
+    SetForegroundWindow(anInvis);
+    SetForegroundWindow(aMain);
+    EXPECT_EQ(MessagesOf(aMain, WM_ACTIVATEAPP).size(), 1u);
+
+    ShowWindow(aMain, SW_MINIMIZE);
+    EXPECT_TRUE(IsIconic(aMain));
+    GetWindowPlacement(aMain, &aPlacement);
+    EXPECT_EQ(aPlacement.showCmd, static_cast<UINT>(SW_SHOWMINIMIZED));
+    ShowWindow(aMain, SW_RESTORE);
+    EXPECT_FALSE(IsIconic(aMain));
+
+    // A broadcast reaches every window of the program.
+    gReceived.clear();
+    EXPECT_TRUE(PostMessageA(HWND_BROADCAST, WM_USER + 5, 0, 0));
+    Pump();
+    EXPECT_EQ(MessagesOf(aMain, WM_USER + 5).size(), 1u);
+    EXPECT_EQ(MessagesOf(anInvis, WM_USER + 5).size(), 1u);
+
+    // With a fake pointer the window under it is found by its rectangle, frame included.
+    POINT aPoint = {101, 51};
+    platform::SetFakeCursorPos(&aPoint);
+    POINT aCursor = {0, 0};
+    GetCursorPos(&aCursor);
+    EXPECT_EQ(aCursor.x, 101);
+    EXPECT_EQ(WindowFromPoint(aCursor), aMain);
+    EXPECT_EQ(WindowFromPoint(POINT{99, 51}), nullptr);
+    EXPECT_EQ(WindowFromPoint(POINT{905, 677}), aMain);
+    EXPECT_EQ(WindowFromPoint(POINT{906, 677}), nullptr);
+    platform::SetFakeCursorPos(nullptr);
+
+    PAINTSTRUCT aPaint;
+    EXPECT_NE(BeginPaint(aMain, &aPaint), nullptr);
+    EXPECT_EQ(aPaint.rcPaint.right, 800);
+    EXPECT_TRUE(EndPaint(aMain, &aPaint));
+
+    DestroyWindow(aMain);
+    DestroyWindow(anInvis);
+}
+
+TEST_F(SdlWindowTest, ARefusedCreationMakesNoWindowAndClassesCanBeRegisteredAgain)
+{
+    WNDCLASSA aClass{0, RefusingProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, "Refusing"};
+    ASSERT_NE(RegisterClassA(&aClass), 0);
+    EXPECT_EQ(RegisterClassA(&aClass), 0) << "registered twice";
+    EXPECT_EQ(CreateWindowExA(0, "Refusing", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_TRUE(UnregisterClassA("REFUSING", nullptr));
+    EXPECT_FALSE(UnregisterClassA("Refusing", nullptr));
+    EXPECT_EQ(CreateWindowExA(0, "Refusing", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_NE(RegisterClassA(&aClass), 0);
+    EXPECT_TRUE(UnregisterClassA("Refusing", nullptr));
 }
