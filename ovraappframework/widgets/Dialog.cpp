@@ -234,11 +234,6 @@ void Dialog::RemovedFromManager(WidgetManager* theWidgetManager)
         theWidgetManager->RemoveWidget(mNoButton);
 }
 
-void Dialog::Update()
-{
-    Widget::Update();
-}
-
 void Dialog::ZOrderChanged()
 {
     Widget::ZOrderChanged();

@@ -73,7 +73,6 @@ public:
 
     void AddedToManager(WidgetManager* theWidgetManager) override;
     void RemovedFromManager(WidgetManager* theWidgetManager) override;
-    void Update() override;
     void Draw(Graphics* g) override;
     void ZOrderChanged() override;
     void SetColor(int theIdx, const Color& theColor) override;
