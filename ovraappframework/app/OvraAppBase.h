@@ -6,8 +6,8 @@
 // OvraAppBaseLifecycle.cpp (Init, Start, Shutdown, the loading thread), OvraAppBaseLoop.cpp
 // (the main loop), OvraAppBaseDisplay.cpp (the display, present and recovery),
 // OvraAppBaseWindow.cpp (the windows, the window procedure, input routing, screen modes),
-// OvraAppBaseServices.cpp (dialogs' safe-delete queue and fatal box, and the members other
-// parts of the application fill in).
+// OvraAppBaseDialogs.cpp (dialogs, message boxes, the safe-delete queue),
+// OvraAppBaseServices.cpp (the members other parts of the application fill in).
 #pragma once
 
 #include "ovraappframework/app/DemoCommands.h"

@@ -1,7 +1,6 @@
-// The fatal box, the safe-delete queue, the hosts the application offers to images and
-// widgets, and the members that later parts of the application fill in: window, registry,
-// command line, demo, dialogs, images, cursors, sound controls, screen saver, overlays,
-// crash texts. Until then those do nothing and answer "no".
+// The hosts the application offers to images and widgets, and the members that later parts
+// of the application fill in: window, registry, command line, demo, images, cursors, sound
+// controls, screen saver, overlays, crash texts. Until then those do nothing and answer "no".
 #include "ovraappframework/app/OvraAppBase.h"
 
 #include "ovraappframework/foundation/Common.h"
@@ -12,75 +11,6 @@
 
 namespace Ovra
 {
-int OvraAppBase::MsgBox(const std::string& theText, const std::string& theTitle, int theFlags)
-{
-    if (IsScreenSaver())
-    {
-        LogScreenSaverError(theText);
-        return IDOK;
-    }
-    BeginPopup();
-    int aResult = MessageBoxA(mHWnd, theText.c_str(), theTitle.c_str(), static_cast<UINT>(theFlags));
-    EndPopup();
-    return aResult;
-}
-
-int OvraAppBase::MsgBox(const std::wstring& theText, const std::wstring& theTitle, int theFlags)
-{
-    return MsgBox(WStringToOvraString(theText), WStringToOvraString(theTitle), theFlags);
-}
-
-void OvraAppBase::Popup(const std::string& theString)
-{
-    if (IsScreenSaver())
-    {
-        LogScreenSaverError(theString);
-        return;
-    }
-    BeginPopup();
-    if (!mShuttingDown)
-        MessageBoxA(mHWnd, theString.c_str(), GetString("FATAL_ERROR", "FATAL ERROR").c_str(), MB_ICONERROR);
-    EndPopup();
-}
-
-void OvraAppBase::Popup(const std::wstring& theString)
-{
-    Popup(WStringToOvraString(theString));
-}
-
-void OvraAppBase::EndPopup()
-{
-    if (!mCurrentlyWindowed)
-        mInPopup = false;
-    ResetFrameClock(false);
-    ClearKeysDown();
-    if (mWidgetManager->mDownButtons != 0)
-        mWidgetManager->ReleaseMouseCapture();
-}
-
-void OvraAppBase::SafeDeleteWidget(Widget* theWidget)
-{
-    mSafeDeleteList.push_back(WidgetSafeDeleteInfo{mUpdateAppDepth, theWidget});
-}
-
-void OvraAppBase::ProcessSafeDeleteList()
-{
-    AutoNoRand aNoRand;
-    for (auto anItr = mSafeDeleteList.begin(); anItr != mSafeDeleteList.end();)
-    {
-        if (anItr->mUpdateAppDepth >= mUpdateAppDepth)
-        {
-            Widget* aWidget = anItr->mWidget;
-            anItr = mSafeDeleteList.erase(anItr);
-            delete aWidget;
-        }
-        else
-        {
-            ++anItr;
-        }
-    }
-}
-
 std::string OvraAppBase::GetProductVersion(const std::string&)
 {
     return OVRA_PRODUCT_VERSION;
@@ -92,28 +22,6 @@ void OvraAppBase::SetCursor(int) {}
 
 // Signed data files.
 bool OvraAppBase::CheckSignature(const Buffer&, const std::string&) { return false; }
-
-// Dialogs.
-Dialog* OvraAppBase::NewDialog(int, bool, const std::string&, const std::string&, const std::string&, int)
-{
-    return nullptr;
-}
-Dialog* OvraAppBase::OpenDialog(int, bool, const std::string&, const std::string&, const std::string&, int)
-{
-    return nullptr;
-}
-Dialog* OvraAppBase::GetDialog(int) { return nullptr; }
-void OvraAppBase::AddDialog(Dialog*) {}
-void OvraAppBase::AddDialog(int, Dialog*) {}
-bool OvraAppBase::KillDialog(Dialog*) { return false; }
-bool OvraAppBase::KillDialog(int) { return false; }
-bool OvraAppBase::KillDialog(int, bool, bool) { return false; }
-int OvraAppBase::GetDialogCount() { return static_cast<int>(mDialogMap.size()); }
-void OvraAppBase::ModalDialogOpened() {}
-void OvraAppBase::ModalDialogClosed() {}
-void OvraAppBase::DialogButtonPress(int, int) {}
-void OvraAppBase::DialogButtonClicked(int, int) {}
-void OvraAppBase::DeleteDialogs() {}
 
 // Images and cursors.
 void OvraAppBase::ApplyCursor() {}

@@ -1,11 +1,14 @@
-// Message boxes: MessageBoxA with the Windows flag and result values, answered by a
-// replaceable responder. The default responder writes the box to stderr and answers its
-// default button; tests install a scripted one, a windowed program an interactive one.
+// Message boxes: MessageBoxA and MessageBoxW with the Windows flag and result values,
+// answered by a replaceable responder. By default SDL shows the box (SdlMessageBox.h), or,
+// without video, the stderr responder writes it and answers its default button; tests
+// install a scripted one.
 #pragma once
 
 #include "platform/win32/WinDefs.h"
 
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // Buttons
@@ -64,11 +67,31 @@
 
 namespace platform
 {
-// Gets the caption, the text and the MB_* flags; returns the ID* of the chosen button.
-typedef std::function<int(const char* theCaption, const char* theText, UINT theType)> MessageBoxResponder;
+// One box as the responder sees it. Byte boxes carry Windows-1252 texts; wide boxes carry
+// their UTF-16 texts and, for convenience, the same texts in Windows-1252 ('?' for what the
+// code page lacks) in mCaption and mText.
+struct MessageBoxRequest
+{
+    HWND mOwner = nullptr;
+    UINT mType = 0;
+    bool mWide = false;
+    std::string mCaption;
+    std::string mText;
+    std::u16string mWideCaption;
+    std::u16string mWideText;
 
-// Replaces the responder; an empty function restores the default. Returns the previous one.
+    std::string CaptionUtf8() const;
+    std::string TextUtf8() const;
+};
+
+// Gets the box; returns the ID* of the chosen button.
+typedef std::function<int(const MessageBoxRequest& theRequest)> MessageBoxResponder;
+
+// Replaces the responder; an empty function restores the default (SDL boxes while SDL
+// video runs on a real driver, else the stderr responder). Returns the previous one.
 MessageBoxResponder SetMessageBoxResponder(MessageBoxResponder theResponder);
+// Writes the box to stderr and answers its default button.
+int StderrMessageBoxResponder(const MessageBoxRequest& theRequest);
 
 // The buttons that close a box of this type, left to right; empty for an unknown type.
 // The Help button (MB_HELP) never closes a box and is not listed.
@@ -76,8 +99,12 @@ std::vector<int> MessageBoxButtons(UINT theType);
 // The answer of the default button (MB_DEFBUTTONn, the first button when n is out of
 // range or names the Help button); 0 for an unknown type.
 int MessageBoxDefaultAnswer(UINT theType);
+
+// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view theText);
 } // namespace platform
 
-// The owner is accepted and ignored. A null caption reads "Error", a null text "".
-// Returns the responder's answer, or 0 for an unknown button type.
+// A null caption reads "Error", a null text "". Returns the responder's answer, or 0 for an
+// unknown button type.
 int MessageBoxA(HWND theOwner, LPCSTR theText, LPCSTR theCaption, UINT theType);
+int MessageBoxW(HWND theOwner, LPCWSTR theText, LPCWSTR theCaption, UINT theType);

@@ -17,6 +17,10 @@ typedef int64_t LONGLONG;
 typedef char CHAR;
 typedef const char* LPCSTR;
 typedef char* LPSTR;
+// Wide texts are UTF-16, as on Windows (wchar_t is 32-bit here).
+typedef char16_t WCHAR;
+typedef const WCHAR* LPCWSTR;
+typedef WCHAR* LPWSTR;
 typedef void* LPVOID;
 typedef void* HANDLE;
 typedef struct OvraModule* HMODULE;

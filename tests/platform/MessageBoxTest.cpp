@@ -1,6 +1,7 @@
 #include "platform/win32/MessageBox.h"
 #include "tests/support/MessageBoxScript.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 using ovratest::MessageBoxScript;
@@ -94,9 +95,13 @@ TEST(MessageBoxTest, ScriptAnswersInOrderRecordsEveryBoxAndRestoresThePrevious)
         MessageBoxScript aScript{IDNO, IDCANCEL};
         EXPECT_EQ(MessageBoxA(nullptr, "Save?", "Quit", MB_YESNOCANCEL | MB_ICONQUESTION), IDNO);
         EXPECT_EQ(MessageBoxA(nullptr, "Really?", "Quit", MB_OKCANCEL), IDCANCEL);
-        // The queue is empty: the default button answers.
-        EXPECT_EQ(MessageBoxA(nullptr, "Done", "Info", MB_YESNO | MB_DEFBUTTON2), IDNO);
+        // The queue is empty: the test fails, and the default button answers.
+        static int sAnswer = 0;
+        EXPECT_NONFATAL_FAILURE(sAnswer = MessageBoxA(nullptr, "Done", "Info", MB_YESNO | MB_DEFBUTTON2),
+                                "A message box without an answer queued: [Info] Done");
+        EXPECT_EQ(sAnswer, IDNO);
         // A missing caption reads "Error", a missing text "".
+        aScript.Answer(IDOK);
         EXPECT_EQ(MessageBoxA(nullptr, nullptr, nullptr, MB_OK), IDOK);
 
         std::vector<ovratest::MessageBoxRecord> aBoxes = aScript.Boxes();
@@ -113,4 +118,29 @@ TEST(MessageBoxTest, ScriptAnswersInOrderRecordsEveryBoxAndRestoresThePrevious)
     EXPECT_EQ(MessageBoxA(nullptr, "again", "Outer", MB_RETRYCANCEL | MB_DEFBUTTON2), IDRETRY);
     ASSERT_EQ(anOuter.Boxes().size(), 1u);
     EXPECT_EQ(anOuter.Boxes()[0].mCaption, "Outer");
+}
+
+TEST(MessageBoxTest, ScriptRecordsOwnerAndWideTexts)
+{
+    MessageBoxScript aScript{IDYES};
+    aScript.Answer(IDOK, 2);
+    HWND anOwner = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1234));
+    EXPECT_EQ(MessageBoxW(anOwner, u"Gr\u00fc\u00dfe \u2713", u"\u00dcber", MB_YESNO), IDYES);
+    EXPECT_EQ(MessageBoxA(nullptr, "plain", "byte", MB_OK), IDOK);
+    EXPECT_EQ(MessageBoxW(nullptr, nullptr, nullptr, MB_OK), IDOK);
+
+    std::vector<ovratest::MessageBoxRecord> aBoxes = aScript.Boxes();
+    ASSERT_EQ(aBoxes.size(), 3u);
+    EXPECT_EQ(aBoxes[0].mOwner, anOwner);
+    EXPECT_TRUE(aBoxes[0].mWide);
+    EXPECT_EQ(aBoxes[0].mWideText, u"Gr\u00fc\u00dfe \u2713");
+    EXPECT_EQ(aBoxes[0].mWideCaption, u"\u00dcber");
+    EXPECT_EQ(aBoxes[0].mText, "Gr\xFC\xDF" "e ?"); // Windows-1252, '?' for what it lacks
+    EXPECT_EQ(aBoxes[0].mCaption, "\xDC" "ber");
+    EXPECT_EQ(aBoxes[1].mOwner, nullptr);
+    EXPECT_FALSE(aBoxes[1].mWide);
+    EXPECT_TRUE(aBoxes[1].mWideText.empty());
+    EXPECT_EQ(aBoxes[2].mWideCaption, u"Error");
+    EXPECT_EQ(aBoxes[2].mCaption, "Error");
+    EXPECT_EQ(aBoxes[2].mWideText, u"");
 }

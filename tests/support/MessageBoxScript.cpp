@@ -1,12 +1,13 @@
 #include "tests/support/MessageBoxScript.h"
 
+#include <gtest/gtest.h>
+
 namespace ovratest
 {
 MessageBoxScript::MessageBoxScript(std::initializer_list<int> theAnswers) : mAnswers(theAnswers)
 {
-    mPrevious =
-        platform::SetMessageBoxResponder([this](const char* theCaption, const char* theText, UINT theType)
-                                         { return Respond(theCaption, theText, theType); });
+    mPrevious = platform::SetMessageBoxResponder([this](const platform::MessageBoxRequest& theRequest)
+                                                 { return Respond(theRequest); });
 }
 
 MessageBoxScript::~MessageBoxScript()
@@ -18,6 +19,13 @@ void MessageBoxScript::Answer(int theAnswer)
 {
     std::lock_guard<std::mutex> aLock(mMutex);
     mAnswers.push_back(theAnswer);
+}
+
+void MessageBoxScript::Answer(int theAnswer, int theCount)
+{
+    std::lock_guard<std::mutex> aLock(mMutex);
+    for (int i = 0; i < theCount; ++i)
+        mAnswers.push_back(theAnswer);
 }
 
 std::vector<MessageBoxRecord> MessageBoxScript::Boxes() const
@@ -39,12 +47,17 @@ void MessageBoxScript::Clear()
     mAnswers.clear();
 }
 
-int MessageBoxScript::Respond(const char* theCaption, const char* theText, UINT theType)
+int MessageBoxScript::Respond(const platform::MessageBoxRequest& theRequest)
 {
     std::lock_guard<std::mutex> aLock(mMutex);
-    mBoxes.push_back({theCaption, theText, theType});
+    mBoxes.push_back({theRequest.mCaption, theRequest.mText, theRequest.mType, theRequest.mOwner, theRequest.mWide,
+                      theRequest.mWideCaption, theRequest.mWideText});
     if (mAnswers.empty())
-        return platform::MessageBoxDefaultAnswer(theType);
+    {
+        ADD_FAILURE() << "A message box without an answer queued: [" << theRequest.CaptionUtf8() << "] "
+                      << theRequest.TextUtf8();
+        return platform::MessageBoxDefaultAnswer(theRequest.mType);
+    }
     int anAnswer = mAnswers.front();
     mAnswers.pop_front();
     return anAnswer;

@@ -1,5 +1,6 @@
-// A scripted message box responder: while it lives, every MessageBoxA is recorded and
-// answered from a queue; with the queue empty a box gets its default button.
+// A scripted message box responder: while it lives, every MessageBoxA and MessageBoxW is
+// recorded and answered from a queue. A box with no answer queued fails the running test
+// (and gets its default button), so no test shows a box it did not expect.
 #pragma once
 
 #include "platform/win32/MessageBox.h"
@@ -14,9 +15,13 @@ namespace ovratest
 {
 struct MessageBoxRecord
 {
-    std::string mCaption;
+    std::string mCaption; // a wide box's texts in Windows-1252 here, as given in mWide…
     std::string mText;
     UINT mType;
+    HWND mOwner;
+    bool mWide;
+    std::u16string mWideCaption;
+    std::u16string mWideText;
 };
 
 class MessageBoxScript
@@ -28,12 +33,14 @@ public:
     MessageBoxScript& operator=(const MessageBoxScript&) = delete;
 
     void Answer(int theAnswer);
+    // Queues theCount answers of theAnswer.
+    void Answer(int theAnswer, int theCount);
     std::vector<MessageBoxRecord> Boxes() const;
     size_t PendingAnswers() const;
     void Clear();
 
 private:
-    int Respond(const char* theCaption, const char* theText, UINT theType);
+    int Respond(const platform::MessageBoxRequest& theRequest);
 
     mutable std::mutex mMutex;
     std::deque<int> mAnswers;

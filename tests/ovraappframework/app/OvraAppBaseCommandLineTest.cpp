@@ -129,6 +129,7 @@ TEST_F(CommandLineTest, OtherOptionsSetTheirFields)
 TEST_F(CommandLineTest, AnUnknownOptionStopsWithThePopupAndCodeOne)
 {
     OvraAppBase anApp;
+    mBoxes.Answer(IDOK);
     try
     {
         Parse(anApp, {"game", "-record", "-PLAY", "-play"});

@@ -232,6 +232,7 @@ TEST_F(AppDisplayTest, Set3DAccelerationFallsBackTo2DAndEndsWhen2DFailsToo)
     EXPECT_EQ(mApp->mReInitImagesCalls, 1);
 
     platform::ForceDesktopFormat(platform::DesktopFormat::P8);
+    mBoxes.Answer(IDOK);
     try
     {
         mApp->Set3DAcceleration(false, true);

@@ -118,6 +118,7 @@ TEST_F(AppLifecycleTest, MissingDirectXShowsTheBoxAndExitsWithFailure)
         platform::UnregisterModule(aModule);
         TestApp anApp;
         mBoxes.Clear();
+        mBoxes.Answer(IDOK);
         try
         {
             anApp.Init();
@@ -142,6 +143,7 @@ TEST_F(AppLifecycleTest, AnUnreadableDemoEndsWithTheFatalBoxAndFailure)
     TestApp anApp;
     anApp.mKeepWorkingDir = true;
     anApp.mDemoPlaying = true;
+    mBoxes.Answer(IDOK);
     EXPECT_THROW(
         {
             try
@@ -278,6 +280,8 @@ TEST_F(AppLifecycleTest, FailedPresentOfAWindowLargerThanTheDesktop)
         anApp.mWidth = 1024; // the desktop without a presenter is 1024 x 768
         anApp.mForceWindowed = aForceWindowed;
         mBoxes.Clear();
+        if (aForceWindowed)
+            mBoxes.Answer(IDOK);
         anApp.PresentFrame(nullptr);
         EXPECT_TRUE(anApp.mLastPresentFailed);
         if (aForceWindowed)

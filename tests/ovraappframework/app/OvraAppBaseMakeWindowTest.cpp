@@ -170,6 +170,8 @@ TEST_F(WindowTest, DisplayFallBacks)
         ASSERT_TRUE(platform::SetPresenterDriver("null"));
         platform::ForceDesktopFormat(aCase.mDesktop);
         mBoxes.Clear();
+        if (aCase.mPopup)
+            mBoxes.Answer(IDOK);
         mApp->mRegistryKey = "Ostrel\\WindowTest";
         mApp->RegistryEraseValue("Is3D");
         if (aCase.mStored3D)

@@ -80,6 +80,7 @@ TEST_F(AppPropertiesTest, FailuresAreShownInTheFatalErrorPopup)
         if (aCase.mFile != nullptr)
             WriteProperties("properties/default.xml", aCase.mFile);
         mBoxes.Clear();
+        mBoxes.Answer(IDOK, static_cast<int>(aCase.mBoxes.size()));
         TestApp anApp;
         EXPECT_EQ(anApp.LoadProperties("properties\\default.xml", aCase.mRequired, aCase.mCheckSig), aCase.mResult);
         EXPECT_EQ(BoxTexts(), aCase.mBoxes);
@@ -94,6 +95,7 @@ TEST_F(AppPropertiesTest, PopupTextsComeFromTheStringTable)
     WriteProperties("texts.xml", "<String id=\"UNABLE_OPEN_PROPERTIES\">Cannot read:</String>\n"
                                  "<String id=\"FATAL_ERROR\">Problem</String>\n");
     ASSERT_TRUE(anApp.LoadProperties("texts.xml", true, false));
+    mBoxes.Answer(IDOK);
     EXPECT_FALSE(anApp.LoadProperties("gone.xml", true, false));
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Problem: Cannot read:gone.xml"});
 }
@@ -102,10 +104,12 @@ TEST_F(AppPropertiesTest, AResourceErrorIsShownAndEndsTheRunWithCodeOne)
 {
     TestApp anApp;
     anApp.mResourceManager->mError = "Failed to load image 'IMAGE_LOGO'";
+    mBoxes.Answer(IDOK);
     anApp.ShowResourceError(false);
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{"FATAL ERROR: Failed to load image 'IMAGE_LOGO'"});
 
     mBoxes.Clear();
+    mBoxes.Answer(IDOK);
     int aCode = -1;
     try
     {

@@ -335,6 +335,7 @@ TEST_F(ModValReparseTest, NoRegisteredSiteWarnsWithNone)
 {
     // Sites known to the scan but never read are not parsed.
     AddSite(WriteSource("Idle.cpp", "int a = M(1);\n"), 0, 1);
+    mBoxes.Answer(IDOK);
     EXPECT_FALSE(ReparseModValues());
     std::vector<MessageBoxRecord> aBoxes = mBoxes.Boxes();
     ASSERT_EQ(aBoxes.size(), 1u);
@@ -353,6 +354,7 @@ TEST_F(ModValReparseTest, UnchangedFilesWarnButTheirValuesAreStored)
     ModValInt(0, aNewSite, 0);
 
     // Both are older than the program.
+    mBoxes.Answer(IDOK);
     EXPECT_FALSE(ReparseModValues());
     std::vector<MessageBoxRecord> aBoxes = mBoxes.Boxes();
     ASSERT_EQ(aBoxes.size(), 1u);
@@ -368,6 +370,7 @@ TEST_F(ModValReparseTest, UnchangedFilesWarnButTheirValuesAreStored)
     EXPECT_TRUE(ReparseModValues());
     EXPECT_TRUE(mBoxes.Boxes().empty());
     EXPECT_EQ(ModValInt(0, aNewSite, 0), 5);
+    mBoxes.Answer(IDOK);
     EXPECT_FALSE(ReparseModValues());
     ASSERT_EQ(mBoxes.Boxes().size(), 1u);
     EXPECT_EQ(mBoxes.Boxes()[0].mCaption, "MODVAL WARNING!");
@@ -401,6 +404,7 @@ TEST_F(ModValReparseTest, EachErrorShowsItsBoxAndStopsTheReparse)
         ModValInt(0, aFirst, 0);
         ModValInt(0, aLater, 1);
 
+        mBoxes.Answer(IDOK);
         EXPECT_FALSE(ReparseModValues()) << aCase.mSource;
         std::vector<MessageBoxRecord> aBoxes = mBoxes.Boxes();
         ASSERT_EQ(aBoxes.size(), 1u) << aCase.mSource;
@@ -420,6 +424,7 @@ TEST_F(ModValReparseTest, EachErrorShowsItsBoxAndStopsTheReparse)
     auto aDate = fs::last_write_time(aPath);
     mDir.Write("a.cpp", "int a = M(6);\n");
     fs::last_write_time(aPath, aDate);
+    mBoxes.Answer(IDOK);
     EXPECT_FALSE(ReparseModValues());
     ASSERT_EQ(mBoxes.Boxes().size(), 1u);
     EXPECT_EQ(mBoxes.Boxes()[0].mCaption, "MODVAL WARNING!");
@@ -439,6 +444,7 @@ TEST_F(ModValReparseTest, UnopenableFilesAndUnsplittableKeys)
     ASSERT_EQ(GetModValFiles().count(aBadKey), 1u);
     EXPECT_TRUE(GetModValFiles().at(aBadKey).mModPointers.empty());
 
+    mBoxes.Answer(IDOK);
     EXPECT_FALSE(ReparseModValues());
     std::vector<MessageBoxRecord> aBoxes = mBoxes.Boxes();
     ASSERT_EQ(aBoxes.size(), 1u);
@@ -453,6 +459,7 @@ TEST_F(ModValReparseTest, UnopenableFilesAndUnsplittableKeys)
     ModValSite* aSite = AddSite(aMissing, 0, 1);
     EXPECT_TRUE(mScanned.back());
     EXPECT_EQ(ModValInt(0, aSite, 8), 8);
+    mBoxes.Answer(IDOK);
     EXPECT_FALSE(ReparseModValues());
     aBoxes = mBoxes.Boxes();
     ASSERT_EQ(aBoxes.size(), 1u);

@@ -189,6 +189,7 @@ TEST_F(FontDataTest, ImageMapChecksEveryRectangleAgainstTheImage)
     for (const RectCase& aCase : aCases)
     {
         mBoxes.Clear();
+        mBoxes.Answer(IDOK);
         mApp.mImageSizes[mDir / "strip.png"] = {100, 20};
         FontData aData;
         bool aLoaded =

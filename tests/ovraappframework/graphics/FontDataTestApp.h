@@ -50,6 +50,9 @@ protected:
     FontDataTestApp mApp;
     MessageBoxScript mBoxes;
 
+    // Error boxes are expected here; the tests check their texts.
+    FontDataTest() { mBoxes.Answer(IDOK, 64); }
+
     // Writes theText as a descriptor in the test folder and loads it into theData.
     bool LoadText(Ovra::FontData& theData, const std::string& theText,
                   const std::string& theName = "font.txt")

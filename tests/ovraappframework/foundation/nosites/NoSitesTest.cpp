@@ -10,6 +10,7 @@ TEST(ModValNoSitesTest, ReparseFindsNothingAndSaysSo)
     ovratest::MessageBoxScript aBoxes;
     Ovra::FindModValMarkers();
     EXPECT_TRUE(Ovra::GetModValFiles().empty());
+    aBoxes.Answer(IDOK);
     EXPECT_FALSE(Ovra::ReparseModValues());
     EXPECT_TRUE(Ovra::GetModValFiles().empty());
     std::vector<ovratest::MessageBoxRecord> aRecords = aBoxes.Boxes();
