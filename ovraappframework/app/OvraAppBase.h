@@ -13,6 +13,8 @@
 #include "ovraappframework/foundation/Buffer.h"
 #include "ovraappframework/foundation/Ratio.h"
 #include "ovraappframework/graphics/Rect.h"
+#include "ovraappframework/graphics/SharedImage.h"
+#include "ovraappframework/graphics/SharedImageHandle.h"
 #include "ovraappframework/widgets/ButtonListener.h"
 #include "ovraappframework/widgets/DialogListener.h"
 #include "ovraappframework/widgets/WidgetHost.h"
@@ -20,9 +22,11 @@
 #include "platform/win32/WinDefs.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <list>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -179,7 +183,13 @@ public:
     bool mDemoFastForwardMuted = false;
     bool mMuteOnLostFocus = true;
     std::set<MemoryImage*> mMemoryImageSet;
-    bool mCleanSharedImages = false;
+    // Keyed by the upper-cased file name and variant; the map owns each entry's image.
+    std::map<std::pair<std::string, std::string>, SharedImage> mSharedImageMap;
+    // Raised by the handles (on any thread) when an entry's count reaches 0.
+    std::atomic<bool> mCleanSharedImages{false};
+    // Requesters of an entry still being loaded wait here for its image.
+    std::mutex mSharedImageLoadMutex;
+    std::condition_variable mSharedImageLoaded;
     int mNonDrawCount = 0;
     int mStepMillis = 10;
     bool mIsDrawing = false;
@@ -343,7 +353,10 @@ public:
     virtual void Unmute(bool autoMute);
     virtual double GetLoadingThreadProgress();
     virtual DDImage* GetImage(const std::string& theFileName, bool commitBits);
-    // GetSharedImage comes here with the shared-image handle type.
+    // Loads a file and variant once; later requests only count. Names beginning with '!'
+    // give an empty image for the program to fill.
+    virtual SharedImageHandle GetSharedImage(const std::string& theFileName, const std::string& theVariant,
+                                             bool* isNew);
     virtual void SwitchScreenMode(bool wantWindowed, bool is3D, bool force);
     virtual void SwitchScreenMode(bool wantWindowed);
     virtual void SwitchScreenMode();

@@ -86,10 +86,8 @@ std::string OvraAppBase::GetProductVersion(const std::string&)
     return OVRA_PRODUCT_VERSION;
 }
 
-// Hosts. The image set, texture data and the cursor come with their own parts; the display
-// side is in OvraAppBaseDisplay.cpp.
-void OvraAppBase::AddMemoryImage(MemoryImage*) {}
-void OvraAppBase::RemoveMemoryImage(MemoryImage*) {}
+// Hosts. Texture data and the cursor come with their own parts; the display side is in
+// OvraAppBaseDisplay.cpp, the image set in OvraAppBaseImages.cpp.
 bool OvraAppBase::ReadBitsFromTextures(MemoryImage*) { return false; }
 void OvraAppBase::SetCursor(int) {}
 Font* OvraAppBase::CreateSysFont(const std::string&, int, int, bool, bool, bool) { return nullptr; }
@@ -159,9 +157,6 @@ void OvraAppBase::DeleteDialogs() {}
 void OvraAppBase::ReInitImages() {}
 void OvraAppBase::DeleteNativeImageData() {}
 void OvraAppBase::DeleteExtraImageData() {}
-DDImage* OvraAppBase::GetImage(const std::string&, bool) { return nullptr; }
-void OvraAppBase::CleanSharedImages() {}
-void OvraAppBase::DeleteOverlayAndSharedImages() {}
 void OvraAppBase::ApplyCursor() {}
 void OvraAppBase::CreateCursors() {}
 void OvraAppBase::DestroyCursors() {}
