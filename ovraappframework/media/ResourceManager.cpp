@@ -67,12 +67,6 @@ ResourceManager::~ResourceManager()
     delete mXMLParser;
 }
 
-template <class Res> Res* ResourceManager::FindRes(ResMap& theMap, const std::string& theId)
-{
-    ResMap::iterator anItr = theMap.find(theId);
-    return anItr == theMap.end() ? nullptr : static_cast<Res*>(anItr->second);
-}
-
 bool ResourceManager::IsGroupLoaded(const std::string& theGroup) const
 {
     return mLoadedGroups.count(theGroup) != 0;

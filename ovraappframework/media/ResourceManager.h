@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ovraappframework/graphics/CelAnimation.h"
+#include "ovraappframework/graphics/SharedImageHandle.h"
 
 #include <list>
 #include <map>
@@ -55,6 +56,7 @@ public:
     class ImageRes : public BaseRes
     {
     public:
+        SharedImageHandle mImage;
         std::string mAlphaImage;
         std::string mAlphaGridImage;
         std::string mVariant;
@@ -158,6 +160,7 @@ public:
     virtual bool LoadResources(const std::string& theGroup);
 
     // These throw ResourceManagerException when the resource is not loaded.
+    virtual SharedImageHandle GetImageThrow(const std::string& theId);
     virtual int GetSoundThrow(const std::string& theId);
     virtual Font* GetFontThrow(const std::string& theId);
 
@@ -172,15 +175,24 @@ public:
 
     bool IsGroupLoaded(const std::string& theGroup) const;
 
-    // Lookups that load nothing: -1 and null when unknown or not loaded.
+    // The image of an id, loaded on first use; empty when unknown, supplied by the program
+    // or failing (the error is recorded).
+    SharedImageHandle LoadImage(const std::string& theId);
+
+    // Lookups that load nothing: empty, -1 and null when unknown or not loaded.
+    SharedImageHandle GetImage(const std::string& theId);
     int GetSound(const std::string& theId);
     Font* GetFont(const std::string& theId);
     const StringToStringMap& GetImageAttributes(const std::string& theId);
 
-    // The given resource replaces the record's; the record owns a font it is given.
+    // The given resource replaces the record's; the record owns the image or font it is given.
+    bool ReplaceImage(const std::string& theId, MemoryImage* theImage);
     bool ReplaceSound(const std::string& theId, int theSound);
     bool ReplaceFont(const std::string& theId, Font* theFont);
+    bool DeleteImage(const std::string& theId);
     bool DeleteFont(const std::string& theId);
+    // Frees the images' derived buffers; every image record for an empty name.
+    void DeleteExtraImageBuffers(const std::string& theGroup);
 
     void SetAllowMissingProgramResources(bool allow) { mAllowMissingProgramResources = allow; }
 
@@ -199,7 +211,12 @@ public:
     bool LoadAlphaGridImage(ImageRes* theRes, MemoryImage* theImage);
 
 private:
-    bool ImageIsLoaded(ImageRes* theRes);
-    template <class Res> Res* FindRes(ResMap& theMap, const std::string& theId);
+    // Loaded through the shared images; a replacement image alone does not count.
+    static bool ImageIsLoaded(const ImageRes* theRes);
+    template <class Res> static Res* FindRes(ResMap& theMap, const std::string& theId)
+    {
+        ResMap::iterator anItr = theMap.find(theId);
+        return anItr == theMap.end() ? nullptr : static_cast<Res*>(anItr->second);
+    }
 };
 } // namespace Ovra

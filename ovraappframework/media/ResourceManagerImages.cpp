@@ -2,9 +2,13 @@
 // the manifest gives the loaded image.
 #include "ovraappframework/media/ResourceManager.h"
 
+#include "ovraappframework/app/OvraAppBase.h"
+#include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/foundation/Common.h"
+#include "ovraappframework/graphics/SharedImage.h"
 #include "ovraappframework/graphics/MemoryImage.h"
 #include "ovraappframework/media/ImageLib.h"
+#include "ovraappframework/media/ResourceManagerException.h"
 
 #include <memory>
 
@@ -61,16 +65,131 @@ bool ResourceManager::LoadAlphaGridImage(ImageRes* theRes, MemoryImage* theImage
 
 void ResourceManager::ImageRes::DeleteResource()
 {
+    mImage.Release();
 }
 
-bool ResourceManager::ImageIsLoaded(ImageRes*)
+bool ResourceManager::ImageIsLoaded(const ImageRes* theRes)
 {
-    return false;
+    return theRes->mImage.mSharedImage != nullptr && theRes->mImage.mSharedImage->mImage != nullptr;
 }
 
 bool ResourceManager::LoadImageResource(ImageRes* theRes)
 {
-    // TODO(images): loading through the application's shared images comes with the handle.
-    return Fail(StrFormat("Failed to load image: %s", theRes->mPath.c_str()));
+    // The request always lets the image loader look for the "_" alpha image, even for
+    // "noalpha" records: the shared-image cache keys only by name and variant.
+    bool isNew = false;
+    ImageLib::gAlphaComposeColor = theRes->mAlphaColor;
+    SharedImageHandle aHandle = mApp->GetSharedImage(theRes->mPath, theRes->mVariant, &isNew);
+    ImageLib::gAlphaComposeColor = 0xFFFFFF;
+
+    DDImage* anImage = aHandle.GetDDImage();
+    if (anImage == nullptr)
+        return Fail(StrFormat("Failed to load image: %s", theRes->mPath.c_str()));
+
+    if (isNew)
+    {
+        if (!theRes->mAlphaImage.empty() && !LoadAlphaImage(theRes, anImage))
+            return false;
+        if (!theRes->mAlphaGridImage.empty() && !LoadAlphaGridImage(theRes, anImage))
+            return false;
+    }
+
+    anImage->ScanTransparency();
+    theRes->mImage = aHandle;
+    anImage->mWantsNoBits = theRes->mNoBits;
+    if (theRes->mDDSurface)
+    {
+        anImage->ScanTransparency();
+        if (!anImage->mHasAlpha)
+        {
+            anImage->mWantDDSurface = true;
+            anImage->mWantsNoBits = true;
+        }
+    }
+    if (theRes->mWantPalette)
+    {
+        if (anImage->mSurface == nullptr)
+            anImage->ConvertToPalette();
+        else
+            anImage->mWantsPalette = true;
+    }
+    if (theRes->mA4R4G4B4)
+        anImage->mTextureFlags |= 4;
+    if (theRes->mA8R8G8B8)
+        anImage->mTextureFlags |= 8;
+    if (theRes->mMinSubdivide)
+        anImage->mTextureFlags |= 1;
+    if (theRes->mAnimInfo.mKind != CelAnimNone)
+    {
+        // Another record of the same file may have animated the shared image already.
+        delete anImage->mCelAnimation;
+        anImage->mCelAnimation = new CelAnimation(theRes->mAnimInfo);
+    }
+    anImage->mNumRows = theRes->mRows;
+    anImage->mNumCols = theRes->mCols;
+    if (anImage->mWantsNoBits)
+        anImage->DiscardBits();
+
+    ResourceLoadedHook(theRes);
+    return true;
+}
+
+SharedImageHandle ResourceManager::LoadImage(const std::string& theId)
+{
+    ImageRes* aRes = FindRes<ImageRes>(mImageMap, theId);
+    if (aRes == nullptr)
+        return SharedImageHandle();
+    if (ImageIsLoaded(aRes))
+        return aRes->mImage;
+    if (aRes->mFromProgram || !LoadImageResource(aRes))
+        return SharedImageHandle();
+    return aRes->mImage;
+}
+
+SharedImageHandle ResourceManager::GetImage(const std::string& theId)
+{
+    ImageRes* aRes = FindRes<ImageRes>(mImageMap, theId);
+    return aRes != nullptr && aRes->mImage.GetImage() != nullptr ? aRes->mImage : SharedImageHandle();
+}
+
+SharedImageHandle ResourceManager::GetImageThrow(const std::string& theId)
+{
+    ImageRes* aRes = FindRes<ImageRes>(mImageMap, theId);
+    if (aRes != nullptr)
+    {
+        if (aRes->mImage.GetImage() != nullptr)
+            return aRes->mImage;
+        if (aRes->mFromProgram && mAllowMissingProgramResources)
+            return SharedImageHandle();
+    }
+    Fail(StrFormat("Image resource not found: %s", theId.c_str()));
+    throw ResourceManagerException(GetErrorText());
+}
+
+bool ResourceManager::ReplaceImage(const std::string& theId, MemoryImage* theImage)
+{
+    ImageRes* aRes = FindRes<ImageRes>(mImageMap, theId);
+    if (aRes == nullptr)
+        return false;
+    aRes->DeleteResource();
+    aRes->mImage = theImage;
+    aRes->mImage.mOwnsUnshared = true;
+    return true;
+}
+
+bool ResourceManager::DeleteImage(const std::string& theId)
+{
+    return ReplaceImage(theId, nullptr);
+}
+
+void ResourceManager::DeleteExtraImageBuffers(const std::string& theGroup)
+{
+    for (ResMap::value_type& anEntry : mImageMap)
+    {
+        ImageRes* aRes = static_cast<ImageRes*>(anEntry.second);
+        MemoryImage* anImage = aRes->mImage.GetImage();
+        if ((theGroup.empty() || aRes->mResGroup == theGroup) && anImage != nullptr)
+            anImage->DeleteDerivedBuffers();
+    }
 }
 } // namespace Ovra
