@@ -90,7 +90,6 @@ std::string OvraAppBase::GetProductVersion(const std::string&)
 // OvraAppBaseDisplay.cpp, the image set in OvraAppBaseImages.cpp.
 bool OvraAppBase::ReadBitsFromTextures(MemoryImage*) { return false; }
 void OvraAppBase::SetCursor(int) {}
-Font* OvraAppBase::CreateSysFont(const std::string&, int, int, bool, bool, bool) { return nullptr; }
 
 // Window and input.
 void OvraAppBase::MakeWindow() {}
