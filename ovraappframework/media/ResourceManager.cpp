@@ -7,6 +7,7 @@
 #include "ovraappframework/foundation/XMLParser.h"
 #include "ovraappframework/graphics/Font.h"
 #include "ovraappframework/graphics/Image.h"
+#include "ovraappframework/graphics/SysFont.h"
 #include "ovraappframework/media/ResourceManagerException.h"
 #include "ovraappframework/media/SoundManager.h"
 
@@ -161,8 +162,13 @@ bool ResourceManager::LoadFontResource(FontRes* theRes)
     Font* aFont = nullptr;
     if (theRes->mSysFont)
     {
-        // TODO(fonts): system fonts are not built yet; until then they fail to load.
-        return Fail(StrFormat("Failed to load font: %s", theRes->mPath.c_str()));
+        // The 9x systems draw bold themselves badly; the font thickens the glyphs instead.
+        bool aSimulateBold = theRes->mBold && IsWindows9x();
+        SysFont* aSysFont = new SysFont(theRes->mPath, theRes->mSize, theRes->mBold && !aSimulateBold,
+                                        theRes->mItalic, theRes->mUnderline);
+        aSysFont->mSimulateBold = aSimulateBold;
+        aSysFont->mDrawShadow = theRes->mShadow;
+        aFont = aSysFont;
     }
     else if (!theRes->mImagePath.empty())
     {

@@ -2,6 +2,7 @@
 
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/graphics/Font.h"
+#include "ovraappframework/graphics/SysFont.h"
 #include "ovraappframework/media/ImageLib.h"
 #include "ovraappframework/media/ResourceManager.h"
 #include "ovraappframework/media/ResourceManagerException.h"
@@ -220,6 +221,30 @@ TEST_F(ResourceLoadingTest, ReferenceFontsDuplicateEarlierFontsOnly)
     EXPECT_FALSE(mMgr->LoadResources("Later"));
     EXPECT_EQ(mMgr->GetErrorText(), "Ref font not found: Late");
     EXPECT_EQ(mMgr->GetFont("Late"), nullptr);
+}
+
+TEST_F(ResourceLoadingTest, SystemFontsTakeFaceSizeAndStyles)
+{
+    Parse("<Resources id=\"Fonts\">\n"
+          "<Font id=\"Plain\" path=\"!sys:Tahoma\" size=\"12\"/>\n"
+          "<Font id=\"Big\" path=\"!sys:Tahoma\" size=\"24\" bold=\"\" shadow=\"\"/>\n"
+          "</Resources>\n");
+    ASSERT_TRUE(mMgr->LoadResources("Fonts")) << mMgr->GetErrorText();
+
+    SysFont* aPlain = dynamic_cast<SysFont*>(mMgr->GetFont("Plain"));
+    SysFont* aBig = dynamic_cast<SysFont*>(mMgr->GetFont("Big"));
+    ASSERT_NE(aPlain, nullptr);
+    ASSERT_NE(aBig, nullptr);
+    SysFont aReference("Tahoma", 12);
+    EXPECT_EQ(aPlain->GetHeight(), aReference.GetHeight());
+    EXPECT_EQ(aPlain->StringWidth("Hello"), aReference.StringWidth("Hello"));
+    EXPECT_GT(aBig->GetHeight(), aPlain->GetHeight());
+    EXPECT_FALSE(aPlain->mDrawShadow);
+    EXPECT_TRUE(aBig->mDrawShadow);
+    EXPECT_FALSE(aBig->mSimulateBold);
+
+    mMgr->UnloadGroup("Fonts");
+    EXPECT_EQ(mMgr->GetFont("Plain"), nullptr);
 }
 
 TEST_F(ResourceLoadingTest, ThrowingLookups)
