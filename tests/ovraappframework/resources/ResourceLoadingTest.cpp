@@ -223,6 +223,15 @@ TEST_F(ResourceLoadingTest, ReferenceFontsDuplicateEarlierFontsOnly)
     EXPECT_EQ(mMgr->GetFont("Late"), nullptr);
 }
 
+TEST_F(ResourceLoadingTest, AnImageFontsMissingImageFailsWithItsPath)
+{
+    Parse("<Resources id=\"Fonts\">\n<Font id=\"F\" path=\"fonts/f.txt\" image=\"fonts/missing.png\"/>\n"
+          "</Resources>\n");
+    EXPECT_FALSE(mMgr->LoadResources("Fonts"));
+    EXPECT_EQ(mMgr->GetErrorText(), "Failed to load image: fonts/missing.png");
+    EXPECT_EQ(mMgr->GetFont("F"), nullptr);
+}
+
 TEST_F(ResourceLoadingTest, SystemFontsTakeFaceSizeAndStyles)
 {
     Parse("<Resources id=\"Fonts\">\n"
