@@ -17,9 +17,9 @@ namespace
 const uint32_t WHITE_RGB = 0x00FFFFFF;
 
 // The shadow passes, then the text passes, with the text's left top at (theLeft, theTop).
-void DrawPasses(const platform::GdiFont& theFont, const platform::GdiBitmap& theBitmap, int theLeft, int theTop,
-                const std::string& theString, const Color& theColor, const platform::GdiClip& theClip,
-                bool drawShadow, bool simulateBold)
+void DrawPasses(const platform::GdiFont& theFont, const platform::GdiBitmap& theBitmap, int theLeft,
+                int theTop, const std::string& theString, const Color& theColor,
+                const platform::GdiClip& theClip, bool drawShadow, bool simulateBold)
 {
     if (drawShadow)
     {
@@ -74,8 +74,8 @@ SysFont::~SysFont()
     delete mHFont;
 }
 
-void SysFont::Init(OvraAppBase* theApp, const std::string& theFace, int thePointSize, int theCharSet, bool bold,
-                   bool italics, bool underline, bool useScreenResolution)
+void SysFont::Init(OvraAppBase* theApp, const std::string& theFace, int thePointSize, int theCharSet,
+                   bool bold, bool italics, bool underline, bool useScreenResolution)
 {
     mApp = theApp;
     const int aResolution = useScreenResolution ? platform::GetScreenLogPixelsY() : 96;
@@ -156,7 +156,8 @@ void SysFont::DrawToSurface(Graphics* g, DDImage* theImage, int theX, int theY, 
         aSurface->Lock(nullptr, &theImage->mLockedSurfaceDesc, DDLOCK_WAIT, nullptr);
 }
 
-void SysFont::DrawToSoftware(Graphics* g, int theX, int theY, const std::string& theString, const Color& theColor)
+void SysFont::DrawToSoftware(Graphics* g, int theX, int theY, const std::string& theString,
+                             const Color& theColor)
 {
     const int aWidth = StringWidth(theString);
     const int aHeight = mHeight;

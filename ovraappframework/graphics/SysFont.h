@@ -33,8 +33,8 @@ public:
     SysFont(const std::string& theFace, int thePointSize, bool bold = false, bool italics = false,
             bool underline = false);
     // At the screen's resolution.
-    SysFont(OvraAppBase* theApp, const std::string& theFace, int thePointSize, int theCharSet, bool bold = false,
-            bool italics = false, bool underline = false);
+    SysFont(OvraAppBase* theApp, const std::string& theFace, int thePointSize, int theCharSet,
+            bool bold = false, bool italics = false, bool underline = false);
     // The same face and size; neither shadow nor simulated bold.
     SysFont(const SysFont& theFont);
     SysFont& operator=(const SysFont&) = delete;

@@ -21,15 +21,22 @@ int32_t MulDiv(int32_t theNumber, int32_t theNumerator, int32_t theDenominator)
     if (theDenominator == 0)
         return -1;
     const int64_t aProduct = static_cast<int64_t>(theNumber) * theNumerator;
-    const int64_t aHalf = (theDenominator < 0 ? -static_cast<int64_t>(theDenominator) : theDenominator) / 2;
-    const bool aNegative = (aProduct < 0) != (theDenominator < 0);
-    const int64_t aMagnitude = ((aProduct < 0 ? -aProduct : aProduct) + aHalf) /
-                               (theDenominator < 0 ? -static_cast<int64_t>(theDenominator) : theDenominator);
-    const int64_t aResult = aNegative ? -aMagnitude : aMagnitude;
+    const int64_t aDivisor = theDenominator < 0 ? -static_cast<int64_t>(theDenominator) : theDenominator;
+    const int64_t aMagnitude = ((aProduct < 0 ? -aProduct : aProduct) + aDivisor / 2) / aDivisor;
+    const int64_t aResult = (aProduct < 0) != (theDenominator < 0) ? -aMagnitude : aMagnitude;
     if (aResult > INT32_MAX || aResult < INT32_MIN)
         return -1;
     return static_cast<int32_t>(aResult);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig loses a few bytes while it parses the system's configuration; that is its own
+// and happens once per process.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif
 
 namespace platform
 {
@@ -261,8 +268,9 @@ GdiFont* GdiFont::Create(const LogFont& theLogFont)
     }
 
     if (gReportedFaces.insert(Lower(aFace)).second)
-        std::fprintf(stderr, "GdiFont: no font can be opened for the face \"%s\"; its text measures 0 and draws "
-                             "nothing\n",
+        std::fprintf(stderr,
+                     "GdiFont: no font can be opened for the face \"%s\"; its text measures 0 and draws "
+                     "nothing\n",
                      aFace.c_str());
     return aFont;
 }
@@ -378,11 +386,15 @@ void GdiFont::TextOut(const GdiBitmap& theBitmap, int32_t theX, int32_t theY, st
                     aSlot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && aSlot->bitmap.pitch > 0)
                 {
                     const FT_Bitmap& aBitmap = aSlot->bitmap;
-                    PlacedGlyph aPlaced{aPen + aSlot->bitmap_left, aBaseline - aSlot->bitmap_top,
-                                        static_cast<int32_t>(aBitmap.width), static_cast<int32_t>(aBitmap.rows), {}};
+                    PlacedGlyph aPlaced{aPen + aSlot->bitmap_left,
+                                        aBaseline - aSlot->bitmap_top,
+                                        static_cast<int32_t>(aBitmap.width),
+                                        static_cast<int32_t>(aBitmap.rows),
+                                        {}};
                     aPlaced.mCoverage.resize(static_cast<size_t>(aPlaced.mWidth) * aPlaced.mHeight);
                     for (int32_t y = 0; y < aPlaced.mHeight; y++)
-                        std::copy_n(aBitmap.buffer + static_cast<ptrdiff_t>(y) * aBitmap.pitch, aPlaced.mWidth,
+                        std::copy_n(aBitmap.buffer + static_cast<ptrdiff_t>(y) * aBitmap.pitch,
+                                    aPlaced.mWidth,
                                     aPlaced.mCoverage.begin() + static_cast<ptrdiff_t>(y) * aPlaced.mWidth);
                     aGlyphs.push_back(std::move(aPlaced));
                 }
@@ -394,7 +406,8 @@ void GdiFont::TextOut(const GdiBitmap& theBitmap, int32_t theX, int32_t theY, st
     // One coverage map over the clipped area; overlapping glyphs keep the larger coverage.
     const int32_t aMapWidth = aRight - aLeft;
     std::vector<uint8_t> aMap(static_cast<size_t>(aMapWidth) * (aBottom - aTop), 0);
-    auto aCover = [&](int32_t x, int32_t y, uint8_t theCoverage) {
+    auto aCover = [&](int32_t x, int32_t y, uint8_t theCoverage)
+    {
         if (x < aLeft || x >= aRight || y < aTop || y >= aBottom)
             return;
         uint8_t& aCell = aMap[static_cast<size_t>(y - aTop) * aMapWidth + (x - aLeft)];
@@ -408,7 +421,9 @@ void GdiFont::TextOut(const GdiBitmap& theBitmap, int32_t theX, int32_t theY, st
         const int32_t aY1 = std::min(aGlyph.mY + aGlyph.mHeight, aBottom);
         for (int32_t y = aY0; y < aY1; y++)
             for (int32_t x = aX0; x < aX1; x++)
-                aCover(x, y, aGlyph.mCoverage[static_cast<size_t>(y - aGlyph.mY) * aGlyph.mWidth + (x - aGlyph.mX)]);
+                aCover(
+                    x, y,
+                    aGlyph.mCoverage[static_cast<size_t>(y - aGlyph.mY) * aGlyph.mWidth + (x - aGlyph.mX)]);
     }
     if (mLogFont.mUnderline)
     {

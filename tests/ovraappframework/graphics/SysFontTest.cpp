@@ -48,8 +48,8 @@ std::vector<uint32_t> Pixels(MemoryImage& theImage)
 }
 
 // theString drawn by theFont onto a fresh theWidth x theHeight image filled with theFill.
-std::vector<uint32_t> Draw(SysFont& theFont, const std::string& theString, int theX, int theY, const Color& theColor,
-                           uint32_t theFill, int theWidth = 80, int theHeight = 40)
+std::vector<uint32_t> Draw(SysFont& theFont, const std::string& theString, int theX, int theY,
+                           const Color& theColor, uint32_t theFill, int theWidth = 80, int theHeight = 40)
 {
     auto anImage = MakeImage(theWidth, theHeight, theFill);
     Graphics g(anImage.get());
@@ -102,10 +102,12 @@ TEST(SysFontTest, OpaqueRedTextIsExactlyRedInsideTheGlyphsAndPartialOnTheEdges)
     const int aBaseline = 25;
     const int aWidth = aFont.StringWidth("Red Wag");
     const int aTop = aBaseline - aFont.mAscent;
-    auto anInBox = [&](int i, int y) { return i >= x && i < x + aWidth && y >= aTop && y < aTop + aFont.mHeight; };
+    auto anInBox = [&](int i, int y)
+    { return i >= x && i < x + aWidth && y >= aTop && y < aTop + aFont.mHeight; };
 
     // On an opaque ground the glyphs' insides land exactly red, the edges as mixes.
-    const std::vector<uint32_t> anOnBlack = Draw(aFont, "Red Wag", x, aBaseline, Color(255, 0, 0), 0xFF000000);
+    const std::vector<uint32_t> anOnBlack =
+        Draw(aFont, "Red Wag", x, aBaseline, Color(255, 0, 0), 0xFF000000);
     int anInside = 0;
     int anEdge = 0;
     for (int y = 0; y < 40; y++)
@@ -331,7 +333,8 @@ TEST(SysFontTest, TheGlyphStripHoldsEveryCharacterInItsCellAsAlpha)
             for (int i = 0; i < aCell; i++)
             {
                 const uint32_t anAlpha = aPixels[static_cast<size_t>(y) * aStrip->mWidth + aLeft + i] >> 24;
-                ASSERT_EQ(anAlpha, aExpected[static_cast<size_t>(y) * aCell + i] >> 24) << c << " " << i << "," << y;
+                ASSERT_EQ(anAlpha, aExpected[static_cast<size_t>(y) * aCell + i] >> 24)
+                    << c << " " << i << "," << y;
                 anInk += anAlpha != 0;
             }
         EXPECT_GT(anInk, 0) << c;
@@ -358,7 +361,8 @@ TEST(SysFontTest, AFontWithoutAFaceMeasuresAndDrawsNothing)
     EXPECT_NE(aLog.find("Sysfont Missing Face"), std::string::npos);
     EXPECT_EQ(aFont.mHeight, 0);
     EXPECT_EQ(aFont.StringWidth("abc"), 0);
-    EXPECT_EQ(Draw(aFont, "abc", 0, 10, Color(255, 255, 255), 0xFF000000), std::vector<uint32_t>(3200, 0xFF000000));
+    EXPECT_EQ(Draw(aFont, "abc", 0, 10, Color(255, 255, 255), 0xFF000000),
+              std::vector<uint32_t>(3200, 0xFF000000));
     EXPECT_EQ(aFont.CreateGlyphStrip(), nullptr);
 }
 } // namespace

@@ -15,8 +15,8 @@ using platform::GdiClip;
 using platform::GdiFont;
 using platform::LogFont;
 
-std::unique_ptr<GdiFont> MakeFont(const std::string& theFace, int32_t theHeight, int32_t theWeight = FW_NORMAL,
-                                  bool underline = false)
+std::unique_ptr<GdiFont> MakeFont(const std::string& theFace, int32_t theHeight,
+                                  int32_t theWeight = FW_NORMAL, bool underline = false)
 {
     LogFont aLogFont;
     aLogFont.mFaceName = theFace;
@@ -167,7 +167,8 @@ TEST(GdiFontTest, TextStaysInsideTheClipAndTheBitmap)
     for (int32_t y = 0; y < aWhole.mHeight; y++)
         for (int32_t x = 0; x < aWidth; x++)
         {
-            const bool anInside = x >= aClip.mLeft && x < aClip.mRight && y >= aClip.mTop && y < aClip.mBottom;
+            const bool anInside =
+                x >= aClip.mLeft && x < aClip.mRight && y >= aClip.mTop && y < aClip.mBottom;
             ASSERT_EQ(aClipped.At(x, y), anInside ? aWhole.At(x, y) : 0u) << x << "," << y;
             const uint32_t aSource = x + 7 < aWidth && y + 5 < aWhole.mHeight ? aWhole.At(x + 7, y + 5) : 0;
             ASSERT_EQ(aShifted.At(x, y), aSource) << x << "," << y;
@@ -287,11 +288,13 @@ TEST_F(RestrictedFontsTest, BoldIsSimulatedOnAFaceWithoutABoldStyleOnePixelWider
     ASSERT_TRUE(aBold->IsOpen());
     EXPECT_EQ(aBold->GetFamilyName(), "DejaVu Sans");
     for (const char c : std::string("AW&i "))
-        EXPECT_EQ(aBold->GetCharAdvance(static_cast<uint8_t>(c)), aRegular->GetCharAdvance(static_cast<uint8_t>(c)) + 1)
+        EXPECT_EQ(aBold->GetCharAdvance(static_cast<uint8_t>(c)),
+                  aRegular->GetCharAdvance(static_cast<uint8_t>(c)) + 1)
             << c;
 
     // The smeared stems cover more pixels fully.
-    auto aCount = [](GdiFont& theFont) {
+    auto aCount = [](GdiFont& theFont)
+    {
         Canvas aCanvas(theFont.GetTextExtent("Hill") + 4, theFont.GetHeight(), 0);
         theFont.TextOut(aCanvas.Bitmap(), 0, 0, "Hill", 0xFFFFFF, aCanvas.All());
         int aFull = 0;
