@@ -473,7 +473,16 @@ public:
     // Ends playback after the stream stopped matching the run, and says why.
     void DemoDiverged(const std::string& theCheck);
     void StartCursorThread();
+    // Deletes the shared images nobody holds; once per update step.
     void CleanSharedImages();
+    // A new image holding theRect of theImage, with its cel grid and animation; the caller
+    // owns it.
+    DDImage* CopyImage(Image* theImage, const TRectangle<int>& theRect);
+    DDImage* CopyImage(Image* theImage);
+    // Build an image's derived buffer now, so that its first draw does not pay for it.
+    void BuildPremultipliedAlphaData(MemoryImage* theImage);
+    void BuildAlphaRunLengths(MemoryImage* theImage);
+    void BuildAdditiveRunLengths(MemoryImage* theImage);
     void CheckScreenSaverTimeout(uint32_t theNow);
     void RenderOverlay();
     void DrawOverlayOnScreen();

@@ -1,14 +1,18 @@
-// The images the application holds: the set of every software image, loading image files, the shared-image
-// cache and its sweep. The display's lock guards the cache; while no display exists only the main thread
-// runs, and no lock is taken.
+// The images the application holds: the set of every software image and its walks, image
+// files loaded into display images, copies, and the shared-image cache with its sweep.
+// The display's lock guards the set and the cache; while no display exists only the main
+// thread runs, and no lock is taken.
 #include "ovraappframework/app/OvraAppBase.h"
 
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/foundation/Common.h"
 #include "ovraappframework/foundation/CritSect.h"
+#include "ovraappframework/graphics/Graphics.h"
 #include "ovraappframework/media/ImageLib.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -41,6 +45,49 @@ void OvraAppBase::RemoveMemoryImage(MemoryImage* theImage)
     DisplayLock aLock(mDDInterface);
     mMemoryImageSet.erase(theImage);
     Remove3DData(theImage);
+}
+
+bool OvraAppBase::ReadBitsFromTextures(MemoryImage*)
+{
+    // No 3-D renderer yet, so no image has texture data to read back.
+    return false;
+}
+
+// The walks hold the lock: the loading thread makes and destroys images meanwhile.
+void OvraAppBase::DeleteNativeImageData()
+{
+    DisplayLock aLock(mDDInterface);
+    for (MemoryImage* anImage : mMemoryImageSet)
+        anImage->DeleteNativeBuffers();
+}
+
+void OvraAppBase::DeleteExtraImageData()
+{
+    DisplayLock aLock(mDDInterface);
+    for (MemoryImage* anImage : mMemoryImageSet)
+        anImage->DeleteDerivedBuffers();
+}
+
+void OvraAppBase::ReInitImages()
+{
+    DisplayLock aLock(mDDInterface);
+    for (MemoryImage* anImage : mMemoryImageSet)
+        anImage->Reinitialize();
+}
+
+void OvraAppBase::BuildPremultipliedAlphaData(MemoryImage* theImage)
+{
+    theImage->GetPremultipliedAlphaData(mDDInterface);
+}
+
+void OvraAppBase::BuildAlphaRunLengths(MemoryImage* theImage)
+{
+    theImage->GetAlphaRunLengths();
+}
+
+void OvraAppBase::BuildAdditiveRunLengths(MemoryImage* theImage)
+{
+    theImage->GetAdditiveRunLengths(mDDInterface);
 }
 
 DDImage* OvraAppBase::GetImage(const std::string& theFileName, bool commitBits)
@@ -134,6 +181,44 @@ void OvraAppBase::CleanSharedImages()
             ++anItr;
         }
     }
+}
+
+DDImage* OvraAppBase::CopyImage(Image* theImage, const TRectangle<int>& theRect)
+{
+    DDImage* anImage = new DDImage(mDDInterface);
+    anImage->Create(theRect.mWidth, theRect.mHeight);
+
+    // Software pixels are copied as they are: drawn over the new image's transparent black,
+    // the blend would keep only 255/256 of every channel.
+    MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
+    const uint32_t* aSrcBits = aSource != nullptr ? aSource->GetBits() : nullptr;
+    bool aSized = anImage->GetWidth() == theRect.mWidth && anImage->GetHeight() == theRect.mHeight;
+    uint32_t* aDestBits = aSrcBits != nullptr && aSized ? anImage->GetBits() : nullptr;
+    if (aDestBits != nullptr)
+    {
+        TRectangle<int> aPart =
+            theRect.Intersection(TRectangle<int>(0, 0, aSource->GetWidth(), aSource->GetHeight()));
+        for (int y = aPart.mY; y < aPart.mY + aPart.mHeight; ++y)
+        {
+            const uint32_t* aRow = aSrcBits + static_cast<size_t>(y) * aSource->GetWidth() + aPart.mX;
+            std::copy(aRow, aRow + aPart.mWidth,
+                      aDestBits + static_cast<size_t>(y - theRect.mY) * theRect.mWidth +
+                          (aPart.mX - theRect.mX));
+        }
+        anImage->MarkBitsChanged();
+    }
+    else
+    {
+        Graphics aGraphics(anImage);
+        aGraphics.DrawImage(theImage, -theRect.mX, -theRect.mY);
+    }
+    anImage->CopyAttributes(theImage);
+    return anImage;
+}
+
+DDImage* OvraAppBase::CopyImage(Image* theImage)
+{
+    return CopyImage(theImage, TRectangle<int>(0, 0, theImage->GetWidth(), theImage->GetHeight()));
 }
 
 void OvraAppBase::DeleteOverlayAndSharedImages()

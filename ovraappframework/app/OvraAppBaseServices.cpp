@@ -86,9 +86,8 @@ std::string OvraAppBase::GetProductVersion(const std::string&)
     return OVRA_PRODUCT_VERSION;
 }
 
-// Hosts. Texture data and the cursor come with their own parts; the display side is in
-// OvraAppBaseDisplay.cpp, the image set in OvraAppBaseImages.cpp.
-bool OvraAppBase::ReadBitsFromTextures(MemoryImage*) { return false; }
+// Hosts. The cursor comes with its own part; the display side is in OvraAppBaseDisplay.cpp,
+// the image set in OvraAppBaseImages.cpp.
 void OvraAppBase::SetCursor(int) {}
 
 // Window and input.
@@ -153,9 +152,6 @@ void OvraAppBase::DialogButtonClicked(int, int) {}
 void OvraAppBase::DeleteDialogs() {}
 
 // Images and cursors.
-void OvraAppBase::ReInitImages() {}
-void OvraAppBase::DeleteNativeImageData() {}
-void OvraAppBase::DeleteExtraImageData() {}
 void OvraAppBase::ApplyCursor() {}
 void OvraAppBase::CreateCursors() {}
 void OvraAppBase::DestroyCursors() {}

@@ -211,8 +211,13 @@ TEST_F(SharedImageThreadTest, SecondRequesterDuringASlowLoadGetsTheLoadedImage)
 
     bool aSecondNew = true;
     SharedImageHandle aSecondHandle;
-    std::thread aSecond([this, &aSecondHandle, &aSecondNew]
-                        { aSecondHandle = mApp->GetSharedImage("SLOW.PNG", "", &aSecondNew); });
+    DDImage* aSecondSaw = nullptr;
+    std::thread aSecond(
+        [this, &aSecondHandle, &aSecondNew, &aSecondSaw]
+        {
+            aSecondHandle = mApp->GetSharedImage("SLOW.PNG", "", &aSecondNew);
+            aSecondSaw = aSecondHandle.GetDDImage(); // what it finds on return
+        });
     // The second requester has counted its reference, so it met the entry while loading.
     SharedImage* anEntry = mApp->Entry("SLOW.PNG");
     ASSERT_NE(anEntry, nullptr);
@@ -225,7 +230,7 @@ TEST_F(SharedImageThreadTest, SecondRequesterDuringASlowLoadGetsTheLoadedImage)
 
     EXPECT_FALSE(aSecondNew);
     ASSERT_NE(aFirstHandle.GetDDImage(), nullptr);
-    EXPECT_EQ(aSecondHandle.GetDDImage(), aFirstHandle.GetDDImage());
+    EXPECT_EQ(aSecondSaw, aFirstHandle.GetDDImage());
     EXPECT_EQ(mApp->Loads().size(), 1u);
 }
 
