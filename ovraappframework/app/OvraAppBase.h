@@ -5,8 +5,9 @@
 // Sources: OvraAppBase.cpp (construction, destruction, properties, hosts),
 // OvraAppBaseLifecycle.cpp (Init, Start, Shutdown, the loading thread), OvraAppBaseLoop.cpp
 // (the main loop), OvraAppBaseDisplay.cpp (the display, present and recovery),
-// OvraAppBaseServices.cpp (dialogs' safe-delete queue and fatal box, and the members other
-// parts of the application fill in).
+// OvraAppBaseCursors.cpp (cursors and the cursor thread), OvraAppBaseSound.cpp (sound and
+// music controls), OvraAppBaseServices.cpp (dialogs' safe-delete queue and fatal box, and the
+// members other parts of the application fill in).
 #pragma once
 
 #include "ovraappframework/display/DisplayHost.h"
@@ -188,7 +189,7 @@ public:
     uint32_t mLastTimeCheck = 0;
     uint32_t mLastUserInputTick = 0;
     int mSleepCount = 0;
-    int mDrawCount = 0;
+    std::atomic<int> mDrawCount{0}; // read by the cursor thread
     int mUpdateCount = 0;
     int mUpdateState = UPDATESTATE_MESSAGES;
     int mUpdateAppDepth = 0;
@@ -198,7 +199,7 @@ public:
     bool mDemoSeekToMarker = false;
     bool mDemoSingleStep = false;
     uint32_t mLastDrawTick = 0;
-    uint32_t mNextDrawTick = 0;
+    std::atomic<uint32_t> mNextDrawTick{0}; // read by the cursor thread
     int mStepMode = 0;
     int mCursorNum = 0;
     SoundManager* mSoundManager = nullptr;
@@ -225,18 +226,23 @@ public:
     bool mYieldMainThread = false;
     std::atomic<bool> mShutdownRequested{false};
     std::atomic<bool> mCursorThreadRunning{false};
+    std::atomic<bool> mCursorThreadStop{false};
+    std::atomic<uint32_t> mCursorThreadPasses{0}; // passes of the cursor thread's poll
     bool mCustomCursors = false;
     std::atomic<bool> mCursorImageChanged{false};
     bool mPreviousRunEndedCleanly = true;
     std::atomic<int> mNumLoadingThreadTasks{0};
     std::atomic<int> mCompletedLoadingThreadTasks{0};
     bool mDemoRecording = false;
-    bool mDemoPlaying = false;
+    std::atomic<bool> mDemoPlaying{false}; // read by the cursor thread
     bool mClosedByUser = false;
     std::string mDemoFilePrefix = "ovraapp";
     std::string mDemoFilePath;
     Buffer mDemoBuffer;
     int mLastDemoUpdateCnt = 0;
+    // The mouse position last written or replayed; the cursor thread follows it in playback.
+    std::atomic<int> mDemoMouseX{0};
+    std::atomic<int> mDemoMouseY{0};
     bool mDemoNeedsHeader = true;
     bool mDemoIsShortCmd = false;
     int mDemoCmdNum = 0;
@@ -459,7 +465,14 @@ public:
     bool DemoHasBits(int64_t theBits, const char* theCheck);
     // Ends playback after the stream stopped matching the run, and says why.
     void DemoDiverged(const std::string& theCheck);
+    int GetCursor() const { return mCursorNum; }
+    // Numbers outside 0..12 are ignored. The image is not owned.
+    void SetCursorImage(int theCursorNum, Image* theImage);
+    void EnableCustomCursors(bool enabled);
+    // Starts the cursor thread once; it works on the display that exists then.
     void StartCursorThread();
+    // Stops the cursor thread and waits for it; nothing when it does not run.
+    void StopCursorThread();
     void CleanSharedImages();
     void CheckScreenSaverTimeout(uint32_t theNow);
     void RenderOverlay();
@@ -540,8 +553,11 @@ private:
     // The key path and the bare value name for a value name; false while mRegistryKey is empty.
     bool RegistryValuePath(const std::string& theValueName, std::string* theKeyPath, std::string* theName) const;
     static void LoadingThreadEntry(OvraAppBase* theApp);
+    static void CursorThreadEntry(OvraAppBase* theApp, DDInterface* theDisplay);
+    void CursorThreadProc(DDInterface* theDisplay);
     void HandleLoadingCompleted();
 
     std::thread mLoadingThread;
+    std::thread mCursorThread;
 };
 } // namespace Ovra

@@ -1,7 +1,7 @@
 // The fatal box, the safe-delete queue, the hosts the application offers to images and
 // widgets, and the members that later parts of the application fill in: window, registry,
-// command line, demo, dialogs, images, cursors, sound controls, screen saver, overlays,
-// crash texts. Until then those do nothing and answer "no".
+// command line, demo, dialogs, images, screen saver, overlays, crash texts. Until then those
+// do nothing and answer "no".
 #include "ovraappframework/app/OvraAppBase.h"
 
 #include "ovraappframework/foundation/Common.h"
@@ -86,12 +86,11 @@ std::string OvraAppBase::GetProductVersion(const std::string&)
     return OVRA_PRODUCT_VERSION;
 }
 
-// Hosts. The image set, texture data and the cursor come with their own parts; the display
-// side is in OvraAppBaseDisplay.cpp.
+// Hosts. The image set and texture data come with their own parts; the display side is in
+// OvraAppBaseDisplay.cpp, the cursor in OvraAppBaseCursors.cpp.
 void OvraAppBase::AddMemoryImage(MemoryImage*) {}
 void OvraAppBase::RemoveMemoryImage(MemoryImage*) {}
 bool OvraAppBase::ReadBitsFromTextures(MemoryImage*) { return false; }
-void OvraAppBase::SetCursor(int) {}
 Font* OvraAppBase::CreateSysFont(const std::string&, int, int, bool, bool, bool) { return nullptr; }
 
 // Window and input.
@@ -155,30 +154,13 @@ void OvraAppBase::DialogButtonPress(int, int) {}
 void OvraAppBase::DialogButtonClicked(int, int) {}
 void OvraAppBase::DeleteDialogs() {}
 
-// Images and cursors.
+// Images.
 void OvraAppBase::ReInitImages() {}
 void OvraAppBase::DeleteNativeImageData() {}
 void OvraAppBase::DeleteExtraImageData() {}
 DDImage* OvraAppBase::GetImage(const std::string&, bool) { return nullptr; }
 void OvraAppBase::CleanSharedImages() {}
 void OvraAppBase::DeleteOverlayAndSharedImages() {}
-void OvraAppBase::ApplyCursor() {}
-void OvraAppBase::CreateCursors() {}
-void OvraAppBase::DestroyCursors() {}
-void OvraAppBase::StartCursorThread() {}
-
-// Sound and music controls.
-void OvraAppBase::PlaySample(int, int) {}
-void OvraAppBase::PlaySample(int) {}
-double OvraAppBase::GetMasterVolume() { return 0.0; }
-double OvraAppBase::GetMusicVolume() { return mMusicVolume; }
-double OvraAppBase::GetSfxVolume() { return mSfxVolume; }
-bool OvraAppBase::IsMuted() { return mMuteDepth > 0; }
-void OvraAppBase::SetMasterVolume(double) {}
-void OvraAppBase::SetMusicVolume(double) {}
-void OvraAppBase::SetSfxVolume(double) {}
-void OvraAppBase::Mute(bool) {}
-void OvraAppBase::Unmute(bool) {}
 
 // Screen saver, web links, crash texts, developer tools.
 void OvraAppBase::LogScreenSaverError(const std::string&) {}
