@@ -195,9 +195,8 @@ void OvraAppBase::StopCursorThread()
     if (!mCursorThread.joinable() || mCursorThread.get_id() == std::this_thread::get_id())
         return;
     mCursorThreadStop = true;
-    // Sleeping moves a fake clock on, which wakes the thread.
-    while (mCursorThreadRunning)
-        Sleep(10);
+    platform::WakeWorkers();
+    // The thread sees the flag within one poll.
     mCursorThread.join();
 }
 
@@ -244,7 +243,7 @@ void OvraAppBase::CursorThreadProc(DDInterface* theDisplay)
             }
         }
         ++mCursorThreadPasses;
-        platform::WorkerSleep(CURSOR_POLL_MILLIS);
+        platform::WorkerSleep(CURSOR_POLL_MILLIS, &mCursorThreadStop);
     }
     mCursorThreadRunning = false;
 }

@@ -100,4 +100,14 @@ bool PushSdlQuit()
     anEvent.type = SDL_QUIT;
     return SDL_PushEvent(&anEvent) == 1;
 }
+
+bool PushSdlMotion(SDL_Window* theWindow, int32_t theX, int32_t theY)
+{
+    SDL_Event anEvent{};
+    anEvent.type = SDL_MOUSEMOTION;
+    anEvent.motion.windowID = SDL_GetWindowID(theWindow);
+    anEvent.motion.x = theX;
+    anEvent.motion.y = theY;
+    return SDL_PushEvent(&anEvent) == 1;
+}
 } // namespace platform

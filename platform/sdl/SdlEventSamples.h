@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct SDL_Window;
+
 namespace platform
 {
 // SDL's key code and scan code for a key by its SDL name ("F12", "Keypad 0", "Right Ctrl").
@@ -38,4 +40,6 @@ namespace platform
 {
 // Puts an SDL quit event into SDL's queue (the video subsystem must be running).
 bool PushSdlQuit();
+// Puts a mouse motion over theWindow, in client coordinates, into SDL's queue.
+bool PushSdlMotion(SDL_Window* theWindow, int32_t theX, int32_t theY);
 } // namespace platform

@@ -94,11 +94,18 @@ void FakeClock::Sleep(uint32_t theMilliseconds)
     Advance(theMilliseconds);
 }
 
-void FakeClock::WorkerSleep(uint32_t theMilliseconds)
+void FakeClock::WorkerSleep(uint32_t theMilliseconds, const std::atomic<bool>* theCancel)
 {
     std::unique_lock<std::mutex> aLock(mMutex);
     const uint64_t anEnd = mElapsedMs + theMilliseconds;
-    mAdvanced.wait(aLock, [&] { return mElapsedMs >= anEnd; });
+    mAdvanced.wait(aLock, [&] { return mElapsedMs >= anEnd || (theCancel != nullptr && theCancel->load()); });
+}
+
+void FakeClock::WakeWorkers()
+{
+    // Taking the lock orders the caller's cancel flag before a sleeper's next look at it.
+    std::lock_guard<std::mutex> aLock(mMutex);
+    mAdvanced.notify_all();
 }
 
 void FakeClock::Advance(uint32_t theMilliseconds)
@@ -140,9 +147,14 @@ void SetClock(Clock* theClock)
     gClock.store(theClock);
 }
 
-void WorkerSleep(uint32_t theMilliseconds)
+void WorkerSleep(uint32_t theMilliseconds, const std::atomic<bool>* theCancel)
 {
-    GetClock().WorkerSleep(theMilliseconds);
+    GetClock().WorkerSleep(theMilliseconds, theCancel);
+}
+
+void WakeWorkers()
+{
+    GetClock().WakeWorkers();
 }
 } // namespace platform
 

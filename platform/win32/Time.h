@@ -3,6 +3,7 @@
 
 #include "platform/win32/WinDefs.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -21,7 +22,13 @@ public:
     virtual uint64_t CycleCounter() = 0;
     virtual void Sleep(uint32_t theMilliseconds) = 0;
     // The sleep of a background thread that polls: it must not move a fake clock itself.
-    virtual void WorkerSleep(uint32_t theMilliseconds) { Sleep(theMilliseconds); }
+    // A fake clock also ends it when theCancel is set and WakeWorkers is called.
+    virtual void WorkerSleep(uint32_t theMilliseconds, const std::atomic<bool>* theCancel)
+    {
+        (void)theCancel;
+        Sleep(theMilliseconds);
+    }
+    virtual void WakeWorkers() {}
 };
 
 // Real time on CLOCK_MONOTONIC.
@@ -46,7 +53,8 @@ public:
     int64_t PerformanceFrequency() override;
     uint64_t CycleCounter() override;
     void Sleep(uint32_t theMilliseconds) override;
-    void WorkerSleep(uint32_t theMilliseconds) override;
+    void WorkerSleep(uint32_t theMilliseconds, const std::atomic<bool>* theCancel) override;
+    void WakeWorkers() override;
 
     void Advance(uint32_t theMilliseconds);
     void SetTick(uint32_t theTick);
@@ -65,8 +73,9 @@ private:
 // The clock in use; a MonotonicClock unless replaced. Passing null restores it.
 Clock& GetClock();
 void SetClock(Clock* theClock);
-// The clock's WorkerSleep.
-void WorkerSleep(uint32_t theMilliseconds);
+// The clock's WorkerSleep and WakeWorkers.
+void WorkerSleep(uint32_t theMilliseconds, const std::atomic<bool>* theCancel = nullptr);
+void WakeWorkers();
 } // namespace platform
 
 DWORD GetTickCount();
