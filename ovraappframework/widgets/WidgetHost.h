@@ -26,7 +26,7 @@ enum CursorNumber
     CURSOR_WAIT = 10,
     CURSOR_HIDDEN = 11,
     CURSOR_CUSTOM = 12,
-    // Older names of the first four.
+    // Older names of three of them.
     CURSOR_POINTER = CURSOR_ARROW,
     CURSOR_DRAGGING = CURSOR_DRAG,
     CURSOR_TEXT = CURSOR_IBEAM,
