@@ -80,6 +80,9 @@ OvraAppBase::OvraAppBase()
 OvraAppBase::~OvraAppBase()
 {
     Shutdown();
+    // Shutdown does nothing when it already ran; the cursor thread must end before the
+    // display and the window go.
+    StopCursorThread();
 
     bool anAsked = false;
     if (mUserChanged3DSetting)

@@ -7,7 +7,8 @@
 // (the main loop), OvraAppBaseDisplay.cpp (the display, present and recovery),
 // OvraAppBaseWindow.cpp (the windows, the window procedure, input routing, screen modes),
 // OvraAppBaseDialogs.cpp (dialogs, message boxes, the safe-delete queue),
-// OvraAppBaseServices.cpp (the members other parts of the application fill in).
+// OvraAppBaseCursors.cpp (cursors and the cursor thread), OvraAppBaseSound.cpp (sound and
+// music controls), OvraAppBaseServices.cpp (the members other parts of the application fill in).
 #pragma once
 
 #include "ovraappframework/app/DemoCommands.h"
@@ -167,7 +168,7 @@ public:
     uint32_t mLastTimeCheck = 0;
     uint32_t mLastUserInputTick = 0;
     int mSleepCount = 0;
-    int mDrawCount = 0;
+    std::atomic<int> mDrawCount{0}; // read by the cursor thread
     int mUpdateCount = 0;
     int mUpdateState = UPDATESTATE_MESSAGES;
     int mUpdateAppDepth = 0;
@@ -177,7 +178,7 @@ public:
     bool mDemoSeekToMarker = false;
     bool mDemoSingleStep = false;
     uint32_t mLastDrawTick = 0;
-    uint32_t mNextDrawTick = 0;
+    std::atomic<uint32_t> mNextDrawTick{0}; // read by the cursor thread
     int mStepMode = 0;
     int mCursorNum = 0;
     SoundManager* mSoundManager = nullptr;
@@ -204,13 +205,15 @@ public:
     bool mYieldMainThread = false;
     std::atomic<bool> mShutdownRequested{false};
     std::atomic<bool> mCursorThreadRunning{false};
+    std::atomic<bool> mCursorThreadStop{false};
+    std::atomic<uint32_t> mCursorThreadPasses{0}; // passes of the cursor thread's poll
     bool mCustomCursors = false;
     std::atomic<bool> mCursorImageChanged{false};
     bool mPreviousRunEndedCleanly = true;
     std::atomic<int> mNumLoadingThreadTasks{0};
     std::atomic<int> mCompletedLoadingThreadTasks{0};
     bool mDemoRecording = false;
-    bool mDemoPlaying = false;
+    std::atomic<bool> mDemoPlaying{false}; // read by the cursor thread
     bool mClosedByUser = false;
     std::string mDemoFilePrefix = "ovraapp";
     std::string mDemoFilePath;
@@ -221,9 +224,10 @@ public:
     int mDemoCmdNum = 0;
     bool mDemoLoadingDone = false;
     int mDemoEndUpdate = 0;
-    // Last mouse position written or replayed, kept within 0..4095.
-    int mDemoMouseX = 0;
-    int mDemoMouseY = 0;
+    // Last mouse position written or replayed, kept within 0..4095; the cursor thread follows
+    // it in playback.
+    std::atomic<int> mDemoMouseX{0};
+    std::atomic<int> mDemoMouseY{0};
     std::list<std::pair<std::string, int>> mDemoMarkers;
     std::map<HANDLE, int> mHandleToIntMap;
     int mNextHandleNum = 0;
@@ -481,7 +485,14 @@ public:
     int GetLastDemoNum(const std::string& thePrefix, int theKeep, bool theErase);
     // The demo path as given when absolute, else inside the application-data folder.
     static std::string DemoPathInAppData(const std::string& thePath);
+    int GetCursor() const { return mCursorNum; }
+    // Numbers outside 0..12 are ignored. The image is not owned.
+    void SetCursorImage(int theCursorNum, Image* theImage);
+    void EnableCustomCursors(bool enabled);
+    // Starts the cursor thread once; it works on the display that exists then.
     void StartCursorThread();
+    // Stops the cursor thread and waits for it; nothing when it does not run.
+    void StopCursorThread();
     // Deletes the shared images nobody holds; once per update step.
     void CleanSharedImages();
     // A new image holding theRect of theImage, with its cel grid and animation; the caller
@@ -573,8 +584,11 @@ private:
     // The key path and the bare value name for a value name; false while mRegistryKey is empty.
     bool RegistryValuePath(const std::string& theValueName, std::string* theKeyPath, std::string* theName) const;
     static void LoadingThreadEntry(OvraAppBase* theApp);
+    static void CursorThreadEntry(OvraAppBase* theApp, DDInterface* theDisplay);
+    void CursorThreadProc(DDInterface* theDisplay);
     void HandleLoadingCompleted();
 
     std::thread mLoadingThread;
+    std::thread mCursorThread;
 };
 } // namespace Ovra

@@ -44,6 +44,8 @@ std::atomic<OvraAppBase::ExitHandler> gExitHandler{&CrtExit};
 
 void OvraAppBase::ExitNow(int theExitCode)
 {
+    // No thread of ours may run while the process ends and static objects go away.
+    StopCursorThread();
     gExitHandler.load()(theExitCode);
 }
 
@@ -183,7 +185,7 @@ void OvraAppBase::Start()
     OutputDebugStringA(aLine);
     snprintf(aLine, sizeof(aLine), "Update Count  = %d\r\n", mUpdateCount);
     OutputDebugStringA(aLine);
-    snprintf(aLine, sizeof(aLine), "Draw Count    = %d\r\n", mDrawCount);
+    snprintf(aLine, sizeof(aLine), "Draw Count    = %d\r\n", mDrawCount.load());
     OutputDebugStringA(aLine);
     snprintf(aLine, sizeof(aLine), "Draw Time     = %d\r\n", mDrawTime);
     OutputDebugStringA(aLine);
@@ -220,8 +222,7 @@ void OvraAppBase::Shutdown()
         SetSfxVolume(mDemoSavedSfxVolume);
     }
 
-    while (mCursorThreadRunning)
-        Sleep(10);
+    StopCursorThread();
 
     if (mMusicInterface)
         mMusicInterface->StopAllMusic();

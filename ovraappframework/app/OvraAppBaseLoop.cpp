@@ -6,6 +6,7 @@
 #include "ovraappframework/media/MusicInterface.h"
 #include "ovraappframework/media/SoundManager.h"
 #include "ovraappframework/widgets/WidgetManager.h"
+#include "platform/ddraw/DDrawStandIn.h"
 #include "platform/win32/Threads.h"
 #include "platform/win32/Time.h"
 
@@ -49,6 +50,9 @@ bool OvraAppBase::LoopStep(bool* updated)
 
     if (mUpdateState == UPDATESTATE_PROCESS_DONE)
         mUpdateState = UPDATESTATE_MESSAGES;
+
+    // Shows where the cursor thread moved the software cursor between frames.
+    platform::PresentPendingFrames();
 
     ++mUpdateAppDepth;
     if (mUpdateState == UPDATESTATE_MESSAGES)

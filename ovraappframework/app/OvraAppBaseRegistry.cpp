@@ -329,7 +329,7 @@ void OvraAppBase::ReadFromRegistry()
     RegistryReadInteger("PreferredX", &mPreferredX);
     RegistryReadInteger("PreferredY", &mPreferredY);
     if (RegistryReadInteger("CustomCursors", &aValue))
-        mCustomCursors = aValue != 0;
+        EnableCustomCursors(aValue != 0);
     bool aBool = false;
     if (RegistryReadBoolean("WaitForVSync", &aBool))
         mWaitForVSync = aBool;

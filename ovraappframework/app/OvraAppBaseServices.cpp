@@ -1,6 +1,5 @@
-// The hosts the application offers to images and widgets, and the members that later parts
-// of the application fill in: window, registry, command line, demo, images, cursors, sound
-// controls, screen saver, overlays, crash texts. Until then those do nothing and answer "no".
+// The members that later parts of the application fill in: signed data files, screen saver,
+// web links, overlays, crash texts. Until then those do nothing and answer "no".
 #include "ovraappframework/app/OvraAppBase.h"
 
 #include "ovraappframework/foundation/Common.h"
@@ -16,31 +15,8 @@ std::string OvraAppBase::GetProductVersion(const std::string&)
     return OVRA_PRODUCT_VERSION;
 }
 
-// Hosts. The cursor comes with its own part; the display side is in OvraAppBaseDisplay.cpp,
-// the image set in OvraAppBaseImages.cpp.
-void OvraAppBase::SetCursor(int) {}
-
 // Signed data files.
 bool OvraAppBase::CheckSignature(const Buffer&, const std::string&) { return false; }
-
-// Images and cursors.
-void OvraAppBase::ApplyCursor() {}
-void OvraAppBase::CreateCursors() {}
-void OvraAppBase::DestroyCursors() {}
-void OvraAppBase::StartCursorThread() {}
-
-// Sound and music controls.
-void OvraAppBase::PlaySample(int, int) {}
-void OvraAppBase::PlaySample(int) {}
-double OvraAppBase::GetMasterVolume() { return 0.0; }
-double OvraAppBase::GetMusicVolume() { return mMusicVolume; }
-double OvraAppBase::GetSfxVolume() { return mSfxVolume; }
-bool OvraAppBase::IsMuted() { return mMuteDepth > 0; }
-void OvraAppBase::SetMasterVolume(double) {}
-void OvraAppBase::SetMusicVolume(double) {}
-void OvraAppBase::SetSfxVolume(double) {}
-void OvraAppBase::Mute(bool) {}
-void OvraAppBase::Unmute(bool) {}
 
 // Screen saver, web links, crash texts, developer tools.
 void OvraAppBase::LogScreenSaverError(const std::string&) {}

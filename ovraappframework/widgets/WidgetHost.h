@@ -10,13 +10,28 @@ namespace Ovra
 {
 class Font;
 
-enum CursorNum
+// The cursor numbers the application shows (an image or a system cursor each).
+enum CursorNumber
 {
-    CURSOR_POINTER = 0,
+    CURSOR_ARROW = 0,
     CURSOR_HAND = 1,
-    CURSOR_DRAGGING = 2,
-    CURSOR_TEXT = 3,
+    CURSOR_DRAG = 2,
+    CURSOR_IBEAM = 3,
+    CURSOR_NO = 4,
+    CURSOR_SIZE_ALL = 5,
+    CURSOR_SIZE_NESW = 6,
+    CURSOR_SIZE_NS = 7,
+    CURSOR_SIZE_NWSE = 8,
+    CURSOR_SIZE_WE = 9,
+    CURSOR_WAIT = 10,
+    CURSOR_HIDDEN = 11,
+    CURSOR_CUSTOM = 12,
+    // Older names of three of them.
+    CURSOR_POINTER = CURSOR_ARROW,
+    CURSOR_DRAGGING = CURSOR_DRAG,
+    CURSOR_TEXT = CURSOR_IBEAM,
 };
+using CursorNum = CursorNumber;
 
 class WidgetHost
 {

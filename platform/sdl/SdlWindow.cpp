@@ -49,7 +49,6 @@ HeldKeys gHeld;
 HWND gCapture = nullptr;
 HWND gFocus = nullptr;
 HWND gActive = nullptr;
-int32_t gCursorCount = 0;
 bool gVideoStarted = false;
 std::optional<RECT> gFakeWorkArea;
 std::optional<POINT> gFakeCursor;
@@ -166,6 +165,9 @@ void PumpSdl()
         if (!InputEventFromSdl(anEvent, &anInput))
             continue;
         HWND aWindow = WindowOfSdl(EventWindowId(anEvent));
+        if (anInput.mKind == InputEvent::Kind::MouseMove || anInput.mKind == InputEvent::Kind::ButtonDown ||
+            anInput.mKind == InputEvent::Kind::ButtonUp)
+            SetLastPointerPos(anInput.mX, anInput.mY);
         Translation aTranslation = TranslateEvent(anInput, gHeld);
         gHeld = aTranslation.mHeld;
         if (anInput.mKind == InputEvent::Kind::FocusGained)
@@ -340,6 +342,7 @@ BOOL DestroyWindow(HWND theWindow)
     bool anyLeft = std::any_of(gWindows.begin(), gWindows.end(), [](OvraWindow* theOther) { return theOther->mSdlWindow; });
     if (gVideoStarted && !anyLeft)
     {
+        ReleaseSdlCursors();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         gVideoStarted = false;
         gHeld = HeldKeys{};
@@ -759,12 +762,4 @@ BOOL SetForegroundWindow(HWND theWindow)
         SDL_RaiseWindow(theWindow->mSdlWindow);
     Activate(theWindow);
     return TRUE;
-}
-
-int32_t ShowCursor(BOOL theShow)
-{
-    gCursorCount += theShow ? 1 : -1;
-    if (gVideoStarted)
-        SDL_ShowCursor(gCursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
-    return gCursorCount;
 }

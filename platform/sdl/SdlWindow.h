@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/sdl/EventTranslator.h"
+#include "platform/sdl/SdlCursor.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Screen.h"
 
@@ -152,7 +153,6 @@ HWND SetFocus(HWND theWindow);
 HWND GetFocus();
 HWND GetActiveWindow();
 BOOL SetForegroundWindow(HWND theWindow);
-int32_t ShowCursor(BOOL theShow);
 
 namespace platform
 {

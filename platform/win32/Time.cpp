@@ -60,11 +60,13 @@ FakeClock::FakeClock(uint32_t theStartTick, int64_t theFrequency) : mTick(theSta
 
 uint32_t FakeClock::TickCount()
 {
+    std::lock_guard<std::mutex> aLock(mMutex);
     return mTick;
 }
 
 int64_t FakeClock::PerformanceCounter()
 {
+    std::lock_guard<std::mutex> aLock(mMutex);
     if (mFrequency == 0)
         return 0;
     return static_cast<int64_t>(mElapsedMs) * mFrequency / 1000;
@@ -72,25 +74,66 @@ int64_t FakeClock::PerformanceCounter()
 
 int64_t FakeClock::PerformanceFrequency()
 {
+    std::lock_guard<std::mutex> aLock(mMutex);
     return mFrequency;
 }
 
 uint64_t FakeClock::CycleCounter()
 {
+    std::lock_guard<std::mutex> aLock(mMutex);
     // A nominal 1 GHz processor.
     return mElapsedMs * 1000000ULL;
 }
 
 void FakeClock::Sleep(uint32_t theMilliseconds)
 {
-    mSlept += theMilliseconds;
+    {
+        std::lock_guard<std::mutex> aLock(mMutex);
+        mSlept += theMilliseconds;
+    }
     Advance(theMilliseconds);
+}
+
+void FakeClock::WorkerSleep(uint32_t theMilliseconds, const std::atomic<bool>* theCancel)
+{
+    std::unique_lock<std::mutex> aLock(mMutex);
+    const uint64_t anEnd = mElapsedMs + theMilliseconds;
+    mAdvanced.wait(aLock, [&] { return mElapsedMs >= anEnd || (theCancel != nullptr && theCancel->load()); });
+}
+
+void FakeClock::WakeWorkers()
+{
+    // Taking the lock orders the caller's cancel flag before a sleeper's next look at it.
+    std::lock_guard<std::mutex> aLock(mMutex);
+    mAdvanced.notify_all();
 }
 
 void FakeClock::Advance(uint32_t theMilliseconds)
 {
-    mTick += theMilliseconds; // wraps at 2^32 like the real tick
-    mElapsedMs += theMilliseconds;
+    {
+        std::lock_guard<std::mutex> aLock(mMutex);
+        mTick += theMilliseconds; // wraps at 2^32 like the real tick
+        mElapsedMs += theMilliseconds;
+    }
+    mAdvanced.notify_all();
+}
+
+void FakeClock::SetTick(uint32_t theTick)
+{
+    std::lock_guard<std::mutex> aLock(mMutex);
+    mTick = theTick;
+}
+
+void FakeClock::SetFrequency(int64_t theFrequency)
+{
+    std::lock_guard<std::mutex> aLock(mMutex);
+    mFrequency = theFrequency;
+}
+
+uint64_t FakeClock::SleptMilliseconds() const
+{
+    std::lock_guard<std::mutex> aLock(mMutex);
+    return mSlept;
 }
 
 Clock& GetClock()
@@ -102,6 +145,16 @@ Clock& GetClock()
 void SetClock(Clock* theClock)
 {
     gClock.store(theClock);
+}
+
+void WorkerSleep(uint32_t theMilliseconds, const std::atomic<bool>* theCancel)
+{
+    GetClock().WorkerSleep(theMilliseconds, theCancel);
+}
+
+void WakeWorkers()
+{
+    GetClock().WakeWorkers();
 }
 } // namespace platform
 

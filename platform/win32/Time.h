@@ -3,7 +3,10 @@
 
 #include "platform/win32/WinDefs.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 namespace platform
 {
@@ -18,6 +21,14 @@ public:
     virtual int64_t PerformanceFrequency() = 0;
     virtual uint64_t CycleCounter() = 0;
     virtual void Sleep(uint32_t theMilliseconds) = 0;
+    // The sleep of a background thread that polls: it must not move a fake clock itself.
+    // A fake clock also ends it when theCancel is set and WakeWorkers is called.
+    virtual void WorkerSleep(uint32_t theMilliseconds, const std::atomic<bool>* theCancel)
+    {
+        (void)theCancel;
+        Sleep(theMilliseconds);
+    }
+    virtual void WakeWorkers() {}
 };
 
 // Real time on CLOCK_MONOTONIC.
@@ -31,7 +42,8 @@ public:
     void Sleep(uint32_t theMilliseconds) override;
 };
 
-// For tests: time moves only when told to, or by Sleep.
+// For tests: time moves only when told to, or by Sleep. WorkerSleep waits until the time
+// has been moved on by that much. Safe to read from any thread.
 class FakeClock : public Clock
 {
 public:
@@ -41,13 +53,17 @@ public:
     int64_t PerformanceFrequency() override;
     uint64_t CycleCounter() override;
     void Sleep(uint32_t theMilliseconds) override;
+    void WorkerSleep(uint32_t theMilliseconds, const std::atomic<bool>* theCancel) override;
+    void WakeWorkers() override;
 
     void Advance(uint32_t theMilliseconds);
-    void SetTick(uint32_t theTick) { mTick = theTick; }
-    void SetFrequency(int64_t theFrequency) { mFrequency = theFrequency; }
-    uint64_t SleptMilliseconds() const { return mSlept; }
+    void SetTick(uint32_t theTick);
+    void SetFrequency(int64_t theFrequency);
+    uint64_t SleptMilliseconds() const;
 
 private:
+    mutable std::mutex mMutex;
+    std::condition_variable mAdvanced;
     uint32_t mTick;
     int64_t mFrequency;
     uint64_t mElapsedMs = 0;
@@ -57,6 +73,9 @@ private:
 // The clock in use; a MonotonicClock unless replaced. Passing null restores it.
 Clock& GetClock();
 void SetClock(Clock* theClock);
+// The clock's WorkerSleep and WakeWorkers.
+void WorkerSleep(uint32_t theMilliseconds, const std::atomic<bool>* theCancel = nullptr);
+void WakeWorkers();
 } // namespace platform
 
 DWORD GetTickCount();
