@@ -541,6 +541,8 @@ public:
     bool LoadDefaultProperties();
     // Shows the resource manager's error; with doExit the process then ends with code 1.
     void ShowResourceError(bool doExit = false);
+    // Parses "properties\\resources.xml"; a failure is shown and ends the process.
+    void LoadResourceManifest();
 
     // Insert, or overwrite the value of an id that exists.
     void SetString(const std::string& theId, const std::wstring& theValue);

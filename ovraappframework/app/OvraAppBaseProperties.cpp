@@ -37,6 +37,12 @@ bool OvraAppBase::LoadDefaultProperties()
     return LoadProperties("properties\\default.xml", true, false);
 }
 
+void OvraAppBase::LoadResourceManifest()
+{
+    if (!mResourceManager->ParseResourcesFile("properties\\resources.xml"))
+        ShowResourceError(true);
+}
+
 void OvraAppBase::ShowResourceError(bool doExit)
 {
     Popup(mResourceManager->GetErrorText());
