@@ -173,9 +173,15 @@ def cursor(kind):
     black, white = 0xFF000000, 0xFFFFFFFF
     c = Canvas(32, 32)
     if kind == "pointer":
-        for y in range(22):
-            for x in range(0, y // 2 + 2):
-                c.put(x, y, black if x == 0 or x == y // 2 + 1 or y == 21 else white)
+        # An arrow head with a slanted tail, hot spot at the top left.
+        for y in range(18):
+            for x in range(0, y * 2 // 3 + 2):
+                c.put(x, y, black if x == 0 or x == y * 2 // 3 + 1 or y == 17 else white)
+        for y in range(17, 27):
+            left = 4 + (y - 17) // 2
+            c.fill_rect(left, y, 5, 1, black)
+            if y < 26:
+                c.fill_rect(left + 1, y, 3, 1, white)
     elif kind == "hand":
         c.fill_rect(6, 2, 6, 14, black)
         c.fill_rect(7, 3, 4, 13, white)
