@@ -2,6 +2,7 @@
 #include "tests/ovraappframework/app/TestApp.h"
 
 #include "ovraappframework/foundation/PakInterface.h"
+#include "ovraappframework/graphics/Font.h"
 #include "ovraappframework/graphics/FontData.h"
 #include "ovraappframework/graphics/MemoryImage.h"
 #include "ovraappframework/media/ResourceManager.h"
@@ -125,6 +126,9 @@ TEST_P(SampleDataLoadTest, InitAndTitleScreenLoadAndFillEveryVariable)
     ASSERT_TRUE(ExtractTitleScreenResources(mMgr));
     for (int anId = 0; anId <= IMAGE_LOGO2_ID; ++anId)
         EXPECT_NE(*static_cast<void**>(gResourceVariables[anId]), nullptr) << ResourceNameFromId(anId);
+    // The default font's cells are 12 by 16 pixels.
+    EXPECT_EQ(FONT_DEFAULT->StringWidth("Title"), 5 * 12);
+    EXPECT_EQ(FONT_DEFAULT->GetHeight(), 16);
     for (MemoryImage* aCursor : {IMAGE_CUSTOM_POINTER, IMAGE_CUSTOM_HAND, IMAGE_CUSTOM_DRAGGING, IMAGE_CUSTOM_TEXT})
     {
         EXPECT_EQ(aCursor->GetWidth(), 32);
