@@ -1,0 +1,281 @@
+#!/usr/bin/env python3
+"""Makes the game's sample data set: the resource manifest, font descriptors with their glyph
+strips, placeholder images, and a pak archive of the same files (main.pak in the folder).
+Same bytes on every run: fixed drawings, fixed compression, fixed file times."""
+
+import argparse
+import os
+import struct
+import subprocess
+import sys
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# 2000-01-01 00:00:00 UTC: every written file carries this time, so the archive does too.
+FILE_TIME = 946684800
+FIRST_CHAR = 32
+LAST_CHAR = 126
+
+# A 5x7 bitmap font for the printable ASCII range: five column bytes per character,
+# bit 0 the top row.
+GLYPHS = bytes.fromhex(
+    "0000000000" "00005f0000" "0007000700" "147f147f14" "242a7f2a12" "2313086462" "3649552250"
+    "0005030000" "001c224100" "0041221c00" "082a1c2a08" "08083e0808" "0050300000" "0808080808"
+    "0060600000" "2010080402" "3e5149453e" "00427f4000" "4261514946" "2141454b31" "1814127f10"
+    "2745454539" "3c4a494930" "0171090503" "3649494936" "064949291e" "0036360000" "0056360000"
+    "0814224100" "1414141414" "0041221408" "0201510906" "324979413e" "7e1111117e" "7f49494936"
+    "3e41414122" "7f4141221c" "7f49494941" "7f09090101" "3e41415132" "7f0808087f" "00417f4100"
+    "2040413f01" "7f08142241" "7f40404040" "7f0204027f" "7f0408107f" "3e4141413e" "7f09090906"
+    "3e4151215e" "7f09192946" "4649494931" "01017f0101" "3f4040403f" "1f2040201f" "7f2018207f"
+    "6314081463" "0304780403" "6151494543" "007f414100" "0204081020" "0041417f00" "0402010204"
+    "4040404040" "0001020400" "2054545478" "7f48444438" "3844444420" "384444487f" "3854545418"
+    "087e090102" "081454543c" "7f08040478" "00447d4000" "2040443d00" "007f102844" "00417f4000"
+    "7c04180478" "7c08040478" "3844444438" "7c14141408" "081414187c" "7c08040408" "4854545420"
+    "043f444020" "3c4040207c" "1c2040201c" "3c4030403c" "4428102844" "0c5050503c" "4464544c44"
+    "0008364100" "00007f0000" "0041360800" "0201020402"
+)
+
+# The game's 17 fonts: glyph scale and colour.
+FONTS = [
+    ("FONT_DEFAULT", 2, 0xFFFFFFFF),
+    ("FONT_GAMING_1", 2, 0xFFFFE070),
+    ("FONT_GAMING_2", 2, 0xFF70E0FF),
+    ("FONT_HELLO", 3, 0xFFFFB0D0),
+    ("FONT_MINIGAME", 2, 0xFFB0FFB0),
+    ("FONT_RESULT_16", 2, 0xFFFFFFFF),
+    ("FONT_RESULT_18", 2, 0xFFFFF0C0),
+    ("FONT_RESULT_20", 3, 0xFFFFFFFF),
+    ("FONT_RESULT_26", 4, 0xFFFFE070),
+    ("FONT_SEQ", 2, 0xFFE0E0FF),
+    ("FONT_SHOP", 2, 0xFFFFD0A0),
+    ("FONT_SHOW24", 3, 0xFFFFFFFF),
+    ("FONT_SHOW28", 4, 0xFFFFFFFF),
+    ("FONT_STAGE1_NO", 3, 0xFFFFC040),
+    ("FONT_STAGE2_NO", 3, 0xFF40C0FF),
+    ("FONT_STAGE5_NO", 3, 0xFFFF6060),
+    ("FONT_STARTLEVEL", 4, 0xFFFFFFFF),
+]
+
+CURSORS = [
+    ("IMAGE_CUSTOM_DRAGGING", "images/cursors/dragging.png"),
+    ("IMAGE_CUSTOM_HAND", "images/cursors/hand.png"),
+    ("IMAGE_CUSTOM_POINTER", "images/cursors/pointer.png"),
+    ("IMAGE_CUSTOM_TEXT", "images/cursors/text.png"),
+]
+
+TITLE_IMAGES = [
+    ("IMAGE_LOADING_BAR", "images/title/loading_bar.png"),
+    ("IMAGE_LOADING_BG", "images/title/loading_bg.png"),
+    ("IMAGE_LOGO1", "images/title/logo1.png"),
+    ("IMAGE_LOGO2", "images/title/logo2.png"),
+]
+
+
+class Canvas:
+    """32-bit pixels 0xAARRGGBB, rows top to bottom."""
+
+    def __init__(self, width, height, color=0):
+        self.width = width
+        self.height = height
+        self.pixels = [color] * (width * height)
+
+    def put(self, x, y, color):
+        if 0 <= x < self.width and 0 <= y < self.height:
+            self.pixels[y * self.width + x] = color
+
+    def fill_rect(self, x, y, w, h, color):
+        for yy in range(max(y, 0), min(y + h, self.height)):
+            row = yy * self.width
+            for xx in range(max(x, 0), min(x + w, self.width)):
+                self.pixels[row + xx] = color
+
+    def frame_rect(self, x, y, w, h, color, thickness=1):
+        self.fill_rect(x, y, w, thickness, color)
+        self.fill_rect(x, y + h - thickness, w, thickness, color)
+        self.fill_rect(x, y, thickness, h, color)
+        self.fill_rect(x + w - thickness, y, thickness, h, color)
+
+    def fill_ellipse(self, cx, cy, rx, ry, color):
+        for y in range(cy - ry, cy + ry + 1):
+            for x in range(cx - rx, cx + rx + 1):
+                dx = (x - cx) / rx
+                dy = (y - cy) / ry
+                if dx * dx + dy * dy <= 1.0:
+                    self.put(x, y, color)
+
+    def text(self, x, y, string, color, scale=1):
+        for i, ch in enumerate(string):
+            draw_glyph(self, x + i * 6 * scale, y, ord(ch), color, scale)
+
+    def centred_text(self, y, string, color, scale):
+        self.text((self.width - len(string) * 6 * scale) // 2, y, string, color, scale)
+
+
+def draw_glyph(canvas, x, y, code, color, scale):
+    index = code - FIRST_CHAR
+    columns = GLYPHS[index * 5:index * 5 + 5]
+    for col, bits in enumerate(columns):
+        for row in range(7):
+            if bits & (1 << row):
+                canvas.fill_rect(x + col * scale, y + row * scale, scale, scale, color)
+
+
+def png_bytes(canvas):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    raw = bytearray()
+    for y in range(canvas.height):
+        raw.append(0)
+        for p in canvas.pixels[y * canvas.width:(y + 1) * canvas.width]:
+            raw += bytes(((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF, (p >> 24) & 0xFF))
+    header = struct.pack(">IIBBBBB", canvas.width, canvas.height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
+            chunk(b"IEND", b""))
+
+
+def quoted_char(code):
+    ch = chr(code)
+    if ch == "'":
+        return '"\'"'
+    if ch == "\\":
+        return "'\\\\'"
+    return "'" + ch + "'"
+
+
+def font_files(resource_id, scale, color):
+    """The glyph strip and the descriptor of one font."""
+    cell_w = 6 * scale
+    cell_h = 8 * scale
+    codes = range(FIRST_CHAR, LAST_CHAR + 1)
+    strip = Canvas(cell_w * len(codes), cell_h)
+    for i, code in enumerate(codes):
+        draw_glyph(strip, i * cell_w, 0, code, color, scale)
+    base = resource_id[len("FONT_"):].lower()
+    chars = " ".join(quoted_char(c) for c in codes)
+    widths = " ".join(str(cell_w) for _ in codes)
+    descriptor = (
+        "# %s: a %dx%d bitmap font, printable ASCII in one strip.\n"
+        "SetDefaultPointSize %d;\n"
+        "Define Chars (%s);\n"
+        "CreateHorzSpanRectList Rects (0 0 0 %d) (%s);\n"
+        "CreateLayer Main;\n"
+        "LayerSetImage Main '%s.png';\n"
+        "LayerSetImageMap Main Chars Rects;\n"
+        "LayerSetCharWidths Main Chars (%s);\n"
+        "LayerSetAscent Main %d;\n"
+        % (resource_id, cell_w, cell_h, cell_h, chars, cell_h, widths, base, widths, 7 * scale))
+    return base, png_bytes(strip), descriptor.encode("ascii")
+
+
+def cursor(kind):
+    black, white = 0xFF000000, 0xFFFFFFFF
+    c = Canvas(32, 32)
+    if kind == "pointer":
+        # An arrow head with a slanted tail, hot spot at the top left.
+        for y in range(18):
+            for x in range(0, y * 2 // 3 + 2):
+                c.put(x, y, black if x == 0 or x == y * 2 // 3 + 1 or y == 17 else white)
+        for y in range(17, 27):
+            left = 4 + (y - 17) // 2
+            c.fill_rect(left, y, 5, 1, black)
+            if y < 26:
+                c.fill_rect(left + 1, y, 3, 1, white)
+    elif kind == "hand":
+        c.fill_rect(6, 2, 6, 14, black)
+        c.fill_rect(7, 3, 4, 13, white)
+        c.fill_rect(4, 14, 20, 14, black)
+        c.fill_rect(5, 15, 18, 12, white)
+        for x in (12, 16, 20):
+            c.fill_rect(x, 15, 1, 6, black)
+    elif kind == "dragging":
+        c.fill_rect(5, 9, 22, 18, black)
+        c.fill_rect(6, 10, 20, 16, white)
+        for x in (11, 16, 21):
+            c.fill_rect(x, 10, 1, 7, black)
+    else:
+        c.fill_rect(11, 4, 10, 3, black)
+        c.fill_rect(11, 25, 10, 3, black)
+        c.fill_rect(15, 4, 2, 24, black)
+        c.fill_rect(12, 5, 8, 1, white)
+        c.fill_rect(12, 26, 8, 1, white)
+    return png_bytes(c)
+
+
+def title_image(resource_id):
+    if resource_id == "IMAGE_LOADING_BG":
+        c = Canvas(800, 600)
+        for y in range(600):
+            shade = 0x20 + y * 0x60 // 600
+            c.fill_rect(0, y, 800, 1, 0xFF000000 | (shade // 2 << 16) | (shade // 2 << 8) | shade)
+        c.frame_rect(8, 8, 784, 584, 0xFFC0C0E0, 4)
+        c.centred_text(40, "LOADING", 0xFFFFFFFF, 6)
+        return png_bytes(c)
+    if resource_id == "IMAGE_LOADING_BAR":
+        c = Canvas(480, 24, 0xFF30A030)
+        c.frame_rect(0, 0, 480, 24, 0xFF105010, 2)
+        for x in range(8, 472, 16):
+            c.fill_rect(x, 6, 8, 12, 0xFF60E060)
+        return png_bytes(c)
+    number = resource_id[-1]
+    w, h = (400, 200) if number == "1" else (320, 160)
+    fill = 0xFFE08030 if number == "1" else 0xFF3080E0
+    c = Canvas(w, h)
+    c.fill_ellipse(w // 2, h // 2, w // 2 - 4, h // 2 - 4, 0xFF202020)
+    c.fill_ellipse(w // 2, h // 2, w // 2 - 10, h // 2 - 10, fill)
+    c.centred_text(h // 2 - 14, "LOGO " + number, 0xFFFFFFFF, 4)
+    return png_bytes(c)
+
+
+def manifest(fonts):
+    lines = ["<ResourceManifest>", '  <Resources id="Init">']
+    for resource_id, base in fonts:
+        lines.append('    <Font id="%s" path="fonts/%s.txt"/>' % (resource_id, base))
+    for resource_id, path in CURSORS:
+        lines.append('    <Image id="%s" path="%s"/>' % (resource_id, path))
+    lines += ["  </Resources>", '  <Resources id="TitleScreen">']
+    for resource_id, path in TITLE_IMAGES:
+        lines.append('    <Image id="%s" path="%s"/>' % (resource_id, path))
+    lines += ["  </Resources>", "</ResourceManifest>", ""]
+    return "\n".join(lines).encode("ascii")
+
+
+def write(out, name, data):
+    path = os.path.join(out, *name.split("/"))
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+    os.utime(path, (FILE_TIME, FILE_TIME))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--out", default=os.path.join(ROOT, "build", "sample-data"))
+    parser.add_argument("--pakpack", help="the pak packer; without it no archive is made")
+    args = parser.parse_args()
+
+    out = os.path.abspath(args.out)
+    fonts = []
+    for resource_id, scale, color in FONTS:
+        base, strip, descriptor = font_files(resource_id, scale, color)
+        write(out, "fonts/%s.png" % base, strip)
+        write(out, "fonts/%s.txt" % base, descriptor)
+        fonts.append((resource_id, base))
+    for resource_id, path in CURSORS:
+        write(out, path, cursor(os.path.splitext(os.path.basename(path))[0]))
+    for resource_id, path in TITLE_IMAGES:
+        write(out, path, title_image(resource_id))
+    write(out, "properties/resources.xml", manifest(fonts))
+
+    if args.pakpack:
+        archive = os.path.join(out, "main.pak")
+        done = subprocess.run([args.pakpack, out, archive], stdout=subprocess.DEVNULL)
+        if done.returncode != 0:
+            return done.returncode
+        os.utime(archive, (FILE_TIME, FILE_TIME))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
