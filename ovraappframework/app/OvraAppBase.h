@@ -9,6 +9,7 @@
 // parts of the application fill in).
 #pragma once
 
+#include "ovraappframework/app/DemoCommands.h"
 #include "ovraappframework/display/DisplayHost.h"
 #include "ovraappframework/foundation/Buffer.h"
 #include "ovraappframework/foundation/Ratio.h"
@@ -30,6 +31,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Ovra
@@ -63,44 +65,6 @@ enum UpdateState
 };
 
 constexpr int NUM_CURSORS = 13;
-
-// Demo stream commands: short ones take a 1-bit number, long ones a 5-bit number.
-enum DemoShortCommand
-{
-    DEMO_SHORT_MOUSE_DELTA = 0,
-    DEMO_SHORT_BUTTON = 1,
-};
-
-enum DemoCommand
-{
-    DEMO_MOUSE_MOVE_ABS = 0,
-    DEMO_APP_ACTIVATED = 1,
-    DEMO_MINIMIZED = 2,
-    DEMO_KEY_PRESSED = 3,
-    DEMO_KEY_RELEASED = 4,
-    DEMO_CHAR_TYPED = 5,
-    DEMO_WINDOW_CLOSED = 6,
-    DEMO_CURSOR_ENTERED = 7,
-    DEMO_CURSOR_LEFT = 8,
-    DEMO_LOADING_DONE = 9,
-    DEMO_REGISTRY_GETSUBKEYS = 10,
-    DEMO_REGISTRY_READ = 11,
-    DEMO_REGISTRY_WRITE = 12,
-    DEMO_REGISTRY_ERASE = 13,
-    DEMO_FILE_EXISTS = 14,
-    DEMO_FILE_READ = 15,
-    DEMO_FILE_WRITE = 16,
-    DEMO_HTTP_TRANSFER = 17,
-    DEMO_SYNC = 18,
-    DEMO_ASSERT_STRING_EQUAL = 19,
-    DEMO_ASSERT_INT_EQUAL = 20,
-    DEMO_WHEEL = 21,
-    DEMO_HANDLE_SIGNALLED = 22,
-    DEMO_VIDEO_DATA = 23,
-    DEMO_NOOP = 31,
-};
-
-constexpr uint32_t DEMO_FILE_ID = 0x42BEEF78;
 
 struct WidgetSafeDeleteInfo
 {
@@ -251,6 +215,13 @@ public:
     bool mDemoIsShortCmd = false;
     int mDemoCmdNum = 0;
     bool mDemoLoadingDone = false;
+    int mDemoEndUpdate = 0;
+    // Last mouse position written or replayed, kept within 0..4095.
+    int mDemoMouseX = 0;
+    int mDemoMouseY = 0;
+    std::list<std::pair<std::string, int>> mDemoMarkers;
+    std::map<HANDLE, int> mHandleToIntMap;
+    int mNextHandleNum = 0;
     bool mDevKeysEnabled = false;
     bool mCtrlDown = false;
     bool mAltDown = false;
@@ -472,6 +443,30 @@ public:
     bool DemoHasBits(int64_t theBits, const char* theCheck);
     // Ends playback after the stream stopped matching the run, and says why.
     void DemoDiverged(const std::string& theCheck);
+    // Playing: reads the header of the long command theCmdNum due now; false (and playback
+    // ended) when the stream holds anything else.
+    bool ReadDemoLongCommand(int theCmdNum, const char* theCheck);
+    // Recording: the cursor was found inside (or outside) the client area.
+    void DemoRecordCursorInWindow(bool isInside);
+    // Recording writes the value; playing replaces it by the recorded one.
+    void DemoSyncBuffer(Buffer* theBuffer);
+    void DemoSyncString(std::string& theString);
+    void DemoSyncInt(int& theInt);
+    void DemoSyncBool(bool& theBool);
+    // Recording writes the value; playing compares it with the recorded one.
+    void DemoAssertStringEqual(const std::string& theString);
+    void DemoAssertIntEqual(int theInt);
+    void DemoAddMarker(const std::string& theName);
+    // Handles waited for in a demo: registered once, then checked or waited for.
+    void DemoRegisterHandle(HANDLE theHandle);
+    void DemoWaitForHandle(HANDLE theHandle);
+    bool DemoCheckHandle(HANDLE theHandle);
+    // The highest number of the numbered demos prefix + N + ".dmo" in the folder recordings
+    // are written to, 0 when none; with theErase and at least theKeep of them present, the
+    // lowest is deleted first.
+    int GetLastDemoNum(const std::string& thePrefix, int theKeep, bool theErase);
+    // The demo path as given when absolute, else inside the application-data folder.
+    static std::string DemoPathInAppData(const std::string& thePath);
     void StartCursorThread();
     // Deletes the shared images nobody holds; once per update step.
     void CleanSharedImages();

@@ -1,9 +1,13 @@
-// The demo stream's command headers and the result commands of the demo-aware operations.
+// The demo stream's command headers, the result commands of the demo-aware operations,
+// syncs, asserts, markers and the handles waited for.
 #include "ovraappframework/app/OvraAppBase.h"
 
 #include "ovraappframework/foundation/Assert.h"
 #include "platform/win32/DebugOutput.h"
+#include "platform/win32/Events.h"
 #include "platform/win32/Threads.h"
+
+#include <vector>
 
 namespace Ovra
 {
@@ -108,5 +112,202 @@ void OvraAppBase::DemoDiverged(const std::string& theCheck)
 {
     mDemoPlaying = false;
     OutputDebugStringA(("Demo playback diverged: " + theCheck + "\n").c_str());
+}
+
+bool OvraAppBase::ReadDemoLongCommand(int theCmdNum, const char* theCheck)
+{
+    if (!ReadNextDemoCommand(true))
+        return false;
+    if (mDemoIsShortCmd)
+    {
+        DemoDiverged("!mDemoIsShortCmd");
+        return false;
+    }
+    if (mDemoCmdNum != theCmdNum)
+    {
+        DemoDiverged(theCheck);
+        return false;
+    }
+    mDemoNeedsHeader = true;
+    return true;
+}
+
+void OvraAppBase::DemoRecordCursorInWindow(bool isInside)
+{
+    if (!mDemoRecording || mShuttingDown)
+        return;
+    WriteDemoUpdateDelta();
+    mDemoBuffer.WriteNumBits(0, 1);
+    mDemoBuffer.WriteNumBits(isInside ? DEMO_CURSOR_ENTERED : DEMO_CURSOR_LEFT, DEMO_LONG_CMD_BITS);
+}
+
+void OvraAppBase::DemoSyncBuffer(Buffer* theBuffer)
+{
+    if (mDemoRecording)
+    {
+        WriteDemoUpdateDelta();
+        mDemoBuffer.WriteNumBits(0, 1);
+        mDemoBuffer.WriteNumBits(DEMO_SYNC, DEMO_LONG_CMD_BITS);
+        mDemoBuffer.WriteLong(theBuffer->GetDataLen());
+        mDemoBuffer.WriteBytes(theBuffer->GetDataPtr(), theBuffer->GetDataLen());
+    }
+    else if (mDemoPlaying && !mClosedByUser)
+    {
+        if (!ReadDemoLongCommand(DEMO_SYNC, "mDemoCmdNum == DEMO_SYNC") || !DemoHasBits(32, "sync length"))
+            return;
+        uint32_t aLength = static_cast<uint32_t>(mDemoBuffer.ReadLong());
+        if (!DemoHasBits(static_cast<int64_t>(aLength) * 8, "sync length <= bits left"))
+            return;
+        std::vector<uint8_t> aBytes(aLength);
+        mDemoBuffer.ReadBytes(aBytes.data(), static_cast<int>(aLength));
+        theBuffer->Clear();
+        theBuffer->SetData(aBytes);
+    }
+}
+
+void OvraAppBase::DemoSyncString(std::string& theString)
+{
+    Buffer aBuffer;
+    aBuffer.WriteString(theString);
+    DemoSyncBuffer(&aBuffer);
+    std::string aString = aBuffer.ReadString();
+    if (!aBuffer.PastEnd())
+        theString = aString;
+}
+
+void OvraAppBase::DemoSyncInt(int& theInt)
+{
+    Buffer aBuffer;
+    aBuffer.WriteLong(theInt);
+    DemoSyncBuffer(&aBuffer);
+    if (aBuffer.GetDataLen() >= 4)
+        theInt = aBuffer.ReadLong();
+}
+
+void OvraAppBase::DemoSyncBool(bool& theBool)
+{
+    Buffer aBuffer;
+    aBuffer.WriteBoolean(theBool);
+    DemoSyncBuffer(&aBuffer);
+    if (aBuffer.GetDataLen() >= 1)
+        theBool = aBuffer.ReadBoolean();
+}
+
+void OvraAppBase::DemoAssertStringEqual(const std::string& theString)
+{
+    if (mDemoRecording)
+    {
+        WriteDemoUpdateDelta();
+        mDemoBuffer.WriteNumBits(0, 1);
+        mDemoBuffer.WriteNumBits(DEMO_ASSERT_STRING_EQUAL, DEMO_LONG_CMD_BITS);
+        mDemoBuffer.WriteString(theString);
+    }
+    else if (mDemoPlaying && !mClosedByUser)
+    {
+        if (!ReadDemoLongCommand(DEMO_ASSERT_STRING_EQUAL, "mDemoCmdNum == DEMO_ASSERT_STRING_EQUAL") ||
+            !DemoHasBits(16, "string length"))
+            return;
+        int aLength = mDemoBuffer.ReadShort();
+        if (!DemoHasBits(aLength < 0 ? -1 : static_cast<int64_t>(aLength) * 8, "string length <= bits left"))
+            return;
+        std::string aString(static_cast<size_t>(aLength), '\0');
+        mDemoBuffer.ReadBytes(reinterpret_cast<uint8_t*>(aString.data()), aLength);
+        if (aString != theString)
+            DemoDiverged("aString == theString");
+    }
+}
+
+void OvraAppBase::DemoAssertIntEqual(int theInt)
+{
+    if (mDemoRecording)
+    {
+        WriteDemoUpdateDelta();
+        mDemoBuffer.WriteNumBits(0, 1);
+        mDemoBuffer.WriteNumBits(DEMO_ASSERT_INT_EQUAL, DEMO_LONG_CMD_BITS);
+        mDemoBuffer.WriteLong(theInt);
+    }
+    else if (mDemoPlaying && !mClosedByUser)
+    {
+        if (!ReadDemoLongCommand(DEMO_ASSERT_INT_EQUAL, "mDemoCmdNum == DEMO_ASSERT_INT_EQUAL") ||
+            !DemoHasBits(32, "int value"))
+            return;
+        int anInt = mDemoBuffer.ReadLong();
+        if (anInt != theInt)
+            DemoDiverged("anInt == theInt");
+    }
+}
+
+void OvraAppBase::DemoAddMarker(const std::string& theName)
+{
+    if (mDemoRecording)
+        mDemoMarkers.emplace_back(theName, mUpdateCount);
+    else if (mDemoPlaying)
+        mDemoSeekToMarker = false;
+}
+
+void OvraAppBase::DemoRegisterHandle(HANDLE theHandle)
+{
+    if (!mDemoRecording && !mDemoPlaying)
+        return;
+    auto aPair = mHandleToIntMap.insert(std::make_pair(theHandle, mNextHandleNum));
+    OVRA_ASSERT(aPair.second);
+    ++mNextHandleNum;
+}
+
+void OvraAppBase::DemoWaitForHandle(HANDLE theHandle)
+{
+    WaitForSingleObject(theHandle, INFINITE);
+    if (!mDemoRecording && !mDemoPlaying)
+        return;
+    auto anItr = mHandleToIntMap.find(theHandle);
+    OVRA_ASSERT(anItr != mHandleToIntMap.end());
+    if (anItr != mHandleToIntMap.end())
+        mHandleToIntMap.erase(anItr);
+}
+
+bool OvraAppBase::DemoCheckHandle(HANDLE theHandle)
+{
+    if (mDemoPlaying && !mClosedByUser)
+    {
+        if (!ReadNextDemoCommand(false) || mDemoIsShortCmd || mDemoCmdNum != DEMO_HANDLE_SIGNALLED)
+            return false;
+        auto anItr = mHandleToIntMap.find(theHandle);
+        if (anItr == mHandleToIntMap.end())
+        {
+            DemoDiverged("anItr != mHandleToIntMap.end()");
+            return false;
+        }
+        if (!DemoHasBits(32, "handle number"))
+            return false;
+        int32_t aPos = mDemoBuffer.mReadBitPos;
+        int aNumber = mDemoBuffer.ReadLong();
+        if (aNumber != anItr->second)
+        {
+            mDemoBuffer.mReadBitPos = aPos;
+            return false;
+        }
+        mDemoNeedsHeader = true;
+        // The recording saw it signalled now; the real one may still be on its way.
+        WaitForSingleObject(theHandle, INFINITE);
+        mHandleToIntMap.erase(anItr);
+        return true;
+    }
+
+    if (WaitForSingleObject(theHandle, 0) != WAIT_OBJECT_0)
+        return false;
+    if (mDemoRecording)
+    {
+        auto anItr = mHandleToIntMap.find(theHandle);
+        OVRA_ASSERT(anItr != mHandleToIntMap.end());
+        if (anItr != mHandleToIntMap.end())
+        {
+            WriteDemoUpdateDelta();
+            mDemoBuffer.WriteNumBits(0, 1);
+            mDemoBuffer.WriteNumBits(DEMO_HANDLE_SIGNALLED, DEMO_LONG_CMD_BITS);
+            mDemoBuffer.WriteLong(anItr->second);
+            mHandleToIntMap.erase(anItr);
+        }
+    }
+    return true;
 }
 } // namespace Ovra

@@ -72,15 +72,19 @@ void OvraAppBase::Init()
     if (IsWindowsVistaOrLater())
     {
         SetAppDataFolder(platform::GetUserDataFolder() + "/" + mCompanyName + "/" + mProductName + "/");
-        bool isAbsolute = mDemoFilePath.size() >= 2 && (mDemoFilePath[1] == ':' || mDemoFilePath[2] == '\\');
-        if (!mDemoFilePath.empty() && mDemoFilePath[0] == '/')
-            isAbsolute = true;
-        if (!isAbsolute)
-            mDemoFilePath = GetAppDataFolder() + mDemoFilePath;
+        mDemoFilePath = DemoPathInAppData(mDemoFilePath);
     }
 
     if (!mCmdLineParsed)
         ParseCommandLine();
+    // The settings were read before the mode was known: a played demo leaves the
+    // run-in-progress mark as the last real run left it.
+    if (mDemoPlaying && mSettingsRead)
+    {
+        mDemoPlaying = false;
+        RegistryWriteInteger("InProgress", mPreviousRunEndedCleanly ? 0 : 1);
+        mDemoPlaying = true;
+    }
     if (IsScreenSaver())
         mOnlyAllowOneCopyToRun = false;
     if (!gHInstance)
@@ -128,12 +132,9 @@ void OvraAppBase::Init()
 
     MakeWindow();
 
-    if (mDemoPlaying)
+    if (mDemoPlaying && ReadDemoLongCommand(DEMO_VIDEO_DATA, "mDemoCmdNum == DEMO_VIDEO_DATA") &&
+        DemoHasBits(16, "video data"))
     {
-        ReadNextDemoCommand(true);
-        mDemoNeedsHeader = true;
-        OVRA_ASSERT(!mDemoIsShortCmd);
-        OVRA_ASSERT(mDemoCmdNum == DEMO_VIDEO_DATA);
         mWindowed = mDemoBuffer.ReadBoolean();
         mRefreshRate = mDemoBuffer.ReadByte();
     }

@@ -89,7 +89,6 @@ std::string OvraAppBase::GetProductVersion(const std::string&)
 // Hosts. The cursor comes with its own part; the display side is in OvraAppBaseDisplay.cpp,
 // the image set in OvraAppBaseImages.cpp.
 void OvraAppBase::SetCursor(int) {}
-Font* OvraAppBase::CreateSysFont(const std::string&, int, int, bool, bool, bool) { return nullptr; }
 
 // Window and input.
 void OvraAppBase::MakeWindow() {}
@@ -114,21 +113,8 @@ bool OvraAppBase::WindowKeyDownHook(int, bool, bool) { return false; }
 void OvraAppBase::WindowCloseHook() {}
 bool OvraAppBase::CanRestoreWindow() { return true; }
 
-// Command line.
-void OvraAppBase::ParseCommandLine() {}
-void OvraAppBase::HandleCommandLineParameter(const std::string&) {}
-void OvraAppBase::HandleCommandLineOption(const std::string&, const std::string&) {}
+// Signed data files.
 bool OvraAppBase::CheckSignature(const Buffer&, const std::string&) { return false; }
-
-// Demo.
-bool OvraAppBase::ReadDemoFile(std::string& theError)
-{
-    theError = "Demo playback is not available";
-    return false;
-}
-void OvraAppBase::WriteDemoFile() {}
-void OvraAppBase::ReplayDemoCommands() {}
-void OvraAppBase::DemoRecordMessage(const DeferredMessage&) {}
 
 // Dialogs.
 Dialog* OvraAppBase::NewDialog(int, bool, const std::string&, const std::string&, const std::string&, int)

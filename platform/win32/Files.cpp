@@ -1,4 +1,6 @@
 #include "platform/win32/Files.h"
+
+#include "platform/win32/Events.h"
 #include "platform/win32/Mutex.h"
 
 #include <algorithm>
@@ -438,7 +440,7 @@ BOOL CloseHandle(HANDLE theObject)
     {
         std::lock_guard<std::mutex> aLock(gFileHandleMutex);
         if (gFileHandles.erase(aHandle) == 0)
-            return platform::CloseMutexHandle(theObject) ? TRUE : FALSE;
+            return platform::CloseMutexHandle(theObject) || platform::CloseEventHandle(theObject) ? TRUE : FALSE;
     }
     close(aHandle->mFd);
     delete aHandle;

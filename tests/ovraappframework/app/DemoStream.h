@@ -1,17 +1,27 @@
-// Helpers for tests of the demo stream: recording on the test's thread, turning a recording
-// into a playback from its start, and collecting the debug output.
+// Helpers for tests of the demo stream: recording on the test's thread (the demo file goes to
+// a temporary folder), turning a recording into a playback from its start, and collecting
+// the debug output.
 #pragma once
 
 #include "ovraappframework/app/OvraAppBase.h"
 #include "platform/win32/DebugOutput.h"
 #include "platform/win32/Threads.h"
+#include "tests/support/TempDir.h"
 
 #include <string>
 
 namespace ovratest
 {
+// Where recordings made by tests go when the application is destroyed.
+inline const TempDir& DemoFileDir()
+{
+    static TempDir aDir;
+    return aDir;
+}
+
 inline void StartRecording(Ovra::OvraAppBase& theApp)
 {
+    theApp.mDemoFilePath = DemoFileDir() / "recorded.dmo";
     theApp.mPrimaryThreadId = GetCurrentThreadId();
     theApp.mDemoRecording = true;
     theApp.mDemoPlaying = false;

@@ -103,6 +103,7 @@ protected:
 TEST_F(AppDisplayTest, InitDDInterfaceMakesTheCurrentDisplayAndTakesItsVideoData)
 {
     mApp->mDemoRecording = true;
+    mApp->mDemoFilePath = mHome / "display.dmo";
     mApp->mPrimaryThreadId = GetCurrentThreadId();
     EXPECT_EQ(mApp->InitDDInterface(), DDInterface::RESULT_OK);
     ASSERT_NE(mApp->mDDInterface, nullptr);

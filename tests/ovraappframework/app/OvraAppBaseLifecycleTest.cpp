@@ -158,6 +158,7 @@ TEST_F(AppLifecycleTest, AnUnreadableDemoEndsWithTheFatalBoxAndFailure)
     EXPECT_FALSE(anApp.mDemoPlaying);
     ASSERT_EQ(mBoxes.Boxes().size(), 1u);
     EXPECT_EQ(mBoxes.Boxes()[0].mCaption, "FATAL ERROR");
+    EXPECT_EQ(mBoxes.Boxes()[0].mText, "Demo file not found: " + anApp.mDemoFilePath);
 }
 
 TEST_F(AppLifecycleTest, AScreenAsLargeAsTheDesktopGoesFullScreen)
