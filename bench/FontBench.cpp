@@ -119,8 +119,8 @@ void RunOurs(benchmark::State& theState, int theCellWidth, int theHeight)
     for (auto _ : theState)
     {
         for (size_t aLine = 0; aLine < aLayout.mLines.size(); ++aLine)
-            aFont.DrawString(&aGraphics, 0, static_cast<int>(aLine + 1) * theHeight, aLayout.mLines[aLine], TINT,
-                             Ovra::TRectangle<int>());
+            aFont.DrawString(&aGraphics, 0, static_cast<int>(aLine + 1) * theHeight, aLayout.mLines[aLine],
+                             TINT, Ovra::TRectangle<int>());
         benchmark::ClobberMemory();
     }
     SetRate(theState, aLayout.mPixels);
@@ -135,8 +135,8 @@ void RunPixman(benchmark::State& theState, int theCellWidth, int theHeight)
                                                       aStripBits.data(), theCellWidth * CHAR_COUNT * 4);
     pixman_image_t* aDest =
         pixman_image_create_bits(PIXMAN_a8r8g8b8, DEST_WIDTH, DEST_HEIGHT, aDestBits.data(), DEST_WIDTH * 4);
-    pixman_color_t aColor = {uint16_t(TINT.mRed * 257), uint16_t(TINT.mGreen * 257), uint16_t(TINT.mBlue * 257),
-                             uint16_t(TINT.mAlpha * 257)};
+    pixman_color_t aColor = {uint16_t(TINT.mRed * 257), uint16_t(TINT.mGreen * 257),
+                             uint16_t(TINT.mBlue * 257), uint16_t(TINT.mAlpha * 257)};
     pixman_image_t* aMask = pixman_image_create_solid_fill(&aColor);
     pixman_image_set_component_alpha(aMask, 1);
 
@@ -149,8 +149,8 @@ void RunPixman(benchmark::State& theState, int theCellWidth, int theHeight)
             {
                 const int aSrcX = (static_cast<unsigned char>(aText[i]) - FIRST_CHAR) * theCellWidth;
                 pixman_image_composite32(PIXMAN_OP_OVER, aStrip, aMask, aDest, aSrcX, 0, 0, 0,
-                                         static_cast<int>(i) * theCellWidth, static_cast<int>(aLine) * theHeight,
-                                         theCellWidth, theHeight);
+                                         static_cast<int>(i) * theCellWidth,
+                                         static_cast<int>(aLine) * theHeight, theCellWidth, theHeight);
             }
         }
         benchmark::ClobberMemory();
@@ -201,7 +201,8 @@ int main(int argc, char** argv)
             const std::string aName =
                 std::string(aRunner.first) + "/glyphs_" + std::to_string(w) + "x" + std::to_string(h);
             Runner aRun = aRunner.second;
-            benchmark::RegisterBenchmark(aName.c_str(), [=](benchmark::State& theState) { aRun(theState, w, h); });
+            benchmark::RegisterBenchmark(aName.c_str(),
+                                         [=](benchmark::State& theState) { aRun(theState, w, h); });
         }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

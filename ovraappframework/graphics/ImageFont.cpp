@@ -57,7 +57,8 @@ Color GlyphColor(const Color& theColor, const FontLayer& theLayer)
 }
 } // namespace
 
-ActiveFontLayer::ActiveFontLayer() : mBaseFontLayer(nullptr), mScaledImage(nullptr), mOwnsImage(false), mScale(1.0)
+ActiveFontLayer::ActiveFontLayer()
+    : mBaseFontLayer(nullptr), mScaledImage(nullptr), mOwnsImage(false), mScale(1.0)
 {
 }
 
@@ -124,7 +125,8 @@ ImageFont::ImageFont(MemoryImage* theFontImage)
 ImageFont::ImageFont(const ImageFont& theImageFont)
     : Font(theImageFont), mFontData(theImageFont.mFontData), mPointSize(theImageFont.mPointSize),
       mTagVector(theImageFont.mTagVector), mActiveListValid(theImageFont.mActiveListValid),
-      mActiveLayerList(theImageFont.mActiveListValid ? theImageFont.mActiveLayerList : std::list<ActiveFontLayer>()),
+      mActiveLayerList(theImageFont.mActiveListValid ? theImageFont.mActiveLayerList
+                                                     : std::list<ActiveFontLayer>()),
       mScale(theImageFont.mScale)
 {
     mFontData->AddRef();
@@ -225,7 +227,8 @@ void ImageFont::BuildActiveLayers()
         int anAscentPadding = aScaled(aLayer.mAscentPadding);
         int aLineSpacingOffset = aScaled(aLayer.mLineSpacingOffset);
         mAscentPadding = isFirstLayer ? anAscentPadding : std::min(mAscentPadding, anAscentPadding);
-        mLineSpacingOffset = isFirstLayer ? aLineSpacingOffset : std::max(mLineSpacingOffset, aLineSpacingOffset);
+        mLineSpacingOffset =
+            isFirstLayer ? aLineSpacingOffset : std::max(mLineSpacingOffset, aLineSpacingOffset);
         isFirstLayer = false;
     }
 }
@@ -252,8 +255,9 @@ int ImageFont::CharWidthKern(char theChar, char thePrevChar)
         int aWidth = Trunc(aLayer.mCharData[aChar].mWidth * anActive.mScale);
         int aSpacing = 0;
         if (aPrevChar != 0)
-            aSpacing = Trunc((static_cast<double>(aLayer.mSpacing) + aLayer.mCharData[aPrevChar].mKerningOffsets[aChar]) *
-                             anActive.mScale);
+            aSpacing = Trunc(
+                (static_cast<double>(aLayer.mSpacing) + aLayer.mCharData[aPrevChar].mKerningOffsets[aChar]) *
+                anActive.mScale);
         aMaxWidth = std::max(aMaxWidth, ClampToInt(int64_t{aWidth} + aSpacing));
     }
     return aMaxWidth;
@@ -276,8 +280,8 @@ int ImageFont::StringWidth(const std::string& theString)
     return ClampToInt(aWidth);
 }
 
-void ImageFont::DrawString(Graphics* g, int theX, int theY, const std::string& theString, const Color& theColor,
-                           const TRectangle<int>& theClipRect)
+void ImageFont::DrawString(Graphics* g, int theX, int theY, const std::string& theString,
+                           const Color& theColor, const TRectangle<int>& theClipRect)
 {
     DrawStringEx(g, theX, theY, theString, theColor, theClipRect, nullptr, nullptr);
 }
@@ -360,7 +364,8 @@ void ImageFont::DrawStringEx(Graphics* g, int theX, int theY, const std::string&
             gFontDrawBucketTail[aBucket] = &aCommand;
 
             if (theDrawnAreas != nullptr)
-                theDrawnAreas->emplace_back(aDestX, aDestY, aCommand.mSrcRect.mWidth, aCommand.mSrcRect.mHeight);
+                theDrawnAreas->emplace_back(aDestX, aDestY, aCommand.mSrcRect.mWidth,
+                                            aCommand.mSrcRect.mHeight);
 
             aCharEndX = std::max(aCharEndX, aLayerX + aWidth + aSpacing);
         }

@@ -144,7 +144,8 @@ TEST_F(ImageFontTest, LayerPointSizeScalesAgainstTheFontsPointSize)
 
 TEST_F(ImageFontTest, KerningAndSpacingApplyBetweenCharacters)
 {
-    auto aFont = Load(std::string(TWO_GLYPHS) + "LayerSetKerningPairs Main ('AV') (-2); LayerSetSpacing Main 1;");
+    auto aFont =
+        Load(std::string(TWO_GLYPHS) + "LayerSetKerningPairs Main ('AV') (-2); LayerSetSpacing Main 1;");
     EXPECT_EQ(aFont->CharWidthKern('V', 'A'), 12 - 1);
     EXPECT_EQ(aFont->CharWidth('V'), 12);
     EXPECT_EQ(aFont->StringWidth("AV"), 10 + 12 - 1);
@@ -206,14 +207,15 @@ TEST_F(ImageFontTest, PointRangeWithoutUpperBound)
 TEST_F(ImageFontTest, BucketsDecideWhatLiesOnTop)
 {
     // An outline under everything, a fill whose A has order 200, and a top layer at 127.
-    auto aFont = Load("CreateLayer Outline; LayerSetImage Outline 'outline.png'; LayerSetBaseOrder Outline -1;"
-                      "LayerSetImageMap Outline ('A' 'B') ((0 0 10 20) (10 0 10 20));"
-                      "LayerSetCharWidths Outline ('A' 'B') (10 10); LayerSetColorAdd Outline (-1 0 1 0);"
-                      "CreateLayerFrom Fill Outline; LayerSetImage Fill 'fill.png'; LayerSetBaseOrder Fill 0;"
-                      "LayerSetColorAdd Fill 0; LayerSetDrawMode Fill 0; LayerSetCharOrders Fill ('A') (200);"
-                      "LayerSetColorMult Fill (0.5 1 1 1);"
-                      "CreateLayerFrom Top Fill; LayerSetImage Top 'top.png'; LayerSetBaseOrder Top 127;"
-                      "LayerSetCharOrders Top ('A') (0);");
+    auto aFont =
+        Load("CreateLayer Outline; LayerSetImage Outline 'outline.png'; LayerSetBaseOrder Outline -1;"
+             "LayerSetImageMap Outline ('A' 'B') ((0 0 10 20) (10 0 10 20));"
+             "LayerSetCharWidths Outline ('A' 'B') (10 10); LayerSetColorAdd Outline (-1 0 1 0);"
+             "CreateLayerFrom Fill Outline; LayerSetImage Fill 'fill.png'; LayerSetBaseOrder Fill 0;"
+             "LayerSetColorAdd Fill 0; LayerSetDrawMode Fill 0; LayerSetCharOrders Fill ('A') (200);"
+             "LayerSetColorMult Fill (0.5 1 1 1);"
+             "CreateLayerFrom Top Fill; LayerSetImage Top 'top.png'; LayerSetBaseOrder Top 127;"
+             "LayerSetCharOrders Top ('A') (0);");
     Image* anOutline = LayerImage(*aFont, "OUTLINE");
     Image* aFill = LayerImage(*aFont, "FILL");
     Image* aTop = LayerImage(*aFont, "TOP");
@@ -227,7 +229,8 @@ TEST_F(ImageFontTest, BucketsDecideWhatLiesOnTop)
         Image* mImage;
         int mSrcX;
     };
-    const Expected anOrder[] = {{anOutline, 0}, {anOutline, 10}, {aFill, 10}, {aFill, 0}, {aTop, 0}, {aTop, 10}};
+    const Expected anOrder[] = {{anOutline, 0}, {anOutline, 10}, {aFill, 10},
+                                {aFill, 0},     {aTop, 0},       {aTop, 10}};
     ASSERT_EQ(aCalls.size(), std::size(anOrder));
     for (size_t i = 0; i < aCalls.size(); ++i)
     {
@@ -307,7 +310,8 @@ TEST_F(ImageFontTest, CopiesShareDataAndOwnTheirStrips)
     EXPECT_TRUE(anImageCopy->HasTag("X"));
     ASSERT_EQ(anImageCopy->mActiveLayerList.size(), 1u);
     EXPECT_TRUE(anImageCopy->mActiveLayerList.front().mOwnsImage);
-    EXPECT_NE(anImageCopy->mActiveLayerList.front().mScaledImage, aFont->mActiveLayerList.front().mScaledImage);
+    EXPECT_NE(anImageCopy->mActiveLayerList.front().mScaledImage,
+              aFont->mActiveLayerList.front().mScaledImage);
 
     aFont.reset();
     EXPECT_EQ(anImageCopy->mFontData->mRefCount, 1);
