@@ -2,7 +2,9 @@
 
 #include "ovraappframework/app/OvraAppBase.h"
 #include "ovraappframework/display/DDImage.h"
+#include "ovraappframework/graphics/FontData.h"
 #include "ovraappframework/graphics/Graphics.h"
+#include "ovraappframework/graphics/ImageFont.h"
 #include "ovraappframework/graphics/ImageHost.h"
 #include "ovraappframework/graphics/MemoryImage.h"
 #include "platform/gdi/GdiFont.h"
@@ -233,9 +235,29 @@ MemoryImage* SysFont::CreateGlyphStrip()
 
 ImageFont* SysFont::CreateImageFont()
 {
-    // Seam: the image font is not part of the framework yet. Once it is, this wraps
-    // CreateGlyphStrip in a one-layer image font whose layer owns the strip, with cells of
-    // the strip's height, advances from CharWidth and offsets (-cell / 4, -height / 2).
-    return nullptr;
+    const int aCellWidth = 2 * CharWidth('W');
+    const int anOffsetX = aCellWidth / 4;
+    const int anOffsetY = mHeight / 2;
+    // Without a face there is no strip: the font measures 0 and draws nothing.
+    MemoryImage* aStrip = CreateGlyphStrip();
+    const int aStripHeight = aStrip != nullptr ? aStrip->mHeight : 0;
+
+    ImageFont* aFont = new ImageFont(aStrip);
+    FontLayer& aLayer = aFont->mFontData->mFontLayerList.back();
+    // Nothing else keeps the strip, so the layer's handle owns it.
+    aLayer.mImage.mOwnsUnshared = aStrip != nullptr;
+    aLayer.mAscent = mAscent;
+    aLayer.mHeight = mHeight;
+    for (int c = 0; c < 256; c++)
+    {
+        FontCharData& aChar = aLayer.mCharData[c];
+        if (aStrip != nullptr)
+            aChar.mImageRect = TRectangle<int>(c * aCellWidth, 0, aCellWidth, aStripHeight);
+        aChar.mWidth = CharWidth(static_cast<char>(c));
+        aChar.mOffset = TPoint<int>(-anOffsetX, -anOffsetY);
+    }
+    aFont->BuildActiveLayers();
+    aFont->mActiveListValid = true;
+    return aFont;
 }
 } // namespace Ovra

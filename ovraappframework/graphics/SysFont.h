@@ -47,8 +47,8 @@ public:
                     const TRectangle<int>& theClipRect) override;
     Font* Duplicate() override;
 
-    // The image font this font would make from its glyph strip; null until image fonts
-    // exist in the framework. The caller owns the result.
+    // A one-layer image font over this font's glyph strip, which its layer owns; advances
+    // from CharWidth. The caller owns the result.
     ImageFont* CreateImageFont();
     // The glyph strip behind CreateImageFont: the 256 characters in cells of twice the width
     // of 'W', each drawn at (cell width / 4, height / 2) inside its cell, in white with the

@@ -1,7 +1,10 @@
 #include "ovraappframework/graphics/SysFont.h"
 
+#include "RecordingImage.h"
 #include "RecordingImageHost.h"
+#include "ovraappframework/graphics/FontData.h"
 #include "ovraappframework/graphics/Graphics.h"
+#include "ovraappframework/graphics/ImageFont.h"
 #include "ovraappframework/graphics/MemoryImage.h"
 #include "platform/gdi/GdiFont.h"
 #include "tests/support/TempDir.h"
@@ -346,8 +349,54 @@ TEST(SysFontTest, TheGlyphStripHoldsEveryCharacterInItsCellAsAlpha)
             ASSERT_EQ(aPixels[static_cast<size_t>(y) * aStrip->mWidth + ' ' * aCell + i] >> 24, 0u);
             ASSERT_EQ(aPixels[static_cast<size_t>(y) * aStrip->mWidth + 256 * aCell + i] >> 24, 0u);
         }
-    // The image font made from the strip needs the image font itself.
-    EXPECT_EQ(aFont.CreateImageFont(), nullptr);
+}
+
+TEST(SysFontTest, TheImageFontOwnsTheStripAndPlacesEachGlyphInItsCell)
+{
+    // 'W' is 10 wide in this face; the height is set to 16 for round numbers.
+    SysFont aFont("DejaVu Sans Mono", 12);
+    ASSERT_EQ(aFont.CharWidth('W'), 10);
+    aFont.mHeight = 16;
+    std::unique_ptr<Ovra::ImageFont> anImageFont(aFont.CreateImageFont());
+    ASSERT_NE(anImageFont, nullptr);
+
+    Ovra::FontLayer& aLayer = anImageFont->mFontData->mFontLayerList.back();
+    MemoryImage* aStrip = aLayer.mImage.GetImage();
+    ASSERT_NE(aStrip, nullptr);
+    EXPECT_TRUE(aLayer.mImage.mOwnsUnshared);
+    EXPECT_EQ(aStrip->mWidth, 5140);
+    EXPECT_EQ(aStrip->mHeight, 32);
+    for (int c : std::vector<int>{0, 'A', 'g', 255})
+    {
+        EXPECT_EQ(aLayer.mCharData[c].mImageRect, Ovra::TRectangle<int>(20 * c, 0, 20, 32)) << c;
+        EXPECT_EQ(aLayer.mCharData[c].mOffset.mX, -5) << c;
+        EXPECT_EQ(aLayer.mCharData[c].mOffset.mY, -8) << c;
+        EXPECT_EQ(aLayer.mCharData[c].mWidth, aFont.CharWidth(static_cast<char>(c))) << c;
+    }
+    // White everywhere, the coverage in the alpha.
+    const std::vector<uint32_t> aPixels = Pixels(*aStrip);
+    EXPECT_TRUE(
+        std::all_of(aPixels.begin(), aPixels.end(), [](uint32_t p) { return (p & 0xFFFFFF) == 0xFFFFFF; }));
+    int anInk = 0;
+    for (int y = 0; y < 32; y++)
+        for (int i = 0; i < 20; i++)
+            anInk += (aPixels[static_cast<size_t>(y) * 5140 + 20 * 'A' + i] >> 24) != 0;
+    EXPECT_GT(anInk, 0);
+
+    // Measured like the system font; the glyph's corner lands where the system font puts it.
+    EXPECT_TRUE(anImageFont->mActiveListValid);
+    EXPECT_EQ(anImageFont->StringWidth("Wag&"), aFont.StringWidth("Wag&"));
+    EXPECT_EQ(anImageFont->GetHeight(), 16);
+    EXPECT_EQ(anImageFont->GetAscent(), aFont.mAscent);
+    ovratest::RecordingImage aDest(100, 60);
+    Graphics g(&aDest);
+    anImageFont->DrawString(&g, 30, 40, "A", Color(255, 255, 255), Ovra::TRectangle<int>());
+    ASSERT_EQ(aDest.CallsOf("Blt").size(), 1u);
+    const ovratest::ImageCall aCall = aDest.CallsOf("Blt")[0];
+    EXPECT_EQ(aCall.mSrcImage, aStrip);
+    EXPECT_EQ(aCall.mSrcRect, Ovra::TRectangle<int>(20 * 'A', 0, 20, 32));
+    EXPECT_EQ(aCall.mX, 30 - 5);
+    EXPECT_EQ(aCall.mY, 40 - aFont.mAscent - 8);
 }
 
 TEST(SysFontTest, AFontWithoutAFaceMeasuresAndDrawsNothing)
@@ -364,5 +413,8 @@ TEST(SysFontTest, AFontWithoutAFaceMeasuresAndDrawsNothing)
     EXPECT_EQ(Draw(aFont, "abc", 0, 10, Color(255, 255, 255), 0xFF000000),
               std::vector<uint32_t>(3200, 0xFF000000));
     EXPECT_EQ(aFont.CreateGlyphStrip(), nullptr);
+    std::unique_ptr<Ovra::ImageFont> anImageFont(aFont.CreateImageFont());
+    EXPECT_EQ(anImageFont->StringWidth("abc"), 0);
+    EXPECT_EQ(anImageFont->mFontData->mFontLayerList.back().mImage.GetImage(), nullptr);
 }
 } // namespace
