@@ -6,7 +6,9 @@
 #include "ovraappframework/foundation/Common.h"
 #include "ovraappframework/foundation/XMLParser.h"
 #include "ovraappframework/graphics/Font.h"
+#include "ovraappframework/graphics/FontData.h"
 #include "ovraappframework/graphics/Image.h"
+#include "ovraappframework/graphics/ImageFont.h"
 #include "ovraappframework/graphics/SysFont.h"
 #include "ovraappframework/media/ResourceManagerException.h"
 #include "ovraappframework/media/SoundManager.h"
@@ -160,6 +162,7 @@ bool ResourceManager::LoadFontResource(FontRes* theRes)
 {
     static const std::string REF_PREFIX = "!ref:";
     Font* aFont = nullptr;
+    ImageFont* anImageFont = nullptr;
     if (theRes->mSysFont)
     {
         // The 9x systems draw bold themselves badly; the font thickens the glyphs instead.
@@ -176,8 +179,7 @@ bool ResourceManager::LoadFontResource(FontRes* theRes)
         if (anImage == nullptr)
             return Fail(StrFormat("Failed to load image: %s", theRes->mImagePath.c_str()));
         theRes->mImage = anImage;
-        // TODO(fonts): image fonts are not built yet; until then they fail to load.
-        return Fail(StrFormat("Failed to load font: %s", theRes->mPath.c_str()));
+        anImageFont = new ImageFont(anImage, theRes->mPath);
     }
     else if (theRes->mPath.compare(0, REF_PREFIX.size(), REF_PREFIX) == 0)
     {
@@ -189,8 +191,23 @@ bool ResourceManager::LoadFontResource(FontRes* theRes)
     }
     else
     {
-        // TODO(fonts): image fonts are not built yet; until then they fail to load.
-        return Fail(StrFormat("Failed to load font: %s", theRes->mPath.c_str()));
+        anImageFont = new ImageFont(mApp, theRes->mPath);
+    }
+
+    if (anImageFont != nullptr)
+    {
+        if (anImageFont->mFontData == nullptr || !anImageFont->mFontData->mInitialized)
+        {
+            delete anImageFont;
+            return Fail(StrFormat("Failed to load font: %s", theRes->mPath.c_str()));
+        }
+        if (!theRes->mTags.empty())
+        {
+            for (const std::string& aTag : SplitResourceTags(theRes->mTags))
+                anImageFont->AddTag(aTag);
+            anImageFont->Prepare();
+        }
+        aFont = anImageFont;
     }
 
     theRes->mFont = aFont;

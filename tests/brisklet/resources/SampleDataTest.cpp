@@ -114,13 +114,7 @@ TEST_P(SampleDataLoadTest, InitAndTitleScreenLoadAndFillEveryVariable)
     EXPECT_EQ(mMgr->GetNumFonts("Init"), 17);
     EXPECT_EQ(mMgr->GetNumImages("Init"), 4);
     EXPECT_EQ(mMgr->GetNumImages("TitleScreen"), 4);
-    if (!mMgr->LoadResources("Init"))
-    {
-        // The manager builds no image fonts yet; the descriptors are checked on their own below.
-        if (mMgr->GetErrorText().rfind("Failed to load font: ", 0) == 0)
-            GTEST_SKIP() << "image fonts do not load yet: " << mMgr->GetErrorText();
-        FAIL() << mMgr->GetErrorText();
-    }
+    ASSERT_TRUE(mMgr->LoadResources("Init")) << mMgr->GetErrorText();
     ASSERT_TRUE(ExtractInitResources(mMgr));
     ASSERT_TRUE(mMgr->LoadResources("TitleScreen")) << mMgr->GetErrorText();
     ASSERT_TRUE(ExtractTitleScreenResources(mMgr));

@@ -2,6 +2,7 @@
 
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/graphics/Font.h"
+#include "ovraappframework/graphics/ImageFont.h"
 #include "ovraappframework/graphics/SysFont.h"
 #include "ovraappframework/media/ImageLib.h"
 #include "ovraappframework/media/ResourceManager.h"
@@ -230,6 +231,31 @@ TEST_F(ResourceLoadingTest, AnImageFontsMissingImageFailsWithItsPath)
     EXPECT_FALSE(mMgr->LoadResources("Fonts"));
     EXPECT_EQ(mMgr->GetErrorText(), "Failed to load image: fonts/missing.png");
     EXPECT_EQ(mMgr->GetFont("F"), nullptr);
+}
+
+// Descriptor fonts become image fonts carrying the manifest's tags; one whose descriptor does
+// not load fails with its path and leaves no font behind.
+TEST_F(ResourceLoadingTest, DescriptorFontsLoadWithTheirTags)
+{
+    mDir.Write("fonts/f.txt", "CreateLayer Main;\n"
+                              "LayerSetImage Main 'f.png';\n"
+                              "LayerSetImageMap Main ('A') ((0 0 8 10));\n"
+                              "LayerSetCharWidths Main ('A') (8);\n");
+    mDir.Write("fonts/bad.txt", "Bogus 1;\n");
+    WriteFlat("fonts/f.png", 8, 10, 0xFFFFFFFF);
+    Parse("<Resources id=\"Fonts\">\n<Font id=\"F\" path=\"fonts/f.txt\" tags=\",  a,,b \"/>\n</Resources>\n"
+          "<Resources id=\"Bad\">\n<Font id=\"B\" path=\"fonts/bad.txt\"/>\n</Resources>\n");
+
+    ASSERT_TRUE(mMgr->LoadResources("Fonts")) << mMgr->GetErrorText();
+    ImageFont* aFont = dynamic_cast<ImageFont*>(mMgr->GetFontThrow("F"));
+    ASSERT_NE(aFont, nullptr);
+    EXPECT_EQ(aFont->mTagVector, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(aFont->StringWidth("AA"), 16);
+
+    mBoxes.Answer(IDOK, 4);
+    EXPECT_FALSE(mMgr->LoadResources("Bad"));
+    EXPECT_EQ(mMgr->GetErrorText(), "Failed to load font: fonts/bad.txt");
+    EXPECT_EQ(mMgr->GetFont("B"), nullptr);
 }
 
 TEST_F(ResourceLoadingTest, SystemFontsTakeFaceSizeAndStyles)
