@@ -14,8 +14,7 @@ namespace
 constexpr int LAST_MISSION = User::NUM_MISSIONS - 1;
 
 // Visits the saved fields of a profile in file order with (value, width in bits, signed).
-template <class TheUser, class TheVisit>
-void ForEachSavedField(TheUser& theUser, TheVisit theVisit)
+template <class TheUser, class TheVisit> void ForEachSavedField(TheUser& theUser, TheVisit theVisit)
 {
     theVisit(theUser.mSupplyStock1, 32, true);
     theVisit(theUser.mSupplyStock4, 32, true);
@@ -58,7 +57,8 @@ int StringBitsAt(Ovra::Buffer* theBuffer)
 }
 } // namespace
 
-ProfileStore::ProfileStore(Ovra::OvraAppBase* theFiles, Ovra::GameApp* theGameApp, ItemImageSource* theItemImages)
+ProfileStore::ProfileStore(Ovra::OvraAppBase* theFiles, Ovra::GameApp* theGameApp,
+                           ItemImageSource* theItemImages)
     : mFiles(theFiles), mGameApp(theGameApp), mItemImages(theItemImages)
 {
 }
@@ -78,7 +78,8 @@ std::string ProfileStore::GetUserPath(int theSlot)
     return GetFolder() + Ovra::StrFormat("player%d.dat", theSlot);
 }
 
-void ProfileStore::WritePlayerList(Ovra::Buffer* theBuffer, int theCurPlayer, const std::string* thePlayerNames)
+void ProfileStore::WritePlayerList(Ovra::Buffer* theBuffer, int theCurPlayer,
+                                   const std::string* thePlayerNames)
 {
     theBuffer->WriteNumBits(theCurPlayer, SLOT_BITS);
     for (int i = 0; i < NUM_SLOTS; ++i)
@@ -122,27 +123,29 @@ bool ProfileStore::ReadPlayerList(Ovra::Buffer* theBuffer, int* theCurPlayer, st
 
 void ProfileStore::WriteUser(Ovra::Buffer* theBuffer, const User& theUser)
 {
-    ForEachSavedField(theUser, [theBuffer](const auto& theValue, int theBits, bool) {
-        theBuffer->WriteNumBits(static_cast<int>(theValue), theBits);
-    });
+    ForEachSavedField(theUser, [theBuffer](const auto& theValue, int theBits, bool)
+                      { theBuffer->WriteNumBits(static_cast<int>(theValue), theBits); });
 }
 
 bool ProfileStore::ReadUser(Ovra::Buffer* theBuffer, User* theUser)
 {
     if (theBuffer->GetDataLenBits() - theBuffer->mReadBitPos < PROFILE_BITS)
         return false;
-    ForEachSavedField(*theUser, [theBuffer](auto& theValue, int theBits, bool isSigned) {
-        int aValue = theBuffer->ReadNumBits(theBits, isSigned);
-        if constexpr (std::is_same_v<std::remove_reference_t<decltype(theValue)>, bool>)
-            theValue = aValue != 0;
-        else
-            theValue = aValue;
-    });
+    ForEachSavedField(*theUser,
+                      [theBuffer](auto& theValue, int theBits, bool isSigned)
+                      {
+                          int aValue = theBuffer->ReadNumBits(theBits, isSigned);
+                          if constexpr (std::is_same_v<std::remove_reference_t<decltype(theValue)>, bool>)
+                              theValue = aValue != 0;
+                          else
+                              theValue = aValue;
+                      });
 
     // Both numbers index the mission states elsewhere.
     if (theUser->mMissionNumber > LAST_MISSION)
     {
-        Ovra::OutputDebug("Profile: mission number %d is out of range; using mission 0\n", theUser->mMissionNumber);
+        Ovra::OutputDebug("Profile: mission number %d is out of range; using mission 0\n",
+                          theUser->mMissionNumber);
         theUser->mMissionNumber = 0;
     }
     if (theUser->mNewlyUnlockedMission < -1 || theUser->mNewlyUnlockedMission > LAST_MISSION)

@@ -23,7 +23,7 @@ namespace Ovra
 class Buffer;
 class GameApp;
 class OvraAppBase;
-}
+} // namespace Ovra
 class ItemImageSource;
 class User;
 

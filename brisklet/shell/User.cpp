@@ -5,6 +5,7 @@
 #include "ovraappframework/foundation/Common.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -18,18 +19,18 @@ struct ItemSpec
 // Kind and parameters of reward items 0..37; items 38..61 are bed equipment (kind 1) with
 // the first parameter running 1, 2, 3, 4 in each group of four.
 constexpr ItemSpec SINGLE_ITEMS[] = {
-    {2, 0, 0}, {2, 0, 0}, {2, 0, 0}, {4, 1, 8}, {2, 0, 0}, {5, 5, 0}, {2, 0, 0}, {4, 2, 8},  // 0..7
-    {5, 7, 0}, {2, 0, 0}, {2, 0, 0}, {2, 0, 0}, {4, 3, 8}, {2, 3, 0}, {5, 5, 0}, {4, 4, 8},  // 8..15
-    {2, 0, 0}, {3, 0, 0}, {4, 1, 9}, {5, 6, 0}, {4, 2, 9}, {5, 7, 0}, {4, 4, 9}, {4, 3, 9},  // 16..23
-    {5, 5, 0}, {3, 0, 0}, {4, 1, 10}, {4, 2, 10}, {4, 3, 10}, {4, 4, 10}, {3, 0, 0},         // 24..30
-    {5, 6, 0}, {5, 5, 0}, {5, 5, 0}, {5, 6, 0}, {5, 5, 0}, {5, 6, 0}, {0, 0, 0},             // 31..37
+    {2, 0, 0}, {2, 0, 0}, {2, 0, 0},  {4, 1, 8},  {2, 0, 0},  {5, 5, 0},  {2, 0, 0}, {4, 2, 8}, // 0..7
+    {5, 7, 0}, {2, 0, 0}, {2, 0, 0},  {2, 0, 0},  {4, 3, 8},  {2, 3, 0},  {5, 5, 0}, {4, 4, 8}, // 8..15
+    {2, 0, 0}, {3, 0, 0}, {4, 1, 9},  {5, 6, 0},  {4, 2, 9},  {5, 7, 0},  {4, 4, 9}, {4, 3, 9}, // 16..23
+    {5, 5, 0}, {3, 0, 0}, {4, 1, 10}, {4, 2, 10}, {4, 3, 10}, {4, 4, 10}, {3, 0, 0},            // 24..30
+    {5, 6, 0}, {5, 5, 0}, {5, 5, 0},  {5, 6, 0},  {5, 5, 0},  {5, 6, 0},  {0, 0, 0},            // 31..37
 };
 constexpr int NUM_SINGLE_ITEMS = sizeof(SINGLE_ITEMS) / sizeof(SINGLE_ITEMS[0]);
 static_assert(NUM_SINGLE_ITEMS == 38);
 
 // Counts the catalogue's records with ids 1..32 start with.
-constexpr int32_t CATALOGUE_COUNTS[] = {2,  4,  5,  5,  7,  7,  8,  8,  10, 10, 12, 13, 13, 15, 16, 18,
-                                        19, 20, 5,  23, 8,  25, 18, 13, 29, 20, 31, 32, 34, 35, 26, 36};
+constexpr int32_t CATALOGUE_COUNTS[] = {2,  4,  5, 5,  7, 7,  8,  8,  10, 10, 12, 13, 13, 15, 16, 18,
+                                        19, 20, 5, 23, 8, 25, 18, 13, 29, 20, 31, 32, 34, 35, 26, 36};
 
 // An unlocked mission (by index into the mission states) earns an item.
 struct MissionReward

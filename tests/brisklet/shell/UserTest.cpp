@@ -1,5 +1,5 @@
-#include "brisklet/shell/RewardCatalogue.h"
 #include "brisklet/shell/User.h"
+#include "brisklet/shell/RewardCatalogue.h"
 #include "tests/brisklet/shell/FakeItemImages.h"
 #include "tests/support/TempDir.h"
 
@@ -18,7 +18,8 @@ namespace
 std::vector<int> PickAll(User& theUser)
 {
     std::vector<int> anIds;
-    for (int anId = theUser.PickNextReward(); anId != -1 && anIds.size() < 70; anId = theUser.PickNextReward())
+    for (int anId = theUser.PickNextReward(); anId != -1 && anIds.size() < 70;
+         anId = theUser.PickNextReward())
     {
         anIds.push_back(anId);
         theUser.mRewardItems[anId].mAvailable = false;
@@ -43,9 +44,10 @@ TEST_F(UserTest, ANewUserStartsAtTheFirstMissionWithEveryItemToEarn)
     EXPECT_EQ(mUser.mIsNewUser, 1);
     EXPECT_TRUE(mUser.mName.empty());
     EXPECT_TRUE(mUser.mPlacedEquipment.empty());
-    for (int32_t aValue : {mUser.mPetsLost, mUser.mCustomersLost, mUser.mBonusDays, mUser.mComboCount, mUser.mScore,
-                           mUser.mMoney, mUser.mSupplyStock1, mUser.mSupplyStock4, mUser.mSupplyStock6,
-                           mUser.mSupplyStock5, mUser.mSupplyStock2, mUser.mSupplyStock3, mUser.mSuppliesBought})
+    for (int32_t aValue :
+         {mUser.mPetsLost, mUser.mCustomersLost, mUser.mBonusDays, mUser.mComboCount, mUser.mScore,
+          mUser.mMoney, mUser.mSupplyStock1, mUser.mSupplyStock4, mUser.mSupplyStock6, mUser.mSupplyStock5,
+          mUser.mSupplyStock2, mUser.mSupplyStock3, mUser.mSuppliesBought})
         EXPECT_EQ(aValue, 0);
     for (int i = 0; i < User::NUM_REWARD_ITEMS; ++i)
         EXPECT_TRUE(mUser.mRewardItems[i].mAvailable) << "item " << i;
@@ -59,11 +61,12 @@ TEST_F(UserTest, ItemsCarryTheirKindsParametersAndCachedPictures)
         int mId, mKind, mA, mB;
     };
     // One item of every row of the item table, the first and last of the longer rows.
-    const Case CASES[] = {{0, 2, 0, 0},  {2, 2, 0, 0},  {3, 4, 1, 8},   {5, 5, 5, 0},  {7, 4, 2, 8},  {8, 5, 7, 0},
-                          {11, 2, 0, 0}, {12, 4, 3, 8}, {13, 2, 3, 0},  {15, 4, 4, 8}, {17, 3, 0, 0}, {18, 4, 1, 9},
-                          {19, 5, 6, 0}, {21, 5, 7, 0}, {22, 4, 4, 9},  {23, 4, 3, 9}, {25, 3, 0, 0}, {26, 4, 1, 10},
-                          {29, 4, 4, 10}, {30, 3, 0, 0}, {33, 5, 5, 0}, {34, 5, 6, 0}, {36, 5, 6, 0}, {37, 0, 0, 0},
-                          {38, 1, 1, 0}, {41, 1, 4, 0}, {42, 1, 1, 0},  {59, 1, 2, 0}, {61, 1, 4, 0}};
+    const Case CASES[] = {{0, 2, 0, 0},  {2, 2, 0, 0},  {3, 4, 1, 8},   {5, 5, 5, 0},   {7, 4, 2, 8},
+                          {8, 5, 7, 0},  {11, 2, 0, 0}, {12, 4, 3, 8},  {13, 2, 3, 0},  {15, 4, 4, 8},
+                          {17, 3, 0, 0}, {18, 4, 1, 9}, {19, 5, 6, 0},  {21, 5, 7, 0},  {22, 4, 4, 9},
+                          {23, 4, 3, 9}, {25, 3, 0, 0}, {26, 4, 1, 10}, {29, 4, 4, 10}, {30, 3, 0, 0},
+                          {33, 5, 5, 0}, {34, 5, 6, 0}, {36, 5, 6, 0},  {37, 0, 0, 0},  {38, 1, 1, 0},
+                          {41, 1, 4, 0}, {42, 1, 1, 0}, {59, 1, 2, 0},  {61, 1, 4, 0}};
     for (const Case& aCase : CASES)
     {
         const RewardItem& anItem = mUser.mRewardItems[aCase.mId];
@@ -112,26 +115,31 @@ TEST(UserRewardTest, RewardsComeInRuleOrderAndEachOnlyOnce)
     };
     const Case CASES[] = {
         {"mission pairs before counter rules, in table order",
-         [](User& u) {
+         [](User& u)
+         {
              u.mMissionStates[8] = 1;
              u.mSupplyStock4 = 21;
          },
          {39, 7, 42, 43}},
         {"one mission earns two items", [](User& u) { u.mMissionStates[10] = 1; }, {59, 8}},
-        {"thresholds are strictly greater", [](User& u) {
+        {"thresholds are strictly greater",
+         [](User& u)
+         {
              u.mSupplyStock4 = 30;
              u.mCustomersLost = 10;
              u.mPetsLost = 11;
          },
          {42, 43, 19}},
         {"the sum counts all four kinds",
-         [](User& u) {
+         [](User& u)
+         {
              for (int32_t& aSold : u.mPetsSold)
                  aSold = 11;
          },
          {17}},
         {"every counter rule at once",
-         [](User& u) {
+         [](User& u)
+         {
              u.mSupplyStock4 = 31;
              u.mSupplyStock5 = 31;
              for (int32_t& aSold : u.mPetsSold)
@@ -142,7 +150,8 @@ TEST(UserRewardTest, RewardsComeInRuleOrderAndEachOnlyOnce)
          },
          {42, 43, 44, 45, 50, 51, 52, 53, 54, 55, 56, 57, 18, 20, 23, 22, 17, 25, 30, 19, 5, 14, 21}},
         {"an earned item is passed over",
-         [](User& u) {
+         [](User& u)
+         {
              u.mMissionStates[1] = 1;
              u.mMissionStates[4] = 1;
              u.mRewardItems[38].mAvailable = false;
@@ -177,8 +186,9 @@ TEST(RewardCatalogueTest, IdsAddressTheRecordBlock)
         int mId;
         int mRecord; // -1: no record
     };
-    const Case CASES[] = {{1, 0},    {38, 37},  {101, 38}, {104, 41}, {201, 42}, {604, 61}, {0, -1},  {-1, -1},
-                          {39, -1},  {100, -1}, {105, -1}, {199, -1}, {700, -1}, {701, -1}, {601 + 100, -1}};
+    const Case CASES[] = {{1, 0},    {38, 37},  {101, 38}, {104, 41}, {201, 42},
+                          {604, 61}, {0, -1},   {-1, -1},  {39, -1},  {100, -1},
+                          {105, -1}, {199, -1}, {700, -1}, {701, -1}, {601 + 100, -1}};
     for (const Case& aCase : CASES)
     {
         RewardItem* anExpected = aCase.mRecord < 0 ? nullptr : &aCatalogue.mRecords[aCase.mRecord];
