@@ -113,7 +113,8 @@ bool ProfileStore::ReadPlayerList(Ovra::Buffer* theBuffer, int* theCurPlayer, st
         int aBits = StringBitsAt(theBuffer);
         if (aBits < 0 || aBits > theBuffer->GetDataLenBits() - theBuffer->mReadBitPos)
         {
-            Ovra::OutputDebug("Player list: cut off in the name of slot %d; later slots are free\n", i);
+            Ovra::OutputDebug(
+                "Player list: cut off in the name of slot %d; it and the later slots are free\n", i);
             return false;
         }
         thePlayerNames[i] = theBuffer->ReadString();
