@@ -228,6 +228,20 @@ def title_image(resource_id):
     return png_bytes(c)
 
 
+# The reward item pictures "Image/Item/item1.png" to "item62.png": a tinted tile per item
+# kind group, with the item's number.
+NUM_REWARD_ITEMS = 62
+
+
+def item_image(number):
+    tints = [0xFFD07040, 0xFF40A0D0, 0xFF60C060, 0xFFC0A030, 0xFFA060C0, 0xFF808080]
+    c = Canvas(64, 64)
+    c.fill_ellipse(32, 32, 30, 30, 0xFF202020)
+    c.fill_ellipse(32, 32, 27, 27, tints[(number - 1) * len(tints) // NUM_REWARD_ITEMS])
+    c.centred_text(25, str(number), 0xFFFFFFFF, 2)
+    return png_bytes(c)
+
+
 def manifest(fonts):
     lines = ["<ResourceManifest>", '  <Resources id="Init">']
     for resource_id, base in fonts:
@@ -267,6 +281,8 @@ def main():
     for resource_id, path in TITLE_IMAGES:
         write(out, path, title_image(resource_id))
     write(out, "properties/resources.xml", manifest(fonts))
+    for number in range(1, NUM_REWARD_ITEMS + 1):
+        write(out, "Image/Item/item%d.png" % number, item_image(number))
 
     if args.pakpack:
         archive = os.path.join(out, "main.pak")
