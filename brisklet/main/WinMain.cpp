@@ -1,0 +1,20 @@
+// The program entry: one game application, initialised, run until it shuts down, destroyed.
+#include "brisklet/shell/GameApp.h"
+#include "platform/win32/CommandLine.h"
+#include "platform/win32/Modules.h"
+
+int WinMain(HINSTANCE theInstance, HINSTANCE, LPSTR, int)
+{
+    Ovra::gHInstance = theInstance;
+    Ovra::GameApp* anApp = new Ovra::GameApp();
+    anApp->Init();
+    anApp->Start();
+    delete anApp;
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    platform::SetCommandLineArgs(argc, argv);
+    return WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), 1);
+}
