@@ -90,6 +90,7 @@ void GameApp::Init()
 
     mSoundManager->LoadSoundIntoId(LOGO_SOUND_ID, LOGO_SOUND_FILE);
     CreateTitleScreen();
+    mImageCache.Init(this);
     ReadProfiles();
 
     SetCursorImage(0, IMAGE_CUSTOM_POINTER);

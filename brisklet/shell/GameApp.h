@@ -9,6 +9,7 @@
 // the profiles).
 #pragma once
 
+#include "brisklet/shell/ImageCache.h"
 #include "brisklet/shell/LoadingList.h"
 #include "ovraappframework/app/OvraAppBase.h"
 
@@ -44,6 +45,7 @@ public:
     TitleScreen* mTitleScreen;
     Board* mBoard;
     User* mUser;
+    ImageCache mImageCache;
     std::string mPlayerNames[NUM_PLAYER_SLOTS];
     int mCurPlayer;
     ImageFont* mSummaryFont;
@@ -81,7 +83,6 @@ protected:
     void MarkTitleScreenDirty();
     void TitleScreenLoadingComplete();
     void ReadProfiles();
-    Image* CacheImageByPath(const std::string& thePath);
     void ReleaseScreensAndProfile();
 
 private:

@@ -86,7 +86,7 @@ void GameApp::LoadingThreadProc()
     for (int i = 0; i < gLoadingCachedCount; ++i)
     {
         const LoadingCachedEntry& anEntry = gLoadingCached[i];
-        Image* anImage = CacheImageByPath(anEntry.mPath);
+        Image* anImage = mImageCache.GetImageByPath(anEntry.mPath);
         SetCels(anImage, anEntry.mPath, anEntry.mColumns);
         if (anEntry.mRow < 0)
             mBlessImage = anImage;
@@ -121,7 +121,7 @@ Image* GameApp::LoadImage(const std::string& thePath)
 
 Image* GameApp::LoadPetImage(const std::string& thePath)
 {
-    Image* anImage = CacheImageByPath(thePath);
+    Image* anImage = mImageCache.GetImageByPath(thePath);
     ++mCompletedLoadingThreadTasks;
     MarkTitleScreenDirty();
     return anImage;

@@ -1,5 +1,5 @@
 // Steps of the game application that belong to screens and records made elsewhere: the title
-// screen, the image cache, the profiles, the Board and the dialogs. Until those arrive each
+// screen, the profiles, the Board and the dialogs. Until those arrive each
 // step does nothing, so the application starts, loads and shuts down without them.
 #include "brisklet/shell/GameApp.h"
 
@@ -22,12 +22,6 @@ void GameApp::TitleScreenLoadingComplete() {}
 
 // The profile list, then the current slot's profile.
 void GameApp::ReadProfiles() {}
-
-// The image cache's GetImageByPath; the cache owns what it returns.
-Image* GameApp::CacheImageByPath(const std::string&)
-{
-    return nullptr;
-}
 
 // Takes the Board and the title screen off the widget manager and deletes the title screen,
 // the dialogs still held, the Board and the current profile.
