@@ -1,4 +1,4 @@
-// A game application on the test clock with in-memory images (4 x 3, the path recorded, a
+// A game application on the test clock with in-memory images unless asked otherwise (4 x 3, the path recorded, a
 // chosen path failing), and recording sound and music back ends in place of the real ones.
 #pragma once
 
@@ -79,6 +79,7 @@ public:
     std::mutex mLoadMutex;
     std::vector<std::string> mLoads;
     std::string mFailingPath;
+    bool mInMemoryImages = true; // false: files are read as usual
 
     Ovra::DDImage* GetImage(const std::string& theFileName, bool commitBits) override
     {
@@ -86,6 +87,8 @@ public:
             std::lock_guard<std::mutex> aLock(mLoadMutex);
             mLoads.push_back(theFileName);
         }
+        if (!mInMemoryImages)
+            return GameApp::GetImage(theFileName, commitBits);
         if (theFileName == mFailingPath)
             return nullptr;
         std::vector<uint32_t> aBits(12, 0xFF336699);
