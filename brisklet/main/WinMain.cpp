@@ -1,5 +1,10 @@
 // The program entry: one game application, initialised, run until it shuts down, destroyed.
 #include "brisklet/shell/GameApp.h"
+#include "platform/ddraw/DDrawStandIn.h"
+#include "platform/dsound/DSound.h"
+#include "platform/j2k/J2KCodec.h"
+#include "platform/music/Bass.h"
+#include "platform/music/FMod.h"
 #include "platform/win32/CommandLine.h"
 #include "platform/win32/Modules.h"
 
@@ -16,5 +21,11 @@ int WinMain(HINSTANCE theInstance, HINSTANCE, LPSTR, int)
 int main(int argc, char** argv)
 {
     platform::SetCommandLineArgs(argc, argv);
+    // The system libraries the application loads by name are our stand-ins.
+    platform::RegisterDDrawModule();
+    platform::RegisterDSoundModule();
+    platform::RegisterBassModule();
+    platform::RegisterFModModule();
+    platform::RegisterJ2KCodecModule();
     return WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), 1);
 }
