@@ -13,7 +13,8 @@ namespace Ovra
 {
 const LoadingImageEntry gLoadingImages[LOADING_IMAGE_COUNT] = {
 #define LOADING_IMAGE(PART, ID, PATH, COLUMNS) {#PART[0], PATH, COLUMNS, -1, -1, -1, -1},
-#define LOADING_PET(ID, PATH, GROUP, INDEX, ACTION, SIZE, COLUMNS) {'B', PATH, COLUMNS, GROUP, INDEX, ACTION, SIZE},
+#define LOADING_PET(ID, PATH, GROUP, INDEX, ACTION, SIZE, COLUMNS)                                           \
+    {'B', PATH, COLUMNS, GROUP, INDEX, ACTION, SIZE},
 #define LOADING_CACHED(ID, PATH, COLUMNS)
 #define LOADING_CUSTOMER(ROW, COLUMN, PATH, COLUMNS)
 #define LOADING_SOUND(ID, PATH)
@@ -66,7 +67,8 @@ void GameApp::LoadingThreadProc()
 {
     // Loading starts once the logos are over, or after the wait at most.
     uint32_t aStart = GetTickCount();
-    while (mTitleScreen != nullptr && TitleScreenLogoPhase() > 0 && GetTickCount() - aStart < LOGO_WAIT_MILLIS)
+    while (mTitleScreen != nullptr && TitleScreenLogoPhase() > 0 &&
+           GetTickCount() - aStart < LOGO_WAIT_MILLIS)
     {
         MarkTitleScreenDirty();
         platform::WorkerSleep(LOGO_POLL_MILLIS);
@@ -137,12 +139,23 @@ void GameApp::BuildPetImageName(char* theBuffer, int theGroup, int theIndex, int
     const char* anAction = "";
     switch (theAction)
     {
-    case 0: anAction = "_wait_"; break;
-    case 1: anAction = "_stand_"; break;
-    case 2: anAction = "_bark_"; break;
-    case 10: anAction = "_eat_"; break;
-    case 12: anAction = "_play_"; break;
-    default: break;
+    case 0:
+        anAction = "_wait_";
+        break;
+    case 1:
+        anAction = "_stand_";
+        break;
+    case 2:
+        anAction = "_bark_";
+        break;
+    case 10:
+        anAction = "_eat_";
+        break;
+    case 12:
+        anAction = "_play_";
+        break;
+    default:
+        break;
     }
     static const char* const SIZES[3] = {"S", "M", "L"};
     const char* aSize = theSize >= 0 && theSize <= 2 ? SIZES[theSize] : "";

@@ -56,14 +56,15 @@ TEST_F(GameAppInitTest, BringsUpTheFirstGroupsTheLogoSoundTheOpeningTrackAndTheC
     mApp->Init();
 
     EXPECT_FALSE(mApp->mShutdownRequested);
-    const std::vector<std::string> OPENING = {"unload all", "load 0 Music/Opening.ogg", "fade in 0 0 0.002 0"};
+    const std::vector<std::string> OPENING = {"unload all", "load 0 Music/Opening.ogg",
+                                              "fade in 0 0 0.002 0"};
     EXPECT_EQ(mMusic->mCalls, OPENING);
     EXPECT_EQ(mApp->mCurTrack, 0);
     const std::vector<std::string> LOGO = {"load 55 Sound/quorvin"};
     EXPECT_EQ(mSounds->mCalls, LOGO);
 
-    for (Ovra::MemoryImage* anImage : {Ovra::IMAGE_LOGO1, Ovra::IMAGE_LOGO2, Ovra::IMAGE_LOADING_BG,
-                                       Ovra::IMAGE_LOADING_BAR})
+    for (Ovra::MemoryImage* anImage :
+         {Ovra::IMAGE_LOGO1, Ovra::IMAGE_LOGO2, Ovra::IMAGE_LOADING_BG, Ovra::IMAGE_LOADING_BAR})
         EXPECT_NE(anImage, nullptr);
     ASSERT_NE(Ovra::FONT_DEFAULT, nullptr);
     EXPECT_EQ(mApp->mCursorImages[0], Ovra::IMAGE_CUSTOM_POINTER);

@@ -194,7 +194,8 @@ TEST_F(GameAppLoadingTest, PetImagesComeFromTheImageCacheAndAreFoundThereAgain)
     const size_t aLoads = mApp->mLoads.size();
     Ovra::Image* aPet = mApp->mImageCache.GetImageByPath("Image/cha/char_0018_eat_L");
     EXPECT_EQ(aPet, mApp->mImages[Ovra::IMG_CHAR_0018_EAT_L]);
-    EXPECT_EQ(mApp->mImageCache.GetImageByPath("Artwork/NPC/0006/char_0006_walk"), mApp->mCustomerImages[3][1]);
+    EXPECT_EQ(mApp->mImageCache.GetImageByPath("Artwork/NPC/0006/char_0006_walk"),
+              mApp->mCustomerImages[3][1]);
     EXPECT_EQ(mApp->mImageCache.GetImageByPath("Artwork/fx/FX_bless"), mApp->mBlessImage);
     EXPECT_EQ(mApp->mLoads.size(), aLoads);
     // Part B and D are the cache's: 168 pet strips, the blessing and 48 customer strips.
@@ -204,7 +205,8 @@ TEST_F(GameAppLoadingTest, PetImagesComeFromTheImageCacheAndAreFoundThereAgain)
 TEST_F(GameAppLoadingTest, AMissingImageIsReportedLeftEmptyAndStillCounted)
 {
     std::vector<std::string> aLines;
-    auto aPrevious = platform::SetDebugOutputSink([&aLines](const char* theText) { aLines.push_back(theText); });
+    auto aPrevious =
+        platform::SetDebugOutputSink([&aLines](const char* theText) { aLines.push_back(theText); });
     mApp->mFailingPath = "Image/fx/FX_PetType";
     mApp->LoadingThreadProc();
     platform::SetDebugOutputSink(aPrevious);
@@ -212,7 +214,8 @@ TEST_F(GameAppLoadingTest, AMissingImageIsReportedLeftEmptyAndStillCounted)
     EXPECT_EQ(mApp->mImages[Ovra::IMG_FX_PETTYPE], nullptr);
     EXPECT_NE(mApp->mImages[Ovra::IMG_FX_PETKIND_DOG], nullptr);
     EXPECT_EQ(mApp->mCompletedLoadingThreadTasks, 391);
-    EXPECT_EQ(std::count(aLines.begin(), aLines.end(), std::string("Image missing: Image/fx/FX_PetType\r\n")), 1);
+    EXPECT_EQ(std::count(aLines.begin(), aLines.end(), std::string("Image missing: Image/fx/FX_PetType\r\n")),
+              1);
 }
 
 TEST_F(GameAppLoadingTest, DestructionReleasesTheSoundsAndTheMusicAndFreesEveryImageOnce)

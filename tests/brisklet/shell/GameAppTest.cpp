@@ -85,11 +85,13 @@ TEST_F(GameAppTest, ATrackPlaysOnlyWhenItChangesAndNumbersWithoutAFileStopTheMus
 
 TEST_F(GameAppTest, TheTrackTableNamesTheCountryTracksInCountryOrder)
 {
-    const char* const COUNTRIES[] = {"English", "Spanish", "French", "Italian", "German", "Finland", "Russian", "Greek"};
+    const char* const COUNTRIES[] = {"English", "Spanish", "French",  "Italian",
+                                     "German",  "Finland", "Russian", "Greek"};
     for (int c = 0; c < 8; ++c)
     {
         ASSERT_NE(GameApp::TrackFile(c + 1), nullptr);
-        EXPECT_EQ(std::string(GameApp::TrackFile(c + 1)).rfind(std::string("Music/") + COUNTRIES[c], 0), 0u) << c;
+        EXPECT_EQ(std::string(GameApp::TrackFile(c + 1)).rfind(std::string("Music/") + COUNTRIES[c], 0), 0u)
+            << c;
     }
     EXPECT_STREQ(GameApp::TrackFile(14), "Music/laydee_d.ogg");
     EXPECT_EQ(GameApp::TrackFile(16), nullptr);

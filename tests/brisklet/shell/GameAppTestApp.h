@@ -1,5 +1,5 @@
-// A game application on the test clock with in-memory images unless asked otherwise (4 x 3, the path recorded, a
-// chosen path failing), and recording sound and music back ends in place of the real ones.
+// A game application on the test clock with in-memory images unless asked otherwise (4 x 3, the path
+// recorded, a chosen path failing), and recording sound and music back ends in place of the real ones.
 #pragma once
 
 #include "brisklet/shell/GameApp.h"
