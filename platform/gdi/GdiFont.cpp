@@ -1,6 +1,7 @@
 #include "platform/gdi/GdiFont.h"
 
 #include "platform/win32/CodePage1252.h"
+#include "platform/win32/Files.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <vector>
 
 int32_t MulDiv(int32_t theNumber, int32_t theNumerator, int32_t theDenominator)
 {
@@ -147,6 +149,25 @@ std::optional<FaceChoice> MatchFamily(const std::string& theFamily, bool bold, b
     return aChoice;
 }
 
+// Font files registered for the process, with the family of their first face.
+struct ProcessFont
+{
+    std::string mFile;
+    std::string mFamily;
+    bool mBold = false;
+    bool mItalic = false;
+    int32_t mCount = 0;
+};
+std::vector<ProcessFont> gProcessFonts;
+
+std::optional<FaceChoice> MatchProcessFont(const std::string& theFace)
+{
+    for (const ProcessFont& aFont : gProcessFonts)
+        if (Lower(aFont.mFamily) == Lower(theFace))
+            return FaceChoice{aFont.mFile, 0, aFont.mFamily, aFont.mBold, aFont.mItalic};
+    return std::nullopt;
+}
+
 const char* SubstituteFor(const std::string& theFace)
 {
     for (const FaceSubstitute& anEntry : FACE_SUBSTITUTES)
@@ -229,6 +250,67 @@ void UseSystemFonts()
 
 GdiFont::GdiFont(const LogFont& theLogFont) : mLogFont(theLogFont) {}
 
+} // namespace platform
+
+int32_t AddFontResourceA(const char* theFileName)
+{
+    using namespace platform;
+    if (theFileName == nullptr)
+        return 0;
+    const std::string aFile = ResolvePath(theFileName);
+    std::lock_guard<std::mutex> aLock(gFontLock);
+    for (ProcessFont& aFont : gProcessFonts)
+    {
+        if (aFont.mFile == aFile)
+        {
+            ++aFont.mCount;
+            return 1;
+        }
+    }
+    if (gLibrary == nullptr && FT_Init_FreeType(&gLibrary) != 0)
+    {
+        gLibrary = nullptr;
+        return 0;
+    }
+    FT_Face aFace = nullptr;
+    if (FT_New_Face(gLibrary, aFile.c_str(), 0, &aFace) != 0)
+        return 0;
+    ProcessFont aFont;
+    aFont.mFile = aFile;
+    aFont.mFamily = aFace->family_name != nullptr ? aFace->family_name : "";
+    aFont.mBold = (aFace->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+    aFont.mItalic = (aFace->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+    aFont.mCount = 1;
+    const bool aUsable = FT_IS_SCALABLE(aFace) && !aFont.mFamily.empty();
+    FT_Done_Face(aFace);
+    if (!aUsable)
+        return 0;
+    gProcessFonts.push_back(aFont);
+    return 1;
+}
+
+int32_t RemoveFontResourceA(const char* theFileName)
+{
+    using namespace platform;
+    if (theFileName == nullptr)
+        return 0;
+    const std::string aFile = ResolvePath(theFileName);
+    std::lock_guard<std::mutex> aLock(gFontLock);
+    for (auto anItr = gProcessFonts.begin(); anItr != gProcessFonts.end(); ++anItr)
+    {
+        if (anItr->mFile == aFile)
+        {
+            if (--anItr->mCount == 0)
+                gProcessFonts.erase(anItr);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+namespace platform
+{
+
 GdiFont::~GdiFont()
 {
     if (mFace == nullptr)
@@ -252,7 +334,10 @@ GdiFont* GdiFont::Create(const LogFont& theLogFont)
     if (gLibrary != nullptr)
     {
         if (!aFace.empty())
+        {
+            aCandidates.push_back(MatchProcessFont(aFace));
             aCandidates.push_back(MatchFamily(aFace, aBold, anItalic, true));
+        }
         if (const char* aSubstitute = SubstituteFor(aFace))
             aCandidates.push_back(MatchFamily(aSubstitute, aBold, anItalic, true));
         aCandidates.push_back(MatchFamily(aFace, aBold, anItalic, false));

@@ -24,6 +24,14 @@ int32_t MulDiv(int32_t theNumber, int32_t theNumerator, int32_t theDenominator);
 
 struct FT_FaceRec_;
 
+// A font file made known to this process alone: its faces are found by their family name
+// before the system's fonts. The path goes through the case-insensitive file lookup.
+// Returns the number of faces added (0 when the file holds no usable face); registering a
+// file again counts it once more.
+int32_t AddFontResourceA(const char* theFileName);
+// Undoes one registration; false when the file was not registered.
+int32_t RemoveFontResourceA(const char* theFileName);
+
 namespace platform
 {
 // The screen's vertical resolution (LOGPIXELSY): 96 unless set.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -303,5 +304,36 @@ TEST_F(RestrictedFontsTest, BoldIsSimulatedOnAFaceWithoutABoldStyleOnePixelWider
         return aFull;
     };
     EXPECT_GT(aCount(*aBold), aCount(*aRegular) + 10);
+}
+TEST_F(RestrictedFontsTest, AFontFileRegisteredForTheProcessIsFoundByItsFamilyUntilRemoved)
+{
+    const std::filesystem::path aSource = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    ASSERT_TRUE(std::filesystem::exists(aSource));
+    std::filesystem::create_directories(std::filesystem::path(mDir.Path()) / "fonts");
+    std::filesystem::copy_file(aSource, std::filesystem::path(mDir.Path()) / "fonts" / "Script.ttf");
+    std::ofstream(std::filesystem::path(mDir.Path()) / "fonts" / "notafont.otf") << "plain text";
+    // No folder of fonts: only registered files can give the face.
+    platform::RestrictFontsToDirectories({});
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(MakeFont("DejaVu Sans", -16)->IsOpen());
+
+    // Registered under a name spelled in another case, as the data names files.
+    const std::string aName = mDir.Path() + "/FONTS/script.TTF";
+    EXPECT_EQ(AddFontResourceA(aName.c_str()), 1);
+    EXPECT_EQ(AddFontResourceA((mDir.Path() + "/fonts/notafont.otf").c_str()), 0);
+    EXPECT_EQ(AddFontResourceA((mDir.Path() + "/fonts/absent.otf").c_str()), 0);
+    auto aFont = MakeFont("dejavu sans", -16);
+    ASSERT_TRUE(aFont->IsOpen());
+    EXPECT_EQ(aFont->GetFamilyName(), "DejaVu Sans");
+    EXPECT_GT(aFont->GetTextExtent("abc"), 0);
+
+    // Two registrations need two removals.
+    EXPECT_EQ(AddFontResourceA(aName.c_str()), 1);
+    EXPECT_EQ(RemoveFontResourceA(aName.c_str()), 1);
+    EXPECT_TRUE(MakeFont("DejaVu Sans", -16)->IsOpen());
+    EXPECT_EQ(RemoveFontResourceA(aName.c_str()), 1);
+    EXPECT_FALSE(MakeFont("DejaVu Sans", -16)->IsOpen());
+    EXPECT_EQ(RemoveFontResourceA(aName.c_str()), 0);
+    testing::internal::GetCapturedStderr();
 }
 } // namespace

@@ -1,0 +1,94 @@
+// The game application: the framework's application object with the game's identity, its
+// start-up ("Init" and "TitleScreen" groups, the logo sound, the opening track, the title
+// screen, the profiles), the loading procedure that fills the game's images and sounds on
+// the loading thread, and the music tracks. The rest of the game reaches the shared game
+// objects through it.
+// Sources: GameApp.cpp (construction, Init, hand-overs, destruction), GameAppLoading.cpp
+// (the loading procedure and the pet image names), GameAppMusic.cpp (the track table),
+// GameAppSeams.cpp (the steps that wait for the title screen, the Board, the dialogs and
+// the profiles).
+#pragma once
+
+#include "brisklet/shell/ImageCache.h"
+#include "brisklet/shell/LoadingList.h"
+#include "ovraappframework/app/OvraAppBase.h"
+
+#include <climits>
+#include <string>
+
+class User;
+
+namespace Ovra
+{
+class Board;
+class Image;
+class ImageFont;
+class InputNameDialog;
+class StartGameDialog;
+class SysFont;
+class TitleScreen;
+class YesNoDlg;
+
+constexpr int NUM_PLAYER_SLOTS = 5;
+constexpr int NUM_MUSIC_TRACKS = 21;
+// mCurTrack before the first request: no number a caller passes.
+constexpr int NO_TRACK = INT_MIN;
+
+class GameApp : public OvraAppBase
+{
+public:
+    SysFont* mScriptFont;
+    int mCurTrack;
+    Image* mBlessImage; // the image cache's
+    YesNoDlg* mYesNoDlg;
+    StartGameDialog* mStartGameDialog;
+    TitleScreen* mTitleScreen;
+    Board* mBoard;
+    User* mUser;
+    ImageCache mImageCache;
+    std::string mPlayerNames[NUM_PLAYER_SLOTS];
+    int mCurPlayer;
+    ImageFont* mSummaryFont;
+    // Parts A and C are owned here; part B belongs to the image cache.
+    Image* mImages[LOADING_IMAGE_COUNT];
+    Image* mCustomerImages[CUSTOMER_ROWS][CUSTOMER_STRIPS]; // the image cache's
+    InputNameDialog* mInputNameDialog;
+
+    GameApp();
+    ~GameApp() override;
+
+    void Init() override;
+    void LoadingThreadCompleted() override;
+    void LoadingThreadProc() override;
+    void PlaySample(int theSoundId) override;
+    using OvraAppBase::PlaySample;
+
+    static GameApp* GetApp();
+
+    // The keeper's 35 images lead part A.
+    Image* KeeperImage(int theIndex) const { return mImages[IMG_CHAR_0001 + theIndex]; }
+
+    Image* LoadImage(const std::string& thePath);
+    Image* LoadPetImage(const std::string& thePath);
+    // theBuffer holds at least 100 characters.
+    static void BuildPetImageName(char* theBuffer, int theGroup, int theIndex, int theAction, int theSize);
+    // The file of a track 0..20; null for 16 and for any other number.
+    static const char* TrackFile(int theTrack);
+    void PlayTrack(int theTrack);
+
+protected:
+    // Steps that other parts of the game fill in (GameAppSeams.cpp).
+    void CreateTitleScreen();
+    int TitleScreenLogoPhase();
+    void MarkTitleScreenDirty();
+    void TitleScreenLoadingComplete();
+    void ReadProfiles();
+    void ReleaseScreensAndProfile();
+
+private:
+    // Init's failure path: the resource error ends the process.
+    void FailResources();
+    // Sets the cel grid of an image of the lists; a missing image is reported once.
+    void SetCels(Image* theImage, const char* thePath, int theColumns);
+};
+} // namespace Ovra
