@@ -190,6 +190,10 @@ void OvraAppBase::ReplayDemoCommands()
                 int aX = mDemoMouseX;
                 int aY = mDemoMouseY;
                 mWidgetManager->RemapMouse(aX, aY);
+                // Routed as the window code routes a live button message: a move to its
+                // position first, which drags the captured widget while a button is held.
+                // The stream writes no move when the position is unchanged.
+                mWidgetManager->MouseMove(aX, aY);
                 if (isDown)
                     mWidgetManager->MouseDown(aX, aY, aCode);
                 else

@@ -178,6 +178,7 @@ TEST_F(DemoInputTest, ReplayFeedsTheWidgetManagerAtTheRecordedUpdates)
     };
     At(0, Mouse(WM_MOUSEMOVE, 100, 100));
     At(0, Mouse(WM_LBUTTONDOWN, 100, 100));
+    At(2, Mouse(WM_MOUSEMOVE, 110, 95));
     At(2, Mouse(WM_LBUTTONUP, 110, 95));
     At(3, Mouse(WM_LBUTTONDBLCLK, 110, 95));
     At(3, Mouse(WM_LBUTTONUP, 110, 95));
@@ -189,6 +190,11 @@ TEST_F(DemoInputTest, ReplayFeedsTheWidgetManagerAtTheRecordedUpdates)
     At(7, Msg(WM_KEYDOWN, 0x41));
     At(7, Msg(WM_CHAR, 'a'));
     At(7, Msg(WM_KEYUP, 0x41));
+    // A screen-mode switch while recording: full screen at 60 Hz.
+    mApp.mUpdateCount = 20;
+    mApp.mWindowed = false;
+    mApp.mRefreshRate = 60;
+    mApp.RecordVideoData();
     mApp.mUpdateCount = 30;
     mApp.DemoRecordCursorInWindow(false);
     // A character in the wide form, as other writers may store it: its low byte is typed.
@@ -205,22 +211,32 @@ TEST_F(DemoInputTest, ReplayFeedsTheWidgetManagerAtTheRecordedUpdates)
     Log aLog;
     ovratest::InputLogWidget aWidget(&mApp, &aLog);
     ovratest::PlayRecording(mApp);
+    mApp.mWindowed = true;
+    mApp.mRefreshRate = 100;
     std::vector<int> aStates;
+    std::vector<int> aVideo;
     for (int i = 0; i < 60 && !mApp.mShuttingDown; ++i)
     {
         mApp.ReplayDemoCommands();
         if (mApp.mUpdateCount == 31)
             aStates.push_back(mApp.mWindowMinimized * 10 + mApp.mAppActive);
+        if (mApp.mUpdateCount == 19 || mApp.mUpdateCount == 20)
+            aVideo.push_back(mApp.mWindowed * 1000 + mApp.mRefreshRate);
         mApp.UpdateStep();
     }
 
+    // Each button is routed as the window code routes its message: a move to the position
+    // first, which drags while a button is held, so a release drags even where it pressed.
     EXPECT_EQ(aLog, (Log{"0 MouseMove(100,100)", "0 MouseDown(100,100,1)", "2 MouseDrag(110,95)",
-                         "2 MouseUp(110,95,1)", "3 MouseDown(110,95,2)", "3 MouseUp(110,95,1)",
-                         "4 MouseMove(400,300)", "4 MouseDown(400,300,-1)", "4 MouseUp(400,300,-1)",
-                         "5 MouseDown(400,300,3)", "5 MouseUp(400,300,3)", "6 MouseWheel(-2)", "7 KeyDown(65)",
-                         "7 KeyChar(97)", "7 KeyUp(65)", "30 MouseLeave", "30 KeyChar(233)"}));
+                         "2 MouseDrag(110,95)", "2 MouseUp(110,95,1)", "3 MouseDown(110,95,2)",
+                         "3 MouseDrag(110,95)", "3 MouseUp(110,95,1)", "4 MouseMove(400,300)",
+                         "4 MouseDown(400,300,-1)", "4 MouseDrag(400,300)", "4 MouseUp(400,300,-1)",
+                         "5 MouseDown(400,300,3)", "5 MouseDrag(400,300)", "5 MouseUp(400,300,3)",
+                         "6 MouseWheel(-2)", "7 KeyDown(65)", "7 KeyChar(97)", "7 KeyUp(65)", "30 MouseLeave",
+                         "30 KeyChar(233)"}));
     EXPECT_FALSE(mApp.mCursorInWindow);
     EXPECT_EQ(aStates, (std::vector<int>{10}));
+    EXPECT_EQ(aVideo, (std::vector<int>{1100, 60})) << "the video data comes before update 21";
     // The close at update 32 shut the run down; the key press after it never came.
     EXPECT_TRUE(mApp.mShuttingDown);
     EXPECT_EQ(mApp.mUpdateCount, 32);

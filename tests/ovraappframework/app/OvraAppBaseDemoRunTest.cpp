@@ -1,21 +1,24 @@
 // A scripted run recorded through Init and Start, then played back from its file with
 // another start tick: everything the game saw must come again at the same updates.
-// Input enters through DemoRecordMessage and a stand-in for the window code's handling of
-// queued messages, one update after another.
-#include "TestApp.h"
+// Input is posted to the real main window on SDL's dummy driver, one update after another,
+// and takes the application's own path: window procedure, queue, queued-message handling.
+#include "WindowFixture.h"
 
 #include "tests/ovraappframework/app/DemoStream.h"
 
 #include "ovraappframework/foundation/MTRand.h"
+#include "platform/sdl/SdlWindow.h"
 #include "platform/win32/CommandLine.h"
 #include "platform/win32/CrtRand.h"
 #include "platform/win32/Events.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/Registry.h"
+#include "platform/win32/Screen.h"
 #include "platform/win32/VirtualKeys.h"
 #include "tests/ovraappframework/app/InputLogWidget.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -45,12 +48,20 @@ public:
 
     void Add(const std::string& theText) { mLog->push_back(std::to_string(mUpdateCount) + " " + theText); }
 
-    // The window code's display start takes the video data.
-    void MakeWindow() override { RecordVideoData(); }
-    // No display here to present to, nor to recover.
-    void PresentFrame(TRectangle<int>*) override {}
     void LoadingThreadProc() override { WaitForSingleObject(mLoadingGate, INFINITE); }
     void LoadingThreadCompleted() override { Add("loading completed"); }
+    void GotFocus() override { Add("app GotFocus"); }
+    void LostFocus() override { Add("app LostFocus"); }
+    void Mute(bool autoMute) override
+    {
+        Add(autoMute ? "Mute(auto)" : "Mute");
+        OvraAppBase::Mute(autoMute);
+    }
+    void Unmute(bool autoMute) override
+    {
+        Add(autoMute ? "Unmute(auto)" : "Unmute");
+        OvraAppBase::Unmute(autoMute);
+    }
 
     void UpdateFraction(float) override
     {
@@ -66,110 +77,80 @@ public:
             RunScript();
     }
 
-    // The queued messages of the recorded run, handled as the window code would.
-    void Feed(UINT theMessage, WPARAM theWParam, LPARAM theLParam = 0)
+    // Handled, and recorded, before the next update.
+    void Post(UINT theMessage, WPARAM theWParam, LPARAM theLParam = 0)
     {
-        DeferredMessage aMsg{mHWnd, theMessage, theWParam, theLParam};
-        DemoRecordMessage(aMsg);
-        int x = GET_X_LPARAM(theLParam);
-        int y = GET_Y_LPARAM(theLParam);
-        mWidgetManager->RemapMouse(x, y);
-        switch (theMessage)
-        {
-        case WM_MOUSEMOVE:
-            mWidgetManager->MouseMove(x, y);
-            break;
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-        case WM_RBUTTONDOWN:
-            mWidgetManager->MouseMove(x, y);
-            mWidgetManager->MouseDown(x, y, theMessage == WM_LBUTTONDOWN ? 1 : theMessage == WM_RBUTTONDOWN ? -1 : 2);
-            break;
-        case WM_LBUTTONUP:
-        case WM_RBUTTONUP:
-            mWidgetManager->MouseMove(x, y);
-            mWidgetManager->MouseUp(x, y, theMessage == WM_LBUTTONUP ? 1 : -1);
-            break;
-        case WM_MOUSEWHEEL:
-            mWidgetManager->MouseWheel(GET_WHEEL_DELTA_WPARAM(theWParam) / WHEEL_DELTA);
-            break;
-        case WM_KEYDOWN:
-            mWidgetManager->KeyDown(static_cast<int>(theWParam));
-            break;
-        case WM_KEYUP:
-            mWidgetManager->KeyUp(static_cast<int>(theWParam));
-            break;
-        case WM_CHAR:
-            mWidgetManager->KeyChar(static_cast<char>(theWParam));
-            break;
-        case WM_ACTIVATEAPP:
-            mAppActive = theWParam != 0;
-            break;
-        case WM_SIZE:
-            if (!mShuttingDown && (theWParam == SIZE_MINIMIZED) != mWindowMinimized)
-            {
-                mWindowMinimized = theWParam == SIZE_MINIMIZED;
-                if (mWindowMinimized)
-                    Mute(true);
-                else
-                    Unmute(true);
-            }
-            break;
-        case WM_CLOSE:
-            mClosedByUser = true;
-            Shutdown();
-            break;
-        default:
-            break;
-        }
+        PostMessageA(mHWnd, theMessage, theWParam, theLParam);
+    }
+    void PostMouse(UINT theMessage, int x, int y, WPARAM theButtons = 0)
+    {
+        Post(theMessage, theButtons, MAKELPARAM(x, y));
     }
 
+    // The pointer's screen position for the step timer's inside check.
+    void PointerAt(int x, int y)
+    {
+        POINT aPoint = {x, y};
+        ClientToScreen(mHWnd, &aPoint);
+        platform::SetFakeCursorPos(&aPoint);
+    }
+
+    // Mouse input as the event translator makes it: a move to a new position comes as its
+    // own message and a button message carries the position of the last move.
     void RunScript()
     {
         switch (mUpdateCount)
         {
         case 2:
-            Feed(WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
+            PostMouse(WM_MOUSEMOVE, 100, 100);
             break;
         case 3:
-            Feed(WM_MOUSEMOVE, 0, MAKELPARAM(110, 104));
+            PostMouse(WM_MOUSEMOVE, 110, 104);
             break;
         case 4:
-            Feed(WM_MOUSEMOVE, 0, MAKELPARAM(700, 500));
+            PostMouse(WM_MOUSEMOVE, 700, 500);
             break;
         case 5:
-            Feed(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(700, 500));
+            PostMouse(WM_LBUTTONDOWN, 700, 500, MK_LBUTTON);
             break;
         case 6:
-            Feed(WM_LBUTTONUP, 0, MAKELPARAM(701, 502));
+            PostMouse(WM_MOUSEMOVE, 701, 502, MK_LBUTTON);
+            PostMouse(WM_LBUTTONUP, 701, 502);
+            break;
+        case 7:
+            // A move that goes nowhere: nothing recorded, nothing for the widgets.
+            PostMouse(WM_MOUSEMOVE, 701, 502);
             break;
         case 8:
-            Feed(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, 300));
-            Feed(WM_LBUTTONUP, 0, MAKELPARAM(300, 300));
-            Feed(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(300, 300));
-            Feed(WM_LBUTTONUP, 0, MAKELPARAM(300, 300));
+            PostMouse(WM_MOUSEMOVE, 300, 300);
+            PostMouse(WM_LBUTTONDOWN, 300, 300, MK_LBUTTON);
+            PostMouse(WM_LBUTTONUP, 300, 300);
+            PostMouse(WM_LBUTTONDBLCLK, 300, 300, MK_LBUTTON);
+            PostMouse(WM_LBUTTONUP, 300, 300);
             break;
         case 9:
-            Feed(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(320, 310));
-            Feed(WM_RBUTTONUP, 0, MAKELPARAM(320, 310));
-            Feed(WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<uint32_t>(-WHEEL_DELTA) << 16));
+            PostMouse(WM_MOUSEMOVE, 320, 310);
+            PostMouse(WM_RBUTTONDOWN, 320, 310, MK_RBUTTON);
+            PostMouse(WM_RBUTTONUP, 320, 310);
+            Post(WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<uint32_t>(-WHEEL_DELTA) << 16));
             break;
         case 11:
-            Feed(WM_KEYDOWN, 'A');
-            Feed(WM_CHAR, 'a');
-            Feed(WM_KEYUP, 'A');
+            Post(WM_KEYDOWN, 'A');
+            Post(WM_CHAR, 'a');
+            Post(WM_KEYUP, 'A');
+            Post(WM_CHAR, 0xE9);
             break;
         case 13:
-            Feed(WM_ACTIVATEAPP, 0);
+            Post(WM_ACTIVATEAPP, 0);
             break;
         case 14:
-            Feed(WM_ACTIVATEAPP, 1);
+            Post(WM_ACTIVATEAPP, 1);
             break;
         case 16:
-            Feed(WM_SIZE, SIZE_MINIMIZED);
+            Post(WM_SIZE, SIZE_MINIMIZED);
             break;
         case 18:
-            Feed(WM_SIZE, SIZE_RESTORED);
+            Post(WM_SIZE, SIZE_RESTORED);
             break;
         case 20:
             // The loading ends now; its completion is handled by the next update.
@@ -177,11 +158,19 @@ public:
             while (!mLoadingThreadCompleted)
                 std::this_thread::yield();
             break;
+        case 26:
+            // The step timer finds the pointer gone.
+            PointerAt(-50, 300);
+            break;
+        case 28:
+            PointerAt(500, 400);
+            PostMouse(WM_MOUSEMOVE, 500, 400);
+            break;
         case 30:
             SetEvent(mJob);
             break;
         case LAST_UPDATE:
-            Feed(WM_CLOSE, 0);
+            Post(WM_CLOSE, 0);
             break;
         default:
             break;
@@ -189,7 +178,8 @@ public:
     }
 };
 
-// The game: draws random numbers every update and asks for demo-aware answers.
+// The game: logs every call the widget manager makes on it, draws random numbers every
+// update and asks for demo-aware answers.
 class GameWidget : public InputLogWidget
 {
 public:
@@ -197,42 +187,11 @@ public:
     std::string mLevelPath;
     int mAssertOffset = 0;
 
-    int mLastX = -1;
-    int mLastY = -1;
-
     GameWidget(RunApp* theApp, Log* theLog) : InputLogWidget(theApp, theLog), mRunApp(theApp) {}
 
-    // The window code moves the mouse for every mouse message, the stream only when the
-    // position changed: moves that go nowhere are left out of the log.
-    bool Moved(int x, int y)
-    {
-        bool aMoved = x != mLastX || y != mLastY;
-        mLastX = x;
-        mLastY = y;
-        return aMoved;
-    }
-    using InputLogWidget::MouseDown;
-    using InputLogWidget::MouseUp;
-    void MouseMove(int x, int y) override
-    {
-        if (Moved(x, y))
-            InputLogWidget::MouseMove(x, y);
-    }
-    void MouseDrag(int x, int y) override
-    {
-        if (Moved(x, y))
-            InputLogWidget::MouseDrag(x, y);
-    }
-    void MouseDown(int x, int y, int theClickCount) override
-    {
-        Moved(x, y);
-        InputLogWidget::MouseDown(x, y, theClickCount);
-    }
-    void MouseUp(int x, int y, int theClickCount) override
-    {
-        Moved(x, y);
-        InputLogWidget::MouseUp(x, y, theClickCount);
-    }
+    void MouseEnter() override { Add("MouseEnter"); }
+    void GotFocus() override { Add("GotFocus"); }
+    void LostFocus() override { Add("LostFocus"); }
 
     void Update() override
     {
@@ -271,17 +230,16 @@ public:
     }
 };
 
-class DemoRunTest : public AppTest
+class DemoRunTest : public WindowEnvTest
 {
 protected:
-    TempDir mWork{true};
     int mAssertOffset = 0;
 
     void TearDown() override
     {
         const char* const aNone[] = {"game"};
         platform::SetCommandLineArgs(1, aNone);
-        AppTest::TearDown();
+        WindowEnvTest::TearDown();
     }
 
     // Runs the application from Init to its destruction with the given options.
@@ -302,7 +260,10 @@ protected:
             anApp->mRegistryKey = "Ostrel\\DemoRun";
             anApp->mWidth = 800;
             anApp->mHeight = 600;
+            // A played demo takes the recording's screen mode.
+            anApp->mWindowed = std::string(theMode) == "-record";
             anApp->Init();
+            anApp->PointerAt(400, 300);
             auto aGame = std::make_unique<GameWidget>(anApp.get(), &aLog);
             // Init made the program's folder the working directory.
             aGame->mLevelPath = mWork / "level.txt";
@@ -310,7 +271,9 @@ protected:
             anApp->Start();
             aGame.reset();
             aLog.push_back("end " + std::to_string(anApp->mUpdateCount) + " playing " +
-                           std::to_string(anApp->mDemoPlaying) + " seed " + std::to_string(anApp->mRandomSeed));
+                           std::to_string(anApp->mDemoPlaying) + " seed " +
+                           std::to_string(anApp->mRandomSeed) + " windowed " +
+                           std::to_string(anApp->mWindowed));
         }
         CloseHandle(aGate);
         CloseHandle(aJob);
@@ -350,9 +313,21 @@ TEST_F(DemoRunTest, APlayedRunRepeatsTheRecordedOne)
     };
     EXPECT_TRUE(Has("2 MouseMove(100,100)"));
     EXPECT_TRUE(Has("3 MouseMove(110,104)"));
+    EXPECT_TRUE(Has("5 MouseDown(700,500,1)"));
+    EXPECT_TRUE(Has("6 MouseUp(701,502,1)"));
+    EXPECT_FALSE(Has("7 MouseMove(701,502)"));
     EXPECT_TRUE(Has("8 MouseDown(300,300,2)"));
+    EXPECT_TRUE(Has("8 MouseDrag(300,300)")) << "a release where the button went down drags first";
+    EXPECT_TRUE(Has("9 MouseDown(320,310,-1)"));
     EXPECT_TRUE(Has("9 MouseWheel(-1)"));
     EXPECT_TRUE(Has("11 KeyChar(97)"));
+    EXPECT_TRUE(Has("11 KeyChar(233)"));
+    EXPECT_TRUE(Has("13 LostFocus"));
+    EXPECT_TRUE(Has("14 GotFocus"));
+    EXPECT_TRUE(Has("16 Mute(auto)"));
+    EXPECT_TRUE(Has("18 GotFocus"));
+    EXPECT_TRUE(Has("26 MouseLeave"));
+    EXPECT_TRUE(Has("28 MouseEnter"));
     EXPECT_TRUE(Has("10 score written 1"));
     EXPECT_TRUE(Has("12 score read 1 1234"));
     EXPECT_TRUE(Has("15 level read 1 level one"));
@@ -361,7 +336,8 @@ TEST_F(DemoRunTest, APlayedRunRepeatsTheRecordedOne)
     EXPECT_TRUE(Has("22 clock recorded clock"));
     EXPECT_TRUE(Has("31 job done"));
     EXPECT_FALSE(Has("17 rand")) << "a minimised window updates no widgets";
-    EXPECT_EQ(aRecorded.back(), "end " + std::to_string(LAST_UPDATE) + " playing 0 seed " + std::to_string(START_TICK));
+    EXPECT_EQ(aRecorded.back(), "end " + std::to_string(LAST_UPDATE) + " playing 0 seed " +
+                                    std::to_string(START_TICK) + " windowed 1");
 
     // Played with another start tick, the job done and the loading gate open from the start.
     std::map<std::string, std::string> aBefore = Snapshot();
@@ -371,7 +347,12 @@ TEST_F(DemoRunTest, APlayedRunRepeatsTheRecordedOne)
     Log aRecordedBody(aRecorded.begin(), aRecorded.end() - 1);
     Log aPlayedBody(aPlayed.begin(), aPlayed.end() - 1);
     EXPECT_EQ(aPlayedBody, aRecordedBody);
-    EXPECT_EQ(aPlayed.back(), "end " + std::to_string(LAST_UPDATE) + " playing 1 seed " + std::to_string(START_TICK));
+    // The job, signalled from the start, is seen done at the recorded update only.
+    EXPECT_EQ(std::count_if(aPlayed.begin(), aPlayed.end(),
+                            [](const std::string& theEntry) { return theEntry.ends_with("job done"); }),
+              1);
+    EXPECT_EQ(aPlayed.back(), "end " + std::to_string(LAST_UPDATE) + " playing 1 seed " +
+                                  std::to_string(START_TICK) + " windowed 1");
     EXPECT_EQ(Snapshot(), aBefore);
     EXPECT_TRUE(mBoxes.Boxes().empty());
 }
@@ -387,7 +368,8 @@ TEST_F(DemoRunTest, APlaybackThatDivergesEndsThereAndRunsOn)
     DebugOutputCatcher anOutput;
     Log aPlayed = Run("-play", true, true);
     EXPECT_NE(anOutput.Text().find("Demo playback diverged: anInt == theInt\n"), std::string::npos);
-    EXPECT_EQ(aPlayed.back(), "end " + std::to_string(LAST_UPDATE + 20) + " playing 0 seed " + std::to_string(START_TICK));
+    EXPECT_EQ(aPlayed.back(), "end " + std::to_string(LAST_UPDATE + 20) + " playing 0 seed " +
+                                  std::to_string(START_TICK) + " windowed 1");
     auto aUpTo24 = [](const Log& theLog) {
         Log aPart;
         for (const std::string& anEntry : theLog)

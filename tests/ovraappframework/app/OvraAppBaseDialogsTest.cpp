@@ -9,8 +9,11 @@
 #include "ovraappframework/widgets/DialogButton.h"
 #include "ovraappframework/widgets/WidgetManager.h"
 #include "platform/ddraw/NullPresenter.h"
+#include "platform/win32/VirtualKeys.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 using namespace Ovra;
@@ -352,7 +355,7 @@ TEST_F(AppDialogsTest, MessageBoxesAreOwnedByTheWindowAndBracketedByThePopup)
     EXPECT_EQ(aBoxes[4].mWideCaption, u"Fehler \u2717");
 }
 
-TEST_F(AppDialogsTest, AfterABoxTheTimeInItIsDroppedAndTheMouseCaptureReleased)
+TEST_F(AppDialogsTest, AfterABoxTheTimeInItIsDroppedAndNoKeyOrMouseCaptureIsHeld)
 {
     struct Case
     {
@@ -381,6 +384,12 @@ TEST_F(AppDialogsTest, AfterABoxTheTimeInItIsDroppedAndTheMouseCaptureReleased)
         mApp->mWidgetManager->MouseMove(10, 10);
         mApp->mWidgetManager->MouseDown(10, 10, 1);
         ASSERT_EQ(mApp->mWidgetManager->mDownButtons, 1);
+        // Keys held when the box came up; their releases go to the box, not to the game.
+        mApp->mWidgetManager->KeyDown('W');
+        mApp->mWidgetManager->KeyDown(VK_SHIFT);
+        mApp->mCtrlDown = true;
+        mApp->mAltDown = true;
+        ASSERT_TRUE(mApp->mWidgetManager->mKeyDown['W']);
         mApp->mShuttingDown = aCase.mShuttingDown;
 
         // Three seconds pass in the box.
@@ -396,6 +405,11 @@ TEST_F(AppDialogsTest, AfterABoxTheTimeInItIsDroppedAndTheMouseCaptureReleased)
 
         EXPECT_EQ(mApp->mWidgetManager->mDownButtons, 0) << aCase.mName;
         EXPECT_EQ(mApp->mWidgetManager->mLastDownWidget, nullptr) << aCase.mName;
+        EXPECT_EQ(std::count(std::begin(mApp->mWidgetManager->mKeyDown), std::end(mApp->mWidgetManager->mKeyDown), true),
+                  0)
+            << aCase.mName;
+        EXPECT_FALSE(mApp->mCtrlDown) << aCase.mName;
+        EXPECT_FALSE(mApp->mAltDown) << aCase.mName;
         mApp->mShuttingDown = false;
         EXPECT_EQ(UpdatesUntilIdle(), 0) << aCase.mName;
         mApp->mWidgetManager->RemoveWidget(&aCaptured);

@@ -93,12 +93,11 @@ inline void RecordDefault(HWND, UINT theMessage, WPARAM, LPARAM)
     DefaultProcessed().push_back(theMessage);
 }
 
-class WindowTest : public AppTest
+// The headless window environment alone, for tests that make their own application.
+class WindowEnvTest : public AppTest
 {
 protected:
     TempDir mWork{true};
-    std::unique_ptr<WindowApp> mApp;
-    LoggingWidget mWidget;
 
     void SetUp() override
     {
@@ -111,17 +110,34 @@ protected:
         platform::SetFakeWorkArea(&anArea);
         platform::SetDefWindowProcObserver(&RecordDefault);
         DefaultProcessed().clear();
+    }
+
+    void TearDown() override
+    {
+        platform::SetDefWindowProcObserver(nullptr);
+        platform::SetFakeCursorPos(nullptr);
+        platform::SetFakeWorkArea(nullptr);
+        platform::ResetDDrawStandIn();
+        AppTest::TearDown();
+    }
+};
+
+class WindowTest : public WindowEnvTest
+{
+protected:
+    std::unique_ptr<WindowApp> mApp;
+    LoggingWidget mWidget;
+
+    void SetUp() override
+    {
+        WindowEnvTest::SetUp();
         NewApp();
     }
 
     void TearDown() override
     {
         DropApp();
-        platform::SetDefWindowProcObserver(nullptr);
-        platform::SetFakeCursorPos(nullptr);
-        platform::SetFakeWorkArea(nullptr);
-        platform::ResetDDrawStandIn();
-        AppTest::TearDown();
+        WindowEnvTest::TearDown();
     }
 
     // A windowed 800 x 600 application, not yet initialised.
