@@ -11,6 +11,7 @@
 
 #include "brisklet/shell/ImageCache.h"
 #include "brisklet/shell/LoadingList.h"
+#include "brisklet/shell/ProfileStore.h"
 #include "ovraappframework/app/OvraAppBase.h"
 
 #include <climits>
@@ -53,6 +54,7 @@ public:
     Image* mImages[LOADING_IMAGE_COUNT];
     Image* mCustomerImages[CUSTOMER_ROWS][CUSTOMER_STRIPS]; // the image cache's
     InputNameDialog* mInputNameDialog;
+    ProfileStore mProfiles{this, this, &mImageCache};
 
     GameApp();
     ~GameApp() override;
@@ -75,6 +77,12 @@ public:
     // The file of a track 0..20; null for 16 and for any other number.
     static const char* TrackFile(int theTrack);
     void PlayTrack(int theTrack);
+
+    // The profile files (see ProfileStore).
+    bool LoadPlayerList(int* theCurPlayer, std::string* thePlayerNames);
+    bool SavePlayerList(int theCurPlayer, const std::string* thePlayerNames);
+    bool LoadUser(int theSlot, const std::string* thePlayerNames, User** theUser);
+    bool SaveUser(int theSlot, const User& theUser);
 
 protected:
     // Steps that other parts of the game fill in (GameAppSeams.cpp).

@@ -1,29 +1,78 @@
-// Steps of the game application that belong to screens and records made elsewhere: the title
-// screen, the profiles, the Board and the dialogs. Until those arrive each
-// step does nothing, so the application starts, loads and shuts down without them.
+// The game application's steps for the title screen and the profiles. The Board and the
+// dialogs are not built yet: their steps stay empty until they arrive.
 #include "brisklet/shell/GameApp.h"
+
+#include "brisklet/shell/TitleScreen.h"
+#include "brisklet/shell/User.h"
+#include "ovraappframework/widgets/WidgetManager.h"
 
 namespace Ovra
 {
-// The title screen, resized to the whole window and added to the widget manager.
-void GameApp::CreateTitleScreen() {}
-
-// The title screen's logo phase: 2 and 1 while the logos show, 0 on the loading screen.
-int GameApp::TitleScreenLogoPhase()
+void GameApp::CreateTitleScreen()
 {
-    return 0;
+    mTitleScreen = new TitleScreen(this);
+    mTitleScreen->Resize(0, 0, mWidth, mHeight);
+    mWidgetManager->AddWidget(mTitleScreen);
 }
 
-// Redraws the progress bar.
-void GameApp::MarkTitleScreenDirty() {}
+// 2 and 1 while the logos show, 0 on the loading screen.
+int GameApp::TitleScreenLogoPhase()
+{
+    return mTitleScreen != nullptr ? mTitleScreen->mLogoPhase.load() : 0;
+}
 
-// The title screen's LoadingComplete, then a redraw.
-void GameApp::TitleScreenLoadingComplete() {}
+void GameApp::MarkTitleScreenDirty()
+{
+    if (mTitleScreen != nullptr)
+        mTitleScreen->MarkDirty();
+}
+
+void GameApp::TitleScreenLoadingComplete()
+{
+    if (mTitleScreen == nullptr)
+        return;
+    mTitleScreen->LoadingComplete();
+    mTitleScreen->MarkDirty();
+}
 
 // The profile list, then the current slot's profile.
-void GameApp::ReadProfiles() {}
+void GameApp::ReadProfiles()
+{
+    LoadPlayerList(&mCurPlayer, mPlayerNames);
+    LoadUser(mCurPlayer, mPlayerNames, &mUser);
+}
 
-// Takes the Board and the title screen off the widget manager and deletes the title screen,
-// the dialogs still held, the Board and the current profile.
-void GameApp::ReleaseScreensAndProfile() {}
+bool GameApp::LoadPlayerList(int* theCurPlayer, std::string* thePlayerNames)
+{
+    return mProfiles.LoadPlayerList(theCurPlayer, thePlayerNames);
+}
+
+bool GameApp::SavePlayerList(int theCurPlayer, const std::string* thePlayerNames)
+{
+    return mProfiles.SavePlayerList(theCurPlayer, thePlayerNames);
+}
+
+bool GameApp::LoadUser(int theSlot, const std::string* thePlayerNames, User** theUser)
+{
+    return mProfiles.LoadUser(theSlot, thePlayerNames, theUser);
+}
+
+bool GameApp::SaveUser(int theSlot, const User& theUser)
+{
+    return mProfiles.SaveUser(theSlot, theUser);
+}
+
+// The Board and the dialogs join here once they exist.
+void GameApp::ReleaseScreensAndProfile()
+{
+    if (mTitleScreen != nullptr)
+    {
+        if (mWidgetManager != nullptr && mTitleScreen->mParent != nullptr)
+            mWidgetManager->RemoveWidget(mTitleScreen);
+        delete mTitleScreen;
+        mTitleScreen = nullptr;
+    }
+    delete mUser;
+    mUser = nullptr;
+}
 } // namespace Ovra

@@ -4,6 +4,8 @@
 // the main thread uses it afterwards.
 #pragma once
 
+#include "brisklet/shell/ItemImageSource.h"
+
 #include <map>
 #include <string>
 
@@ -13,7 +15,7 @@ class Image;
 class OvraAppBase;
 } // namespace Ovra
 
-class ImageCache
+class ImageCache : public ItemImageSource
 {
 public:
     typedef std::map<int, Ovra::Image*> ImageMap;
@@ -26,13 +28,13 @@ public:
     ImageCache(const ImageCache&) = delete;
     ImageCache& operator=(const ImageCache&) = delete;
     // Deletes the images it loaded; runs while the application's display still exists.
-    ~ImageCache();
+    ~ImageCache() override;
 
     void Init(Ovra::OvraAppBase* theApp);
 
     // The image held under theId, else thePath loaded and kept under theId; null when the
     // file cannot be loaded (nothing is kept then, so the next request tries again).
-    Ovra::Image* GetImage(int theId, const std::string& thePath);
+    Ovra::Image* GetImage(int theId, const std::string& thePath) override;
     Ovra::Image* GetImageByPath(const std::string& thePath);
     // As GetImageByPath, also giving the entry's key (-1 when the file cannot be loaded).
     Ovra::Image* FindOrLoadByPath(int* theId, const std::string& thePath);

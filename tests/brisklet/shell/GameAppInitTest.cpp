@@ -1,8 +1,13 @@
 // Start-up on the sample data's "Init" and "TitleScreen" groups, without a window, and its
 // failure when a group cannot load.
 #include "tests/brisklet/shell/GameAppTestApp.h"
+#include "tests/brisklet/shell/FakeItemImages.h"
 
 #include "brisklet/resources/Resources.h"
+#include "brisklet/shell/TitleScreen.h"
+#include "brisklet/shell/User.h"
+#include "ovraappframework/widgets/HyperlinkWidget.h"
+#include "ovraappframework/widgets/WidgetManager.h"
 
 #include <filesystem>
 
@@ -96,5 +101,72 @@ TEST_F(GameAppInitTest, AGroupThatCannotLoadShowsTheResourceErrorAndEndsTheRun)
     EXPECT_TRUE(mSounds->mCalls.empty());
     EXPECT_EQ(mApp->mCursorImages[0], nullptr);
     EXPECT_FALSE(mApp->mCustomCursors);
+}
+
+TEST_F(GameAppInitTest, TheTitleScreenCoversTheWindowInTheWidgetManagerAndWaitsOnItsLogos)
+{
+    mApp->Init();
+
+    Ovra::TitleScreen* aTitle = mApp->mTitleScreen;
+    ASSERT_NE(aTitle, nullptr);
+    EXPECT_EQ(aTitle->mParent, mApp->mWidgetManager);
+    EXPECT_EQ(aTitle->mX, 0);
+    EXPECT_EQ(aTitle->mY, 0);
+    EXPECT_EQ(aTitle->mWidth, 800);
+    EXPECT_EQ(aTitle->mHeight, 600);
+    EXPECT_EQ(aTitle->mLogoPhase.load(), 2);
+    EXPECT_FALSE(aTitle->mContinueLink->mVisible);
+}
+
+TEST_F(GameAppInitTest, LoadingCompletionShowsTheLinkUnlessTheRunIsEnding)
+{
+    mApp->Init();
+    Ovra::TitleScreen* aTitle = mApp->mTitleScreen;
+    ASSERT_NE(aTitle, nullptr);
+
+    mApp->mShutdownRequested = true;
+    mApp->LoadingThreadCompleted();
+    EXPECT_FALSE(aTitle->mContinueLink->mVisible);
+
+    mApp->mShutdownRequested = false;
+    mApp->LoadingThreadCompleted();
+    EXPECT_TRUE(aTitle->mContinueLink->mVisible);
+    EXPECT_FALSE(aTitle->mContinueLink->mDisabled);
+    EXPECT_EQ(mApp->mNumLoadingThreadTasks, Ovra::TitleScreen::COMPLETED_LOADING_TASKS);
+}
+
+TEST_F(GameAppInitTest, WithoutProfilesANewPlayerStartsInSlotZero)
+{
+    mApp->Init();
+
+    EXPECT_EQ(mApp->mCurPlayer, 0);
+    for (const std::string& aName : mApp->mPlayerNames)
+        EXPECT_EQ(aName, "");
+    ASSERT_NE(mApp->mUser, nullptr);
+    EXPECT_EQ(mApp->mUser->mIsNewUser, 1);
+    EXPECT_EQ(mApp->mUser->mScore, 0);
+}
+
+TEST_F(GameAppInitTest, SavedProfilesBringBackTheCurrentSlotAndItsPlayer)
+{
+    const std::string NAMES[Ovra::NUM_PLAYER_SLOTS] = {"Ann", "", "Bo", "", ""};
+    ASSERT_TRUE(mApp->SavePlayerList(2, NAMES));
+    {
+        FakeItemImages anItemImages;
+        User aUser(mApp.get(), &anItemImages);
+        aUser.mIsNewUser = 0;
+        aUser.mScore = 4321;
+        ASSERT_TRUE(mApp->SaveUser(2, aUser));
+    }
+
+    mApp->Init();
+
+    EXPECT_EQ(mApp->mCurPlayer, 2);
+    EXPECT_EQ(mApp->mPlayerNames[0], "Ann");
+    EXPECT_EQ(mApp->mPlayerNames[2], "Bo");
+    ASSERT_NE(mApp->mUser, nullptr);
+    EXPECT_EQ(mApp->mUser->mName, "Bo");
+    EXPECT_EQ(mApp->mUser->mScore, 4321);
+    EXPECT_EQ(mApp->mUser->mIsNewUser, 0);
 }
 } // namespace
