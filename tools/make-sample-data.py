@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Makes the game's sample data set: the resource manifest, font descriptors with their glyph
-strips, placeholder images, and a pak archive of the same files (main.pak in the folder).
+strips, placeholder images, every image and sound of the game's loading lists (taken from
+brisklet/shell/LoadingList.def), and a pak archive of the same files (main.pak in the folder).
 Same bytes on every run: fixed drawings, fixed compression, fixed file times."""
 
 import argparse
+import math
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -242,6 +245,57 @@ def item_image(number):
     return png_bytes(c)
 
 
+# The loading lists: images as (path, cel columns), sounds as paths; paths carry no extension.
+LOADING_LIST = os.path.join(ROOT, "brisklet", "shell", "LoadingList.def")
+LOADING_ENTRY = re.compile(r'^LOADING_(IMAGE|PET|CACHED|CUSTOMER|SOUND)\((.*)\)\s*$', re.M)
+# The logo sound, loaded at start-up beside the lists.
+LOGO_SOUND = "Sound/quorvin"
+CEL_SIZE = 16
+SOUND_RATE = 22050
+SOUND_SAMPLES = SOUND_RATE // 10
+
+
+def loading_lists():
+    with open(LOADING_LIST, encoding="ascii") as f:
+        text = f.read()
+    images, sounds = {}, []
+    for kind, args in LOADING_ENTRY.findall(text):
+        path = re.search(r'"([^"]*)"', args).group(1)
+        if kind == "SOUND":
+            sounds.append(path)
+        else:
+            images[path] = max(images.get(path, 0), int(args.rsplit(",", 1)[1]))
+    return images, sounds
+
+
+def loading_image(path, columns):
+    """One 16 x 16 cel per column: a tinted disc whose dot turns with the cel."""
+    cels = max(columns, 1)
+    tint = 0xFF000000 | (zlib.crc32(path.encode("ascii")) & 0x7F7F7F) | 0x404040
+    c = Canvas(CEL_SIZE * cels, CEL_SIZE)
+    half = CEL_SIZE // 2
+    for cel in range(cels):
+        x = cel * CEL_SIZE
+        c.fill_ellipse(x + half, half, half - 1, half - 1, 0xFF202020)
+        c.fill_ellipse(x + half, half, half - 2, half - 2, tint)
+        angle = 2 * math.pi * cel / cels
+        c.fill_rect(x + half - 1 + round(4 * math.cos(angle)), half - 1 + round(4 * math.sin(angle)), 3, 3,
+                    0xFFFFFFFF)
+    return png_bytes(c)
+
+
+def wav_bytes(path):
+    """A tenth of a second of a tone with a fade-out, 16-bit mono; the pitch comes from the path."""
+    pitch = 220 + zlib.crc32(path.encode("ascii")) % 660
+    samples = bytearray()
+    for i in range(SOUND_SAMPLES):
+        level = 8000 * (SOUND_SAMPLES - i) // SOUND_SAMPLES
+        samples += struct.pack("<h", int(level * math.sin(2 * math.pi * pitch * i / SOUND_RATE)))
+    fmt = struct.pack("<HHIIHH", 1, 1, SOUND_RATE, SOUND_RATE * 2, 2, 16)
+    body = b"WAVE" + b"fmt " + struct.pack("<I", len(fmt)) + fmt + b"data" + struct.pack("<I", len(samples)) + samples
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
 def manifest(fonts):
     lines = ["<ResourceManifest>", '  <Resources id="Init">']
     for resource_id, base in fonts:
@@ -283,6 +337,11 @@ def main():
     write(out, "properties/resources.xml", manifest(fonts))
     for number in range(1, NUM_REWARD_ITEMS + 1):
         write(out, "Image/Item/item%d.png" % number, item_image(number))
+    images, sounds = loading_lists()
+    for path, columns in sorted(images.items()):
+        write(out, path + ".png", loading_image(path, columns))
+    for path in sorted(set(sounds + [LOGO_SOUND])):
+        write(out, path + ".wav", wav_bytes(path))
 
     if args.pakpack:
         archive = os.path.join(out, "main.pak")

@@ -62,8 +62,11 @@ TEST(SampleDataGeneratorTest, TwoRunsWriteIdenticalFiles)
     ASSERT_EQ(RunGenerator(aDir / "two"), 0);
     std::map<std::string, uint64_t> aFirst = Checksums(aDir / "one");
     EXPECT_EQ(aFirst, Checksums(aDir / "two"));
-    // 17 fonts of two files each, 8 images, the manifest, 62 item pictures and the archive.
-    EXPECT_EQ(aFirst.size(), 17u * 2 + 8 + 1 + 62 + 1);
+    // 17 fonts of two files each, 8 images, the manifest, 62 item pictures, the loading
+    // lists' 436 distinct images and 44 distinct sounds, the logo sound and the archive.
+    EXPECT_EQ(aFirst.size(), 17u * 2 + 8 + 1 + 62 + 436 + 44 + 1 + 1);
+    EXPECT_EQ(aFirst.count("Image/cha/char_0001_wait.png"), 1u);
+    EXPECT_EQ(aFirst.count("Sound/quorvin.wav"), 1u);
     EXPECT_EQ(aFirst.count("main.pak"), 1u);
     EXPECT_EQ(aFirst.count("properties/resources.xml"), 1u);
 }
