@@ -339,7 +339,9 @@ def main():
         write(out, "Image/Item/item%d.png" % number, item_image(number))
     images, sounds = loading_lists()
     for path, columns in sorted(images.items()):
-        write(out, path + ".png", loading_image(path, columns))
+        # Some list entries name their ".png"; the others are found by the loader's extensions.
+        name = path if path.endswith(".png") else path + ".png"
+        write(out, name, loading_image(path, columns))
     for path in sorted(set(sounds + [LOGO_SOUND])):
         write(out, path + ".wav", wav_bytes(path))
 

@@ -9,7 +9,9 @@
 #include "ovraappframework/widgets/HyperlinkWidget.h"
 #include "ovraappframework/widgets/WidgetManager.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <set>
 
 using namespace ovratest;
 
@@ -168,5 +170,52 @@ TEST_F(GameAppInitTest, SavedProfilesBringBackTheCurrentSlotAndItsPlayer)
     EXPECT_EQ(mApp->mUser->mName, "Bo");
     EXPECT_EQ(mApp->mUser->mScore, 4321);
     EXPECT_EQ(mApp->mUser->mIsNewUser, 0);
+}
+
+// The start-up and the whole loading procedure on the generated sample data: every listed
+// file is there with its cel columns as the width's multiple.
+TEST_F(GameAppInitTest, LoadsEveryListedFileOfTheSampleDataAndThenShowsTheLink)
+{
+    mApp->Init();
+    ASSERT_FALSE(mApp->mShutdownRequested);
+    ASSERT_NE(mApp->mTitleScreen, nullptr);
+    // The logos are over: the loading thread starts at once.
+    mApp->mTitleScreen->mLogoPhase = 0;
+    mSounds->mCalls.clear();
+
+    mApp->LoadingThreadProc();
+    mApp->LoadingThreadCompleted();
+
+    EXPECT_EQ(mApp->mCompletedLoadingThreadTasks, 391);
+    for (int i = 0; i < Ovra::LOADING_IMAGE_COUNT; ++i)
+    {
+        const Ovra::LoadingImageEntry& e = Ovra::gLoadingImages[i];
+        Ovra::Image* anImage = mApp->mImages[i];
+        ASSERT_NE(anImage, nullptr) << e.mPath;
+        int aColumns = e.mColumns > 0 ? e.mColumns : 1;
+        EXPECT_EQ(anImage->mNumCols, aColumns) << e.mPath;
+        EXPECT_GT(anImage->mWidth, 0) << e.mPath;
+        EXPECT_EQ(anImage->mWidth % aColumns, 0) << e.mPath;
+    }
+    ASSERT_NE(mApp->mBlessImage, nullptr);
+    for (const auto& aRow : mApp->mCustomerImages)
+        for (Ovra::Image* anImage : aRow)
+            ASSERT_NE(anImage, nullptr);
+
+    std::set<int> anIds;
+    for (const std::string& aCall : mSounds->mCalls)
+    {
+        int anId = -1;
+        char aPath[256] = {};
+        ASSERT_EQ(sscanf(aCall.c_str(), "load %d %255[^\n]", &anId, aPath), 2) << aCall;
+        EXPECT_TRUE(anIds.insert(anId).second) << aCall;
+        EXPECT_TRUE(std::filesystem::exists(mDir / (std::string(aPath) + ".wav"))) << aPath;
+    }
+    EXPECT_EQ(anIds.size(), 52u);
+    for (int anId : {16, 17, 38, 55})
+        EXPECT_EQ(anIds.count(anId), 0u) << anId;
+    EXPECT_TRUE(std::filesystem::exists(mDir / "Sound/quorvin.wav"));
+
+    EXPECT_TRUE(mApp->mTitleScreen->mContinueLink->mVisible);
 }
 } // namespace
