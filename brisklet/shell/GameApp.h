@@ -5,8 +5,8 @@
 // objects through it.
 // Sources: GameApp.cpp (construction, Init, hand-overs, destruction), GameAppLoading.cpp
 // (the loading procedure and the pet image names), GameAppMusic.cpp (the track table),
-// GameAppSeams.cpp (the steps that wait for the title screen, the Board, the dialogs and
-// the profiles).
+// GameAppSeams.cpp (the title screen, the profiles, and the steps that wait for the Board
+// and the dialogs).
 #pragma once
 
 #include "brisklet/shell/ImageCache.h"
