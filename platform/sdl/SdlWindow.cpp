@@ -634,7 +634,7 @@ HWND WindowFromPoint(POINT thePoint)
         if (aWindow->mSdlWindow && aWindow->mSdlWindow == aFocus)
         {
             POINT aPoint = thePoint;
-            RECT aClient;
+            RECT aClient{};
             ScreenToClient(aWindow, &aPoint);
             GetClientRect(aWindow, &aClient);
             if (aPoint.x >= 0 && aPoint.y >= 0 && aPoint.x < aClient.right && aPoint.y < aClient.bottom)
