@@ -451,6 +451,8 @@ public:
     void DemoRecordMessage(const DeferredMessage& theMsg);
     void WriteDemoUpdateDelta();
     bool ReadNextDemoCommand(bool required);
+    // Recording: the header of the long command theCmdNum at the current update.
+    void WriteDemoLongHeader(int theCmdNum);
     // Recording: the header of a long command and its result bit.
     void WriteDemoResultCommand(int theCmdNum, bool theResult);
     // Playing: reads the header of the long command theCmdNum due now and its result bit.

@@ -70,29 +70,23 @@ bool OvraAppBase::ReadNextDemoCommand(bool required)
     return aDue;
 }
 
-void OvraAppBase::WriteDemoResultCommand(int theCmdNum, bool theResult)
+void OvraAppBase::WriteDemoLongHeader(int theCmdNum)
 {
     WriteDemoUpdateDelta();
     mDemoBuffer.WriteNumBits(0, 1);
     mDemoBuffer.WriteNumBits(theCmdNum, DEMO_LONG_CMD_BITS);
+}
+
+void OvraAppBase::WriteDemoResultCommand(int theCmdNum, bool theResult)
+{
+    WriteDemoLongHeader(theCmdNum);
     mDemoBuffer.WriteNumBits(theResult ? 1 : 0, 1);
 }
 
 bool OvraAppBase::ReadDemoResultCommand(int theCmdNum, const char* theCheck, bool* theResult)
 {
-    if (!ReadNextDemoCommand(true))
+    if (!ReadDemoLongCommand(theCmdNum, theCheck))
         return false;
-    if (mDemoIsShortCmd)
-    {
-        DemoDiverged("!mDemoIsShortCmd");
-        return false;
-    }
-    if (mDemoCmdNum != theCmdNum)
-    {
-        DemoDiverged(theCheck);
-        return false;
-    }
-    mDemoNeedsHeader = true;
     if (!DemoHasBits(1, "result bit"))
         return false;
     *theResult = mDemoBuffer.ReadNumBits(1, false) > 0;
@@ -136,18 +130,14 @@ void OvraAppBase::DemoRecordCursorInWindow(bool isInside)
 {
     if (!mDemoRecording || mShuttingDown)
         return;
-    WriteDemoUpdateDelta();
-    mDemoBuffer.WriteNumBits(0, 1);
-    mDemoBuffer.WriteNumBits(isInside ? DEMO_CURSOR_ENTERED : DEMO_CURSOR_LEFT, DEMO_LONG_CMD_BITS);
+    WriteDemoLongHeader(isInside ? DEMO_CURSOR_ENTERED : DEMO_CURSOR_LEFT);
 }
 
 void OvraAppBase::DemoSyncBuffer(Buffer* theBuffer)
 {
     if (mDemoRecording)
     {
-        WriteDemoUpdateDelta();
-        mDemoBuffer.WriteNumBits(0, 1);
-        mDemoBuffer.WriteNumBits(DEMO_SYNC, DEMO_LONG_CMD_BITS);
+        WriteDemoLongHeader(DEMO_SYNC);
         mDemoBuffer.WriteLong(theBuffer->GetDataLen());
         mDemoBuffer.WriteBytes(theBuffer->GetDataPtr(), theBuffer->GetDataLen());
     }
@@ -197,9 +187,7 @@ void OvraAppBase::DemoAssertStringEqual(const std::string& theString)
 {
     if (mDemoRecording)
     {
-        WriteDemoUpdateDelta();
-        mDemoBuffer.WriteNumBits(0, 1);
-        mDemoBuffer.WriteNumBits(DEMO_ASSERT_STRING_EQUAL, DEMO_LONG_CMD_BITS);
+        WriteDemoLongHeader(DEMO_ASSERT_STRING_EQUAL);
         mDemoBuffer.WriteString(theString);
     }
     else if (mDemoPlaying && !mClosedByUser)
@@ -221,9 +209,7 @@ void OvraAppBase::DemoAssertIntEqual(int theInt)
 {
     if (mDemoRecording)
     {
-        WriteDemoUpdateDelta();
-        mDemoBuffer.WriteNumBits(0, 1);
-        mDemoBuffer.WriteNumBits(DEMO_ASSERT_INT_EQUAL, DEMO_LONG_CMD_BITS);
+        WriteDemoLongHeader(DEMO_ASSERT_INT_EQUAL);
         mDemoBuffer.WriteLong(theInt);
     }
     else if (mDemoPlaying && !mClosedByUser)
@@ -301,9 +287,7 @@ bool OvraAppBase::DemoCheckHandle(HANDLE theHandle)
         OVRA_ASSERT(anItr != mHandleToIntMap.end());
         if (anItr != mHandleToIntMap.end())
         {
-            WriteDemoUpdateDelta();
-            mDemoBuffer.WriteNumBits(0, 1);
-            mDemoBuffer.WriteNumBits(DEMO_HANDLE_SIGNALLED, DEMO_LONG_CMD_BITS);
+            WriteDemoLongHeader(DEMO_HANDLE_SIGNALLED);
             mDemoBuffer.WriteLong(anItr->second);
             mHandleToIntMap.erase(anItr);
         }

@@ -12,7 +12,6 @@ namespace Ovra
 {
 namespace
 {
-constexpr int DEMO_LONG_CMD_BITS = 5;
 constexpr int DEMO_COORD_BITS = 12;
 constexpr int DEMO_MAX_COORD = (1 << DEMO_COORD_BITS) - 1;
 constexpr int DEMO_DELTA_COORD_BITS = 6;
@@ -59,12 +58,6 @@ void OvraAppBase::DemoRecordMessage(const DeferredMessage& theMsg)
     if (!mDemoRecording || mShuttingDown)
         return;
 
-    auto aLongHeader = [this](int theCmdNum) {
-        WriteDemoUpdateDelta();
-        mDemoBuffer.WriteNumBits(0, 1);
-        mDemoBuffer.WriteNumBits(theCmdNum, DEMO_LONG_CMD_BITS);
-    };
-
     switch (theMsg.mMessage)
     {
     case WM_MOUSEMOVE:
@@ -94,7 +87,7 @@ void OvraAppBase::DemoRecordMessage(const DeferredMessage& theMsg)
             }
             else
             {
-                aLongHeader(DEMO_MOUSE_MOVE_ABS);
+                WriteDemoLongHeader(DEMO_MOUSE_MOVE_ABS);
                 mDemoBuffer.WriteNumBits(aX, DEMO_COORD_BITS);
                 mDemoBuffer.WriteNumBits(aY, DEMO_COORD_BITS);
             }
@@ -114,21 +107,21 @@ void OvraAppBase::DemoRecordMessage(const DeferredMessage& theMsg)
         break;
     }
     case WM_MOUSEWHEEL:
-        aLongHeader(DEMO_WHEEL);
+        WriteDemoLongHeader(DEMO_WHEEL);
         mDemoBuffer.WriteNumBits(GET_WHEEL_DELTA_WPARAM(theMsg.mWParam) / WHEEL_DELTA, 8);
         break;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        aLongHeader(DEMO_KEY_PRESSED);
+        WriteDemoLongHeader(DEMO_KEY_PRESSED);
         mDemoBuffer.WriteNumBits(static_cast<int>(theMsg.mWParam), 8);
         break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-        aLongHeader(DEMO_KEY_RELEASED);
+        WriteDemoLongHeader(DEMO_KEY_RELEASED);
         mDemoBuffer.WriteNumBits(static_cast<int>(theMsg.mWParam), 8);
         break;
     case WM_CHAR:
-        aLongHeader(DEMO_CHAR_TYPED);
+        WriteDemoLongHeader(DEMO_CHAR_TYPED);
         mDemoBuffer.WriteNumBits(0, 1);
         mDemoBuffer.WriteNumBits(static_cast<int>(theMsg.mWParam), 8);
         break;
@@ -136,18 +129,18 @@ void OvraAppBase::DemoRecordMessage(const DeferredMessage& theMsg)
         // Only the main window's size changes reach the game.
         if (theMsg.mWindow == mHWnd)
         {
-            aLongHeader(DEMO_MINIMIZED);
+            WriteDemoLongHeader(DEMO_MINIMIZED);
             mDemoBuffer.WriteBoolean(theMsg.mWParam == SIZE_MINIMIZED);
         }
         break;
     case WM_CLOSE:
         if (theMsg.mWindow == mHWnd || theMsg.mWindow == mInvisHWnd)
-            aLongHeader(DEMO_WINDOW_CLOSED);
+            WriteDemoLongHeader(DEMO_WINDOW_CLOSED);
         break;
     case WM_ACTIVATEAPP:
         if (theMsg.mWindow == mHWnd)
         {
-            aLongHeader(DEMO_APP_ACTIVATED);
+            WriteDemoLongHeader(DEMO_APP_ACTIVATED);
             mDemoBuffer.WriteNumBits(theMsg.mWParam != 0 ? 1 : 0, 1);
         }
         break;

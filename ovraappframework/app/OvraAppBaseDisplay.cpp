@@ -83,9 +83,7 @@ void OvraAppBase::RecordVideoData()
         mRefreshRate = static_cast<int>(mDDInterface->mRefreshRate);
     if (mDemoRecording)
     {
-        WriteDemoUpdateDelta();
-        mDemoBuffer.WriteNumBits(0, 1);
-        mDemoBuffer.WriteNumBits(DEMO_VIDEO_DATA, 5);
+        WriteDemoLongHeader(DEMO_VIDEO_DATA);
         mDemoBuffer.WriteBoolean(mWindowed);
         mDemoBuffer.WriteByte(static_cast<uint8_t>(mRefreshRate));
     }

@@ -232,9 +232,7 @@ bool OvraAppBase::UpdateStep()
         HandleLoadingCompleted();
         if (mDemoRecording)
         {
-            WriteDemoUpdateDelta();
-            mDemoBuffer.WriteNumBits(0, 1);
-            mDemoBuffer.WriteNumBits(DEMO_LOADING_DONE, 5);
+            WriteDemoLongHeader(DEMO_LOADING_DONE);
         }
     }
 
