@@ -28,9 +28,19 @@ SdlTestWindow::~SdlTestWindow()
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-uint32_t SdlTestWindow::ReadPixel(int32_t theX, int32_t theY) const
+bool GetWindowSurfaceSize(SDL_Window* theWindow, int32_t* theWidth, int32_t* theHeight)
 {
-    SDL_Surface* aSurface = mWindow != nullptr ? SDL_GetWindowSurface(mWindow) : nullptr;
+    SDL_Surface* aSurface = theWindow != nullptr ? SDL_GetWindowSurface(theWindow) : nullptr;
+    if (aSurface == nullptr)
+        return false;
+    *theWidth = aSurface->w;
+    *theHeight = aSurface->h;
+    return true;
+}
+
+uint32_t ReadWindowPixel(SDL_Window* theWindow, int32_t theX, int32_t theY)
+{
+    SDL_Surface* aSurface = theWindow != nullptr ? SDL_GetWindowSurface(theWindow) : nullptr;
     if (aSurface == nullptr || theX < 0 || theY < 0 || theX >= aSurface->w || theY >= aSurface->h)
         return 0;
     const int aBytes = aSurface->format->BytesPerPixel;
