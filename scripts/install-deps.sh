@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libopenjp2-7-dev
-  libsdl2-dev libvorbisidec-dev libopenmpt-dev
+  libsdl2-dev libvorbisidec-dev libvorbis-dev libopenmpt-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev libgmock-dev
   libbenchmark-dev libpixman-1-dev xvfb xauth

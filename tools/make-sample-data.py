@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Makes the game's sample data set: the resource manifest, font descriptors with their glyph
 strips, placeholder images, every image and sound of the game's loading lists (taken from
-brisklet/shell/LoadingList.def), and a pak archive of the same files (main.pak in the folder).
-Same bytes on every run: fixed drawings, fixed compression, fixed file times."""
+brisklet/shell/LoadingList.def), the music tracks (taken from brisklet/shell/MusicTracks.def;
+short Ogg Vorbis tones written by the make-ogg-fixture program) and a pak archive of the same
+files (main.pak in the folder). Same bytes on every run: fixed drawings, fixed compression,
+fixed file times."""
 
 import argparse
 import math
@@ -296,6 +298,30 @@ def wav_bytes(path):
     return b"RIFF" + struct.pack("<I", len(body)) + body
 
 
+# The music tracks by number; entries without a file are skipped.
+MUSIC_TRACKS = os.path.join(ROOT, "brisklet", "shell", "MusicTracks.def")
+MUSIC_ENTRY = re.compile(r'^MUSIC_TRACK\((\d+), (?:"([^"]*)"|nullptr)\)\s*$', re.M)
+TRACK_SECONDS = 2
+# A pentatonic scale over two octaves from 220 Hz, in semitones.
+TRACK_STEPS = [0, 2, 4, 7, 9, 12, 14, 16, 19, 21]
+
+
+def music_tracks():
+    with open(MUSIC_TRACKS, encoding="ascii") as f:
+        text = f.read()
+    entries = MUSIC_ENTRY.findall(text)
+    # Every entry line read, numbered from 0 in order, or the data set would miss tracks.
+    if [int(number) for number, path in entries] != list(range(len(re.findall(r"^MUSIC_TRACK\(", text, re.M)))):
+        raise SystemExit("make-sample-data: %s has an entry out of form or order" % MUSIC_TRACKS)
+    return [path for number, path in entries if path]
+
+
+def track_pitch(path):
+    """A note of the scale, picked by the path."""
+    step = TRACK_STEPS[zlib.crc32(path.encode("ascii")) % len(TRACK_STEPS)]
+    return "%.3f" % (220 * 2 ** (step / 12))
+
+
 def manifest(fonts):
     lines = ["<ResourceManifest>", '  <Resources id="Init">']
     for resource_id, base in fonts:
@@ -321,6 +347,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--out", default=os.path.join(ROOT, "build", "sample-data"))
     parser.add_argument("--pakpack", help="the pak packer; without it no archive is made")
+    parser.add_argument("--oggtone", help="the make-ogg-fixture program; without it no music tracks are made")
     args = parser.parse_args()
 
     out = os.path.abspath(args.out)
@@ -344,6 +371,21 @@ def main():
         write(out, name, loading_image(path, columns))
     for path in sorted(set(sounds + [LOGO_SOUND])):
         write(out, path + ".wav", wav_bytes(path))
+    if args.oggtone:
+        for path in sorted(set(music_tracks())):
+            name = os.path.join(out, *path.split("/"))
+            os.makedirs(os.path.dirname(name), exist_ok=True)
+            try:
+                code = subprocess.run([args.oggtone, name, track_pitch(path), str(TRACK_SECONDS)]).returncode
+            except OSError as error:
+                code = 1
+                print("make-sample-data: %s" % error, file=sys.stderr)
+            if code != 0:
+                print("make-sample-data: making %s failed" % path, file=sys.stderr)
+                return code
+            os.utime(name, (FILE_TIME, FILE_TIME))
+    else:
+        print("make-sample-data: no --oggtone given, so the music tracks are not made", file=sys.stderr)
 
     if args.pakpack:
         archive = os.path.join(out, "main.pak")

@@ -3,33 +3,34 @@
 
 #include "ovraappframework/media/MusicInterface.h"
 
+#include <iterator>
+
 namespace Ovra
 {
 namespace
 {
-const char* const TRACK_FILES[NUM_MUSIC_TRACKS] = {
-    "Music/Opening.ogg",
-    "Music/English_Town_full_mix.ogg",
-    "Music/Spanish_Nights_full_mix.ogg",
-    "Music/French_Country_full_mix.ogg",
-    "Music/Italian_Passion_alternate_mix.ogg",
-    "Music/German_Brass_full_mix.ogg",
-    "Music/Finland_Polka_full_mix.ogg",
-    "Music/Russian_Folk_full_mix.ogg",
-    "Music/Greek_Delight_full_mix.ogg",
-    "Music/[Main Menu UI BG Music] Brown_Sugar_120sec.ogg",
-    "Music/gm_bgm4.ogg",
-    "Music/Map.ogg",
-    "Music/romancandle_b.ogg",
-    "Music/LifeIntro_B.ogg",
-    "Music/laydee_d.ogg",
-    "Music/Edge_of_Sweetness_120sec.ogg",
-    nullptr,
-    "Music/smooth_steel_loop_02.ogg",
-    "Music/smooth_steel_loop_02.ogg",
-    "Music/smooth_steel_loop_02.ogg",
-    "Music/card.ogg",
+const char* const TRACK_FILES[] = {
+#define MUSIC_TRACK(NUMBER, PATH) PATH,
+#include "brisklet/shell/MusicTracks.def"
+#undef MUSIC_TRACK
 };
+
+constexpr int TRACK_NUMBERS[] = {
+#define MUSIC_TRACK(NUMBER, PATH) NUMBER,
+#include "brisklet/shell/MusicTracks.def"
+#undef MUSIC_TRACK
+};
+
+constexpr bool TracksNumberedInOrder()
+{
+    for (size_t i = 0; i < std::size(TRACK_NUMBERS); ++i)
+        if (TRACK_NUMBERS[i] != static_cast<int>(i))
+            return false;
+    return true;
+}
+static_assert(std::size(TRACK_FILES) == NUM_MUSIC_TRACKS && std::size(TRACK_NUMBERS) == NUM_MUSIC_TRACKS &&
+                  TracksNumberedInOrder(),
+              "MusicTracks.def lists the tracks 0 to NUM_MUSIC_TRACKS - 1 in order");
 
 constexpr int SONG_ID = 0;
 constexpr double FADE_IN_SPEED = 0.002;

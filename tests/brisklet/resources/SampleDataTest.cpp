@@ -1,4 +1,5 @@
 #include "brisklet/resources/Resources.h"
+#include "brisklet/shell/GameApp.h"
 #include "tests/ovraappframework/app/TestApp.h"
 
 #include "ovraappframework/foundation/PakInterface.h"
@@ -6,16 +7,20 @@
 #include "ovraappframework/graphics/FontData.h"
 #include "ovraappframework/graphics/MemoryImage.h"
 #include "ovraappframework/media/ResourceManager.h"
+#include "platform/music/MusicBytes.h"
+#include "platform/music/MusicSource.h"
 #include "tools/PakWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace Ovra;
 using namespace ovratest;
@@ -51,7 +56,7 @@ std::map<std::string, uint64_t> Checksums(const std::string& theFolder)
 int RunGenerator(const std::string& theOut)
 {
     std::string aCommand = std::string("\"") + OVRA_PYTHON + "\" \"" + OVRA_SAMPLE_DATA_GENERATOR + "\" --out \"" +
-                           theOut + "\" --pakpack \"" + PAKPACK_PATH + "\"";
+                           theOut + "\" --pakpack \"" + PAKPACK_PATH + "\" --oggtone \"" + OGGTONE_PATH + "\"";
     return std::system(aCommand.c_str());
 }
 
@@ -63,12 +68,51 @@ TEST(SampleDataGeneratorTest, TwoRunsWriteIdenticalFiles)
     std::map<std::string, uint64_t> aFirst = Checksums(aDir / "one");
     EXPECT_EQ(aFirst, Checksums(aDir / "two"));
     // 17 fonts of two files each, 8 images, the manifest, 62 item pictures, the loading
-    // lists' 436 distinct images and 44 distinct sounds, the logo sound and the archive.
-    EXPECT_EQ(aFirst.size(), 17u * 2 + 8 + 1 + 62 + 436 + 44 + 1 + 1);
+    // lists' 436 distinct images and 44 distinct sounds, the logo sound, 18 distinct music
+    // tracks and the archive.
+    EXPECT_EQ(aFirst.size(), 17u * 2 + 8 + 1 + 62 + 436 + 44 + 1 + 18 + 1);
     EXPECT_EQ(aFirst.count("Image/cha/char_0001_wait.png"), 1u);
     EXPECT_EQ(aFirst.count("Sound/quorvin.wav"), 1u);
+    EXPECT_EQ(aFirst.count("Music/[Main Menu UI BG Music] Brown_Sugar_120sec.ogg"), 1u);
     EXPECT_EQ(aFirst.count("main.pak"), 1u);
     EXPECT_EQ(aFirst.count("properties/resources.xml"), 1u);
+}
+
+// Every track of the game's table is a file of the set that the music engine's decoder, picking
+// it by content, plays as sound which starts and ends near silence, so it loops without a click.
+TEST(SampleDataMusicTest, EveryTrackFilePlaysAsALoopableTone)
+{
+    int aFiles = 0;
+    for (int aTrack = 0; aTrack < NUM_MUSIC_TRACKS; ++aTrack)
+    {
+        const char* aFile = GameApp::TrackFile(aTrack);
+        if (aFile == nullptr)
+            continue;
+        SCOPED_TRACE(aFile);
+        ++aFiles;
+        std::unique_ptr<platform::MusicSource> aSource =
+            platform::MusicSource::OpenStream(platform::MusicBytes::OpenFile(SAMPLE_DATA + "/" + aFile));
+        ASSERT_NE(aSource, nullptr);
+        const uint32_t aChannels = aSource->Channels();
+        ASSERT_TRUE(aChannels == 1 || aChannels == 2);
+        std::vector<int16_t> aSamples;
+        std::vector<int16_t> aChunk(4096 * aChannels);
+        while (uint32_t aRead = aSource->Read(aChunk.data(), 4096, false))
+            aSamples.insert(aSamples.end(), aChunk.begin(), aChunk.begin() + aRead * aChannels);
+        // At least a second of sound, clearly audible.
+        EXPECT_GE(aSamples.size(), aSource->Rate() * aChannels);
+        int aPeak = 0;
+        for (int16_t aSample : aSamples)
+            aPeak = std::max(aPeak, std::abs(static_cast<int>(aSample)));
+        EXPECT_GT(aPeak, 3000);
+        ASSERT_FALSE(aSamples.empty());
+        for (uint32_t aChannel = 0; aChannel < aChannels; ++aChannel)
+        {
+            EXPECT_LT(std::abs(aSamples[aChannel]), 300);
+            EXPECT_LT(std::abs(aSamples[aSamples.size() - aChannels + aChannel]), 300);
+        }
+    }
+    EXPECT_EQ(aFiles, NUM_MUSIC_TRACKS - 1);
 }
 
 // Loads the generated manifest and both start-up groups through the real manager, from the
