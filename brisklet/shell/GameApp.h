@@ -78,11 +78,13 @@ public:
     static const char* TrackFile(int theTrack);
     void PlayTrack(int theTrack);
 
-    // The profile files (see ProfileStore).
-    bool LoadPlayerList(int* theCurPlayer, std::string* thePlayerNames);
-    bool SavePlayerList(int theCurPlayer, const std::string* thePlayerNames);
-    bool LoadUser(int theSlot, const std::string* thePlayerNames, User** theUser);
-    bool SaveUser(int theSlot, const User& theUser);
+    // The profile files (see ProfileStore), read into and written from mCurPlayer,
+    // mPlayerNames and mUser; false, reported in the log, when a file could not be used.
+    bool LoadPlayerList();
+    bool SavePlayerList();
+    // mUser becomes the slot's player, or a new player's profile.
+    bool LoadUser(int theSlot);
+    bool SaveUser(int theSlot);
 
 protected:
     // Steps that other parts of the game fill in (GameAppSeams.cpp).

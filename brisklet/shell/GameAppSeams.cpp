@@ -38,28 +38,28 @@ void GameApp::TitleScreenLoadingComplete()
 // The profile list, then the current slot's profile.
 void GameApp::ReadProfiles()
 {
-    LoadPlayerList(&mCurPlayer, mPlayerNames);
-    LoadUser(mCurPlayer, mPlayerNames, &mUser);
+    LoadPlayerList();
+    LoadUser(mCurPlayer);
 }
 
-bool GameApp::LoadPlayerList(int* theCurPlayer, std::string* thePlayerNames)
+bool GameApp::LoadPlayerList()
 {
-    return mProfiles.LoadPlayerList(theCurPlayer, thePlayerNames);
+    return mProfiles.LoadPlayerList(&mCurPlayer, mPlayerNames);
 }
 
-bool GameApp::SavePlayerList(int theCurPlayer, const std::string* thePlayerNames)
+bool GameApp::SavePlayerList()
 {
-    return mProfiles.SavePlayerList(theCurPlayer, thePlayerNames);
+    return mProfiles.SavePlayerList(mCurPlayer, mPlayerNames);
 }
 
-bool GameApp::LoadUser(int theSlot, const std::string* thePlayerNames, User** theUser)
+bool GameApp::LoadUser(int theSlot)
 {
-    return mProfiles.LoadUser(theSlot, thePlayerNames, theUser);
+    return mProfiles.LoadUser(theSlot, mPlayerNames, &mUser);
 }
 
-bool GameApp::SaveUser(int theSlot, const User& theUser)
+bool GameApp::SaveUser(int theSlot)
 {
-    return mProfiles.SaveUser(theSlot, theUser);
+    return mUser != nullptr && mProfiles.SaveUser(theSlot, *mUser);
 }
 
 // The Board and the dialogs join here once they exist.

@@ -205,8 +205,11 @@ bool ProfileStore::LoadUser(int theSlot, const std::string* thePlayerNames, User
     (*theUser)->mName = thePlayerNames[theSlot];
     if (aRead && ReadUser(&aBuffer, *theUser))
         return true;
-    Ovra::OutputDebug("Profile \"%s\" could not be read whole (%d of %d bytes); starting a new profile\n",
-                      aPath.c_str(), aRead ? aBuffer.GetDataLen() : 0, (PROFILE_BITS + 7) / 8);
+    if (!aRead)
+        Ovra::OutputDebug("Profile \"%s\" could not be read; starting a new profile\n", aPath.c_str());
+    else
+        Ovra::OutputDebug("Profile \"%s\" is too short (%d of %d bytes); starting a new profile\n",
+                          aPath.c_str(), aBuffer.GetDataLen(), (PROFILE_BITS + 7) / 8);
     return false;
 }
 

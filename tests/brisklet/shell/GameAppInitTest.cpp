@@ -1,7 +1,7 @@
 // Start-up on the sample data's "Init" and "TitleScreen" groups, without a window, and its
 // failure when a group cannot load.
-#include "tests/brisklet/shell/GameAppTestApp.h"
 #include "tests/brisklet/shell/FakeItemImages.h"
+#include "tests/brisklet/shell/GameAppTestApp.h"
 
 #include "brisklet/resources/Resources.h"
 #include "brisklet/shell/TitleScreen.h"
@@ -9,6 +9,7 @@
 #include "ovraappframework/widgets/HyperlinkWidget.h"
 #include "ovraappframework/widgets/WidgetManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -151,15 +152,22 @@ TEST_F(GameAppInitTest, WithoutProfilesANewPlayerStartsInSlotZero)
 
 TEST_F(GameAppInitTest, SavedProfilesBringBackTheCurrentSlotAndItsPlayer)
 {
+    // Saved from the application's own members, which are then cleared.
     const std::string NAMES[Ovra::NUM_PLAYER_SLOTS] = {"Ann", "", "Bo", "", ""};
-    ASSERT_TRUE(mApp->SavePlayerList(2, NAMES));
-    {
-        FakeItemImages anItemImages;
-        User aUser(mApp.get(), &anItemImages);
-        aUser.mIsNewUser = 0;
-        aUser.mScore = 4321;
-        ASSERT_TRUE(mApp->SaveUser(2, aUser));
-    }
+    FakeItemImages anItemImages;
+    mApp->mCurPlayer = 2;
+    std::copy(std::begin(NAMES), std::end(NAMES), mApp->mPlayerNames);
+    mApp->mUser = new User(mApp.get(), &anItemImages);
+    mApp->mUser->mIsNewUser = 0;
+    mApp->mUser->mScore = 4321;
+    ASSERT_TRUE(mApp->SavePlayerList());
+    ASSERT_TRUE(mApp->SaveUser(2));
+    delete mApp->mUser;
+    mApp->mUser = nullptr;
+    mApp->mCurPlayer = 0;
+    for (std::string& aName : mApp->mPlayerNames)
+        aName.clear();
+    EXPECT_FALSE(mApp->SaveUser(2)) << "no profile to save";
 
     mApp->Init();
 

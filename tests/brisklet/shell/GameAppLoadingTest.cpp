@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <regex>
 #include <set>
 
 using namespace ovratest;
@@ -85,6 +86,18 @@ TEST(LoadingListTest, PartsHoldTheirCountsAndPetEntriesAreTheNamesBuildPetImageN
     }
     EXPECT_EQ(aPetNames.size(), 168u);
     EXPECT_STREQ(gLoadingImages[Ovra::IMG_CHAR_0018_EAT_L].mPath, "Image/cha/char_0018_eat_L");
+    EXPECT_STREQ(gLoadingImages[Ovra::IMG_ITEM_0100].mPath, "Image/Item_0100");
+
+    // Item and character numbers are always four digits.
+    const std::regex NUMBERED("(Item|char)_([0-9]+)");
+    for (int i = 0; i < LOADING_IMAGE_COUNT; ++i)
+    {
+        std::cmatch aMatch;
+        if (std::regex_search(gLoadingImages[i].mPath, aMatch, NUMBERED))
+        {
+            EXPECT_EQ(aMatch[2].length(), 4) << gLoadingImages[i].mPath;
+        }
+    }
     EXPECT_EQ(gLoadingImages[Ovra::IMG_CHAR_0018_EAT_L].mColumns, 10);
 
     // Part D: the blessing strip, then twelve rows of four customer strips.

@@ -5,6 +5,7 @@
 #include "brisklet/shell/TitleScreen.h"
 #include "ovraappframework/graphics/Image.h"
 #include "ovraappframework/media/DSoundManager.h"
+#include "ovraappframework/media/MusicInterface.h"
 #include "ovraappframework/widgets/HyperlinkWidget.h"
 #include "ovraappframework/widgets/WidgetManager.h"
 
@@ -39,6 +40,9 @@ void ExpectCels(const Ovra::Image* theImage, const char* thePath, int theColumns
 TEST_F(HeadlessGameStartTest, LoadsEverythingShowsTheLinkAndShutsDownCleanly)
 {
     auto aGame = std::make_unique<StartedGame>();
+    bool anOpeningPlays = false;
+    aGame->mOnShownAfterLoading = [&](StartedGame& theGame)
+    { anOpeningPlays = theGame.mMusicInterface->IsPlaying(0); };
     aGame->Init();
     ASSERT_FALSE(aGame->mShuttingDown);
     ASSERT_NE(aGame->mHWnd, nullptr);
@@ -52,6 +56,7 @@ TEST_F(HeadlessGameStartTest, LoadsEverythingShowsTheLinkAndShutsDownCleanly)
     EXPECT_TRUE(aGame->mClosedByUser);
     EXPECT_EQ(aGame->mCompletedLoadingThreadTasks, 391);
     EXPECT_EQ(aGame->mCurTrack, 0);
+    EXPECT_TRUE(anOpeningPlays);
 
     for (int i = 0; i < Ovra::LOADING_IMAGE_COUNT; ++i)
         ExpectCels(aGame->mImages[i], Ovra::gLoadingImages[i].mPath, Ovra::gLoadingImages[i].mColumns);

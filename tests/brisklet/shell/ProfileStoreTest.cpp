@@ -198,8 +198,12 @@ TEST_F(ProfileStoreTest, AProfileThatCannotBeReadWholeStartsAsANewPlayer)
     {
         const char* mName;
         int mSize; // -1: no file
+        const char* mLogged;
     };
-    const Case CASES[] = {{"missing", -1}, {"empty", 0}, {"one byte", 1}, {"one byte short", 85}};
+    const Case CASES[] = {{"missing", -1, "player2.dat\" could not be read;"},
+                          {"empty", 0, "player2.dat\" is too short (0 of 86 bytes)"},
+                          {"one byte", 1, "player2.dat\" is too short (1 of 86 bytes)"},
+                          {"one byte short", 85, "player2.dat\" is too short (85 of 86 bytes)"}};
     for (const Case& aCase : CASES)
     {
         SCOPED_TRACE(aCase.mName);
@@ -212,7 +216,7 @@ TEST_F(ProfileStoreTest, AProfileThatCannotBeReadWholeStartsAsANewPlayer)
         ASSERT_NE(mUser, nullptr);
         EXPECT_EQ(mUser->mName, "Cleo");
         EXPECT_EQ(SavedFields(*mUser), SavedFields(aNewUser));
-        EXPECT_NE(mLog.find("player2.dat\" could not be read whole"), std::string::npos) << mLog;
+        EXPECT_NE(mLog.find(aCase.mLogged), std::string::npos) << mLog;
     }
 }
 

@@ -117,10 +117,9 @@ TEST_F(TitleScreenTest, EachLogoFadesInOneStepAndOutTwoStepsWithTheSoundBetween)
         size_t mSounds;
     };
     const Step STEPS[] = {
-        {1, 1, 2, true, 0},     {2, 2, 2, true, 0},    {254, 254, 2, true, 0},
-        {255, 255, 2, false, 0}, {256, 253, 2, false, 0}, {382, 1, 2, false, 0},
-        {383, 0, 1, true, 1},    {384, 1, 1, true, 1},  {638, 255, 1, false, 1},
-        {765, 1, 1, false, 1},   {766, 0, 0, true, 1},  {2000, 0, 0, true, 1},
+        {1, 1, 2, true, 0},      {2, 2, 2, true, 0},    {254, 254, 2, true, 0}, {255, 255, 2, false, 0},
+        {256, 253, 2, false, 0}, {382, 1, 2, false, 0}, {383, 0, 1, true, 1},   {384, 1, 1, true, 1},
+        {638, 255, 1, false, 1}, {765, 1, 1, false, 1}, {766, 0, 0, true, 1},   {2000, 0, 0, true, 1},
     };
     int aDone = 0;
     for (const Step& aStep : STEPS)
@@ -192,11 +191,10 @@ TEST_F(TitleScreenTest, LoadingScreenDrawsTheBarsPartForTheProgress)
         int mWidth;
     };
     const Case CASES[] = {
-        {0, false, 0},   // no bar at all
-        {1, false, 0},   // 0.75 pixels: still none
-        {200, false, 150},
-        {391, false, 293}, // 0.9775 of 300
-        {391, true, 300},  // the total lowered to 380: capped at full
+        {0, false, 0},                        // no bar at all
+        {1, false, 0},                        // 0.75 pixels: still none
+        {200, false, 150}, {391, false, 293}, // 0.9775 of 300
+        {391, true, 300},                     // the total lowered to 380: capped at full
     };
     for (const Case& aCase : CASES)
     {
