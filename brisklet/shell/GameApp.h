@@ -52,6 +52,8 @@ public:
     ImageFont* mSummaryFont;
     // Parts A and C are owned here; part B belongs to the image cache.
     Image* mImages[LOADING_IMAGE_COUNT];
+    // The keeper's 35 images, which lead part A.
+    Image** const mKeeperImages = mImages + IMG_CHAR_0001;
     Image* mCustomerImages[CUSTOMER_ROWS][CUSTOMER_STRIPS]; // the image cache's
     InputNameDialog* mInputNameDialog;
     ProfileStore mProfiles{this, this, &mImageCache};
@@ -66,9 +68,6 @@ public:
     using OvraAppBase::PlaySample;
 
     static GameApp* GetApp();
-
-    // The keeper's 35 images lead part A.
-    Image* KeeperImage(int theIndex) const { return mImages[IMG_CHAR_0001 + theIndex]; }
 
     Image* LoadImage(const std::string& thePath);
     Image* LoadPetImage(const std::string& thePath);

@@ -1,7 +1,7 @@
 #include "brisklet/shell/TitleScreen.h"
 
 #include "brisklet/resources/Resources.h"
-#include "ovraappframework/app/OvraAppBase.h"
+#include "brisklet/shell/GameApp.h"
 #include "ovraappframework/graphics/Font.h"
 #include "ovraappframework/graphics/Graphics.h"
 #include "ovraappframework/graphics/MemoryImage.h"
@@ -9,7 +9,7 @@
 
 namespace Ovra
 {
-TitleScreen::TitleScreen(OvraAppBase* theApp)
+TitleScreen::TitleScreen(GameApp* theApp)
     : mApp(theApp), mContinueLink(nullptr), mAlpha(0), mFadingIn(true), mLogoPhase(2), mBoard(nullptr)
 {
     mContinueLink = new HyperlinkWidget(CONTINUE_LINK_ID, this);
@@ -110,11 +110,7 @@ void TitleScreen::ButtonClicked(int theId)
         HandOverToBoard();
 }
 
-void TitleScreen::BuildBoard()
-{
-}
+void TitleScreen::BuildBoard() {}
 
-void TitleScreen::HandOverToBoard()
-{
-}
+void TitleScreen::HandOverToBoard() {}
 } // namespace Ovra

@@ -15,7 +15,7 @@ namespace Ovra
 class Board;
 class Graphics;
 class HyperlinkWidget;
-class OvraAppBase;
+class GameApp;
 
 class TitleScreen : public Widget, public ButtonListener
 {
@@ -27,7 +27,7 @@ public:
     static constexpr int LOADING_BAR_X = 216;
     static constexpr int LOADING_BAR_Y = 407;
 
-    OvraAppBase* mApp;
+    GameApp* mApp;
     HyperlinkWidget* mContinueLink; // owned
     int mAlpha;                     // opacity of the logo shown, 0 to 255
     bool mFadingIn;
@@ -35,7 +35,7 @@ public:
     std::atomic<int> mLogoPhase;
     Board* mBoard; // built at load completion once the Board exists; null until then
 
-    explicit TitleScreen(OvraAppBase* theApp);
+    explicit TitleScreen(GameApp* theApp);
     ~TitleScreen() override;
 
     void Update() override;

@@ -3,12 +3,16 @@
 // the pet images in the image cache, and the release on destruction.
 #include "tests/brisklet/shell/GameAppTestApp.h"
 
+#include "brisklet/shell/TitleScreen.h"
+
 #include "platform/win32/DebugOutput.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <regex>
 #include <set>
+#include <thread>
 
 using namespace ovratest;
 using Ovra::GameApp;
@@ -167,8 +171,8 @@ TEST_F(GameAppLoadingTest, FillsEveryImageWithItsCelsCountsTheListsAndLoadsTheSo
         EXPECT_EQ(anImage->mNumCols, e.mColumns > 0 ? e.mColumns : 1) << e.mPath;
         EXPECT_EQ(anImage->mNumRows, 1) << e.mPath;
     }
-    EXPECT_EQ(mApp->KeeperImage(34)->mFilePath, "Image/cha/char_0001_walk_LR_45");
-    EXPECT_EQ(mApp->KeeperImage(1)->mNumCols, 20);
+    EXPECT_EQ(mApp->mKeeperImages[34]->mFilePath, "Image/cha/char_0001_walk_LR_45");
+    EXPECT_EQ(mApp->mKeeperImages[1]->mNumCols, 20);
 
     // A path listed twice fills two members with images of their own.
     EXPECT_NE(mApp->mImages[Ovra::IMG_CHAR_0007], mApp->mImages[Ovra::IMG_CHAR_0007_2]);
@@ -242,3 +246,34 @@ TEST_F(GameAppLoadingTest, DestructionReleasesTheSoundsAndTheMusicAndFreesEveryI
     EXPECT_EQ(mMedia->mCalls, EXPECTED);
 }
 } // namespace
+
+// Logos that never end hold the loading back for seven seconds of the clock, no longer.
+TEST_F(GameAppLoadingTest, LogosThatNeverEndHoldTheLoadingBackForSevenSeconds)
+{
+    mApp->mTitleScreen = new Ovra::TitleScreen(mApp.get()); // never updated: its first logo stays
+    uint32_t aStart = timeGetTime();
+    std::atomic<bool> aDone{false};
+    std::thread aLoader(
+        [&]
+        {
+            mApp->LoadingThreadProc();
+            aDone = true;
+        });
+    uint32_t aFirstLoad = 0;
+    while (!aDone)
+    {
+        {
+            std::lock_guard<std::mutex> aLock(mApp->mLoadMutex);
+            if (aFirstLoad == 0 && !mApp->mLoads.empty())
+                aFirstLoad = timeGetTime();
+        }
+        mClock.Advance(10);
+        std::this_thread::yield();
+    }
+    aLoader.join();
+
+    EXPECT_EQ(mApp->mTitleScreen->mLogoPhase.load(), 2);
+    ASSERT_NE(aFirstLoad, 0u);
+    EXPECT_GE(aFirstLoad - aStart, 7000u);
+    EXPECT_EQ(mApp->mCompletedLoadingThreadTasks, 391);
+}

@@ -4,7 +4,7 @@
 #include "brisklet/shell/TitleScreen.h"
 
 #include "brisklet/resources/Resources.h"
-#include "tests/ovraappframework/app/TestApp.h"
+#include "tests/brisklet/shell/GameAppTestApp.h"
 #include "tests/ovraappframework/graphics/ImageTestUtil.h"
 #include "tests/ovraappframework/graphics/TestFont.h"
 
@@ -23,7 +23,7 @@ constexpr uint32_t BLACK = 0xFF000000;
 constexpr uint32_t BACKGROUND_BLUE = 0xFF0000FF;
 constexpr uint32_t BAR_GREEN = 0xFF00FF00;
 
-class SoundApp : public TestApp
+class SoundApp : public TestGameApp
 {
 public:
     std::vector<int> mSamples;

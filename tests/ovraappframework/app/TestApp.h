@@ -143,7 +143,7 @@ protected:
     }
 
     // Runs loop steps until the clock reaches theEnd; returns the updates run.
-    static int RunUntil(TestApp& theApp, uint32_t theEnd)
+    static int RunUntil(Ovra::OvraAppBase& theApp, uint32_t theEnd)
     {
         int aStart = theApp.mUpdateCount;
         while (static_cast<int32_t>(timeGetTime() - theEnd) < 0)
