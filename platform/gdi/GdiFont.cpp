@@ -64,6 +64,8 @@ struct FaceSubstitute
 const FaceSubstitute FACE_SUBSTITUTES[] = {
     {"Arial Unicode MS", "DejaVu Sans"},
     {"Tahoma", "DejaVu Sans"},
+    // The game's script face, when its font file is not there.
+    {"Brush Script Std", "DejaVu Serif"},
 };
 
 struct FaceChoice

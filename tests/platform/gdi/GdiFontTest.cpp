@@ -78,6 +78,7 @@ TEST(GdiFontTest, MissingFacesTakeTheirSubstitutesAndPresentFacesThemselves)
         {"Tahoma", FW_NORMAL, "DejaVu Sans"},
         {"tahoma", FW_BOLD, "DejaVu Sans"},
         {"Arial Unicode MS", FW_NORMAL, "DejaVu Sans"},
+        {"Brush Script Std", FW_NORMAL, "DejaVu Serif"},
         {"DejaVu Serif", FW_NORMAL, "DejaVu Serif"},
         {"DejaVu Sans Mono", FW_BOLD, "DejaVu Sans Mono"},
     };
