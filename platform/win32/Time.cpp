@@ -54,7 +54,8 @@ void MonotonicClock::Sleep(uint32_t theMilliseconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(theMilliseconds));
 }
 
-FakeClock::FakeClock(uint32_t theStartTick, int64_t theFrequency) : mTick(theStartTick), mFrequency(theFrequency)
+FakeClock::FakeClock(uint32_t theStartTick, int64_t theFrequency)
+    : mTick(theStartTick), mFrequency(theFrequency)
 {
 }
 
@@ -98,7 +99,15 @@ void FakeClock::WorkerSleep(uint32_t theMilliseconds, const std::atomic<bool>* t
 {
     std::unique_lock<std::mutex> aLock(mMutex);
     const uint64_t anEnd = mElapsedMs + theMilliseconds;
+    ++mSleepingWorkers;
     mAdvanced.wait(aLock, [&] { return mElapsedMs >= anEnd || (theCancel != nullptr && theCancel->load()); });
+    --mSleepingWorkers;
+}
+
+int FakeClock::SleepingWorkers() const
+{
+    std::lock_guard<std::mutex> aLock(mMutex);
+    return mSleepingWorkers;
 }
 
 void FakeClock::WakeWorkers()

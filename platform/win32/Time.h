@@ -60,6 +60,9 @@ public:
     void SetTick(uint32_t theTick);
     void SetFrequency(int64_t theFrequency);
     uint64_t SleptMilliseconds() const;
+    // Threads now waiting in WorkerSleep. A test that advances the clock for a worker waits
+    // for it to be asleep first, so the advance counts toward that sleep.
+    int SleepingWorkers() const;
 
 private:
     mutable std::mutex mMutex;
@@ -68,6 +71,7 @@ private:
     int64_t mFrequency;
     uint64_t mElapsedMs = 0;
     uint64_t mSlept = 0;
+    int mSleepingWorkers = 0;
 };
 
 // The clock in use; a MonotonicClock unless replaced. Passing null restores it.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 TEST(FakeClockTest, DrivesTicksCountersAndSleep)
@@ -16,8 +17,8 @@ TEST(FakeClockTest, DrivesTicksCountersAndSleep)
     DWORD aStart = GetTickCount();
     Sleep(40);
     DWORD anEnd = GetTickCount();
-    EXPECT_LT(anEnd, aStart);        // wrapped
-    EXPECT_EQ(anEnd - aStart, 40u);  // the difference is still right
+    EXPECT_LT(anEnd, aStart);       // wrapped
+    EXPECT_EQ(anEnd - aStart, 40u); // the difference is still right
     EXPECT_EQ(aClock.SleptMilliseconds(), 40u);
 
     LARGE_INTEGER aFrequency, aCount;
@@ -29,6 +30,30 @@ TEST(FakeClockTest, DrivesTicksCountersAndSleep)
     aClock.SetFrequency(0); // no high-resolution counter
     EXPECT_FALSE(QueryPerformanceFrequency(&aFrequency));
     EXPECT_FALSE(QueryPerformanceCounter(&aCount));
+    platform::SetClock(nullptr);
+}
+
+// A worker wakes once the clock has moved its time on, and is counted while it waits.
+TEST(FakeClockTest, WorkersSleepUntilTheClockHasMovedOn)
+{
+    platform::FakeClock aClock(1000);
+    platform::SetClock(&aClock);
+    std::atomic<bool> aWoke{false};
+    std::thread aWorker(
+        [&]
+        {
+            platform::WorkerSleep(20);
+            aWoke = true;
+        });
+    while (aClock.SleepingWorkers() == 0)
+        std::this_thread::yield();
+    aClock.Advance(19);
+    EXPECT_EQ(aClock.SleepingWorkers(), 1);
+    EXPECT_FALSE(aWoke);
+    aClock.Advance(1);
+    aWorker.join();
+    EXPECT_TRUE(aWoke);
+    EXPECT_EQ(aClock.SleepingWorkers(), 0);
     platform::SetClock(nullptr);
 }
 
@@ -51,10 +76,13 @@ TEST(ThreadsTest, IdsAreStableAndDistinctAndPrioritiesRemembered)
     DWORD anOther = 0;
     int anOtherPriority = 99;
     EXPECT_TRUE(SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST));
-    std::thread([&] {
-        anOther = GetCurrentThreadId();
-        anOtherPriority = GetThreadPriority(GetCurrentThread());
-    }).join();
+    std::thread(
+        [&]
+        {
+            anOther = GetCurrentThreadId();
+            anOtherPriority = GetThreadPriority(GetCurrentThread());
+        })
+        .join();
     EXPECT_NE(anOther, 0u);
     EXPECT_NE(anOther, aMain);
     EXPECT_EQ(anOtherPriority, THREAD_PRIORITY_NORMAL);

@@ -26,15 +26,19 @@ HWND Window()
 constexpr uint32_t CURSOR_COLOR = 0xFFFF0000;
 constexpr uint32_t SCREEN_COLOR = 0x00102030;
 
-// Waits, without moving the fake clock, until the cursor thread has made theCount passes.
+// Waits, without moving the fake clock, until the cursor thread has made theCount passes
+// and sleeps again, so that the next advance of the clock counts toward its next pass.
 ::testing::AssertionResult WaitForPasses(TestApp& theApp, uint32_t theCount)
 {
+    auto& aClock = static_cast<platform::FakeClock&>(platform::GetClock());
     auto aGiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (theApp.mCursorThreadPasses < theCount)
+    while (theApp.mCursorThreadPasses < theCount ||
+           (theApp.mCursorThreadRunning && aClock.SleepingWorkers() == 0))
     {
         if (std::chrono::steady_clock::now() > aGiveUp)
-            return ::testing::AssertionFailure() << "the cursor thread made " << theApp.mCursorThreadPasses.load()
-                                                 << " passes, not " << theCount;
+            return ::testing::AssertionFailure()
+                   << "the cursor thread made " << theApp.mCursorThreadPasses.load() << " passes, not "
+                   << theCount;
         std::this_thread::yield();
     }
     return ::testing::AssertionSuccess();
@@ -97,7 +101,8 @@ protected:
         ASSERT_EQ(aSurface->Lock(nullptr, &aDesc, DDLOCK_WAIT, nullptr), DD_OK);
         for (uint32_t y = 0; y < aDesc.dwHeight; ++y)
         {
-            auto* aRow = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(aDesc.lpSurface) + y * aDesc.lPitch);
+            auto* aRow =
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(aDesc.lpSurface) + y * aDesc.lPitch);
             for (uint32_t x = 0; x < aDesc.dwWidth; ++x)
                 aRow[x] = SCREEN_COLOR;
         }
@@ -125,24 +130,30 @@ protected:
 // Pixels of the two hand cursors: X black, o white, . transparent; rows 0-3 and 26-31 are
 // transparent.
 const char* const HAND_ROWS[] = {
-    "...........XX...................", "..........XooX..................", "..........XooX..................",
-    "..........XooX..................", "..........XooX..................", "..........XooXXX................",
-    "..........XooXooXXX.............", "..........XooXooXooXX...........", "..........XooXooXooXoX..........",
-    "......XXX.XooXooXooXooX.........", "......XooXXooooooooXooX.........", "......XoooXoooooooooooX.........",
-    "......XXooXoooooooooooX.........", "........XoXoooooooooooX.........", "........XoooooooooooooX.........",
-    ".........XooooooooooooX.........", ".........XoooooooooooX..........", "..........XooooooooooX..........",
-    "..........XooooooooooX..........", "...........XooooooooX...........", "...........XooooooooX...........",
-    "...........XXXXXXXXXX...........",
+    "...........XX...................", "..........XooX..................",
+    "..........XooX..................", "..........XooX..................",
+    "..........XooX..................", "..........XooXXX................",
+    "..........XooXooXXX.............", "..........XooXooXooXX...........",
+    "..........XooXooXooXoX..........", "......XXX.XooXooXooXooX.........",
+    "......XooXXooooooooXooX.........", "......XoooXoooooooooooX.........",
+    "......XXooXoooooooooooX.........", "........XoXoooooooooooX.........",
+    "........XoooooooooooooX.........", ".........XooooooooooooX.........",
+    ".........XoooooooooooX..........", "..........XooooooooooX..........",
+    "..........XooooooooooX..........", "...........XooooooooX...........",
+    "...........XooooooooX...........", "...........XXXXXXXXXX...........",
 };
 const char* const DRAGGING_ROWS[] = {
-    "...............XX...............", "..............XooXXX............", "............XXXooXooX...........",
-    "...........XooXooXooXXX.........", "...........XooXooXooXooX........", "...........XooXooXooXooX........",
-    "...........XooXooXooXooX........", "...........XooXooXooXooX........", ".......XX..XooXooXooXooX........",
-    "......XooX.XooXooXooXooX........", "......XoooXXoooooooooooX........", ".......XoooXoooooooooooX........",
-    ".......XoooooooooooooooX........", "........XooooooooooooooX........", ".........XoooooooooooooX........",
-    ".........XooooooooooooX.........", "..........XoooooooooooX.........", "...........XooooooooooX.........",
-    "............XooooooooX..........", ".............XoooooooX..........", ".............XoooooooX..........",
-    ".............XXXXXXXXX..........",
+    "...............XX...............", "..............XooXXX............",
+    "............XXXooXooX...........", "...........XooXooXooXXX.........",
+    "...........XooXooXooXooX........", "...........XooXooXooXooX........",
+    "...........XooXooXooXooX........", "...........XooXooXooXooX........",
+    ".......XX..XooXooXooXooX........", "......XooX.XooXooXooXooX........",
+    "......XoooXXoooooooooooX........", ".......XoooXoooooooooooX........",
+    ".......XoooooooooooooooX........", "........XooooooooooooooX........",
+    ".........XoooooooooooooX........", ".........XooooooooooooX.........",
+    "..........XoooooooooooX.........", "...........XooooooooooX.........",
+    "............XooooooooX..........", ".............XoooooooX..........",
+    ".............XoooooooX..........", ".............XXXXXXXXX..........",
 };
 } // namespace
 
@@ -162,14 +173,22 @@ TEST_F(AppCursorTest, EachCursorNumberShowsItsSystemCursorWhenNoImageIsUsed)
         CursorShape mShape;
     };
     const Case aCases[] = {
-        {CURSOR_ARROW, SHAPE, CursorShape::Arrow},     {CURSOR_HAND, HAND, CursorShape::Masks},
-        {CURSOR_DRAG, DRAG, CursorShape::Masks},       {CURSOR_IBEAM, SHAPE, CursorShape::IBeam},
-        {CURSOR_NO, SHAPE, CursorShape::No},           {CURSOR_SIZE_ALL, SHAPE, CursorShape::SizeAll},
-        {CURSOR_SIZE_NESW, SHAPE, CursorShape::SizeNESW}, {CURSOR_SIZE_NS, SHAPE, CursorShape::SizeNS},
-        {CURSOR_SIZE_NWSE, SHAPE, CursorShape::SizeNWSE}, {CURSOR_SIZE_WE, SHAPE, CursorShape::SizeWE},
-        {CURSOR_WAIT, SHAPE, CursorShape::Wait},       {CURSOR_HIDDEN, HIDDEN, CursorShape::Arrow},
-        {CURSOR_CUSTOM, HIDDEN, CursorShape::Arrow},   {13, SHAPE, CursorShape::Arrow},
-        {20, SHAPE, CursorShape::Arrow},               {-1, SHAPE, CursorShape::Arrow},
+        {CURSOR_ARROW, SHAPE, CursorShape::Arrow},
+        {CURSOR_HAND, HAND, CursorShape::Masks},
+        {CURSOR_DRAG, DRAG, CursorShape::Masks},
+        {CURSOR_IBEAM, SHAPE, CursorShape::IBeam},
+        {CURSOR_NO, SHAPE, CursorShape::No},
+        {CURSOR_SIZE_ALL, SHAPE, CursorShape::SizeAll},
+        {CURSOR_SIZE_NESW, SHAPE, CursorShape::SizeNESW},
+        {CURSOR_SIZE_NS, SHAPE, CursorShape::SizeNS},
+        {CURSOR_SIZE_NWSE, SHAPE, CursorShape::SizeNWSE},
+        {CURSOR_SIZE_WE, SHAPE, CursorShape::SizeWE},
+        {CURSOR_WAIT, SHAPE, CursorShape::Wait},
+        {CURSOR_HIDDEN, HIDDEN, CursorShape::Arrow},
+        {CURSOR_CUSTOM, HIDDEN, CursorShape::Arrow},
+        {13, SHAPE, CursorShape::Arrow},
+        {20, SHAPE, CursorShape::Arrow},
+        {-1, SHAPE, CursorShape::Arrow},
     };
     // An image for the hand does not count while custom cursors are off.
     mApp->SetCursorImage(CURSOR_HAND, mImage.get());
@@ -182,9 +201,15 @@ TEST_F(AppCursorTest, EachCursorNumberShowsItsSystemCursorWhenNoImageIsUsed)
         HCURSOR aCursor = ::GetCursor();
         switch (aCase.mExpect)
         {
-        case HAND: EXPECT_EQ(aCursor, mApp->mHandCursor); break;
-        case DRAG: EXPECT_EQ(aCursor, mApp->mDraggingCursor); break;
-        case HIDDEN: EXPECT_EQ(aCursor, nullptr); break;
+        case HAND:
+            EXPECT_EQ(aCursor, mApp->mHandCursor);
+            break;
+        case DRAG:
+            EXPECT_EQ(aCursor, mApp->mDraggingCursor);
+            break;
+        case HIDDEN:
+            EXPECT_EQ(aCursor, nullptr);
+            break;
         case SHAPE:
         {
             CursorShape aShape = CursorShape::Masks;
