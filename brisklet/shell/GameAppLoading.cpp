@@ -15,44 +15,19 @@ const LoadingImageEntry gLoadingImages[LOADING_IMAGE_COUNT] = {
 #define LOADING_IMAGE(PART, ID, PATH, COLUMNS) {#PART[0], PATH, COLUMNS, -1, -1, -1, -1},
 #define LOADING_PET(ID, PATH, GROUP, INDEX, ACTION, SIZE, COLUMNS)                                           \
     {'B', PATH, COLUMNS, GROUP, INDEX, ACTION, SIZE},
-#define LOADING_CACHED(ID, PATH, COLUMNS)
-#define LOADING_CUSTOMER(ROW, COLUMN, PATH, COLUMNS)
-#define LOADING_SOUND(ID, PATH)
 #include "brisklet/shell/LoadingList.def"
-#undef LOADING_IMAGE
-#undef LOADING_PET
-#undef LOADING_CACHED
-#undef LOADING_CUSTOMER
-#undef LOADING_SOUND
 };
 
 const LoadingCachedEntry gLoadingCached[] = {
-#define LOADING_IMAGE(PART, ID, PATH, COLUMNS)
-#define LOADING_PET(ID, PATH, GROUP, INDEX, ACTION, SIZE, COLUMNS)
 #define LOADING_CACHED(ID, PATH, COLUMNS) {-1, -1, PATH, COLUMNS},
 #define LOADING_CUSTOMER(ROW, COLUMN, PATH, COLUMNS) {ROW, COLUMN, PATH, COLUMNS},
-#define LOADING_SOUND(ID, PATH)
 #include "brisklet/shell/LoadingList.def"
-#undef LOADING_IMAGE
-#undef LOADING_PET
-#undef LOADING_CACHED
-#undef LOADING_CUSTOMER
-#undef LOADING_SOUND
 };
 const int gLoadingCachedCount = sizeof(gLoadingCached) / sizeof(gLoadingCached[0]);
 
 const LoadingSoundEntry gLoadingSounds[] = {
-#define LOADING_IMAGE(PART, ID, PATH, COLUMNS)
-#define LOADING_PET(ID, PATH, GROUP, INDEX, ACTION, SIZE, COLUMNS)
-#define LOADING_CACHED(ID, PATH, COLUMNS)
-#define LOADING_CUSTOMER(ROW, COLUMN, PATH, COLUMNS)
 #define LOADING_SOUND(ID, PATH) {ID, PATH},
 #include "brisklet/shell/LoadingList.def"
-#undef LOADING_IMAGE
-#undef LOADING_PET
-#undef LOADING_CACHED
-#undef LOADING_CUSTOMER
-#undef LOADING_SOUND
 };
 const int gLoadingSoundCount = sizeof(gLoadingSounds) / sizeof(gLoadingSounds[0]);
 

@@ -456,8 +456,9 @@ public:
     // Recording: the header of a long command and its result bit.
     void WriteDemoResultCommand(int theCmdNum, bool theResult);
     // Playing: reads the header of the long command theCmdNum due now and its result bit.
-    // False (and playback ended) when the stream holds anything else; theCheck names the
-    // command-number test in the report.
+    // False, theResult untouched, once the user has closed the window (the rest of the demo
+    // is not read), and (playback ended) when the stream holds anything else; theCheck names
+    // the command-number test in the report.
     bool ReadDemoResultCommand(int theCmdNum, const char* theCheck, bool* theResult);
     // Playing: whether theBits more bits lie in the stream; otherwise playback diverged.
     bool DemoHasBits(int64_t theBits, const char* theCheck);

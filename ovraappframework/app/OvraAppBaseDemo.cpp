@@ -85,6 +85,8 @@ void OvraAppBase::WriteDemoResultCommand(int theCmdNum, bool theResult)
 
 bool OvraAppBase::ReadDemoResultCommand(int theCmdNum, const char* theCheck, bool* theResult)
 {
+    if (mClosedByUser)
+        return false;
     if (!ReadDemoLongCommand(theCmdNum, theCheck))
         return false;
     if (!DemoHasBits(1, "result bit"))

@@ -56,11 +56,8 @@ bool OvraAppBase::WriteBytesToFile(const std::string& theFileName, const void* t
 {
     if (mDemoPlaying)
     {
-        if (mClosedByUser)
-            return true;
         bool aResult = true;
-        if (!ReadDemoResultCommand(DEMO_FILE_WRITE, "mDemoCmdNum == DEMO_FILE_WRITE", &aResult))
-            return true;
+        ReadDemoResultCommand(DEMO_FILE_WRITE, "mDemoCmdNum == DEMO_FILE_WRITE", &aResult);
         return aResult;
     }
 
@@ -79,8 +76,6 @@ bool OvraAppBase::ReadBufferFromFile(const std::string& theFileName, Buffer* the
 {
     if (mDemoPlaying && !theNoDemo)
     {
-        if (mClosedByUser)
-            return false;
         bool aResult = false;
         if (!ReadDemoResultCommand(DEMO_FILE_READ, "mDemoCmdNum == DEMO_FILE_READ", &aResult) || !aResult)
             return false;
@@ -119,11 +114,8 @@ bool OvraAppBase::FileExists(const std::string& theFileName)
 {
     if (mDemoPlaying)
     {
-        if (mClosedByUser)
-            return true;
         bool aResult = true;
-        if (!ReadDemoResultCommand(DEMO_FILE_EXISTS, "mDemoCmdNum == DEMO_FILE_EXISTS", &aResult))
-            return true;
+        ReadDemoResultCommand(DEMO_FILE_EXISTS, "mDemoCmdNum == DEMO_FILE_EXISTS", &aResult);
         return aResult;
     }
 

@@ -41,11 +41,8 @@ bool OvraAppBase::RegistryWrite(const std::string& theValueName, uint32_t theTyp
 
     if (mDemoPlaying)
     {
-        if (mClosedByUser)
-            return true;
         bool aResult = true;
-        if (!ReadDemoResultCommand(DEMO_REGISTRY_WRITE, "mDemoCmdNum == DEMO_REGISTRY_WRITE", &aResult))
-            return true;
+        ReadDemoResultCommand(DEMO_REGISTRY_WRITE, "mDemoCmdNum == DEMO_REGISTRY_WRITE", &aResult);
         return aResult;
     }
 
@@ -102,8 +99,6 @@ bool OvraAppBase::RegistryReadKey(const std::string& theValueName, uint32_t* the
 
     if (mDemoPlaying)
     {
-        if (mClosedByUser)
-            return false;
         bool aResult = false;
         if (!ReadDemoResultCommand(DEMO_REGISTRY_READ, "mDemoCmdNum == DEMO_REGISTRY_READ", &aResult) || !aResult)
             return false;
@@ -209,8 +204,6 @@ bool OvraAppBase::RegistryGetSubKeys(const std::string& theKeyName, std::vector<
 
     if (mDemoPlaying)
     {
-        if (mClosedByUser)
-            return true;
         bool aResult = true;
         if (!ReadDemoResultCommand(DEMO_REGISTRY_GETSUBKEYS, "mDemoCmdNum == DEMO_REGISTRY_GETSUBKEYS", &aResult))
             return true;
@@ -269,11 +262,8 @@ bool OvraAppBase::RegistryEraseKey(const std::string& theKeyName)
 
     if (mDemoPlaying)
     {
-        if (mClosedByUser)
-            return true;
         bool aResult = true;
-        if (!ReadDemoResultCommand(DEMO_REGISTRY_ERASE, "mDemoCmdNum == DEMO_REGISTRY_ERASE", &aResult))
-            return true;
+        ReadDemoResultCommand(DEMO_REGISTRY_ERASE, "mDemoCmdNum == DEMO_REGISTRY_ERASE", &aResult);
         return aResult;
     }
 
