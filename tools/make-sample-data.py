@@ -2,11 +2,13 @@
 """Makes the game's sample data set: the resource manifest, font descriptors with their glyph
 strips, placeholder images, every image and sound of the game's loading lists (taken from
 brisklet/shell/LoadingList.def), the music tracks (taken from brisklet/shell/MusicTracks.def;
-short Ogg Vorbis tones written by the make-ogg-fixture program) and a pak archive of the same
-files (main.pak in the folder). Same bytes on every run: fixed drawings, fixed compression,
+short Ogg Vorbis tones written by the make-ogg-fixture program), the nine stages' level files
+and shop-floor pictures (taken from brisklet/stage/CountryStages.def, with the mission keys of
+brisklet/stage/MissionKeys.def) and a pak archive of the same files (main.pak in the folder). Same bytes on every run: fixed drawings, fixed compression,
 fixed file times."""
 
 import argparse
+import csv
 import math
 import os
 import re
@@ -130,11 +132,13 @@ def png_bytes(canvas):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
+    # 0xAARRGGBB becomes the bytes R, G, B, A.
+    w = canvas.width
+    row_format = ">%dI" % w
     raw = bytearray()
     for y in range(canvas.height):
         raw.append(0)
-        for p in canvas.pixels[y * canvas.width:(y + 1) * canvas.width]:
-            raw += bytes(((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF, (p >> 24) & 0xFF))
+        raw += struct.pack(row_format, *[((p << 8) & 0xFFFFFFFF) | (p >> 24) for p in canvas.pixels[y * w:(y + 1) * w]])
     header = struct.pack(">IIBBBBB", canvas.width, canvas.height, 8, 6, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
             chunk(b"IEND", b""))
@@ -322,6 +326,173 @@ def track_pitch(path):
     return "%.3f" % (220 * 2 ** (step / 12))
 
 
+# The nine stages, one line each: index, stage class, view class, level file, default beds, then
+# (cache id, path) of the background, table, station stand and blog background, then positions.
+COUNTRY_STAGES = os.path.join(ROOT, "brisklet", "stage", "CountryStages.def")
+COUNTRY_STAGE_ENTRY = re.compile(r'^COUNTRY_STAGE\((.*)\)\s*$', re.M)
+COUNTRY_STAGE_FIELDS = 17
+# The pictures of a shop-floor view by their place on the line, with the placeholder sizes.
+STAGE_PICTURES = [("floor", 5, 6, 800, 600), ("counter", 7, 8, 200, 120), ("stand", 9, 10, 48, 24),
+                  ("blog", 11, 12, 800, 600)]
+TUTORIAL_INDEX = 8
+# One tint per stage index; the tutorial shows England's pictures.
+STAGE_TINTS = [0xFFB03A48, 0xFFD08A20, 0xFF3A5EB0, 0xFF3A9A50, 0xFF707070, 0xFF3AA0C8, 0xFF8A3AB0,
+               0xFF2A80A0, 0xFF906040]
+# The cells of the shop floor's grid, so a placeholder floor shows where the cells lie.
+FLOOR_CELL_W = 80
+FLOOR_CELL_H = 66
+
+# The 35 keys of a mission record in record order, with their defaults.
+MISSION_KEYS = os.path.join(ROOT, "brisklet", "stage", "MissionKeys.def")
+MISSION_KEY_ENTRY = re.compile(r'^MISSION_KEY\((\w+), (-?\d+)\)\s*$', re.M)
+
+# The level files' values over the keys' defaults. A callable gets the stage row, the section
+# (1-based) and the values of the keys before it.
+COUNTRY_SECTIONS = 5
+COUNTRY_MISSION = {
+    # The game maps a level back to its stage by level / 5 and to its section by level % 5.
+    "GlobalMissionNumber": lambda stage, s, m: COUNTRY_SECTIONS * stage["index"] + s - 1,
+    "NumberOfDay": lambda stage, s, m: 2 if s <= 2 else 3,
+    "TotalTimeInDay": 180,
+    "Budget": 2150,
+    # A first mission passes on its budget alone.
+    "PassLine": lambda stage, s, m: m["Budget"] + 400 * (s - 1),
+    "BonusLine": lambda stage, s, m: m["PassLine"] + 1000,
+    "NumberOfBed": lambda stage, s, m: stage["beds"],
+    "GrowRate": 34,
+    "PetPatientDropRate": 2,
+    "PetPatientDropRateInCage": 60000,
+    "MinClientInterval": 8,
+    "MaxClientInterval": 14,
+    "ClientPatientDropRate": 150,
+    "MaxSpecialClientCount": lambda stage, s, m: 1 + s // 2,
+}
+# The four lessons: long quiet days that nobody fails; at GrowRate 100 one feeding grows a pet.
+TUTORIAL_SECTIONS = 4
+TUTORIAL_MISSION = {
+    "GlobalMissionNumber": lambda stage, s, m: 99 + s,
+    "NumberOfDay": 1,
+    "TotalTimeInDay": 600,
+    "PassLine": 30000,
+    "BonusLine": 40000,
+    "NumberOfBed": 3,
+    "GrowRate": 100,
+    "PetPatientDropRate": 0,
+    "PetPatientDropRateInCage": 0,
+    "MinClientInterval": 900,
+    "MaxClientInterval": 1000,
+    "ClientPatientDropRate": 0,
+    "MinSpecialClientCount": 0,
+    "MaxSpecialClientCount": 0,
+}
+
+
+def country_stages():
+    with open(COUNTRY_STAGES, encoding="ascii") as f:
+        text = f.read()
+    stages = []
+    for args in COUNTRY_STAGE_ENTRY.findall(text):
+        fields = next(csv.reader([args], skipinitialspace=True))
+        if len(fields) != COUNTRY_STAGE_FIELDS:
+            raise SystemExit("make-sample-data: %s has a line of %d fields: %s" % (COUNTRY_STAGES, len(fields), args))
+        stages.append({
+            "index": int(fields[0]),
+            "name": fields[1],
+            "level_file": fields[3],
+            "beds": int(fields[4]),
+            "pictures": [(role, fields[path], w, h) for role, _, path, w, h in STAGE_PICTURES],
+        })
+    # Every entry line read, numbered from 0 in order, or a stage would lose its files.
+    lines = len(re.findall(r"^COUNTRY_STAGE\(", text, re.M))
+    if [stage["index"] for stage in stages] != list(range(lines)) or lines <= TUTORIAL_INDEX:
+        raise SystemExit("make-sample-data: %s has an entry out of form or order" % COUNTRY_STAGES)
+    return stages
+
+
+def mission_keys():
+    with open(MISSION_KEYS, encoding="ascii") as f:
+        text = f.read()
+    keys = [(name, int(value)) for name, value in MISSION_KEY_ENTRY.findall(text)]
+    if len(keys) != len(re.findall(r"^MISSION_KEY\(", text, re.M)):
+        raise SystemExit("make-sample-data: %s has an entry out of form" % MISSION_KEYS)
+    return keys
+
+
+def missions(stage, keys):
+    """The values of each section's keys, in record order."""
+    tutorial = stage["index"] == TUTORIAL_INDEX
+    table = TUTORIAL_MISSION if tutorial else COUNTRY_MISSION
+    names = [name for name, _ in keys]
+    unknown = sorted(set(table) - set(names))
+    if unknown:
+        raise SystemExit("make-sample-data: no mission key named %s in %s" % (", ".join(unknown), MISSION_KEYS))
+    sections = []
+    for section in range(1, (TUTORIAL_SECTIONS if tutorial else COUNTRY_SECTIONS) + 1):
+        values = {}
+        for name, default in keys:
+            value = table.get(name, default)
+            values[name] = value(stage, section, values) if callable(value) else value
+        sections.append([(name, values[name]) for name in names])
+    return sections
+
+
+def level_file(stage, keys):
+    """The sections as top-level elements, no root: the reader takes a section only there."""
+    lines = ['<?xml version="1.0"?>']
+    for number, values in enumerate(missions(stage, keys), 1):
+        lines.append("<Section%d>" % number)
+        lines += ['  <%s text="%d"/>' % (name, value) for name, value in values]
+        lines.append("</Section%d>" % number)
+    lines.append("")
+    return "\n".join(lines).encode("ascii")
+
+
+def shade(color, factor):
+    """color with its channels scaled by factor (capped at full), alpha kept."""
+    channels = [min(255, int(((color >> shift) & 0xFF) * factor)) for shift in (16, 8, 0)]
+    return (color & 0xFF000000) | (channels[0] << 16) | (channels[1] << 8) | channels[2]
+
+
+def stage_picture(role, country, tint, w, h):
+    c = Canvas(w, h)
+    label = country.upper()
+    if role == "floor":
+        for row in range(0, h, FLOOR_CELL_H):
+            for col in range(0, w, FLOOR_CELL_W):
+                light = (row // FLOOR_CELL_H + col // FLOOR_CELL_W) % 2 == 0
+                c.fill_rect(col, row, FLOOR_CELL_W, FLOOR_CELL_H, shade(tint, 1.3 if light else 1.0))
+        c.frame_rect(0, 0, w, h, shade(tint, 0.4), 4)
+        c.centred_text(12, label + " SHOP", 0xFFFFFFFF, 4)
+    elif role == "counter":
+        c.fill_rect(0, 0, w, h, shade(tint, 0.6))
+        c.fill_rect(0, 0, w, h // 4, shade(tint, 0.9))
+        c.frame_rect(0, 0, w, h, 0xFF202020, 2)
+        c.centred_text(h // 2, "COUNTER", 0xFFFFFFFF, 2)
+    elif role == "stand":
+        c.fill_rect(0, 0, w, h, shade(tint, 0.5))
+        c.frame_rect(0, 0, w, h, 0xFF202020, 1)
+    else:
+        c.fill_rect(0, 0, w, h, 0xFFF4EEDC)
+        c.fill_rect(0, 0, w, 90, tint)
+        c.frame_rect(0, 0, w, h, shade(tint, 0.5), 6)
+        c.centred_text(24, label, 0xFFFFFFFF, 6)
+        c.centred_text(110, "TRAVEL BLOG", shade(tint, 0.7), 4)
+    return png_bytes(c)
+
+
+def stage_pictures(stages):
+    """Each distinct picture once, as (file name, picture bytes), drawn in the first stage's tint."""
+    pictures = {}
+    for stage in stages:
+        country = stage["name"][:-len("Stage")] if stage["name"].endswith("Stage") else stage["name"]
+        for role, path, w, h in stage["pictures"]:
+            # The loader finds a picture named without extension by its extensions.
+            name = path if os.path.splitext(path.rsplit("/", 1)[-1])[1] else path + ".png"
+            if name not in pictures:
+                pictures[name] = (role, country, STAGE_TINTS[stage["index"] % len(STAGE_TINTS)], w, h)
+    return [(name, stage_picture(*spec)) for name, spec in sorted(pictures.items())]
+
+
 def manifest(fonts):
     lines = ["<ResourceManifest>", '  <Resources id="Init">']
     for resource_id, base in fonts:
@@ -371,6 +542,12 @@ def main():
         write(out, name, loading_image(path, columns))
     for path in sorted(set(sounds + [LOGO_SOUND])):
         write(out, path + ".wav", wav_bytes(path))
+    stages = country_stages()
+    keys = mission_keys()
+    for stage in stages:
+        write(out, stage["level_file"], level_file(stage, keys))
+    for name, picture in stage_pictures(stages):
+        write(out, name, picture)
     if args.oggtone:
         for path in sorted(set(music_tracks())):
             name = os.path.join(out, *path.split("/"))

@@ -2,10 +2,13 @@
 #include "brisklet/shell/GameApp.h"
 #include "tests/ovraappframework/app/TestApp.h"
 
+#include "ovraappframework/foundation/Common.h"
 #include "ovraappframework/foundation/PakInterface.h"
+#include "ovraappframework/foundation/XMLParser.h"
 #include "ovraappframework/graphics/Font.h"
 #include "ovraappframework/graphics/FontData.h"
 #include "ovraappframework/graphics/MemoryImage.h"
+#include "ovraappframework/media/ImageLib.h"
 #include "ovraappframework/media/ResourceManager.h"
 #include "platform/music/MusicBytes.h"
 #include "platform/music/MusicSource.h"
@@ -13,11 +16,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,8 +60,9 @@ std::map<std::string, uint64_t> Checksums(const std::string& theFolder)
 
 int RunGenerator(const std::string& theOut)
 {
-    std::string aCommand = std::string("\"") + OVRA_PYTHON + "\" \"" + OVRA_SAMPLE_DATA_GENERATOR + "\" --out \"" +
-                           theOut + "\" --pakpack \"" + PAKPACK_PATH + "\" --oggtone \"" + OGGTONE_PATH + "\"";
+    std::string aCommand = std::string("\"") + OVRA_PYTHON + "\" \"" + OVRA_SAMPLE_DATA_GENERATOR +
+                           "\" --out \"" + theOut + "\" --pakpack \"" + PAKPACK_PATH + "\" --oggtone \"" +
+                           OGGTONE_PATH + "\"";
     return std::system(aCommand.c_str());
 }
 
@@ -69,13 +75,16 @@ TEST(SampleDataGeneratorTest, TwoRunsWriteIdenticalFiles)
     EXPECT_EQ(aFirst, Checksums(aDir / "two"));
     // 17 fonts of two files each, 8 images, the manifest, 62 item pictures, the loading
     // lists' 436 distinct images and 44 distinct sounds, the logo sound, 18 distinct music
-    // tracks and the archive.
-    EXPECT_EQ(aFirst.size(), 17u * 2 + 8 + 1 + 62 + 436 + 44 + 1 + 18 + 1);
+    // tracks, nine level files, the stages' 31 distinct shop-floor pictures (the tutorial shows
+    // England's, Russia's counter is Spain's) and the archive.
+    EXPECT_EQ(aFirst.size(), 17u * 2 + 8 + 1 + 62 + 436 + 44 + 1 + 18 + 9 + 31 + 1);
     EXPECT_EQ(aFirst.count("Image/cha/char_0001_wait.png"), 1u);
     EXPECT_EQ(aFirst.count("Sound/quorvin.wav"), 1u);
     EXPECT_EQ(aFirst.count("Music/[Main Menu UI BG Music] Brown_Sugar_120sec.ogg"), 1u);
     EXPECT_EQ(aFirst.count("main.pak"), 1u);
     EXPECT_EQ(aFirst.count("properties/resources.xml"), 1u);
+    EXPECT_EQ(aFirst.count("properties/Finland.xml"), 1u);
+    EXPECT_EQ(aFirst.count("Artwork/Travel Blog UI/Russia/blog-bg(Russia).png"), 1u);
 }
 
 // Every track of the game's table is a file of the set that the music engine's decoder, picking
@@ -145,7 +154,9 @@ TEST_P(SampleDataLoadTest, TitleScreenImagesHaveTheirSizes)
         MemoryImage* mImage;
         int mWidth;
         int mHeight;
-    } CASES[] = {{IMAGE_LOADING_BG, 800, 600}, {IMAGE_LOADING_BAR, 480, 24}, {IMAGE_LOGO1, 400, 200},
+    } CASES[] = {{IMAGE_LOADING_BG, 800, 600},
+                 {IMAGE_LOADING_BAR, 480, 24},
+                 {IMAGE_LOGO1, 400, 200},
                  {IMAGE_LOGO2, 320, 160}};
     for (const auto& aCase : CASES)
     {
@@ -170,7 +181,8 @@ TEST_P(SampleDataLoadTest, InitAndTitleScreenLoadAndFillEveryVariable)
     // The default font's cells are 12 by 16 pixels.
     EXPECT_EQ(FONT_DEFAULT->StringWidth("Title"), 5 * 12);
     EXPECT_EQ(FONT_DEFAULT->GetHeight(), 16);
-    for (MemoryImage* aCursor : {IMAGE_CUSTOM_POINTER, IMAGE_CUSTOM_HAND, IMAGE_CUSTOM_DRAGGING, IMAGE_CUSTOM_TEXT})
+    for (MemoryImage* aCursor :
+         {IMAGE_CUSTOM_POINTER, IMAGE_CUSTOM_HAND, IMAGE_CUSTOM_DRAGGING, IMAGE_CUSTOM_TEXT})
     {
         EXPECT_EQ(aCursor->GetWidth(), 32);
         EXPECT_EQ(aCursor->GetHeight(), 32);
@@ -204,6 +216,185 @@ TEST_P(SampleDataLoadTest, EveryFontDescriptorMapsThePrintableRange)
         }
     }
     EXPECT_EQ(aFonts, 17);
+}
+
+// The stages' table as the game reads it: level file, default beds and the four pictures.
+struct StageRow
+{
+    int mIndex;
+    const char* mLevelFile;
+    int mDefaultBeds;
+    const char* mPictures[4]; // background, table, station stand, blog background
+};
+
+const StageRow STAGES[] = {
+#define COUNTRY_STAGE(anIndex, aStage, aView, aFile, aBeds, aBgId, aBg, aTableId, aTable, aStandId, aStand,  \
+                      aBlogId, aBlog, ...)                                                                   \
+    {anIndex, aFile, aBeds, {aBg, aTable, aStand, aBlog}},
+#include "brisklet/stage/CountryStages.def"
+};
+
+const char* const MISSION_KEYS[] = {
+#define MISSION_KEY(aName, aDefault) #aName,
+#include "brisklet/stage/MissionKeys.def"
+};
+
+constexpr int TUTORIAL = 8;
+constexpr int FINLAND = 5;
+
+// Top-level element names in file order, and each one's child elements with every value given.
+struct LevelFile
+{
+    std::vector<std::string> mSections;
+    std::map<std::string, std::map<std::string, std::vector<std::string>>> mKeys;
+    bool mFailed = false;
+};
+
+LevelFile ReadLevelFile(const std::string& thePath)
+{
+    LevelFile aFile;
+    XMLParser aParser;
+    if (!aParser.OpenFile(thePath))
+    {
+        aFile.mFailed = true;
+        return aFile;
+    }
+    XMLElement anElement;
+    while (aParser.NextElement(&anElement))
+    {
+        if (anElement.mType != TYPE_START)
+            continue;
+        if (anElement.mSection.empty())
+            aFile.mSections.push_back(anElement.mValue);
+        else
+        {
+            auto aText = anElement.mAttributes.find("text");
+            aFile.mKeys[anElement.mSection][anElement.mValue].push_back(
+                aText == anElement.mAttributes.end() ? "(none)" : aText->second);
+        }
+    }
+    aFile.mFailed = aParser.HasFailed();
+    return aFile;
+}
+
+// The value of theKey in section theSection (1-based), or INT_MIN when it is not one integer.
+int KeyValue(const LevelFile& theFile, int theSection, const std::string& theKey)
+{
+    auto aSection = theFile.mKeys.find("Section" + std::to_string(theSection));
+    if (aSection == theFile.mKeys.end())
+        return INT_MIN;
+    auto aValues = aSection->second.find(theKey);
+    int aValue = 0;
+    if (aValues == aSection->second.end() || aValues->second.size() != 1 ||
+        !StringToInt(aValues->second.front(), &aValue))
+        return INT_MIN;
+    return aValue;
+}
+
+// Every level file reads with the game's parser into its sections, unwrapped, each giving every
+// mission key once as an integer, and numbers its levels so that a level maps back to its stage
+// (level / 5) and section (level % 5); the tutorial's four lessons are 100..103.
+TEST_P(SampleDataLoadTest, EveryLevelFileGivesEverySectionItsKeysAndLevelNumber)
+{
+    for (const StageRow& aStage : STAGES)
+    {
+        SCOPED_TRACE(aStage.mLevelFile);
+        LevelFile aFile = ReadLevelFile(aStage.mLevelFile);
+        ASSERT_FALSE(aFile.mFailed);
+        const int aSections = aStage.mIndex == TUTORIAL ? 4 : 5;
+        std::vector<std::string> anExpected;
+        for (int aSection = 1; aSection <= aSections; ++aSection)
+            anExpected.push_back("Section" + std::to_string(aSection));
+        EXPECT_EQ(aFile.mSections, anExpected);
+        for (int aSection = 1; aSection <= aSections; ++aSection)
+        {
+            SCOPED_TRACE(aSection);
+            EXPECT_EQ(aFile.mKeys["Section" + std::to_string(aSection)].size(), std::size(MISSION_KEYS));
+            for (const char* aKey : MISSION_KEYS)
+                EXPECT_NE(KeyValue(aFile, aSection, aKey), INT_MIN) << aKey;
+            const int aLevel = KeyValue(aFile, aSection, "GlobalMissionNumber");
+            if (aStage.mIndex == TUTORIAL)
+                EXPECT_EQ(aLevel, 99 + aSection);
+            else
+            {
+                EXPECT_EQ(aLevel / 5, aStage.mIndex);
+                EXPECT_EQ(aLevel % 5 + 1, aSection);
+            }
+            const int aBeds = KeyValue(aFile, aSection, "NumberOfBed");
+            EXPECT_EQ(aBeds, aStage.mIndex == TUTORIAL ? 3 : aStage.mDefaultBeds);
+            EXPECT_GT(KeyValue(aFile, aSection, "NumberOfDay"), 0);
+            EXPECT_GT(KeyValue(aFile, aSection, "TotalTimeInDay"), 0);
+            EXPECT_LT(KeyValue(aFile, aSection, "PassLine"), KeyValue(aFile, aSection, "BonusLine"));
+            EXPECT_LE(KeyValue(aFile, aSection, "MinClientInterval"),
+                      KeyValue(aFile, aSection, "MaxClientInterval"));
+        }
+    }
+}
+
+TEST_P(SampleDataLoadTest, LevelFilesHoldThePlayedValues)
+{
+    struct
+    {
+        int mStage;
+        int mSection;
+        const char* mKey;
+        int mValue;
+    } CASES[] = {
+        // A country's first mission passes on its budget.
+        {0, 1, "Budget", 2150},
+        {0, 1, "PassLine", 2150},
+        {0, 1, "BonusLine", 3150},
+        {FINLAND, 2, "GlobalMissionNumber", 26},
+        {FINLAND, 2, "NumberOfDay", 2},
+        {FINLAND, 3, "NumberOfDay", 3},
+        {7, 5, "GlobalMissionNumber", 39},
+        {7, 5, "PassLine", 3750},
+        {7, 5, "MaxSpecialClientCount", 3},
+        {2, 1, "NumberOfBed", 5},
+        {1, 4, "PetPatientDropRateInCage", 60000},
+        {1, 4, "ItemCount", 6},
+        // The lessons: one feeding grows a pet, nothing runs out, no special customers.
+        {TUTORIAL, 1, "GrowRate", 100},
+        {TUTORIAL, 3, "GrowRate", 100},
+        {TUTORIAL, 2, "ClientPatientDropRate", 0},
+        {TUTORIAL, 2, "PetPatientDropRate", 0},
+        {TUTORIAL, 4, "PetPatientDropRateInCage", 0},
+        {TUTORIAL, 4, "MaxSpecialClientCount", 0},
+        {TUTORIAL, 4, "TotalTimeInDay", 600},
+    };
+    std::map<int, LevelFile> aFiles;
+    for (const auto& aCase : CASES)
+    {
+        if (!aFiles.count(aCase.mStage))
+            aFiles[aCase.mStage] = ReadLevelFile(STAGES[aCase.mStage].mLevelFile);
+        EXPECT_EQ(KeyValue(aFiles[aCase.mStage], aCase.mSection, aCase.mKey), aCase.mValue)
+            << STAGES[aCase.mStage].mLevelFile << " section " << aCase.mSection << " " << aCase.mKey;
+    }
+}
+
+// Every picture a shop-floor view fetches is found the way the game's loader finds it (a path
+// without extension by the loader's extensions); floors and blog pages fill the screen.
+TEST_P(SampleDataLoadTest, EveryShopFloorPictureLoads)
+{
+    for (const StageRow& aStage : STAGES)
+    {
+        for (int aPicture = 0; aPicture < 4; ++aPicture)
+        {
+            SCOPED_TRACE(aStage.mPictures[aPicture]);
+            std::unique_ptr<ImageLib::Image> anImage(ImageLib::GetImage(aStage.mPictures[aPicture]));
+            ASSERT_NE(anImage, nullptr);
+            if (aPicture == 0 || aPicture == 3)
+            {
+                EXPECT_EQ(anImage->GetWidth(), 800);
+                EXPECT_EQ(anImage->GetHeight(), 600);
+            }
+            else
+            {
+                EXPECT_GT(anImage->GetWidth(), 0);
+                EXPECT_GT(anImage->GetHeight(), 0);
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(LooseAndPak, SampleDataLoadTest, ::testing::Values(false, true),
