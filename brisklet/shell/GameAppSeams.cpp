@@ -2,6 +2,7 @@
 // dialogs are not built yet: their steps stay empty until they arrive.
 #include "brisklet/shell/GameApp.h"
 
+#include "brisklet/shell/Board.h"
 #include "brisklet/shell/TitleScreen.h"
 #include "brisklet/shell/User.h"
 #include "ovraappframework/widgets/WidgetManager.h"
@@ -72,6 +73,8 @@ void GameApp::ReleaseScreensAndProfile()
         delete mTitleScreen;
         mTitleScreen = nullptr;
     }
+    delete mBoard;
+    mBoard = nullptr;
     delete mUser;
     mUser = nullptr;
 }

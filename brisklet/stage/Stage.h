@@ -1,0 +1,171 @@
+// The shop floor of one country for the mission being played: the mission, the keeper, beds,
+// pets, cages, chairs, tables, customers, supply shelf, money and day counters, and the views of
+// its ten phases (phase 6 is the playing day). The stage set owns the nine stages for the run.
+#pragma once
+
+#include "brisklet/stage/BedList.h"
+#include "brisklet/stage/CustomerChairList.h"
+#include "brisklet/stage/ItemTableList.h"
+#include "brisklet/stage/MissionList.h"
+#include "brisklet/stage/NPCSpawner.h"
+#include "brisklet/stage/PetList.h"
+#include "brisklet/stage/PetStorageList.h"
+#include "brisklet/stage/StageRecords.h"
+#include "brisklet/stage/TrashBin.h"
+
+#include <cstdint>
+
+class Bed;
+class Keeper;
+
+namespace Ovra
+{
+class Board;
+class GameApp;
+} // namespace Ovra
+
+namespace ViewManagement
+{
+class StageView;
+class StageBlogView;
+class TodayHitsView;
+class PetShopView;
+class ItemCombinationView;
+class ItemSetupView;
+class TodaySummaryView;
+class FailureView;
+class ComicView;
+} // namespace ViewManagement
+
+namespace StageManagement
+{
+class Mission;
+
+constexpr int NUM_BED_SLOTS = 10;
+constexpr int NUM_STATION_SLOTS = 6;
+constexpr int NUM_CAGE_SLOTS = 3;
+constexpr int NUM_CHAIR_SLOTS = 5;
+constexpr int TUTORIAL_COUNTRY = 8;
+// Mission numbers from here on are the tutorial's lessons.
+constexpr int FIRST_TUTORIAL_MISSION = 100;
+
+class Stage
+{
+public:
+    int mCountryIndex;
+    Mission* mMission = nullptr;
+    int mDayPetsSold = 0;
+    int mDayCustomersServed = 0; // supply sales since the mission started
+    int mDayIncome = 0;
+    int mDaySupplyBalance = 0; // supplies bought on the spot, as a negative sum
+    int mDay = 1;
+    ViewManagement::StageView* mCurrentView = nullptr;
+    ViewManagement::StageView* mShopView = nullptr; // owns the floor grid
+    SupplyShelf mSupplyShelf;
+    Keeper* mKeeper = nullptr;
+    Ovra::GameApp* mApp = nullptr;
+    Ovra::Board* mBoard = nullptr;
+    ViewManagement::StageView* mPhase0View = nullptr; // no operation fills it
+    ViewManagement::StageBlogView* mBlogView = nullptr;
+    ViewManagement::TodayHitsView* mTodayHitsView = nullptr;
+    ViewManagement::PetShopView* mPetShopView = nullptr;
+    ViewManagement::ItemCombinationView* mItemCombinationView = nullptr;
+    ViewManagement::ItemSetupView* mItemSetupView = nullptr;
+    ViewManagement::TodaySummaryView* mTodaySummaryView = nullptr;
+    ViewManagement::FailureView* mFailureView = nullptr;
+    ViewManagement::ComicView* mComicView = nullptr;
+    MissionList mMissionList;
+    int mPhase = 0;
+    SpeciesChoice mSpeciesChoices[3];
+    BedList mBedList;
+    PetList mPetList;
+    PetStorageList mPetStorageList;
+    CustomerChairList mCustomerChairList;
+    ItemTableList mItemTableList;
+    NPCSpawner mSpawner;
+    TrashBin mTrashCell;
+    Bed* mTargetBed = nullptr;
+    int mDayTick = 0;
+    int mSpawnTick = 0;
+    int mFrameTick = 0;
+    int mBedMenuDueTick = -1;
+    bool mCustomerDragged = false;
+    bool mPetDragged = false;
+    bool mSpeciesMenuShown = false;
+    bool mAnimalMenuShown = false;
+    FloorSlot mBedSlots[NUM_BED_SLOTS];
+    FloorSlot mDecorationBonusSlot; // where the player's placed items are drawn (spots A, B, C)
+    FloorSlot mPetCareSlot;
+    FloorSlot mKeeperItemSlot;
+    FloorSlot mTrashSlot;
+    FloorSlot mStationSlots[NUM_STATION_SLOTS];
+    FloorSlot mCageSlots[NUM_CAGE_SLOTS];
+    FloorSlot mChairSlots[NUM_CHAIR_SLOTS];
+    StationOffset mStationOffsets[NUM_STATION_SLOTS];
+    int mMoney = 0;
+    int mDaySupplyCost = 0;
+    PetHoldSlot mHoldSlots[NUM_CAGE_SLOTS];
+    int mStreakCount = 0;
+    int mLastActionKind = 0; // 1 pet sale, 2 customer served, 3 pet service
+    int mDayOver = 0;
+    int mTimeWarningGiven = 0;
+    uint32_t mLastTickTime = 0;
+    int mResultState = 0; // 0 none, 1 day ended, 2 acknowledged, 3 result screen due
+    int mTutorialStep = 0;
+
+    explicit Stage(int theCountryIndex);
+    virtual ~Stage();
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+    virtual void Update();
+    virtual void MouseDown(int x, int y, int theClickCount);
+    virtual void ButtonPress(int theButton);
+    // A new keeper and a cleared day; the stages add their level file and layout.
+    virtual void Load();
+    virtual void CreateViews(Ovra::GameApp* theApp, Ovra::Board* theBoard) = 0;
+    virtual void MissionStartHook() {}
+
+    void Init(Ovra::GameApp* theApp, Ovra::Board* theBoard);
+    void SetState(int thePhase);
+    void RestartDay();
+    void PlayNextMission();
+    void StartMission(int theMission);
+    void NextDay();
+
+    ViewManagement::StageView* GetCurrentView() const { return mCurrentView; }
+    ViewManagement::StageView* GetCountryView() const { return mShopView; }
+    int GetMoney() const { return mMoney; }
+    int GetDayTick() const { return mDayTick; }
+    int GetDayLength() const;
+    int GetPassLine() const;
+    int GetBonusLine() const;
+    Keeper* GetKeeper() const { return mKeeper; }
+    TrashBin* GetTrashCell() { return &mTrashCell; }
+    SupplyShelf* GetSupplyShelf() { return &mSupplyShelf; }
+    BedList* GetBedList() { return &mBedList; }
+    PetList* GetPetList() { return &mPetList; }
+    PetStorageList* GetPetStorageList() { return &mPetStorageList; }
+    CustomerChairList* GetCustomerChairList() { return &mCustomerChairList; }
+    NPCSpawner* GetNPCSpawner() { return &mSpawner; }
+    SpeciesChoice* GetSpeciesChoice(int theIndex) { return &mSpeciesChoices[theIndex]; }
+    FloorGrid* GetFloorGrid() const;
+
+    // The cell's top-left corner.
+    void GetCellPosition(int theCell, int* x, int* y) const;
+    // Inclusive: the cell's columns, and a band from one cell height above its top to its bottom.
+    bool IsPointInCell(int theCell, int px, int py) const;
+
+    static int MusicForLevelGroup(int theGroup);
+
+protected:
+    // Fills the layout records from the stage's row of the floor layouts.
+    void SetLayout(int theLayoutIndex);
+    // The stage's level file, read on its first load (later loads keep those missions), and the
+    // default mission with theDefaultBeds beds.
+    void LoadMissions(const char* theLevelFile, int theDefaultBeds);
+
+private:
+    bool mMissionsRead = false;
+};
+} // namespace StageManagement
