@@ -3,6 +3,9 @@
 // come with the main menu.
 #pragma once
 
+#include "ovraappframework/widgets/ButtonListener.h"
+#include "ovraappframework/widgets/Widget.h"
+
 namespace StageManagement
 {
 class Stage;
@@ -17,18 +20,22 @@ class GameView;
 namespace Ovra
 {
 class GameApp;
+class Image;
 
-class Board
+constexpr int NUM_DIGIT_IMAGES = 10;
+
+class Board : public Widget, public ButtonListener
 {
 public:
     GameApp* mApp;
     ViewManagement::GameView* mCurrentView = nullptr;
     StageManagement::StageSet* mStageSet = nullptr;
     int mState = 0;
+    Image* mDigitImages[NUM_DIGIT_IMAGES] = {}; // the digits 0..9 that views draw numbers with
 
     // Without building the stage set: a test or the real constructor makes it.
     explicit Board(GameApp* theApp) : mApp(theApp) {}
-    virtual ~Board();
+    ~Board() override;
     Board(const Board&) = delete;
     Board& operator=(const Board&) = delete;
 
