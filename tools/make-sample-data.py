@@ -493,6 +493,37 @@ def stage_pictures(stages):
     return [(name, stage_picture(*spec)) for name, spec in sorted(pictures.items())]
 
 
+SCREEN_IMAGE_ENTRY = re.compile(r'^SCREEN_IMAGE\((\w+), "([^"]*)", (\d+), (\d+)\)\s*$', re.M)
+
+
+def screen_image_tables():
+    """Every *Images.def table of the game's screens: (path, width, height), in table order."""
+    entries = []
+    for folder, _, files in sorted(os.walk(os.path.join(ROOT, "brisklet"))):
+        for name in sorted(files):
+            if name.endswith("Images.def"):
+                with open(os.path.join(folder, name), encoding="ascii") as f:
+                    for match in SCREEN_IMAGE_ENTRY.finditer(f.read()):
+                        entries.append((match.group(2), int(match.group(3)), int(match.group(4))))
+    return entries
+
+
+def screen_image(path, w, h):
+    """A placeholder bearing its file name; over, pressed and second pictures are lighter."""
+    base = path.rsplit("/", 1)[-1]
+    if base.endswith(".png"):
+        base = base[:-4]
+    lighter = base.endswith(("_o", "2", "a")) and not base[:-1].endswith("Comics")
+    hue = zlib.crc32(path.encode("ascii")) & 0xFFFFFF
+    tint = 0xFF000000 | (hue & 0x7F7F7F) | 0x303030
+    c = Canvas(w, h, shade(tint, 1.6) if lighter else tint)
+    c.frame_rect(0, 0, w, h, shade(tint, 0.5), max(1, min(w, h) // 20))
+    scale = max(1, min(4, (w - 4) // max(1, len(base) * 6), (h - 4) // 8))
+    label = base.upper() if (w - 4) >= len(base) * 6 else base[: max(1, (w - 4) // 6)].upper()
+    c.centred_text((h - 7 * scale) // 2, label, 0xFFFFFFFF, scale)
+    return png_bytes(c)
+
+
 def manifest(fonts):
     lines = ["<ResourceManifest>", '  <Resources id="Init">']
     for resource_id, base in fonts:
@@ -533,6 +564,8 @@ def main():
     for resource_id, path in TITLE_IMAGES:
         write(out, path, title_image(resource_id))
     write(out, "properties/resources.xml", manifest(fonts))
+    for path, w, h in screen_image_tables():
+        write(out, path if path.endswith(".png") else path + ".png", screen_image(path, w, h))
     for number in range(1, NUM_REWARD_ITEMS + 1):
         write(out, "Image/Item/item%d.png" % number, item_image(number))
     images, sounds = loading_lists()

@@ -1,19 +1,79 @@
 #include "brisklet/shell/Board.h"
 
+#include "brisklet/shell/BoardViewCache.h"
+#include "brisklet/shell/GameApp.h"
+#include "brisklet/shell/MainMenuView.h"
+#include "brisklet/shell/OpenComicView.h"
 #include "brisklet/stage/StageSet.h"
 #include "brisklet/views/GameView.h"
+#include "brisklet/views/WorldMapView.h"
+#include "ovraappframework/display/DDImage.h"
+#include "ovraappframework/graphics/Graphics.h"
+#include "ovraappframework/graphics/Image.h"
 
 namespace Ovra
 {
-Board::~Board()
+namespace
 {
-    delete mStageSet;
+constexpr int TRACK_MAIN_MENU = 9;
+constexpr int TRACK_WORLD_MAP = 14;
+
+const char* const DIGIT_PATHS[NUM_DIGIT_IMAGES] = {
+#define SCREEN_IMAGE(DIGIT, PATH, WIDTH, HEIGHT) PATH,
+#include "brisklet/shell/DigitImages.def"
+};
+} // namespace
+
+Board::Board(GameApp* theApp) : mApp(theApp)
+{
+    mStageSet = new StageManagement::StageSet(theApp, this);
+    mCurrentView = nullptr;
+    Init();
+    for (int i = 0; i < NUM_DIGIT_IMAGES; ++i)
+        mDigitImages[i] = mApp->GetImage(DIGIT_PATHS[i], true);
 }
 
-void Board::CreateStageSet()
+Board::~Board()
 {
-    if (mStageSet == nullptr)
-        mStageSet = new StageManagement::StageSet(mApp, this);
+    if (mCurrentView)
+        mCurrentView->DispatchDeactivate();
+    mCurrentView = nullptr;
+    RemoveAllWidgets(true, false);
+    delete mViewCache;
+    delete mStageSet;
+    for (Image* aDigit : mDigitImages)
+        delete aDigit;
+}
+
+void Board::Init()
+{
+    mViewCache = new BoardViewCache(mApp, this);
+    if (mStageSet)
+        mStageSet->Init();
+    SetState(STATE_MAIN_MENU);
+    SetState(STATE_MAIN_MENU);
+    mApp->PlayTrack(TRACK_MAIN_MENU);
+}
+
+void Board::SetState(int theState)
+{
+    mState = theState;
+    if (mCurrentView)
+        mCurrentView->DispatchDeactivate();
+    switch (theState)
+    {
+    case STATE_MAIN_MENU:
+        mApp->PlayTrack(TRACK_MAIN_MENU);
+        SetCurrentView(mViewCache->GetMainMenuView());
+        break;
+    case STATE_COMIC:
+        SetCurrentView(mViewCache->GetOpenComicView());
+        break;
+    case STATE_WORLD_MAP:
+        mApp->PlayTrack(TRACK_WORLD_MAP);
+        SetCurrentView(mViewCache->GetWorldMapView(false));
+        break;
+    }
 }
 
 void Board::SetCurrentView(ViewManagement::GameView* theView)
@@ -23,12 +83,6 @@ void Board::SetCurrentView(ViewManagement::GameView* theView)
     mCurrentView = theView;
     if (mCurrentView)
         mCurrentView->DispatchActivate();
-}
-
-// The screens of the states come with the main menu.
-void Board::SetState(int theState)
-{
-    mState = theState;
 }
 
 void Board::SelectCountry(int theCountry, int theMission)
@@ -49,5 +103,61 @@ void Board::StartStage(StageManagement::Stage* theStage, int theMission)
 {
     if (mStageSet)
         mStageSet->StartStage(theStage, theMission);
+}
+
+void Board::Update()
+{
+    Widget::Update();
+    if (mStageSet)
+        mStageSet->Update();
+    MarkDirty();
+}
+
+void Board::Draw(Graphics* g)
+{
+    g->SetColor(Color::Black);
+    g->FillRect(0, 0, mWidth, mHeight);
+    if (mCurrentView)
+        mCurrentView->DispatchDraw(g);
+}
+
+void Board::MouseMove(int x, int y)
+{
+    if (mCurrentView)
+        mCurrentView->TrackMouse(x, y);
+}
+
+void Board::MouseDrag(int x, int y)
+{
+    if (mCurrentView)
+        mCurrentView->DispatchMouseDrag(x, y);
+}
+
+void Board::MouseDown(int x, int y, int, int theClickCount)
+{
+    if (mStageSet && mStageSet->GetCurrentStage())
+        mStageSet->GetCurrentStage()->MouseDown(x, y, theClickCount);
+}
+
+void Board::MouseUp(int x, int y, int theBtnNum, int)
+{
+    // Asking for the world map builds it when it does not exist yet, as the game always has.
+    if (mStageSet && mStageSet->GetCurrentStage() && mViewCache &&
+        mCurrentView != mViewCache->GetWorldMapView(false))
+        mStageSet->GetCurrentStage()->ButtonPress(theBtnNum);
+    if (mCurrentView)
+        mCurrentView->MouseUp(theBtnNum, x, y);
+}
+
+void Board::ButtonClicked(int theId)
+{
+    if (mCurrentView)
+        mCurrentView->DispatchButtonClicked(theId);
+}
+
+void Board::ButtonMouseEnter(int theId)
+{
+    if (mCurrentView)
+        mCurrentView->DispatchButtonMouseEnter(theId);
 }
 } // namespace Ovra

@@ -19,6 +19,11 @@
 
 class User;
 
+namespace ViewManagement
+{
+class GameView;
+}
+
 namespace Ovra
 {
 class Board;
@@ -28,7 +33,12 @@ class InputNameDialog;
 class StartGameDialog;
 class SysFont;
 class TitleScreen;
+class GameApp;
+class Widget;
 class YesNoDlg;
+
+// Told the answer of a yes/no question: true for OK.
+typedef void (*YesNoCallback)(GameApp* theApp, bool theYes);
 
 constexpr int NUM_PLAYER_SLOTS = 5;
 constexpr int NUM_MUSIC_TRACKS = 21;
@@ -84,6 +94,20 @@ public:
     // mUser becomes the slot's player, or a new player's profile.
     bool LoadUser(int theSlot);
     bool SaveUser(int theSlot);
+
+    // The title screen's link: the Board goes on screen; a player without a name gets the
+    // name entry over it.
+    void TitleScreenDone(Board* theBoard);
+    // The Board starts the current player's mission.
+    void StartCurrentLevel();
+    // Takes the Board off the screen without deleting it.
+    void RemoveBoard();
+    // The game's dialogs, each replacing the previous one of its kind. They join with the
+    // dialogs; until then nothing opens.
+    virtual void OpenYesNoDlg(const std::string& theMessage, YesNoCallback theCallback, bool theToFront);
+    virtual void OpenStartGameDialog(ViewManagement::GameView* theOwner, int theMode);
+    virtual void OpenInputNameDialog(Widget* theOwner, bool theNewPlayer, int theSlot,
+                                     const std::string& theText, bool theCancelLeaves);
 
 protected:
     // Steps that other parts of the game fill in (GameAppSeams.cpp).

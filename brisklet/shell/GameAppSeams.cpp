@@ -73,9 +73,41 @@ void GameApp::ReleaseScreensAndProfile()
         delete mTitleScreen;
         mTitleScreen = nullptr;
     }
-    delete mBoard;
-    mBoard = nullptr;
+    if (mBoard != nullptr)
+    {
+        RemoveBoard();
+        delete mBoard;
+        mBoard = nullptr;
+    }
     delete mUser;
     mUser = nullptr;
 }
+
+void GameApp::TitleScreenDone(Board* theBoard)
+{
+    if (mTitleScreen != nullptr && mTitleScreen->mParent != nullptr)
+        mWidgetManager->RemoveWidget(mTitleScreen);
+    mBoard = theBoard;
+    if (mBoard != nullptr)
+        mWidgetManager->AddWidget(mBoard);
+    if (mUser == nullptr || mUser->mName.empty())
+        OpenInputNameDialog(nullptr, true, mCurPlayer, "", true);
+}
+
+void GameApp::StartCurrentLevel()
+{
+    if (mBoard != nullptr && mUser != nullptr)
+        mBoard->StartMission(mUser->mMissionNumber);
+}
+
+void GameApp::RemoveBoard()
+{
+    if (mBoard != nullptr && mBoard->mParent != nullptr && mWidgetManager != nullptr)
+        mWidgetManager->RemoveWidget(mBoard);
+}
+
+// The dialogs join here.
+void GameApp::OpenYesNoDlg(const std::string&, YesNoCallback, bool) {}
+void GameApp::OpenStartGameDialog(ViewManagement::GameView*, int) {}
+void GameApp::OpenInputNameDialog(Widget*, bool, int, const std::string&, bool) {}
 } // namespace Ovra

@@ -1,11 +1,13 @@
 #include "brisklet/shell/TitleScreen.h"
 
 #include "brisklet/resources/Resources.h"
+#include "brisklet/shell/Board.h"
 #include "brisklet/shell/GameApp.h"
 #include "ovraappframework/graphics/Font.h"
 #include "ovraappframework/graphics/Graphics.h"
 #include "ovraappframework/graphics/MemoryImage.h"
 #include "ovraappframework/widgets/HyperlinkWidget.h"
+#include "ovraappframework/widgets/WidgetManager.h"
 
 namespace Ovra
 {
@@ -32,6 +34,8 @@ TitleScreen::~TitleScreen()
 {
     RemoveAllWidgets(false, false);
     delete mContinueLink;
+    if (!mBoardHandedOver)
+        delete mBoard;
 }
 
 void TitleScreen::Update()
@@ -110,7 +114,21 @@ void TitleScreen::ButtonClicked(int theId)
         HandOverToBoard();
 }
 
-void TitleScreen::BuildBoard() {}
+void TitleScreen::BuildBoard()
+{
+    if (mBoard != nullptr)
+        return;
+    mBoard = new Board(mApp);
+    mBoard->Resize(0, 0, mWidth, mHeight);
+}
 
-void TitleScreen::HandOverToBoard() {}
+void TitleScreen::HandOverToBoard()
+{
+    if (mBoard == nullptr || mBoardHandedOver)
+        return;
+    if (mParent != nullptr)
+        mApp->mWidgetManager->RemoveWidget(this);
+    mBoardHandedOver = true;
+    mApp->TitleScreenDone(mBoard);
+}
 } // namespace Ovra

@@ -33,7 +33,9 @@ public:
     bool mFadingIn;
     // 2 first logo, 1 second logo, 0 loading screen; the loading thread reads it.
     std::atomic<int> mLogoPhase;
-    Board* mBoard; // built at load completion once the Board exists; null until then
+    // Built when loading completes; the title screen deletes it unless it was handed over.
+    Board* mBoard;
+    bool mBoardHandedOver = false;
 
     explicit TitleScreen(GameApp* theApp);
     ~TitleScreen() override;
@@ -49,8 +51,6 @@ public:
     int LoadingBarWidth();
 
 private:
-    // Not built yet: the Board and the hand-over to it (the application's TitleScreenDone)
-    // arrive with the Board. Until then the link's click leaves the title screen up.
     void BuildBoard();
     void HandOverToBoard();
 };

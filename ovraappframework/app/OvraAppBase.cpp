@@ -122,6 +122,8 @@ OvraAppBase::~OvraAppBase()
     mDialogList.clear();
 
     DestroyHiddenWindow();
+    // Widgets queued after the main loop ended (by the game's own teardown) go here.
+    ProcessSafeDeleteList();
     delete mWidgetManager;
     mWidgetManager = nullptr;
     delete mResourceManager;

@@ -76,8 +76,11 @@ TEST(SampleDataGeneratorTest, TwoRunsWriteIdenticalFiles)
     // 17 fonts of two files each, 8 images, the manifest, 62 item pictures, the loading
     // lists' 436 distinct images and 44 distinct sounds, the logo sound, 18 distinct music
     // tracks, nine level files, the stages' 31 distinct shop-floor pictures (the tutorial shows
-    // England's, Russia's counter is Spain's) and the archive.
-    EXPECT_EQ(aFirst.size(), 17u * 2 + 8 + 1 + 62 + 436 + 44 + 1 + 18 + 9 + 31 + 1);
+    // England's, Russia's counter is Spain's), the screens' pictures (16 of the main menu, three
+    // comic pages, ten digits) and the archive.
+    EXPECT_EQ(aFirst.size(), 17u * 2 + 8 + 1 + 62 + 436 + 44 + 1 + 18 + 9 + 31 + 16 + 3 + 10 + 1);
+    EXPECT_EQ(aFirst.count("Artwork/mainpage/btn_story_o.png"), 1u);
+    EXPECT_EQ(aFirst.count("Artwork/gamming/7.png"), 1u);
     EXPECT_EQ(aFirst.count("Image/cha/char_0001_wait.png"), 1u);
     EXPECT_EQ(aFirst.count("Sound/quorvin.wav"), 1u);
     EXPECT_EQ(aFirst.count("Music/[Main Menu UI BG Music] Brown_Sugar_120sec.ogg"), 1u);

@@ -40,9 +40,9 @@ void ExpectCels(const Ovra::Image* theImage, const char* thePath, int theColumns
 TEST_F(HeadlessGameStartTest, LoadsEverythingShowsTheLinkAndShutsDownCleanly)
 {
     auto aGame = std::make_unique<StartedGame>();
-    bool anOpeningPlays = false;
+    bool aTrackPlays = false;
     aGame->mOnShownAfterLoading = [&](StartedGame& theGame)
-    { anOpeningPlays = theGame.mMusicInterface->IsPlaying(0); };
+    { aTrackPlays = theGame.mMusicInterface->IsPlaying(0); };
     aGame->Init();
     ASSERT_FALSE(aGame->mShuttingDown);
     ASSERT_NE(aGame->mHWnd, nullptr);
@@ -55,8 +55,9 @@ TEST_F(HeadlessGameStartTest, LoadsEverythingShowsTheLinkAndShutsDownCleanly)
     EXPECT_EQ(aGame->mPresentsAfterCompletion, 1);
     EXPECT_TRUE(aGame->mClosedByUser);
     EXPECT_EQ(aGame->mCompletedLoadingThreadTasks, 391);
-    EXPECT_EQ(aGame->mCurTrack, 0);
-    EXPECT_TRUE(anOpeningPlays);
+    // The Board built at load completion started the main menu's track.
+    EXPECT_EQ(aGame->mCurTrack, 9);
+    EXPECT_TRUE(aTrackPlays);
 
     for (int i = 0; i < Ovra::LOADING_IMAGE_COUNT; ++i)
         ExpectCels(aGame->mImages[i], Ovra::gLoadingImages[i].mPath, Ovra::gLoadingImages[i].mColumns);

@@ -4,6 +4,7 @@
 #include "tests/brisklet/StartedGame.h"
 
 #include "brisklet/shell/Board.h"
+#include "brisklet/shell/TitleScreen.h"
 #include "brisklet/shell/User.h"
 #include "brisklet/stage/StageModel.h"
 #include "brisklet/views/StageView.h"
@@ -37,8 +38,10 @@ TEST_P(StageSampleDataTest, EveryCountryStartsItsGeneratedFirstMission)
     bool aChecked = false;
     aGame->mOnShownAfterLoading = [&](StartedGame& theGame)
     {
-        theGame.mBoard = new Ovra::Board(&theGame);
-        theGame.mBoard->CreateStageSet();
+        // The title screen has built the Board when loading completed.
+        ASSERT_NE(theGame.mTitleScreen->mBoard, nullptr);
+        theGame.TitleScreenDone(theGame.mTitleScreen->mBoard);
+        theGame.mTitleScreen->mBoardHandedOver = true;
         StageSet* aSet = theGame.mBoard->mStageSet;
         for (int aCountry = 0; aCountry <= 8; ++aCountry)
         {

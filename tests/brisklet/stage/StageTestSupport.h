@@ -28,7 +28,8 @@ class RecordingBoard : public Ovra::Board
 {
 public:
     std::vector<ViewManagement::GameView*> mShown;
-    using Ovra::Board::Board;
+    // No stage set and no screens: the test builds what it needs.
+    explicit RecordingBoard(Ovra::GameApp* theApp) : Ovra::Board(theApp, Bare{}) {}
     void SetCurrentView(ViewManagement::GameView* theView) override
     {
         mShown.push_back(theView);
@@ -55,6 +56,8 @@ protected:
 
     void TearDown() override
     {
+        // The views it shows went with their stages.
+        mBoard->mCurrentView = nullptr;
         mBoard.reset();
         mApp.reset();
         AppTest::TearDown();

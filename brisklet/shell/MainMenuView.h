@@ -1,0 +1,70 @@
+// The main menu (the Board's state 0): background, title, a greeting for the current player and
+// seven image buttons (story, options, help, awards, scores, change player, quit). The buttons
+// are the Board's children and report to it; it passes their events here.
+#pragma once
+
+#include "brisklet/views/GameView.h"
+
+#include <string>
+
+namespace Ovra
+{
+class ButtonWidget;
+class Image;
+} // namespace Ovra
+
+namespace ViewManagement
+{
+class MainMenuView : public GameView
+{
+public:
+    enum
+    {
+        BUTTON_STORY = 0,
+        BUTTON_OPTIONS = 2,
+        BUTTON_HELP = 3,
+        BUTTON_AWARDS = 4,
+        BUTTON_SCORES = 5,
+        BUTTON_CHANGE_PLAYER = 6,
+        BUTTON_QUIT = 7
+    };
+
+#define SCREEN_IMAGE(FIELD, PATH, WIDTH, HEIGHT) Ovra::Image* FIELD = nullptr;
+#include "brisklet/shell/MainMenuImages.def"
+    Ovra::ButtonWidget* mStoryButton = nullptr;
+    Ovra::ButtonWidget* mOptionButton = nullptr;
+    Ovra::ButtonWidget* mHelpButton = nullptr;
+    Ovra::ButtonWidget* mAwardButton = nullptr;
+    Ovra::ButtonWidget* mScoreButton = nullptr;
+    Ovra::ButtonWidget* mQuitButton = nullptr;
+    Ovra::ButtonWidget* mChangePlayerButton = nullptr;
+
+    // Loads the sixteen pictures.
+    MainMenuView(Ovra::GameApp* theApp, Ovra::Board* theBoard);
+    ~MainMenuView() override;
+
+    void Activate() override;
+    void Deactivate() override;
+    void Draw(Ovra::Graphics* g) override;
+    void ButtonClicked(int theId) override;
+    void ButtonMouseEnter(int theId) override;
+
+    // "Hello <name>!" as drawn with colour codes on: each caret of the name doubled, so it
+    // shows as typed.
+    static std::string Greeting(const std::string& theName);
+
+protected:
+    // Screens and dialogs that join with their own features; until then they do nothing.
+    virtual void OpenOptions() {}
+    virtual void ShowHelp() {}
+    virtual void ShowAwards() {}
+    virtual void ShowScores() {}
+    virtual void OpenChangePlayer() {}
+    virtual void KeepNameEntryOnTop() {}
+
+private:
+    // The seven buttons in the order they are made.
+    Ovra::ButtonWidget** ButtonSlots(int theIndex);
+    void ReleaseButtons();
+};
+} // namespace ViewManagement

@@ -1,0 +1,40 @@
+// The comic screen (the Board's state 1): two opening pages, after which a new player goes into
+// England's first mission with its tutorial pages and anyone else to the world map; or, at the
+// end of the tour, the ending page, whose click resets the mission, saves the profile and, the
+// first time, awards the last photo.
+#pragma once
+
+#include "brisklet/views/GameView.h"
+
+namespace Ovra
+{
+class Image;
+}
+
+namespace ViewManagement
+{
+class OpenComicView : public GameView
+{
+public:
+    static constexpr int LAST_MISSION = 39;
+    static constexpr int ENDING_PHOTO = 15;
+
+#define SCREEN_IMAGE(FIELD, PATH, WIDTH, HEIGHT) Ovra::Image* FIELD = nullptr;
+#include "brisklet/shell/ComicImages.def"
+    int mPage = 0; // 0 first opening page, 1 second
+    bool mEnding = false;
+
+    OpenComicView(Ovra::GameApp* theApp, Ovra::Board* theBoard);
+    ~OpenComicView() override;
+
+    void MouseUp(int theBtnNum, int x, int y) override;
+    void Activate() override;
+    void Deactivate() override {}
+    void Draw(Ovra::Graphics* g) override;
+    void ButtonClicked(int) override {}
+
+protected:
+    // The award album with the newly won photo; it joins with the album.
+    virtual void ShowNewAward(int) {}
+};
+} // namespace ViewManagement
