@@ -4,8 +4,8 @@ strips, placeholder images, every image and sound of the game's loading lists (t
 brisklet/shell/LoadingList.def), the music tracks (taken from brisklet/shell/MusicTracks.def;
 short Ogg Vorbis tones written by the make-ogg-fixture program), the nine stages' level files
 and shop-floor pictures (taken from brisklet/stage/CountryStages.def, with the mission keys of
-brisklet/stage/MissionKeys.def) and a pak archive of the same files (main.pak in the folder). Same bytes on every run: fixed drawings, fixed compression,
-fixed file times."""
+brisklet/stage/MissionKeys.def) and a pak archive of the same files (main.pak in the folder).
+Same bytes on every run: fixed drawings, fixed compression, fixed file times."""
 
 import argparse
 import csv
