@@ -1,6 +1,6 @@
 // The real game started headless on the generated sample data, run through its main loop
 // until loading completes, then closed as a user closes the window.
-#include "tests/brisklet/StartedGame.h"
+#include "tests/e2e/GameDriver.h"
 
 #include "brisklet/shell/TitleScreen.h"
 #include "ovraappframework/graphics/Image.h"

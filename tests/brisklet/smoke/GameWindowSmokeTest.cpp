@@ -1,7 +1,7 @@
 // The real game in a window on a virtual X server (run under xvfb-run by CTest): the title
 // screen with the full loading bar and the link, read back from the window and kept as a
 // PNG beside the test program.
-#include "tests/brisklet/StartedGame.h"
+#include "tests/e2e/GameDriver.h"
 
 #include "brisklet/shell/TitleScreen.h"
 #include "ovraappframework/media/ImageLib.h"

@@ -1,7 +1,7 @@
 // The real game on the generated sample data, from its loose files or from main.pak alone:
 // once loading completes, the stage set is built as the Board builds it and every country is
 // selected with its first mission.
-#include "tests/brisklet/StartedGame.h"
+#include "tests/e2e/GameDriver.h"
 
 #include "brisklet/shell/Board.h"
 #include "brisklet/shell/TitleScreen.h"
