@@ -150,7 +150,8 @@ void Slider::MouseDown(int x, int y, int theBtnNum, int theClickCount)
 
 void Slider::MouseDrag(int x, int y)
 {
-    if (!mDragging)
+    // The thumb or the size may have changed since the press.
+    if (!mDragging || mThumbImage == nullptr || Length() <= ThumbLength())
         return;
     const double anOldVal = mVal;
     double aVal = mHorizontal ? static_cast<double>(x - mRelX) / (mWidth - mThumbImage->GetWidth())

@@ -404,3 +404,18 @@ TEST_F(ControlTest, ASliderWithoutListenerStillMoves)
     mManager.MouseUp(5, 55, 1);
     EXPECT_EQ(aSlider->mVal, 0.0);
 }
+
+TEST_F(ControlTest, ADragAfterTheTravelIsGoneLeavesTheValue)
+{
+    Slider* aSlider = MakeSlider();
+    aSlider->SetValue(0.5);
+    mManager.MouseMove(95, 55);
+    mManager.MouseDown(95, 55, 1);
+    ASSERT_TRUE(aSlider->mDragging);
+    aSlider->Resize(0, 50, 20, 20);
+    mLog.clear();
+    mManager.MouseDrag(150, 55);
+    EXPECT_EQ(aSlider->mVal, 0.5);
+    EXPECT_TRUE(mLog.empty());
+    mManager.MouseUp(150, 55, 1);
+}
