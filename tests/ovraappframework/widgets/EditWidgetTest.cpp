@@ -381,3 +381,19 @@ TEST_F(EditWidgetTest, TabletCaret)
     EXPECT_FALSE(platform::GetCaretState().mExists);
     EXPECT_FALSE(aField->mCaretVisible);
 }
+
+TEST_F(EditWidgetTest, ARefusedPasteThatScrolledFarStillDraws)
+{
+    ExposedEdit* aField = MakeField("ab");
+    aField->Resize(0, 0, 60, 30);
+    mHost.mClipboard = std::string(30, 'x');
+    mListener.mRefuseTexts = true;
+    aField->KeyChar(22);
+    EXPECT_EQ(aField->mText, "ab");
+    // The scroll position was worked out for the refused text, past the end of this one.
+    EXPECT_GT(aField->mScrollPos, 2);
+    auto aScreen = Drawn(aField);
+    EXPECT_EQ(FontOf(aField).Texts(), std::vector<std::string>{});
+    aField->KeyDown(VK_HOME);
+    EXPECT_EQ(aField->mScrollPos, 0);
+}
