@@ -400,6 +400,14 @@ public:
     void SetCursor(int theCursorNum) override;
     Font* CreateSysFont(const std::string& theFace, int thePointSize, int theCharSet, bool bold, bool italic,
                         bool underline) override;
+    // Nothing while a demo plays back; the same text in recording and playback.
+    void CopyToClipboard(const std::string& theText) override;
+    std::string GetClipboard() override;
+    bool IsTabletPC() override { return mTabletPC; }
+    bool AllowsExtendedChars() override { return mAllowExtendedChars; }
+    HWND GetMainWindow() override { return mHWnd; }
+    int GetAppWidth() override { return mWidth; }
+    int GetAppHeight() override { return mHeight; }
 
     bool IsScreenSaver() const { return mIsScreenSaver; }
 

@@ -1,5 +1,5 @@
-// The members that later parts of the application fill in: signed data files, screen saver,
-// web links, overlays, crash texts. Until then those do nothing and answer "no".
+// The members that later parts of the application fill in: signed data files, clipboard,
+// screen saver, web links, overlays, crash texts. Until then those do nothing and answer "no".
 #include "ovraappframework/app/OvraAppBase.h"
 
 #include "ovraappframework/foundation/Common.h"
@@ -17,6 +17,10 @@ std::string OvraAppBase::GetProductVersion(const std::string&)
 
 // Signed data files.
 bool OvraAppBase::CheckSignature(const Buffer&, const std::string&) { return false; }
+
+// The clipboard.
+void OvraAppBase::CopyToClipboard(const std::string&) {}
+std::string OvraAppBase::GetClipboard() { return std::string(); }
 
 // Screen saver, web links, crash texts, developer tools.
 void OvraAppBase::LogScreenSaverError(const std::string&) {}

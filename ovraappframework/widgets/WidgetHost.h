@@ -1,8 +1,11 @@
 // What the widget toolkit asks of the application it runs in: the mouse cursor, whether
 // the display is 3-D accelerated, and a system font for controls that were given none.
 // The application implements it and hands it to the widget manager. Every caller treats
-// a null host as "no cursor change, not accelerated, no font".
+// a null host as "no cursor change, not accelerated, no font", and as the defaults of the
+// text-entry services below: no clipboard, no Tablet PC, extended characters allowed.
 #pragma once
+
+#include "platform/win32/WinDefs.h"
 
 #include <string>
 
@@ -44,5 +47,16 @@ public:
     // A new font the caller owns, or null when none can be made.
     virtual Font* CreateSysFont(const std::string& theFace, int thePointSize, int theCharSet, bool bold,
                                 bool italic, bool underline) = 0;
+
+    // What text entry asks for. The clipboard's text is Windows-1252.
+    virtual void CopyToClipboard(const std::string&) {}
+    virtual std::string GetClipboard() { return std::string(); }
+    // The system caret is driven only on a Tablet PC, for its handwriting panel.
+    virtual bool IsTabletPC() { return false; }
+    // Typed codes above 127 are accepted while this holds.
+    virtual bool AllowsExtendedChars() { return true; }
+    virtual HWND GetMainWindow() { return nullptr; }
+    virtual int GetAppWidth() { return 0; }
+    virtual int GetAppHeight() { return 0; }
 };
 } // namespace Ovra

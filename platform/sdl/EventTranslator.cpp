@@ -116,10 +116,15 @@ Translation TranslateEvent(const InputEvent& theEvent, const HeldKeys& theHeld)
         break;
     }
     case InputEvent::Kind::Text:
+    {
+        // AltGr (the right Alt, or Ctrl with Alt as Windows sees it) types ordinary text: '@'
+        // and the euro sign on many layouts. Only the left Alt alone makes menu characters.
+        const bool aMenuChar = theHeld.Alt() && !theHeld.mRightAlt && !theHeld.Ctrl();
         for (char aChar : Utf8ToCodePage1252(theEvent.mText, 0))
-            anOut.push_back({theHeld.Alt() ? static_cast<UINT>(WM_SYSCHAR) : static_cast<UINT>(WM_CHAR),
+            anOut.push_back({aMenuChar ? static_cast<UINT>(WM_SYSCHAR) : static_cast<UINT>(WM_CHAR),
                              static_cast<WPARAM>(static_cast<uint8_t>(aChar)), KeyLParam(theHeld.Alt(), false, false)});
         break;
+    }
     case InputEvent::Kind::MouseMove:
         anOut.push_back({WM_MOUSEMOVE, MouseFlags(theHeld), aPosition});
         break;

@@ -87,7 +87,8 @@ struct Translation
 // Keys give their VK code (WM_SYSKEYDOWN/UP while Alt is held, for F10 and for Alt itself;
 // repeats are key-downs), then WM_CHAR 8, 9, 13, 27 for Backspace, Tab, Enter, Esc and 1-26
 // for Ctrl+letter. Text gives WM_CHAR per Windows-1252 character (others are dropped).
-// Characters typed with Alt held are WM_SYSCHAR. Focus loss forgets the held keys.
+// Text typed with the left Alt alone held is WM_SYSCHAR; with the right Alt (AltGr) or with
+// Ctrl and Alt together it is WM_CHAR. Focus loss forgets the held keys.
 Translation TranslateEvent(const InputEvent& theEvent, const HeldKeys& theHeld);
 
 // False for SDL events that have no input meaning here.

@@ -122,16 +122,26 @@ bool PushSdlMotion(SDL_Window* theWindow, int32_t theX, int32_t theY)
     return SDL_PushEvent(&anEvent) == 1;
 }
 
-bool PushSdlButton(SDL_Window* theWindow, int32_t theButton, bool theDown, int32_t theX, int32_t theY)
+bool PushSdlButton(SDL_Window* theWindow, int32_t theButton, bool theDown, int32_t theX, int32_t theY,
+                   int32_t theClicks)
 {
     SDL_Event anEvent{};
     anEvent.type = theDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     anEvent.button.windowID = SDL_GetWindowID(theWindow);
     anEvent.button.button = static_cast<Uint8>(theButton);
     anEvent.button.state = theDown ? SDL_PRESSED : SDL_RELEASED;
-    anEvent.button.clicks = 1;
+    anEvent.button.clicks = static_cast<Uint8>(theClicks);
     anEvent.button.x = theX;
     anEvent.button.y = theY;
+    return SDL_PushEvent(&anEvent) == 1;
+}
+
+bool PushSdlText(SDL_Window* theWindow, const char* theUtf8)
+{
+    SDL_Event anEvent{};
+    anEvent.type = SDL_TEXTINPUT;
+    anEvent.text.windowID = SDL_GetWindowID(theWindow);
+    std::strncpy(anEvent.text.text, theUtf8, sizeof(anEvent.text.text) - 1);
     return SDL_PushEvent(&anEvent) == 1;
 }
 } // namespace platform

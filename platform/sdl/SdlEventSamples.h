@@ -43,6 +43,9 @@ bool PushSdlQuit();
 // Puts input for theWindow into SDL's queue, as SDL would report it.
 bool PushSdlKey(SDL_Window* theWindow, const char* theName, bool theDown);
 bool PushSdlMotion(SDL_Window* theWindow, int32_t theX, int32_t theY);
-// theButton as in SampleSdlButton.
-bool PushSdlButton(SDL_Window* theWindow, int32_t theButton, bool theDown, int32_t theX, int32_t theY);
+// theButton as in SampleSdlButton; theClicks 2 for the press of a double click.
+bool PushSdlButton(SDL_Window* theWindow, int32_t theButton, bool theDown, int32_t theX, int32_t theY,
+                   int32_t theClicks = 1);
+// Text as SDL reports it once typed (UTF-8, up to 31 bytes).
+bool PushSdlText(SDL_Window* theWindow, const char* theUtf8);
 } // namespace platform

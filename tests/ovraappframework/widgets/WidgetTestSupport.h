@@ -54,6 +54,12 @@ public:
     int mCharSet = -1;
     bool mStyled = false; // bold, italic or underline asked for
     TestFont mFont;       // the fonts handed out are copies
+    std::string mClipboard;
+    bool mTabletPC = false;
+    bool mExtendedChars = true;
+    HWND mMainWindow = nullptr;
+    int mAppWidth = 800;
+    int mAppHeight = 600;
 
     void SetCursor(int theCursorNum) override
     {
@@ -73,6 +79,14 @@ public:
         mStyled = bold || italic || underline;
         return mGivesFont ? new TestFont(mFont) : nullptr;
     }
+
+    void CopyToClipboard(const std::string& theText) override { mClipboard = theText; }
+    std::string GetClipboard() override { return mClipboard; }
+    bool IsTabletPC() override { return mTabletPC; }
+    bool AllowsExtendedChars() override { return mExtendedChars; }
+    HWND GetMainWindow() override { return mMainWindow; }
+    int GetAppWidth() override { return mAppWidth; }
+    int GetAppHeight() override { return mAppHeight; }
 };
 
 // A widget class that logs its callbacks as "name.Callback(args)" and then runs the base
