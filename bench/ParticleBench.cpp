@@ -103,17 +103,25 @@ enum Load
 // Fills theSystem with the load's particles.
 void MakeLoad(ParticleSystem& theSystem, Load theLoad)
 {
-    ViewManagement::ParticleRandomSeed(106);
     if (theLoad == BURST_PEAK)
     {
-        theSystem.FireAt(SCREEN_WIDTH / 2.0f, SCREEN_HEIGHT / 2.0f);
-        int aPeak = 0;
-        for (int aStep = 0; aStep < 100; aStep++)
+        // A first run finds the step with the most particles, a second stops there.
+        int aPeakStep = 0;
+        for (int aPass = 0; aPass < 2; aPass++)
         {
-            theSystem.Update(0.01f);
-            if (theSystem.GetParticlesAlive() < aPeak)
-                break;
-            aPeak = theSystem.GetParticlesAlive();
+            ViewManagement::ParticleRandomSeed(106);
+            theSystem.Stop(true);
+            theSystem.FireAt(SCREEN_WIDTH / 2.0f, SCREEN_HEIGHT / 2.0f);
+            int aPeak = 0;
+            for (int aStep = 1; aStep <= (aPass == 0 ? 100 : aPeakStep); aStep++)
+            {
+                theSystem.Update(0.01f);
+                if (aPass == 0 && theSystem.GetParticlesAlive() > aPeak)
+                {
+                    aPeak = theSystem.GetParticlesAlive();
+                    aPeakStep = aStep;
+                }
+            }
         }
         return;
     }
@@ -159,7 +167,10 @@ struct Scene
             p.mImage = mSprite.get();
             return p;
         }();
-        mSystem = std::make_unique<ParticleSystem>(&aParams, 0.0f);
+        // Made as the game makes them, from a file, which registers the triangle fillers; the
+        // file is missing, and the burst's values go in afterwards.
+        mSystem = std::make_unique<ParticleSystem>("", nullptr, 0.0f, false);
+        mSystem->mParams = aParams;
         mSystem->mAdditive = theAdditive;
         MakeLoad(*mSystem, theLoad);
     }
