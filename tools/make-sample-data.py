@@ -524,6 +524,68 @@ def screen_image(path, w, h):
     return png_bytes(c)
 
 
+# The particle files, each a burst: the block's fields in file order, then whether it draws
+# additively (its one record, tag 0).
+PARTICLE_FIELDS = (
+    "emission", "lifetime", "life_min", "life_max", "direction", "spread", "relative",
+    "speed_min", "speed_max", "gravity_min", "gravity_max", "radial_min", "radial_max",
+    "tangential_min", "tangential_max", "size_start", "size_end", "size_var",
+    "spin_start", "spin_end", "spin_var", "start_color", "end_color", "color_var", "alpha_var")
+PARTICLE_FILES = [
+    ("particle/explore2.psi", True, dict(
+        emission=200, lifetime=0.5, life_min=0.3, life_max=0.6, spread=2 * math.pi, speed_min=1.0, speed_max=3.0,
+        size_start=0.8, size_end=0.2, spin_end=4.0, start_color=(1.0, 0.9, 0.4, 1.0),
+        end_color=(1.0, 0.5, 0.1, 0.0), color_var=0.2)),
+    ("particle/explore.psi", True, dict(
+        emission=150, lifetime=0.3, life_min=0.2, life_max=0.5, spread=2 * math.pi, speed_min=0.5, speed_max=2.0,
+        gravity_min=20.0, gravity_max=40.0, size_start=0.6, size_end=0.1, start_color=(1.0, 1.0, 0.6, 1.0),
+        end_color=(1.0, 0.8, 0.2, 0.0))),
+    ("particle/explore3.psi", True, dict(
+        emission=120, lifetime=0.4, life_min=0.4, life_max=0.8, spread=2 * math.pi, speed_min=1.0, speed_max=2.0,
+        tangential_min=10.0, tangential_max=20.0, size_start=0.7, size_end=0.3, size_var=0.5,
+        start_color=(0.5, 0.8, 1.0, 1.0), end_color=(0.2, 0.4, 1.0, 0.0), color_var=0.3)),
+    ("particle/stageunlock.psi", True, dict(
+        emission=300, lifetime=0.2, life_min=0.5, life_max=1.0, spread=2 * math.pi, speed_min=2.0, speed_max=4.0,
+        gravity_min=5.0, gravity_max=10.0, size_start=1.0, size_end=0.4, spin_end=6.0,
+        start_color=(1.0, 0.85, 0.3, 1.0), end_color=(1.0, 0.6, 0.0, 0.0))),
+    ("particle/textout.psi", False, dict(
+        emission=60, lifetime=1.0, life_min=0.3, life_max=0.7, spread=1.0, speed_min=0.3, speed_max=0.8,
+        size_start=0.5, size_end=0.1, spin_end=2.0, start_color=(1.0, 1.0, 1.0, 1.0),
+        end_color=(1.0, 1.0, 0.8, 0.0), alpha_var=0.5)),
+]
+# 32 x 32 soft discs: colour and how sharply the alpha falls to the rim.
+PARTICLE_IMAGES = [
+    ("particle/star.png", 0xFFF0A0, 1.0),
+    ("particle/starsold.png", 0xFFA040, 1.5),
+    ("particle/stageunlock.png", 0xFFD040, 0.8),
+    ("particle/ball.png", 0xFFFFFF, 2.0),
+]
+
+
+def psi_bytes(additive, fields):
+    """The 128-byte block (word 0 and the bytes after the relative flag zero), then tag 0."""
+    block = struct.pack("<Ii", 0, fields["emission"])
+    for name in PARTICLE_FIELDS[1:]:
+        value = fields.get(name, 0.0)
+        if name == "relative":
+            block += struct.pack("<BBBB", 1 if value else 0, 0, 0, 0)
+        elif name.endswith("_color"):
+            block += struct.pack("<4f", *value)
+        else:
+            block += struct.pack("<f", value)
+    return block + struct.pack("<BB", 0, 1 if additive else 0)
+
+
+def soft_disc(rgb, falloff):
+    c = Canvas(32, 32)
+    for y in range(32):
+        for x in range(32):
+            distance = math.hypot(x + 0.5 - 16, y + 0.5 - 16) / 16
+            alpha = int(255 * max(0.0, 1.0 - distance) ** falloff)
+            c.put(x, y, (alpha << 24) | rgb)
+    return png_bytes(c)
+
+
 def manifest(fonts):
     lines = ["<ResourceManifest>", '  <Resources id="Init">']
     for resource_id, base in fonts:
@@ -581,6 +643,10 @@ def main():
         write(out, stage["level_file"], level_file(stage, keys))
     for name, picture in stage_pictures(stages):
         write(out, name, picture)
+    for name, additive, fields in PARTICLE_FILES:
+        write(out, name, psi_bytes(additive, fields))
+    for name, rgb, falloff in PARTICLE_IMAGES:
+        write(out, name, soft_disc(rgb, falloff))
     if args.oggtone:
         for path in sorted(set(music_tracks())):
             name = os.path.join(out, *path.split("/"))

@@ -77,10 +77,12 @@ TEST(SampleDataGeneratorTest, TwoRunsWriteIdenticalFiles)
     // lists' 436 distinct images and 44 distinct sounds, the logo sound, 18 distinct music
     // tracks, nine level files, the stages' 31 distinct shop-floor pictures (the tutorial shows
     // England's, Russia's counter is Spain's), the screens' pictures (16 of the main menu, three
-    // comic pages, ten digits) and the archive.
-    EXPECT_EQ(aFirst.size(), 17u * 2 + 8 + 1 + 62 + 436 + 44 + 1 + 18 + 9 + 31 + 16 + 3 + 10 + 1);
+    // comic pages, ten digits), five particle files and their four pictures, and the archive.
+    EXPECT_EQ(aFirst.size(), 17u * 2 + 8 + 1 + 62 + 436 + 44 + 1 + 18 + 9 + 31 + 16 + 3 + 10 + 5 + 4 + 1);
     EXPECT_EQ(aFirst.count("Artwork/mainpage/btn_story_o.png"), 1u);
     EXPECT_EQ(aFirst.count("Artwork/gamming/7.png"), 1u);
+    EXPECT_EQ(aFirst.count("particle/explore2.psi"), 1u);
+    EXPECT_EQ(aFirst.count("particle/ball.png"), 1u);
     EXPECT_EQ(aFirst.count("Image/cha/char_0001_wait.png"), 1u);
     EXPECT_EQ(aFirst.count("Sound/quorvin.wav"), 1u);
     EXPECT_EQ(aFirst.count("Music/[Main Menu UI BG Music] Brown_Sugar_120sec.ogg"), 1u);

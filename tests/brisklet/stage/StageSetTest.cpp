@@ -1,5 +1,7 @@
 // The stage set: building the nine stages, selecting a country and starting a stage, and the
 // mission-number arithmetic.
+// The views' one header of the stage model comes first: it stands alone.
+#include "brisklet/stage/StageModel.h"
 #include "tests/brisklet/stage/StageTestSupport.h"
 
 #include "brisklet/views/StageBlogView.h"
