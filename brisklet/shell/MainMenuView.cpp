@@ -52,7 +52,6 @@ MainMenuView::MainMenuView(Ovra::GameApp* theApp, Ovra::Board* theBoard) : GameV
 
 MainMenuView::~MainMenuView()
 {
-    ReleaseButtons();
 #define SCREEN_IMAGE(FIELD, PATH, WIDTH, HEIGHT) delete FIELD;
 #include "brisklet/shell/MainMenuImages.def"
 }
@@ -65,24 +64,17 @@ Ovra::ButtonWidget** MainMenuView::ButtonSlots(int theIndex)
     return SLOTS[theIndex];
 }
 
-void MainMenuView::ReleaseButtons()
+void MainMenuView::ForgetButtons()
 {
     for (int i = 0; i < NUM_MENU_BUTTONS; ++i)
-    {
-        Ovra::ButtonWidget*& aButton = *ButtonSlots(i);
-        if (aButton == nullptr)
-            continue;
-        if (aButton->mParent != nullptr)
-            aButton->mParent->RemoveWidget(aButton);
-        mApp->SafeDeleteWidget(aButton);
-        aButton = nullptr;
-    }
+        *ButtonSlots(i) = nullptr;
 }
 
 void MainMenuView::Activate()
 {
     // An earlier Activate's buttons that no Deactivate took away go first.
     ReleaseButtons();
+    ForgetButtons();
     for (int i = 0; i < NUM_MENU_BUTTONS; ++i)
     {
         const MenuButton& aButton = MENU_BUTTONS[i];
@@ -93,8 +85,8 @@ void MainMenuView::Activate()
 
 void MainMenuView::Deactivate()
 {
-    mBoard->RemoveAllWidgets(false, false);
-    ReleaseButtons();
+    RemoveBoardWidgets();
+    ForgetButtons();
 }
 
 std::string MainMenuView::Greeting(const std::string& theName)

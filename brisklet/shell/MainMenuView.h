@@ -65,6 +65,6 @@ protected:
 private:
     // The seven buttons in the order they are made.
     Ovra::ButtonWidget** ButtonSlots(int theIndex);
-    void ReleaseButtons();
+    void ForgetButtons();
 };
 } // namespace ViewManagement

@@ -1,6 +1,14 @@
 // The base of every game screen. A view is not a widget: the Board holds the current view and
-// forwards its input, button events and drawing to it; a view puts its buttons on the Board.
+// forwards its input, button events and drawing to it; a view puts its buttons on the Board,
+// which listens to them and hands their events back by id.
+//
+// Buttons made by AddButton and AddImageButton belong to the view until RemoveBoardWidgets
+// hands them to the application's safe-delete queue: a view may be deactivated from inside
+// its own button's click, so they are never deleted on the spot. A button the view keeps for
+// its whole life is taken out of that set with KeepButton.
 #pragma once
+
+#include <vector>
 
 namespace Ovra
 {
@@ -26,7 +34,8 @@ public:
     Ovra::Board* mBoard;
 
     GameView(Ovra::GameApp* theApp, Ovra::Board* theBoard) : mApp(theApp), mBoard(theBoard) {}
-    virtual ~GameView() {}
+    // Deletes the buttons it still holds, taking them off the Board first.
+    virtual ~GameView();
     GameView(const GameView&) = delete;
     GameView& operator=(const GameView&) = delete;
 
@@ -56,5 +65,38 @@ public:
     // The current position becomes the previous one; (x, y) becomes current only inside the
     // application's screen.
     void TrackMouse(int x, int y);
+
+    // A button listening to the Board, with the three pictures and the hand cursor, placed
+    // on the Board.
+    Ovra::ButtonWidget* AddButton(int theId, Ovra::Image* theImage, Ovra::Image* theOverImage,
+                                  Ovra::Image* theDownImage, int x, int y, int theWidth, int theHeight);
+    // Sized to theImage; a null image gives an empty button.
+    Ovra::ButtonWidget* AddImageButton(int theId, Ovra::Image* theImage, Ovra::Image* theOverImage,
+                                       Ovra::Image* theDownImage, int x, int y);
+
+    // Takes every child off the Board (none deleted there) and releases the buttons this view
+    // made; a second call in a row finds nothing left.
+    void RemoveBoardWidgets();
+    // Hands the buttons this view made to the safe-delete queue and forgets them.
+    void ReleaseButtons();
+    // The caller takes theButton over: it is no longer released with the others.
+    void KeepButton(Ovra::ButtonWidget* theButton);
+    const std::vector<Ovra::ButtonWidget*>& GetMadeButtons() const { return mMadeButtons; }
+
+    // The absolute value in the Board's digit pictures, 27 pixels apart at scale 1; a single
+    // digit is drawn 14 pixels in. A digit without a picture is skipped.
+    void DrawNumber(Ovra::Graphics* g, int theValue, int x, int y, float theScale);
+    // In the application's script font and the price colour: "%d" and "$%d".
+    void DrawPriceNumber(Ovra::Graphics* g, int theValue, int x, int y);
+    void DrawPriceMoney(Ovra::Graphics* g, int theValue, int x, int y);
+
+protected:
+    // Every button of the factories comes from here.
+    virtual Ovra::ButtonWidget* CreateButton(int theId);
+
+private:
+    std::vector<Ovra::ButtonWidget*> mMadeButtons;
+
+    void DrawPriceText(Ovra::Graphics* g, const char* theText, int x, int y);
 };
 } // namespace ViewManagement

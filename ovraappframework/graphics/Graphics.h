@@ -102,6 +102,7 @@ public:
     // white, and in mDrawMode. DrawImage and DrawImageMirrored report a source rectangle
     // reaching outside the image and draw nothing; the other forms leave it to the image.
     // At scale 1 the clipped part is blitted; any other scale stretches about the origin.
+    // Every form draws nothing for a null image (a picture that failed to load).
     void DrawImage(Image* theImage, int theX, int theY);
     void DrawImage(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect);
     // At a sub-pixel position, unscaled, clipped by the image. A source reaching outside

@@ -61,6 +61,8 @@ bool CelRect(const Image* theImage, int theCelCol, int theCelRow, TRectangle<int
 
 void Graphics::DrawImage(Image* theImage, int theX, int theY)
 {
+    if (theImage == nullptr)
+        return;
     if (mScaleX != 1 || mScaleY != 1)
     {
         DrawImage(theImage, theX, theY, WholeImage(theImage));
@@ -79,6 +81,8 @@ void Graphics::DrawImage(Image* theImage, int theX, int theY)
 
 void Graphics::DrawImage(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect)
 {
+    if (theImage == nullptr)
+        return;
     if (!SrcRectInImage(theImage, theSrcRect))
         return;
 
@@ -108,12 +112,16 @@ void Graphics::DrawImage(Image* theImage, int theX, int theY, const TRectangle<i
 
 void Graphics::DrawImageF(Image* theImage, float theX, float theY)
 {
+    if (theImage == nullptr)
+        return;
     mDestImage->BltF(theImage, theX + mTransX, theY + mTransY, WholeImage(theImage), mClipRect, ImageColor(),
                      mDrawMode);
 }
 
 void Graphics::DrawImageF(Image* theImage, float theX, float theY, const TRectangle<int>& theSrcRect)
 {
+    if (theImage == nullptr)
+        return;
     TRectangle<int> aSrc = theSrcRect;
     if (!SrcRectInImage(theImage, theSrcRect))
     {
@@ -129,12 +137,16 @@ void Graphics::DrawImageF(Image* theImage, float theX, float theY, const TRectan
 
 void Graphics::DrawImageMirrored(Image* theImage, int theX, int theY, bool mirror)
 {
+    if (theImage == nullptr)
+        return;
     DrawImageMirrored(theImage, theX, theY, WholeImage(theImage), mirror);
 }
 
 void Graphics::DrawImageMirrored(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect,
                                  bool mirror)
 {
+    if (theImage == nullptr)
+        return;
     if (!mirror)
     {
         DrawImage(theImage, theX, theY, theSrcRect);
@@ -158,6 +170,8 @@ void Graphics::DrawImageMirrored(Image* theImage, int theX, int theY, const TRec
 void Graphics::DrawImageMirrored(Image* theImage, const TRectangle<int>& theDestRect,
                                  const TRectangle<int>& theSrcRect, bool mirror)
 {
+    if (theImage == nullptr)
+        return;
     if (!mirror)
     {
         DrawImageStretched(theImage, theDestRect, theSrcRect);
@@ -171,12 +185,16 @@ void Graphics::DrawImageMirrored(Image* theImage, const TRectangle<int>& theDest
 
 void Graphics::DrawImageStretched(Image* theImage, int theX, int theY, int theWidth, int theHeight)
 {
+    if (theImage == nullptr)
+        return;
     DrawImageStretched(theImage, TRectangle<int>(theX, theY, theWidth, theHeight), WholeImage(theImage));
 }
 
 void Graphics::DrawImageStretched(Image* theImage, const TRectangle<int>& theDestRect,
                                   const TRectangle<int>& theSrcRect)
 {
+    if (theImage == nullptr)
+        return;
     const TRectangle<int> aDest(TransX(theDestRect.mX), TransY(theDestRect.mY), theDestRect.mWidth,
                                 theDestRect.mHeight);
     mDestImage->StretchBlt(theImage, aDest, theSrcRect, mClipRect, ImageColor(), mDrawMode, mFastStretch);
@@ -185,6 +203,8 @@ void Graphics::DrawImageStretched(Image* theImage, const TRectangle<int>& theDes
 void Graphics::DrawImageRotated(Image* theImage, int theX, int theY, double theRot,
                                 const TRectangle<int>* theSrcRect)
 {
+    if (theImage == nullptr)
+        return;
     const TRectangle<int> aSrc = theSrcRect != nullptr ? *theSrcRect : WholeImage(theImage);
     DrawImageRotatedF(theImage, static_cast<float>(theX), static_cast<float>(theY), theRot,
                       static_cast<float>(aSrc.mWidth / 2), static_cast<float>(aSrc.mHeight / 2), &aSrc);
@@ -193,6 +213,8 @@ void Graphics::DrawImageRotated(Image* theImage, int theX, int theY, double theR
 void Graphics::DrawImageRotatedF(Image* theImage, float theX, float theY, double theRot,
                                  const TRectangle<int>* theSrcRect)
 {
+    if (theImage == nullptr)
+        return;
     const TRectangle<int> aSrc = theSrcRect != nullptr ? *theSrcRect : WholeImage(theImage);
     DrawImageRotatedF(theImage, theX, theY, theRot, aSrc.mWidth / 2.0f, aSrc.mHeight / 2.0f, &aSrc);
 }
@@ -200,6 +222,8 @@ void Graphics::DrawImageRotatedF(Image* theImage, float theX, float theY, double
 void Graphics::DrawImageRotated(Image* theImage, int theX, int theY, double theRot, int theRotCenterX,
                                 int theRotCenterY, const TRectangle<int>* theSrcRect)
 {
+    if (theImage == nullptr)
+        return;
     DrawImageRotatedF(theImage, static_cast<float>(theX), static_cast<float>(theY), theRot,
                       static_cast<float>(theRotCenterX), static_cast<float>(theRotCenterY), theSrcRect);
 }
@@ -207,6 +231,8 @@ void Graphics::DrawImageRotated(Image* theImage, int theX, int theY, double theR
 void Graphics::DrawImageRotatedF(Image* theImage, float theX, float theY, double theRot, float theRotCenterX,
                                  float theRotCenterY, const TRectangle<int>* theSrcRect)
 {
+    if (theImage == nullptr)
+        return;
     const TRectangle<int> aSrc = theSrcRect != nullptr ? *theSrcRect : WholeImage(theImage);
     mDestImage->BltRotated(theImage, theX + mTransX, theY + mTransY, aSrc, mClipRect, ImageColor(), mDrawMode,
                            theRot, theRotCenterX, theRotCenterY);
@@ -214,12 +240,16 @@ void Graphics::DrawImageRotatedF(Image* theImage, float theX, float theY, double
 
 void Graphics::DrawImageMatrix(Image* theImage, const OvraMatrix3& theMatrix, float theX, float theY)
 {
+    if (theImage == nullptr)
+        return;
     DrawImageMatrix(theImage, theMatrix, WholeImage(theImage), theX, theY);
 }
 
 void Graphics::DrawImageMatrix(Image* theImage, const OvraMatrix3& theMatrix,
                                const TRectangle<int>& theSrcRect, float theX, float theY)
 {
+    if (theImage == nullptr)
+        return;
     mDestImage->BltMatrix(theImage, theX + mTransX, theY + mTransY, theMatrix, mClipRect, ImageColor(),
                           mDrawMode, theSrcRect, mLinearFilter);
 }
@@ -227,30 +257,40 @@ void Graphics::DrawImageMatrix(Image* theImage, const OvraMatrix3& theMatrix,
 void Graphics::DrawImageTransform(Image* theImage, const LazyTransform2D& theTransform, float theX,
                                   float theY)
 {
+    if (theImage == nullptr)
+        return;
     DrawImageTransformed(theImage, theTransform, WholeImage(theImage), theX, theY, false);
 }
 
 void Graphics::DrawImageTransformF(Image* theImage, const LazyTransform2D& theTransform, float theX,
                                    float theY)
 {
+    if (theImage == nullptr)
+        return;
     DrawImageTransformed(theImage, theTransform, WholeImage(theImage), theX, theY, true);
 }
 
 void Graphics::DrawImageTransform(Image* theImage, const LazyTransform2D& theTransform,
                                   const TRectangle<int>& theSrcRect, float theX, float theY)
 {
+    if (theImage == nullptr)
+        return;
     DrawImageTransformed(theImage, theTransform, theSrcRect, theX, theY, false);
 }
 
 void Graphics::DrawImageTransformF(Image* theImage, const LazyTransform2D& theTransform,
                                    const TRectangle<int>& theSrcRect, float theX, float theY)
 {
+    if (theImage == nullptr)
+        return;
     DrawImageTransformed(theImage, theTransform, theSrcRect, theX, theY, true);
 }
 
 void Graphics::DrawImageTransformed(Image* theImage, const LazyTransform2D& theTransform,
                                     const TRectangle<int>& theSrcRect, float theX, float theY, bool subPixel)
 {
+    if (theImage == nullptr)
+        return;
     const LazyTransform2D& t = theTransform;
     const float hw = theSrcRect.mWidth / 2.0f;
     const float hh = theSrcRect.mHeight / 2.0f;
@@ -308,6 +348,8 @@ void Graphics::DrawImageTransformed(Image* theImage, const LazyTransform2D& theT
 void Graphics::DrawTexturedTriangle(Image* theImage, const TexturedVertex& theVertex1,
                                     const TexturedVertex& theVertex2, const TexturedVertex& theVertex3)
 {
+    if (theImage == nullptr)
+        return;
     const TexturedVertex aTriangle[1][3] = {{theVertex1, theVertex2, theVertex3}};
     DrawTexturedTriangles(theImage, aTriangle, 1);
 }
@@ -315,18 +357,24 @@ void Graphics::DrawTexturedTriangle(Image* theImage, const TexturedVertex& theVe
 void Graphics::DrawTexturedTriangles(Image* theImage, const TexturedVertex theTriangles[][3],
                                      int theNumTriangles)
 {
+    if (theImage == nullptr)
+        return;
     mDestImage->BltTexturedTriangles(theImage, theTriangles, theNumTriangles, mClipRect, ImageColor(),
                                      mDrawMode, mTransX, mTransY, mLinearFilter);
 }
 
 void Graphics::DrawImageTiledBox(const TRectangle<int>& theDestRect, Image* theImage)
 {
+    if (theImage == nullptr)
+        return;
     DrawImageTiledBox(WholeImage(theImage), theDestRect, theImage);
 }
 
 void Graphics::DrawImageTiledBox(const TRectangle<int>& theSrcRect, const TRectangle<int>& theDestRect,
                                  Image* theImage)
 {
+    if (theImage == nullptr)
+        return;
     if (theSrcRect.mWidth < 1 || theSrcRect.mHeight < 1)
         return;
 
@@ -374,12 +422,16 @@ void Graphics::DrawImageTiledBox(const TRectangle<int>& theSrcRect, const TRecta
 
 void Graphics::DrawImageCel(Image* theImage, int theX, int theY, int theCel)
 {
+    if (theImage == nullptr)
+        return;
     const int aCols = CelCols(theImage);
     DrawImageCel(theImage, theX, theY, theCel % aCols, theCel / aCols);
 }
 
 void Graphics::DrawImageCel(Image* theImage, int theX, int theY, int theCelCol, int theCelRow)
 {
+    if (theImage == nullptr)
+        return;
     TRectangle<int> aCel;
     if (CelRect(theImage, theCelCol, theCelRow, aCel))
         DrawImage(theImage, theX, theY, aCel);
@@ -387,12 +439,16 @@ void Graphics::DrawImageCel(Image* theImage, int theX, int theY, int theCelCol, 
 
 void Graphics::DrawImageCel(Image* theImage, const TRectangle<int>& theDestRect, int theCel)
 {
+    if (theImage == nullptr)
+        return;
     const int aCols = CelCols(theImage);
     DrawImageCel(theImage, theDestRect, theCel % aCols, theCel / aCols);
 }
 
 void Graphics::DrawImageCel(Image* theImage, const TRectangle<int>& theDestRect, int theCelCol, int theCelRow)
 {
+    if (theImage == nullptr)
+        return;
     TRectangle<int> aCel;
     if (CelRect(theImage, theCelCol, theCelRow, aCel))
         DrawImageStretched(theImage, theDestRect, aCel);
@@ -400,6 +456,8 @@ void Graphics::DrawImageCel(Image* theImage, const TRectangle<int>& theDestRect,
 
 void Graphics::DrawImageAnimated(Image* theImage, int theX, int theY, int theTime)
 {
+    if (theImage == nullptr)
+        return;
     DrawImageCel(theImage, theX, theY, theImage->GetAnimCel(theTime));
 }
 } // namespace Ovra

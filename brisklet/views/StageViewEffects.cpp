@@ -1,0 +1,135 @@
+#include "brisklet/shell/GameApp.h"
+#include "brisklet/shell/User.h"
+#include "brisklet/stage/Stage.h"
+#include "brisklet/views/StageView.h"
+#include "ovraappframework/graphics/Graphics.h"
+
+#include <algorithm>
+
+namespace ViewManagement
+{
+namespace
+{
+// The stage counts pet services as actions of this kind; its own sales and served customers
+// are kinds 1 and 2, so any of those breaks a run of services.
+constexpr int PET_SERVICE_ACTION = 3;
+// From this many services in a row, each further one earns the player a combo.
+constexpr int COMBO_STREAK = 10;
+
+template <class T, class Pred> void EraseIf(std::vector<T>& theList, Pred thePred)
+{
+    theList.erase(std::remove_if(theList.begin(), theList.end(), thePred), theList.end());
+}
+} // namespace
+
+void StageView::AddFX(int theWidth, int theHeight, int theCenterX, int theCenterY, int theDuration,
+                      int theFrameCount, int theKind, bool theLoop, bool theFlag, int theValue,
+                      int theRepeats)
+{
+    mFXList.emplace_back(theWidth, theHeight, theCenterX, theCenterY, theDuration, theFrameCount, theKind,
+                         theLoop, theFlag, theValue, theRepeats);
+}
+
+void StageView::UpdateFX()
+{
+    for (FX& anFX : mFXList)
+        anFX.Update();
+}
+
+void StageView::RemoveFinishedFX()
+{
+    EraseIf(mFXList, [](const FX& anFX) { return anFX.IsFinished(); });
+}
+
+void StageView::AddCarFX(int theWidth, int theHeight, int theX, int theY, int theTargetX, int theValue,
+                         int theKind, int theSteps)
+{
+    mCarFXList.emplace_back(theWidth, theHeight, theX, theY, theSteps, theTargetX, theValue, theKind);
+}
+
+void StageView::UpdateCarFX()
+{
+    for (CarFX& aCar : mCarFXList)
+    {
+        aCar.Update();
+        if (mApp && aCar.mLeft > mApp->mWidth)
+            aCar.mDone = 1;
+    }
+}
+
+void StageView::RemoveFinishedCarFX()
+{
+    EraseIf(mCarFXList, [](const CarFX& aCar) { return aCar.mDone == 1; });
+}
+
+void StageView::AddPetFX(void* theOwner, int theWidth, int theHeight, int theCenterX, int theCenterY,
+                         int theLifetime, int theFrameCount, int theKind, int theValue, bool theLoop)
+{
+    if (mStage)
+    {
+        if (mStage->mLastActionKind == PET_SERVICE_ACTION)
+        {
+            ++mStage->mStreakCount;
+            if (mStage->mStreakCount >= COMBO_STREAK && mApp && mApp->mUser)
+                ++mApp->mUser->mComboCount;
+        }
+        else
+        {
+            mStage->mStreakCount = 0;
+        }
+        mStage->mLastActionKind = PET_SERVICE_ACTION;
+    }
+    mPetFXList.emplace_back(theWidth, theHeight, theCenterX, theCenterY, theLifetime, theFrameCount, theKind,
+                            theValue, theLoop);
+    mPetFXList.back().mOwner = theOwner;
+}
+
+void StageView::UpdatePetFX()
+{
+    for (PetFX& aPetFX : mPetFXList)
+        aPetFX.Update();
+}
+
+void StageView::RemoveFinishedPetFX()
+{
+    EraseIf(mPetFXList, [](const PetFX& aPetFX) { return aPetFX.IsFinished(); });
+}
+
+void StageView::AddFloatingWindow(const FloatingWindow& theWindow)
+{
+    mFloatingWindowList.push_back(theWindow);
+}
+
+void StageView::RemoveClosedFloatingWindows()
+{
+    EraseIf(mFloatingWindowList, [](const FloatingWindow& aWindow)
+            { return aWindow.mState == 2 && aWindow.mX == aWindow.mStartX; });
+}
+
+void StageView::DrawFloatingWindows(Ovra::Graphics* g)
+{
+    for (const FloatingWindow& aWindow : mFloatingWindowList)
+    {
+        auto anItr = mFloatingWindowImages.find(aWindow.mKind);
+        if (anItr == mFloatingWindowImages.end() || anItr->second == nullptr)
+            continue;
+        g->DrawImage(anItr->second, aWindow.mX, aWindow.mY);
+        return;
+    }
+}
+
+void StageView::ClearFX()
+{
+    mFXList.clear();
+}
+
+void StageView::ClearCarFX()
+{
+    mCarFXList.clear();
+}
+
+void StageView::ClearPetFX()
+{
+    mPetFXList.clear();
+}
+} // namespace ViewManagement
