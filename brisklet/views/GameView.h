@@ -56,12 +56,6 @@ public:
     void DispatchMouseDown(int x, int y, int theClickCount) { MouseDown(x, y, theClickCount); }
     void DispatchMouseDrag(int x, int y);
     void DispatchMouseUpAtLastPosition(int theBtnNum) { MouseUp(theBtnNum, mPrevMouseX, mPrevMouseY); }
-    // A new button reporting to the Board, with the hand cursor, on the Board at the rectangle
-    // (or sized to theImage).
-    Ovra::ButtonWidget* AddButton(int theId, Ovra::Image* theImage, Ovra::Image* theOverImage,
-                                  Ovra::Image* theDownImage, int x, int y, int theWidth, int theHeight);
-    Ovra::ButtonWidget* AddImageButton(int theId, Ovra::Image* theImage, Ovra::Image* theOverImage,
-                                       Ovra::Image* theDownImage, int x, int y);
     // The current position becomes the previous one; (x, y) becomes current only inside the
     // application's screen.
     void TrackMouse(int x, int y);

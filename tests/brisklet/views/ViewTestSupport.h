@@ -45,6 +45,9 @@ protected:
     void TearDown() override
     {
         mGraphics.reset();
+        // The digits are the test's, not the Board's to delete.
+        for (Ovra::Image*& aDigit : mBoard->mDigitImages)
+            aDigit = nullptr;
         StageTest::TearDown();
     }
 
