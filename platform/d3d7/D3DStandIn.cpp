@@ -15,6 +15,8 @@ const char* const DRIVERS[] = {"software", "recording"};
 
 D3DCapabilities gCapabilities;
 std::string gDriver = "software";
+bool gFailCreateDevice = false;
+HRESULT gCreateDeviceResult = D3D_OK;
 
 // The Direct3D object of one DirectDraw object: makes devices of the chosen driver.
 class Direct3DObject final : public IDirect3D7
@@ -48,6 +50,11 @@ public:
                          LPDIRECT3DDEVICE7* theDevice) override
     {
         std::lock_guard<std::recursive_mutex> aLock(DDrawMutex());
+        if (gFailCreateDevice)
+        {
+            gFailCreateDevice = false;
+            return gCreateDeviceResult;
+        }
         if (theDevice == nullptr)
             return DDERR_INVALIDPARAMS;
         *theDevice = nullptr;
@@ -132,6 +139,16 @@ DDPIXELFORMAT D3DTextureFormat(D3DTextureFormatBits theFormat)
     return aFormat;
 }
 
+bool InjectD3DFailure(const std::string& theOperation, HRESULT theResult)
+{
+    std::lock_guard<std::recursive_mutex> aLock(DDrawMutex());
+    if (theOperation != "CreateDevice")
+        return false;
+    gFailCreateDevice = true;
+    gCreateDeviceResult = theResult;
+    return true;
+}
+
 IDirect3D7* CreateDirect3D7(IDirectDraw7* theDraw)
 {
     return new Direct3DObject(theDraw);
@@ -142,5 +159,6 @@ void ResetD3DStandIn()
     std::lock_guard<std::recursive_mutex> aLock(DDrawMutex());
     gCapabilities = D3DCapabilities();
     gDriver = "software";
+    gFailCreateDevice = false;
 }
 } // namespace platform

@@ -46,6 +46,10 @@ DDPIXELFORMAT D3DTextureFormat(D3DTextureFormatBits theFormat);
 // A new Direct3D object over theDraw (it keeps a reference), with one reference for the caller.
 IDirect3D7* CreateDirect3D7(IDirectDraw7* theDraw);
 
-// Default capabilities and the software driver.
+// The next call of the Direct3D objects' operation ("CreateDevice") fails with theResult and
+// does nothing else. False for a name that is no operation.
+bool InjectD3DFailure(const std::string& theOperation, HRESULT theResult);
+
+// Default capabilities, the software driver and no injected failure.
 void ResetD3DStandIn();
 } // namespace platform
