@@ -6,7 +6,10 @@
 #include "ovraappframework/graphics/MemoryImage.h"
 #include "platform/d3d7/D3DRecordingDevice.h"
 #include "platform/d3d7/D3DStandIn.h"
+#include "platform/sdl/SdlWindow.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -314,5 +317,67 @@ TEST_F(RendererTest, AnErrorTextFailsTheNextRedrawAndTurnsThreeDOff)
     EXPECT_FALSE(mDisplay->Redraw(nullptr));
     EXPECT_FALSE(mDisplay->mIs3D);
     EXPECT_FALSE(mDisplay->mInRedraw);
+}
+} // namespace
+
+namespace
+{
+LRESULT PlainProc(HWND theWindow, UINT theMessage, WPARAM theWParam, LPARAM theLParam)
+{
+    return DefWindowProcA(theWindow, theMessage, theWParam, theLParam);
+}
+
+// On a real window the viewport is its client rectangle, not the draw size.
+TEST(RendererWindowTest, TheViewportIsTheWindowsClientRectangle)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    platform::ResetDDrawStandIn();
+    platform::RegisterDDrawModule(true);
+    ASSERT_TRUE(platform::SetPresenterDriver("null"));
+    ASSERT_TRUE(platform::SetD3DDriver("recording"));
+    static bool sRegistered = false;
+    if (!sRegistered)
+    {
+        WNDCLASSA aClass{0,       PlainProc, 0,       0,       nullptr,
+                         nullptr, nullptr,   nullptr, nullptr, "D3DViewportWindow"};
+        ASSERT_NE(RegisterClassA(&aClass), 0);
+        sRegistered = true;
+    }
+    const DWORD aStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    RECT aRect = {0, 0, 640, 400};
+    ASSERT_TRUE(AdjustWindowRect(&aRect, aStyle, FALSE));
+    HWND aWindow = CreateWindowExA(0, "D3DViewportWindow", "", aStyle, 0, 0, aRect.right - aRect.left,
+                                   aRect.bottom - aRect.top, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(aWindow, nullptr);
+
+    IDirectDraw7* aDraw = nullptr;
+    ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<LPVOID*>(&aDraw), IID_IDirectDraw7, nullptr),
+              DD_OK);
+    DDSURFACEDESC2 aDesc = {};
+    aDesc.dwSize = sizeof(aDesc);
+    aDesc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    aDesc.dwWidth = 800;
+    aDesc.dwHeight = 600;
+    aDesc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE;
+    IDirectDrawSurface7* aTarget = nullptr;
+    ASSERT_EQ(aDraw->CreateSurface(&aDesc, &aTarget, nullptr), DD_OK);
+    IDirect3D7* aDirect3D = nullptr;
+    ASSERT_EQ(aDraw->QueryInterface(IID_IDirect3D7, reinterpret_cast<void**>(&aDirect3D)), DD_OK);
+    {
+        Ovra::D3DInterface aRenderer;
+        aRenderer.mHWnd = aWindow;
+        aRenderer.mWidth = 800;
+        aRenderer.mHeight = 600;
+        ASSERT_EQ(aDirect3D->CreateDevice(IID_IDirect3DHALDevice, aTarget, &aRenderer.mD3DDevice), D3D_OK);
+        EXPECT_EQ(aRenderer.UpdateViewport(), D3D_OK);
+        EXPECT_EQ(platform::GetLastRecordingDevice()->Texts(),
+                  std::vector<std::string>{"SetViewport(0, 0, 640, 400)"});
+        EXPECT_EQ(aRenderer.mD3DViewport.dwWidth, 640u);
+    }
+    aDirect3D->Release();
+    aTarget->Release();
+    aDraw->Release();
+    DestroyWindow(aWindow);
+    platform::ResetDDrawStandIn();
 }
 } // namespace
