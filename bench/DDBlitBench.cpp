@@ -49,6 +49,8 @@ public:
     void SetVSyncBroken() override {}
     void SetPresentationRect(const Ovra::TRectangle<int>&) override {}
     void D3DTestFinished() override {}
+    bool GetWindowIconic() override { return false; }
+    bool RegistryWriteString(const std::string&, const std::string&) override { return false; }
 };
 
 enum Kind
@@ -212,7 +214,8 @@ template <platform::DesktopFormat Format, StretchKind S> void BM_Stretch(benchma
     const Ovra::TRectangle<int> aHalf(0, 0, w / 2, h / 2);
     for (auto _ : theState)
     {
-        aScene.mDest->StretchBlt(aScene.mSource.get(), aRect, aHalf, aRect, Ovra::Color::White, 0, S == NEAREST);
+        aScene.mDest->StretchBlt(aScene.mSource.get(), aRect, aHalf, aRect, Ovra::Color::White, 0,
+                                 S == NEAREST);
         benchmark::ClobberMemory();
     }
     SetRate(theState, w, h);

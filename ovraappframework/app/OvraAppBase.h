@@ -389,6 +389,7 @@ public:
     HMODULE GetDDrawModule() override { return mDDrawDLL; }
     void SetVSyncBroken() override { mVSyncBroken = true; }
     void SetPresentationRect(const TRectangle<int>& theRect) override { mPresentationRect = theRect; }
+    bool GetWindowIconic() override { return mWindowIconic; }
 
     // ImageHost (the image set comes with the images) and WidgetHost
     void AddMemoryImage(MemoryImage* theImage) override;
@@ -537,14 +538,15 @@ public:
     // mRegistryKey is empty. "Sub\Name" names the value Name of the subkey Sub.
     bool RegistryWrite(const std::string& theValueName, uint32_t theType, const uint8_t* theValue,
                        uint32_t theLength);
-    bool RegistryWriteString(const std::string& theValueName, const std::string& theString);
+    bool RegistryWriteString(const std::string& theValueName, const std::string& theString) override;
     bool RegistryWriteInteger(const std::string& theValueName, int theValue);
     bool RegistryWriteBoolean(const std::string& theValueName, bool theValue);
     bool RegistryWriteData(const std::string& theValueName, const uint8_t* theValue, uint32_t theLength);
     // theLength: the capacity of theValue on entry, the value's length on success.
     bool RegistryReadKey(const std::string& theValueName, uint32_t* theType, uint8_t* theValue,
                          uint32_t* theLength, HKEY theRootKey);
-    bool RegistryRead(const std::string& theValueName, uint32_t* theType, uint8_t* theValue, uint32_t* theLength);
+    bool RegistryRead(const std::string& theValueName, uint32_t* theType, uint8_t* theValue,
+                      uint32_t* theLength);
     // The typed readers write their output only on success.
     bool RegistryReadString(const std::string& theValueName, std::string* theString);
     bool RegistryReadInteger(const std::string& theValueName, int* theValue);
@@ -593,7 +595,8 @@ public:
 private:
     std::string AccelerationCaption() const;
     // The key path and the bare value name for a value name; false while mRegistryKey is empty.
-    bool RegistryValuePath(const std::string& theValueName, std::string* theKeyPath, std::string* theName) const;
+    bool RegistryValuePath(const std::string& theValueName, std::string* theKeyPath,
+                           std::string* theName) const;
     static void LoadingThreadEntry(OvraAppBase* theApp);
     static void CursorThreadEntry(OvraAppBase* theApp, DDInterface* theDisplay);
     void CursorThreadProc(DDInterface* theDisplay);

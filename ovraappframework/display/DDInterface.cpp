@@ -2,6 +2,7 @@
 // small conversions the application asks for.
 #include "ovraappframework/display/DDInterface.h"
 
+#include "ovraappframework/display/D3DInterface.h"
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/display/DisplayHost.h"
 #include "ovraappframework/foundation/DirectXErrors.h"
@@ -49,14 +50,14 @@ LPDIRECTDRAWCREATEEX GetDirectDrawCreateEx()
 }
 
 DDInterface::DDInterface(DisplayHost* theApp)
-    : mApp(theApp), mD3DInterface(nullptr), mD3DTester(nullptr), mIs3D(false), mInRedraw(false), mDD(nullptr),
-      mDD7(nullptr), mPrimarySurface(nullptr), mSecondarySurface(nullptr), mDrawSurface(nullptr), mWidth(0),
-      mHeight(0), mAspect(1, 1), mDesktopWidth(0), mDesktopHeight(0), mDesktopAspect(1, 1),
-      mAspectCorrected(false), mDisplayWidth(0), mDisplayHeight(0), mDisplayAspect(1, 1), mFullscreenBits(0),
-      mRefreshRate(60), mMillisecondsPerFrame(16), mInitialized(false), mHWnd(nullptr), mIsWindowed(false),
-      mScreenImage(nullptr), mVideoOnlyDraw(false), mCursorAreaWidth(64), mCursorAreaHeight(64),
-      mNextCursorX(0), mNextCursorY(0), mCursorX(0), mCursorY(0), mCursorImage(nullptr),
-      mHasOldCursorArea(false), mOldCursorArea(nullptr), mNewCursorArea(nullptr),
+    : mApp(theApp), mD3DInterface(new D3DInterface()), mD3DTester(nullptr), mIs3D(false), mInRedraw(false),
+      mDD(nullptr), mDD7(nullptr), mPrimarySurface(nullptr), mSecondarySurface(nullptr),
+      mDrawSurface(nullptr), mWidth(0), mHeight(0), mAspect(1, 1), mDesktopWidth(0), mDesktopHeight(0),
+      mDesktopAspect(1, 1), mAspectCorrected(false), mDisplayWidth(0), mDisplayHeight(0),
+      mDisplayAspect(1, 1), mFullscreenBits(0), mRefreshRate(60), mMillisecondsPerFrame(16),
+      mInitialized(false), mHWnd(nullptr), mIsWindowed(false), mScreenImage(nullptr), mVideoOnlyDraw(false),
+      mCursorAreaWidth(64), mCursorAreaHeight(64), mNextCursorX(0), mNextCursorY(0), mCursorX(0), mCursorY(0),
+      mCursorImage(nullptr), mHasOldCursorArea(false), mOldCursorArea(nullptr), mNewCursorArea(nullptr),
       mOldCursorAreaImage(nullptr), mNewCursorAreaImage(nullptr)
 {
     HMODULE aModule = theApp != nullptr ? theApp->GetDDrawModule() : nullptr;
@@ -69,6 +70,8 @@ DDInterface::DDInterface(DisplayHost* theApp)
 DDInterface::~DDInterface()
 {
     Cleanup();
+    delete mD3DInterface;
+    mD3DInterface = nullptr;
     if (gCurrentDisplay.load() == this)
         gCurrentDisplay.store(nullptr);
 }
@@ -183,8 +186,9 @@ void DDInterface::ClearSurface(IDirectDrawSurface* theSurface)
         const size_t aRowBytes =
             static_cast<size_t>(aDesc.dwWidth) * (aDesc.ddpfPixelFormat.dwRGBBitCount / 8);
         for (DWORD y = 0; y < aDesc.dwHeight; y++)
-            std::memset(static_cast<uint8_t*>(aDesc.lpSurface) + static_cast<std::ptrdiff_t>(y) * aDesc.lPitch, 0,
-                        aRowBytes);
+            std::memset(static_cast<uint8_t*>(aDesc.lpSurface) +
+                            static_cast<std::ptrdiff_t>(y) * aDesc.lPitch,
+                        0, aRowBytes);
     }
     theSurface->Unlock(nullptr);
 }
@@ -230,9 +234,9 @@ bool DDInterface::RunD3DTest(HWND)
     return false;
 }
 
-void DDInterface::Remove3DData(MemoryImage*)
+void DDInterface::Remove3DData(MemoryImage* theImage)
 {
-    // Without a renderer no image has 3-D data.
+    mD3DInterface->Remove3DData(theImage);
 }
 
 void DDInterface::RemapMouse(int& theX, int& theY)
@@ -271,12 +275,16 @@ bool DDInterface::Redraw(TRectangle<int>* theClipRect)
     aFX.dwSize = sizeof(DDBLTFX);
     mInRedraw = true;
 
-    if (mIs3D && mD3DInterface == nullptr)
+    if (mIs3D)
     {
-        // No renderer can end the frame's scene.
-        mInRedraw = false;
-        mIs3D = false;
-        return false;
+        // A failed Direct3D call this frame: the application starts again in 2-D.
+        if (!gD3DGlobals.mErrorText.empty())
+        {
+            mInRedraw = false;
+            mIs3D = false;
+            return false;
+        }
+        mD3DInterface->Flush();
     }
 
     RECT aSrc;
@@ -360,6 +368,7 @@ void DDInterface::Cleanup()
 {
     AutoCrit aLock(mCritSect);
     mInitialized = false;
+    mD3DInterface->Cleanup();
     delete mOldCursorAreaImage;
     mOldCursorAreaImage = nullptr;
     delete mNewCursorAreaImage;

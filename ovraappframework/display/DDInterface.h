@@ -3,9 +3,9 @@
 // format every software blitter reads (the NativeDisplay fields). Init builds it for a
 // window and mode, Redraw presents a frame, Cleanup releases it all.
 //
-// The Direct3D renderer and the 3-D test are not built yet: their pointers stay null,
-// RunD3DTest reports no test, and Init with mIs3D set fails with RESULT_3D_FAIL so that the
-// application falls back to 2-D.
+// With mIs3D set, Init starts the Direct3D renderer on the draw surface (a failure gives
+// RESULT_3D_FAIL and the application falls back to 2-D) and Redraw ends its scene. The 3-D
+// test is not built yet: its pointer stays null and RunD3DTest reports no test.
 #pragma once
 
 #include "ovraappframework/foundation/CritSect.h"
@@ -47,7 +47,7 @@ public:
     };
 
     DisplayHost* mApp;
-    D3DInterface* mD3DInterface; // null until the renderer exists
+    D3DInterface* mD3DInterface; // owned, made by the constructor
     D3DTester* mD3DTester;       // null until the 3-D test exists
     bool mIs3D;
     CritSect mCritSect;
@@ -132,11 +132,11 @@ private:
     TRectangle<int> CursorArea(int theX, int theY) const;
     // The cursor area at (theX, theY) cut to theClip: relative to the area's corner, and on
     // the surface (moved to screen coordinates with isScreen).
-    void CursorRects(int theX, int theY, const TRectangle<int>& theClip, bool isScreen, TRectangle<int>* theLocal,
-                     TRectangle<int>* theScreen) const;
+    void CursorRects(int theX, int theY, const TRectangle<int>& theClip, bool isScreen,
+                     TRectangle<int>* theLocal, TRectangle<int>* theScreen) const;
     // Copies theScreen of theSurface to theLocal of theArea, a second time cut to the primary.
-    bool SaveCursorBackground(IDirectDrawSurface* theArea, IDirectDrawSurface* theSurface, TRectangle<int> theLocal,
-                              TRectangle<int> theScreen);
+    bool SaveCursorBackground(IDirectDrawSurface* theArea, IDirectDrawSurface* theSurface,
+                              TRectangle<int> theLocal, TRectangle<int> theScreen);
     int InitWindowed(HWND theWindow);
     int InitFullScreen(HWND theWindow);
     int InitDrawSurfaceAndClipper(HWND theWindow, const char* theSurfaceStep, const char* theClipperStep);

@@ -1,5 +1,6 @@
 // Init: DirectDraw, the windowed or full-screen surfaces, refresh rate, cursor areas and
 // the pixel format the blitters read.
+#include "ovraappframework/display/D3DInterface.h"
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/display/DisplayHost.h"
@@ -115,10 +116,9 @@ int DDInterface::Init(HWND theWindow, bool isWindowed)
 
     SetDrawToVideoMemory(mVideoOnlyDraw);
 
-    if (mIs3D)
+    if (mIs3D && !mD3DInterface->Init(this))
     {
-        // The renderer is not part of this build; the application falls back to 2-D.
-        mErrorString = "3D init error: no Direct3D renderer";
+        mErrorString = "3D init error: " + gD3DGlobals.mErrorText;
         return RESULT_3D_FAIL;
     }
 

@@ -9,6 +9,8 @@
 #include "ovraappframework/graphics/Rect.h"
 #include "platform/win32/WinDefs.h"
 
+#include <string>
+
 namespace Ovra
 {
 class DisplayHost : public ImageHost
@@ -39,5 +41,9 @@ public:
     virtual void SetPresentationRect(const TRectangle<int>& theRect) = 0;
     // Called after a 3-D test that produced new results.
     virtual void D3DTestFinished() = 0;
+    // The main window is minimised: the renderer draws nothing then.
+    virtual bool GetWindowIconic() = 0;
+    // A string value below the application's registry key ("Sub\Name" names a subkey).
+    virtual bool RegistryWriteString(const std::string& theValueName, const std::string& theString) = 0;
 };
 } // namespace Ovra

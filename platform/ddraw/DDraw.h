@@ -27,11 +27,22 @@
 #define DDSCAPS_FLIP 0x00000010
 #define DDSCAPS_FRONTBUFFER 0x00000020
 #define DDSCAPS_OFFSCREENPLAIN 0x00000040
+#define DDSCAPS_PALETTE 0x00000100
 #define DDSCAPS_PRIMARYSURFACE 0x00000200
 #define DDSCAPS_SYSTEMMEMORY 0x00000800
+#define DDSCAPS_TEXTURE 0x00001000
 #define DDSCAPS_3DDEVICE 0x00002000
 #define DDSCAPS_VIDEOMEMORY 0x00004000
 #define DDSCAPS_VISIBLE 0x00008000
+
+// Second capability word: textures the driver keeps (memory surfaces here either way)
+#define DDSCAPS2_TEXTUREMANAGE 0x00000010
+#define DDSCAPS2_D3DTEXTUREMANAGE 0x00020000
+
+// Palette capabilities
+#define DDPCAPS_8BIT 0x00000004
+#define DDPCAPS_ALLOW256 0x00000040
+#define DDPCAPS_ALPHA 0x00000400
 
 // Pixel format flags
 #define DDPF_ALPHAPIXELS 0x00000001
@@ -68,6 +79,8 @@ inline constexpr IID IID_IDirectDrawClipper = {
     0x6C14DB85, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 inline constexpr IID IID_IDirectDraw7 = {
     0x15E65EC0, 0x3B9C, 0x11D2, {0xB9, 0x2F, 0x00, 0x60, 0x97, 0x97, 0xEA, 0x5B}};
+inline constexpr IID IID_IDirectDrawPalette = {
+    0x6C14DB84, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 inline constexpr IID IID_IDirectDrawSurface7 = {
     0x06675A80, 0x3B9B, 0x11D2, {0xB9, 0x2F, 0x00, 0x60, 0x97, 0x97, 0xEA, 0x5B}};
 
@@ -170,6 +183,25 @@ public:
 };
 typedef IDirectDrawClipper* LPDIRECTDRAWCLIPPER;
 
+struct PALETTEENTRY
+{
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags; // with DDPCAPS_ALPHA: the entry's alpha
+};
+typedef PALETTEENTRY* LPPALETTEENTRY;
+
+// 256 entries of 8 bits (DDPCAPS_8BIT, which needs DDPCAPS_ALLOW256 here).
+class IDirectDrawPalette : public IUnknown
+{
+public:
+    virtual HRESULT GetCaps(DWORD* theCaps) = 0;
+    virtual HRESULT GetEntries(DWORD theFlags, DWORD theBase, DWORD theCount, LPPALETTEENTRY theEntries) = 0;
+    virtual HRESULT SetEntries(DWORD theFlags, DWORD theBase, DWORD theCount, LPPALETTEENTRY theEntries) = 0;
+};
+typedef IDirectDrawPalette* LPDIRECTDRAWPALETTE;
+
 class IDirectDrawSurface : public IUnknown
 {
 public:
@@ -199,6 +231,9 @@ public:
     virtual HRESULT SetClipper(LPDIRECTDRAWCLIPPER theClipper) = 0;
     virtual HRESULT SetColorKey(DWORD theFlags, LPDDCOLORKEY theKey) = 0;
     virtual HRESULT Unlock(RECT* theRect) = 0;
+    // Only palettised surfaces take a palette; null detaches it.
+    virtual HRESULT SetPalette(LPDIRECTDRAWPALETTE thePalette) = 0;
+    virtual HRESULT GetPalette(LPDIRECTDRAWPALETTE* thePalette) = 0;
 };
 typedef IDirectDrawSurface7* LPDIRECTDRAWSURFACE7;
 
@@ -221,6 +256,8 @@ class IDirectDraw7 : public IUnknown
 public:
     virtual HRESULT CreateClipper(DWORD theFlags, LPDIRECTDRAWCLIPPER* theClipper, IUnknown* theOuter) = 0;
     virtual HRESULT CreateSurface(LPDDSURFACEDESC2 theDesc, LPDIRECTDRAWSURFACE7* theSurface,
+                                  IUnknown* theOuter) = 0;
+    virtual HRESULT CreatePalette(DWORD theFlags, LPPALETTEENTRY theEntries, LPDIRECTDRAWPALETTE* thePalette,
                                   IUnknown* theOuter) = 0;
     virtual HRESULT FlipToGDISurface() = 0;
     virtual HRESULT GetAvailableVidMem(LPDDSCAPS2 theCaps, DWORD* theTotal, DWORD* theFree) = 0;

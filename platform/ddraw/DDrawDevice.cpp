@@ -1,6 +1,8 @@
 #include "platform/ddraw/DDrawDevice.h"
 
+#include "platform/d3d7/D3DStandIn.h"
 #include "platform/ddraw/DDrawShared.h"
+#include "platform/ddraw/MemoryPalette.h"
 #include "platform/ddraw/MemorySurface.h"
 #include "platform/ddraw/WindowClipper.h"
 #include "platform/win32/DebugOutput.h"
@@ -41,6 +43,12 @@ HRESULT DDrawDevice::QueryInterface(REFIID theIid, void** theObject)
         *theObject = static_cast<IDirectDraw*>(this);
     else if (mHasVersion7 && IsEqualGUID(theIid, IID_IDirectDraw7))
         *theObject = static_cast<IDirectDraw7*>(this);
+    else if (mHasVersion7 && IsEqualGUID(theIid, IID_IDirect3D7))
+    {
+        // A new Direct3D object each time; it holds its own reference to this one.
+        *theObject = CreateDirect3D7(this);
+        return DD_OK;
+    }
     else
         return E_NOINTERFACE;
     AddRef();
@@ -220,6 +228,25 @@ SurfaceFormat DDrawDevice::DisplayFormat()
             aFormat = aPresenter->GetDesktopFormat();
     }
     return SurfaceFormat::FromDesktop(aFormat);
+}
+
+HRESULT DDrawDevice::CreatePalette(DWORD theFlags, LPPALETTEENTRY theEntries, LPDIRECTDRAWPALETTE* thePalette,
+                                   IUnknown* theOuter)
+{
+    std::lock_guard<std::recursive_mutex> aLock(DDrawMutex());
+    HRESULT aResult;
+    if (TakeDDrawFailure("CreatePalette", &aResult))
+        return aResult;
+    if (thePalette == nullptr || theEntries == nullptr)
+        return DDERR_INVALIDPARAMS;
+    *thePalette = nullptr;
+    if (theOuter != nullptr)
+        return CLASS_E_NOAGGREGATION;
+    const DWORD aRequired = DDPCAPS_8BIT | DDPCAPS_ALLOW256;
+    if ((theFlags & aRequired) != aRequired || (theFlags & ~(aRequired | DDPCAPS_ALPHA)) != 0)
+        return DDERR_UNSUPPORTED;
+    *thePalette = new MemoryPalette(theFlags, theEntries);
+    return DD_OK;
 }
 
 HRESULT DDrawDevice::FlipToGDISurface()

@@ -26,8 +26,8 @@ struct SurfaceRequest
 class DDrawDevice final : public IDirectDraw, public IDirectDraw7
 {
 public:
-    // theHasVersion7: the object answers queries for IDirectDraw7, and its surfaces for
-    // IDirectDrawSurface7.
+    // theHasVersion7: the object answers queries for IDirectDraw7 and IDirect3D7, and its
+    // surfaces for IDirectDrawSurface7.
     explicit DDrawDevice(bool theHasVersion7);
 
     HRESULT QueryInterface(REFIID theIid, void** theObject) override;
@@ -38,6 +38,9 @@ public:
     HRESULT CreateSurface(LPDDSURFACEDESC theDesc, LPDIRECTDRAWSURFACE* theSurface,
                           IUnknown* theOuter) override;
     HRESULT CreateSurface(LPDDSURFACEDESC2 theDesc, LPDIRECTDRAWSURFACE7* theSurface,
+                          IUnknown* theOuter) override;
+    // DDPCAPS_8BIT with DDPCAPS_ALLOW256, optionally DDPCAPS_ALPHA; 256 entries.
+    HRESULT CreatePalette(DWORD theFlags, LPPALETTEENTRY theEntries, LPDIRECTDRAWPALETTE* thePalette,
                           IUnknown* theOuter) override;
     HRESULT FlipToGDISurface() override;
     HRESULT GetAvailableVidMem(LPDDSCAPS2 theCaps, DWORD* theTotal, DWORD* theFree) override;

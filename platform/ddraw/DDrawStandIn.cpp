@@ -1,5 +1,7 @@
 #include "platform/ddraw/DDrawStandIn.h"
 
+#include "platform/d3d7/D3DStandIn.h"
+
 #include "platform/ddraw/DDrawDevice.h"
 #include "platform/ddraw/DDrawShared.h"
 #include "platform/ddraw/MemorySurface.h"
@@ -37,6 +39,11 @@ const char* const OPERATIONS[] = {
     "Unlock",
     "GetHWnd",
     "SetHWnd",
+    "CreatePalette",
+    "GetEntries",
+    "SetEntries",
+    "SetPalette",
+    "GetPalette",
 };
 
 constexpr uint32_t DEFAULT_VIDEO_MEMORY = 256u << 20;
@@ -216,6 +223,7 @@ void ResetDDrawStandIn()
     PendingSurfaces().clear();
     CloseAllPresenters();
     ClearPresenterDriver();
+    ResetD3DStandIn();
 }
 } // namespace platform
 

@@ -36,7 +36,8 @@ void SetAvailableVideoMemory(uint32_t theTotal, uint32_t theFree);
 // "DirectDrawCreateEx", "QueryInterface", "CreateClipper", "CreateSurface",
 // "FlipToGDISurface", "GetAvailableVidMem", "GetMonitorFrequency", "SetCooperativeLevel",
 // "SetDisplayMode", "RestoreDisplayMode", "Blt", "Flip", "GetAttachedSurface", "GetColorKey",
-// "GetSurfaceDesc", "Lock", "SetClipper", "SetColorKey", "Unlock", "GetHWnd", "SetHWnd") on
+// "GetSurfaceDesc", "Lock", "SetClipper", "SetColorKey", "Unlock", "GetHWnd", "SetHWnd",
+// "CreatePalette", "GetEntries", "SetEntries", "SetPalette", "GetPalette") on
 // any object fails with theResult and does nothing else. False for a name that is no operation.
 bool InjectDDrawFailure(const std::string& theOperation, HRESULT theResult, uint32_t theSkip = 0);
 void ClearDDrawFailures();
@@ -46,6 +47,7 @@ void ClearDDrawFailures();
 void LoseDDrawSurfaces();
 
 // Back to the defaults: no forced format, no padding, default video memory, no injected
-// failures, no pending presents, no presenter and no driver choice.
+// failures, no pending presents, no presenter and no driver choice; the Direct3D stand-in's
+// defaults too (ResetD3DStandIn).
 void ResetDDrawStandIn();
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include "platform/ddraw/DDrawDevice.h"
 #include "platform/ddraw/DDrawShared.h"
+#include "platform/ddraw/MemoryPalette.h"
 #include "platform/ddraw/WindowClipper.h"
 #include "platform/win32/Threads.h"
 
@@ -100,6 +101,8 @@ MemorySurface::~MemorySurface()
         static_cast<IDirectDrawSurface*>(mBackBuffer)->Release();
     if (mClipper != nullptr)
         mClipper->Release();
+    if (mPalette != nullptr)
+        mPalette->Release();
     static_cast<IDirectDraw*>(mDevice)->Release();
 }
 
@@ -444,6 +447,40 @@ HRESULT MemorySurface::Unlock(RECT* theRect)
     std::lock_guard<std::recursive_mutex> aLock(DDrawMutex());
     (void)theRect;
     return DoUnlock();
+}
+
+HRESULT MemorySurface::SetPalette(LPDIRECTDRAWPALETTE thePalette)
+{
+    std::lock_guard<std::recursive_mutex> aLock(DDrawMutex());
+    HRESULT aResult;
+    if (TakeDDrawFailure("SetPalette", &aResult))
+        return aResult;
+    MemoryPalette* aPalette = dynamic_cast<MemoryPalette*>(thePalette);
+    if (thePalette != nullptr && aPalette == nullptr)
+        return DDERR_INVALIDOBJECT;
+    if (!mFormat.IsPalettized())
+        return DDERR_NOTPALETTIZED;
+    if (aPalette != nullptr)
+        aPalette->AddRef();
+    if (mPalette != nullptr)
+        mPalette->Release();
+    mPalette = aPalette;
+    return DD_OK;
+}
+
+HRESULT MemorySurface::GetPalette(LPDIRECTDRAWPALETTE* thePalette)
+{
+    std::lock_guard<std::recursive_mutex> aLock(DDrawMutex());
+    HRESULT aResult;
+    if (TakeDDrawFailure("GetPalette", &aResult))
+        return aResult;
+    if (thePalette == nullptr)
+        return DDERR_INVALIDPARAMS;
+    *thePalette = mPalette;
+    if (mPalette == nullptr)
+        return DDERR_NOPALETTEATTACHED;
+    mPalette->AddRef();
+    return DD_OK;
 }
 
 HRESULT MemorySurface::DoUnlock()

@@ -14,6 +14,7 @@
 namespace platform
 {
 class DDrawDevice;
+class MemoryPalette;
 class WindowClipper;
 
 class MemorySurface final : public IDirectDrawSurface, public IDirectDrawSurface7
@@ -45,6 +46,8 @@ public:
     HRESULT SetColorKey(DWORD theFlags, LPDDCOLORKEY theKey) override;
     HRESULT Unlock(LPVOID theSurfaceData) override;
     HRESULT Unlock(RECT* theRect) override;
+    HRESULT SetPalette(LPDIRECTDRAWPALETTE thePalette) override;
+    HRESULT GetPalette(LPDIRECTDRAWPALETTE* thePalette) override;
 
     // Takes theBackBuffer's reference: the flipping chain of a primary.
     void AttachBackBuffer(MemorySurface* theBackBuffer);
@@ -56,6 +59,14 @@ public:
     // window has none.
     bool Present();
     PixelView View() const;
+    int32_t Width() const { return mWidth; }
+    int32_t Height() const { return mHeight; }
+    DWORD Caps() const { return mCaps; }
+    const SurfaceFormat& Format() const { return mFormat; }
+    bool IsLocked() const { return mLocked; }
+    bool IsLost() const { return mLost; }
+    // The attached palette; null when none.
+    MemoryPalette* Palette() const { return mPalette; }
 
 private:
     MemorySurface(DDrawDevice* theDevice, int32_t theWidth, int32_t theHeight, const SurfaceFormat& theFormat,
@@ -87,5 +98,6 @@ private:
     DDCOLORKEY mKey = {0, 0};
     WindowClipper* mClipper = nullptr;
     MemorySurface* mBackBuffer = nullptr;
+    MemoryPalette* mPalette = nullptr;
 };
 } // namespace platform

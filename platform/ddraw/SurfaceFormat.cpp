@@ -72,7 +72,7 @@ SurfaceFormat SurfaceFormat::FromDesktop(DesktopFormat theFormat)
 bool SurfaceFormat::FromPixelFormat(const DDPIXELFORMAT& thePixelFormat, SurfaceFormat* theFormat)
 {
     SurfaceFormat aFormat;
-    if (thePixelFormat.dwFlags == DDPF_PALETTEINDEXED8 && thePixelFormat.dwRGBBitCount == 8)
+    if ((thePixelFormat.dwFlags & ~DDPF_RGB) == DDPF_PALETTEINDEXED8 && thePixelFormat.dwRGBBitCount == 8)
     {
         aFormat.mBitCount = 8;
         aFormat.mPalettized = true;

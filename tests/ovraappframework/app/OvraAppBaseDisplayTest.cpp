@@ -7,6 +7,7 @@
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/widgets/Widget.h"
 #include "ovraappframework/widgets/WidgetManager.h"
+#include "platform/d3d7/D3DStandIn.h"
 #include "platform/ddraw/DDrawDevice.h"
 #include "platform/ddraw/NullPresenter.h"
 
@@ -188,6 +189,7 @@ TEST_F(AppDisplayTest, A3DFailureFallsBackTo2D)
     StartDisplay();
     mApp->mAsk3DOnNextInit = true;
     ASSERT_TRUE(platform::InjectDDrawFailure("Blt", DDERR_SURFACELOST));
+    ASSERT_TRUE(platform::InjectD3DFailure("CreateDevice", DDERR_OUTOFMEMORY));
     mApp->PresentFrame(nullptr);
     EXPECT_FALSE(mApp->Is3DAccelerated());
     EXPECT_TRUE(mApp->mUserChanged3DSetting);
@@ -221,7 +223,8 @@ TEST_F(AppDisplayTest, Set3DAccelerationFallsBackTo2DAndEndsWhen2DFailsToo)
     mApp->Set3DAcceleration(false, true);
     EXPECT_FALSE(mApp->mUserChanged3DSetting) << "no change, nothing done";
 
-    mApp->Set3DAcceleration(true, true); // no renderer: 3-D cannot start
+    ASSERT_TRUE(platform::InjectD3DFailure("CreateDevice", DDERR_OUTOFMEMORY));
+    mApp->Set3DAcceleration(true, true); // no device: 3-D cannot start
     EXPECT_FALSE(mApp->Is3DAccelerated());
     EXPECT_TRUE(mApp->mUserChanged3DSetting);
     EXPECT_EQ(mApp->mReInitImagesCalls, 1);

@@ -3,6 +3,7 @@
 // acceleration questions.
 #include "WindowFixture.h"
 
+#include "platform/d3d7/D3DStandIn.h"
 #include "platform/ddraw/DDraw.h"
 #include "platform/win32/ClipboardFormats.h"
 #include "platform/win32/Mutex.h"
@@ -144,6 +145,7 @@ TEST_F(WindowTest, DisplayFallBacks)
         bool mEndWindowed;
         bool mEndForceFullscreen;
         bool mEndForceWindowed;
+        bool mDeviceFails = false;
     };
     const Case aCases[] = {
         {"depth in a window", true, false, false, platform::DesktopFormat::P8, nullptr, -1, nullptr, false, true,
@@ -155,7 +157,7 @@ TEST_F(WindowTest, DisplayFallBacks)
         {"mode change refused", false, false, false, platform::DesktopFormat::X8R8G8B8, "SetDisplayMode", -1,
          nullptr, true, false, true},
         {"3-D does not start", true, false, true, platform::DesktopFormat::X8R8G8B8, nullptr, -1, nullptr, true,
-         false, false},
+         false, false, true},
         {"another failure in 3-D", true, false, true, platform::DesktopFormat::X8R8G8B8, "CreateSurface", -1, nullptr,
          true, false, false},
         {"another failure in 2-D", true, false, false, platform::DesktopFormat::X8R8G8B8, "CreateSurface", 1,
@@ -181,6 +183,10 @@ TEST_F(WindowTest, DisplayFallBacks)
         if (aCase.mFailure)
         {
             ASSERT_TRUE(platform::InjectDDrawFailure(aCase.mFailure, DDERR_GENERIC));
+        }
+        if (aCase.mDeviceFails)
+        {
+            ASSERT_TRUE(platform::InjectD3DFailure("CreateDevice", DDERR_OUTOFMEMORY));
         }
 
         if (aCase.mExitCode >= 0)

@@ -1,5 +1,6 @@
 #include "DisplayFixture.h"
 
+#include "ovraappframework/foundation/DirectXErrors.h"
 #include "platform/win32/Screen.h"
 
 #include <string>
@@ -200,13 +201,15 @@ TEST_F(DisplayTest, RedrawPresentsTheDrawSurfaceOnlyWhenInitialised)
 
 TEST_F(DisplayTest, ThreeDimensionalInitFallsBackWithAReason)
 {
+    // Without DirectDrawCreateEx the surfaces answer no version-7 query.
+    Open(false);
     EXPECT_FALSE(mDisplay->RunD3DTest(Window()));
-    EXPECT_EQ(mDisplay->mD3DInterface, nullptr);
+    EXPECT_NE(mDisplay->mD3DInterface, nullptr);
     mDisplay->mIs3D = true;
     platform::ForceDesktopFormat(DesktopFormat::X8R8G8B8);
     EXPECT_EQ(mDisplay->Init(Window(), true), DDInterface::RESULT_3D_FAIL);
-    EXPECT_EQ(mDisplay->mErrorString.rfind("3D init error: ", 0), 0u);
-    EXPECT_GT(mDisplay->mErrorString.size(), std::string("3D init error: ").size());
+    EXPECT_EQ(mDisplay->mErrorString,
+              "3D init error: Query DrawSurface: " + Ovra::GetDirectXErrorString(E_NOINTERFACE));
     EXPECT_FALSE(mDisplay->mInitialized);
     EXPECT_FALSE(mDisplay->Redraw(nullptr));
 

@@ -14,6 +14,9 @@
 #include <cstring>
 #include <memory>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace displaytest
 {
@@ -53,6 +56,15 @@ public:
     void SetVSyncBroken() override { mVSyncBroken = true; }
     void SetPresentationRect(const Ovra::TRectangle<int>& theRect) override { mPresentation = theRect; }
     void D3DTestFinished() override {}
+    bool GetWindowIconic() override { return mIconic; }
+    bool RegistryWriteString(const std::string& theValueName, const std::string& theString) override
+    {
+        mRegistryWrites.emplace_back(theValueName, theString);
+        return true;
+    }
+
+    bool mIconic = false;
+    std::vector<std::pair<std::string, std::string>> mRegistryWrites;
 };
 
 class DisplayTest : public ::testing::Test

@@ -1,0 +1,495 @@
+#include "platform/d3d7/D3DRaster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::d3d
+{
+namespace
+{
+typedef __int128 Wide;
+
+constexpr int ATTRIBUTES = 6; // alpha, red, green, blue, u, v
+constexpr int COLOR_ATTRIBUTES = 4;
+
+int64_t FloorDiv(int64_t theNumerator, int64_t theDenominator)
+{
+    int64_t aQuotient = theNumerator / theDenominator;
+    if ((theNumerator % theDenominator != 0) && ((theNumerator < 0) != (theDenominator < 0)))
+        --aQuotient;
+    return aQuotient;
+}
+
+Wide FloorDiv(Wide theNumerator, Wide theDenominator)
+{
+    Wide aQuotient = theNumerator / theDenominator;
+    if ((theNumerator % theDenominator != 0) && ((theNumerator < 0) != (theDenominator < 0)))
+        --aQuotient;
+    return aQuotient;
+}
+
+int64_t CeilDiv(int64_t theNumerator, int64_t theDenominator)
+{
+    return -FloorDiv(-theNumerator, theDenominator);
+}
+
+// One snapped vertex: position in 1/16 pixel, colour channels, u and v in 16.16 texels.
+struct Vertex
+{
+    int64_t mX;
+    int64_t mY;
+    int64_t mAttribute[ATTRIBUTES];
+};
+
+bool Snap(const D3DTLVERTEX& theVertex, const TextureView& theTexture, Vertex* theResult)
+{
+    const double aValues[4] = {theVertex.sx, theVertex.sy, theVertex.tu, theVertex.tv};
+    for (double aValue : aValues)
+        if (!std::isfinite(aValue))
+            return false;
+    if (std::fabs(aValues[0]) > MAX_POSITION || std::fabs(aValues[1]) > MAX_POSITION)
+        return false;
+    theResult->mX = static_cast<int64_t>(std::floor(aValues[0] * 16.0 + 0.5));
+    theResult->mY = static_cast<int64_t>(std::floor(aValues[1] * 16.0 + 0.5));
+    theResult->mAttribute[0] = theVertex.color >> 24;
+    theResult->mAttribute[1] = (theVertex.color >> 16) & 0xFF;
+    theResult->mAttribute[2] = (theVertex.color >> 8) & 0xFF;
+    theResult->mAttribute[3] = theVertex.color & 0xFF;
+    theResult->mAttribute[4] = 0;
+    theResult->mAttribute[5] = 0;
+    if (theTexture.mPixels != nullptr)
+    {
+        const double aU = aValues[2] * theTexture.mWidth;
+        const double aV = aValues[3] * theTexture.mHeight;
+        if (std::fabs(aU) > MAX_TEXEL_COORDINATE || std::fabs(aV) > MAX_TEXEL_COORDINATE)
+            return false;
+        theResult->mAttribute[4] = static_cast<int64_t>(std::floor(aU * 65536.0 + 0.5));
+        theResult->mAttribute[5] = static_cast<int64_t>(std::floor(aV * 65536.0 + 0.5));
+    }
+    return true;
+}
+
+// A triangle ready to scan: three edge functions w = A * x + B * y + C over positions in
+// 1/16 pixel, each positive inside, summing to mArea; a pixel on an edge belongs to it
+// only on a top or left edge (mBias 0, else -1).
+struct Setup
+{
+    Vertex mVertex[3];
+    int64_t mA[3];
+    int64_t mB[3];
+    int64_t mC[3];
+    int64_t mBias[3];
+    int64_t mArea;
+    int32_t mMinX;
+    int32_t mMaxX;
+    int32_t mMinY;
+    int32_t mMaxY;
+};
+
+bool MakeSetup(const TargetView& theTarget, const DrawState& theState, const D3DTLVERTEX& theFirst,
+               const D3DTLVERTEX& theSecond, const D3DTLVERTEX& theThird, Setup* theSetup)
+{
+    Vertex* aVertex = theSetup->mVertex;
+    if (!Snap(theFirst, theState.mTexture, &aVertex[0]) || !Snap(theSecond, theState.mTexture, &aVertex[1]) ||
+        !Snap(theThird, theState.mTexture, &aVertex[2]))
+        return false;
+    int64_t anArea = (aVertex[1].mX - aVertex[0].mX) * (aVertex[2].mY - aVertex[0].mY) -
+                     (aVertex[1].mY - aVertex[0].mY) * (aVertex[2].mX - aVertex[0].mX);
+    if (anArea == 0)
+        return false;
+    // A positive area runs clockwise on the screen (y grows downwards).
+    if ((theState.mCull == Cull::CLOCKWISE && anArea > 0) ||
+        (theState.mCull == Cull::COUNTERCLOCKWISE && anArea < 0))
+        return false;
+    if (anArea < 0)
+    {
+        std::swap(aVertex[1], aVertex[2]);
+        anArea = -anArea;
+    }
+    theSetup->mArea = anArea;
+    for (int i = 0; i < 3; ++i)
+    {
+        const Vertex& aStart = aVertex[(i + 1) % 3];
+        const Vertex& anEnd = aVertex[(i + 2) % 3];
+        const int64_t aDX = anEnd.mX - aStart.mX;
+        const int64_t aDY = anEnd.mY - aStart.mY;
+        theSetup->mA[i] = -aDY;
+        theSetup->mB[i] = aDX;
+        theSetup->mC[i] = aDY * aStart.mX - aDX * aStart.mY;
+        const bool isTopLeft = aDY < 0 || (aDY == 0 && aDX > 0);
+        theSetup->mBias[i] = isTopLeft ? 0 : -1;
+    }
+    const int64_t aMinX = std::min({aVertex[0].mX, aVertex[1].mX, aVertex[2].mX});
+    const int64_t aMaxX = std::max({aVertex[0].mX, aVertex[1].mX, aVertex[2].mX});
+    const int64_t aMinY = std::min({aVertex[0].mY, aVertex[1].mY, aVertex[2].mY});
+    const int64_t aMaxY = std::max({aVertex[0].mY, aVertex[1].mY, aVertex[2].mY});
+    theSetup->mMinX = static_cast<int32_t>(std::max<int64_t>(CeilDiv(aMinX, 16), theTarget.mClip.left));
+    theSetup->mMaxX = static_cast<int32_t>(std::min<int64_t>(FloorDiv(aMaxX, 16), theTarget.mClip.right - 1));
+    theSetup->mMinY = static_cast<int32_t>(std::max<int64_t>(CeilDiv(aMinY, 16), theTarget.mClip.top));
+    theSetup->mMaxY =
+        static_cast<int32_t>(std::min<int64_t>(FloorDiv(aMaxY, 16), theTarget.mClip.bottom - 1));
+    return theSetup->mMinX <= theSetup->mMaxX && theSetup->mMinY <= theSetup->mMaxY;
+}
+
+// Colour channels round to nearest: (2 N + area) / (2 area); u and v floor: N / area.
+Wide WeightedSum(const Setup& theSetup, int theAttribute, const int64_t theWeight[3])
+{
+    Wide aSum = 0;
+    for (int i = 0; i < 3; ++i)
+        aSum += static_cast<Wide>(theWeight[i]) * theSetup.mVertex[i].mAttribute[theAttribute];
+    return aSum;
+}
+
+bool IsColor(int theAttribute)
+{
+    return theAttribute < COLOR_ATTRIBUTES;
+}
+
+int64_t Denominator(const Setup& theSetup, int theAttribute)
+{
+    return IsColor(theAttribute) ? 2 * theSetup.mArea : theSetup.mArea;
+}
+
+Wide ScaledNumerator(const Setup& theSetup, int theAttribute, Wide theSum)
+{
+    return IsColor(theAttribute) ? 2 * theSum + theSetup.mArea : theSum;
+}
+
+uint32_t PackColor(const int64_t theValue[COLOR_ATTRIBUTES])
+{
+    return (static_cast<uint32_t>(theValue[0]) << 24) | (static_cast<uint32_t>(theValue[1]) << 16) |
+           (static_cast<uint32_t>(theValue[2]) << 8) | static_cast<uint32_t>(theValue[3]);
+}
+
+uint32_t Shade(const DrawState& theState, uint32_t theTexel, uint32_t theDiffuse, uint32_t theDest)
+{
+    return Blend(ApplyStage(theTexel, theDiffuse, theState.mColorOp, theState.mAlphaOp), theDest,
+                 theState.mBlend);
+}
+
+// Target pixel access, one policy per format family; each gives what DecodeColor and
+// EncodeColor give.
+struct GenericDest
+{
+    const SurfaceFormat& mFormat;
+    uint32_t mBytes;
+    uint32_t Read(const uint8_t* thePixel) const { return DecodeColor(LoadPixel(thePixel, mBytes), mFormat); }
+    void Write(uint8_t* thePixel, uint32_t theColor) const
+    {
+        StorePixel(thePixel, mBytes, EncodeColor(theColor, LoadPixel(thePixel, mBytes), mFormat));
+    }
+};
+
+// 32 bits with 8-bit channels in any order.
+struct Bytes32Dest
+{
+    uint32_t mRedShift;
+    uint32_t mGreenShift;
+    uint32_t mBlueShift;
+    uint32_t mAlphaShift;
+    bool mHasAlpha;
+    uint32_t mUsed;
+    uint32_t Read(const uint8_t* thePixel) const
+    {
+        const uint32_t aValue = LoadPixel(thePixel, 4);
+        const uint32_t anAlpha = mHasAlpha ? (aValue >> mAlphaShift) & 0xFF : 0xFF;
+        return (anAlpha << 24) | (((aValue >> mRedShift) & 0xFF) << 16) |
+               (((aValue >> mGreenShift) & 0xFF) << 8) | ((aValue >> mBlueShift) & 0xFF);
+    }
+    void Write(uint8_t* thePixel, uint32_t theColor) const
+    {
+        uint32_t aValue = LoadPixel(thePixel, 4) & ~mUsed;
+        aValue |= (((theColor >> 16) & 0xFF) << mRedShift) | (((theColor >> 8) & 0xFF) << mGreenShift) |
+                  ((theColor & 0xFF) << mBlueShift);
+        if (mHasAlpha)
+            aValue |= (theColor >> 24) << mAlphaShift;
+        StorePixel(thePixel, 4, aValue);
+    }
+};
+
+struct R5G6B5Dest
+{
+    uint32_t Read(const uint8_t* thePixel) const
+    {
+        const uint32_t aValue = LoadPixel(thePixel, 2);
+        const uint32_t aRed = (aValue >> 11) & 0x1F;
+        const uint32_t aGreen = (aValue >> 5) & 0x3F;
+        const uint32_t aBlue = aValue & 0x1F;
+        return 0xFF000000u | (((aRed << 3) | (aRed >> 2)) << 16) | (((aGreen << 2) | (aGreen >> 4)) << 8) |
+               ((aBlue << 3) | (aBlue >> 2));
+    }
+    void Write(uint8_t* thePixel, uint32_t theColor) const
+    {
+        const uint32_t aValue =
+            ((theColor >> 8) & 0xF800) | ((theColor >> 5) & 0x07E0) | ((theColor >> 3) & 0x001F);
+        StorePixel(thePixel, 2, aValue);
+    }
+};
+
+struct NoTexture
+{
+    uint32_t Sample(int64_t, int64_t) const { return 0xFFFFFFFFu; }
+};
+
+struct GenericTexture
+{
+    const TextureView& mTexture;
+    uint32_t Sample(int64_t theU, int64_t theV) const
+    {
+        return SampleWith(mTexture, theU, theV, &FetchTexel);
+    }
+};
+
+uint32_t FetchTexel8888(const TextureView& theTexture, int32_t theX, int32_t theY)
+{
+    return LoadPixel(theTexture.mPixels + static_cast<intptr_t>(theY) * theTexture.mPitch + theX * 4, 4);
+}
+
+struct ARGB8888Texture
+{
+    const TextureView& mTexture;
+    uint32_t Sample(int64_t theU, int64_t theV) const
+    {
+        return SampleWith(mTexture, theU, theV, &FetchTexel8888);
+    }
+};
+
+// An exact quotient stepped along a row: mValue = floor(N / D), mRest = N mod D.
+struct Stepper
+{
+    int64_t mValue;
+    int64_t mRest;
+    int64_t mStepValue;
+    int64_t mStepRest;
+    int64_t mDenominator;
+    void Advance()
+    {
+        mValue += mStepValue;
+        mRest += mStepRest;
+        if (mRest >= mDenominator)
+        {
+            mRest -= mDenominator;
+            ++mValue;
+        }
+    }
+};
+
+Stepper MakeStepper(Wide theNumerator, Wide theStep, int64_t theDenominator)
+{
+    Stepper aStepper;
+    aStepper.mDenominator = theDenominator;
+    const Wide aValue = FloorDiv(theNumerator, static_cast<Wide>(theDenominator));
+    aStepper.mValue = static_cast<int64_t>(aValue);
+    aStepper.mRest = static_cast<int64_t>(theNumerator - aValue * theDenominator);
+    const Wide aStepValue = FloorDiv(theStep, static_cast<Wide>(theDenominator));
+    aStepper.mStepValue = static_cast<int64_t>(aStepValue);
+    aStepper.mStepRest = static_cast<int64_t>(theStep - aStepValue * theDenominator);
+    return aStepper;
+}
+
+template <typename TDest, typename TTexture>
+void ScanTriangle(const TargetView& theTarget, const DrawState& theState, const Setup& theSetup,
+                  const TDest& theDest, const TTexture& theTexture)
+{
+    const uint32_t aBytes = theTarget.mFormat.BytesPerPixel();
+    const bool isTextured = theState.mTexture.mPixels != nullptr;
+    const int anAttributes = isTextured ? ATTRIBUTES : COLOR_ATTRIBUTES;
+    int64_t aStepX[3];
+    for (int i = 0; i < 3; ++i)
+        aStepX[i] = 16 * theSetup.mA[i];
+    for (int32_t y = theSetup.mMinY; y <= theSetup.mMaxY; ++y)
+    {
+        const int64_t aY = 16 * static_cast<int64_t>(y);
+        int64_t aLeft = theSetup.mMinX;
+        int64_t aRight = theSetup.mMaxX;
+        int64_t aRowBase[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            aRowBase[i] = theSetup.mB[i] * aY + theSetup.mC[i];
+            const int64_t aLimit = aRowBase[i] + theSetup.mBias[i];
+            if (aStepX[i] > 0)
+                aLeft = std::max(aLeft, CeilDiv(-aLimit, aStepX[i]));
+            else if (aStepX[i] < 0)
+                aRight = std::min(aRight, FloorDiv(aLimit, -aStepX[i]));
+            else if (aLimit < 0)
+                aRight = aLeft - 1;
+        }
+        if (aLeft > aRight)
+            continue;
+        int64_t aWeight[3];
+        for (int i = 0; i < 3; ++i)
+            aWeight[i] = aRowBase[i] + aStepX[i] * aLeft;
+        Stepper aStepper[ATTRIBUTES] = {};
+        for (int k = 0; k < anAttributes; ++k)
+        {
+            const Wide aSum = WeightedSum(theSetup, k, aWeight);
+            const Wide aStep = WeightedSum(theSetup, k, aStepX);
+            aStepper[k] = MakeStepper(ScaledNumerator(theSetup, k, aSum), IsColor(k) ? 2 * aStep : aStep,
+                                      Denominator(theSetup, k));
+        }
+        uint8_t* aPixel = theTarget.mPixels + static_cast<intptr_t>(y) * theTarget.mPitch + aLeft * aBytes;
+        for (int64_t x = aLeft; x <= aRight; ++x, aPixel += aBytes)
+        {
+            const uint32_t aDiffuse = (static_cast<uint32_t>(aStepper[0].mValue) << 24) |
+                                      (static_cast<uint32_t>(aStepper[1].mValue) << 16) |
+                                      (static_cast<uint32_t>(aStepper[2].mValue) << 8) |
+                                      static_cast<uint32_t>(aStepper[3].mValue);
+            const uint32_t aTexel = theTexture.Sample(aStepper[4].mValue, aStepper[5].mValue);
+            const uint32_t aDest = theState.mBlend == BlendMode::REPLACE ? 0 : theDest.Read(aPixel);
+            theDest.Write(aPixel, Shade(theState, aTexel, aDiffuse, aDest));
+            for (int k = 0; k < anAttributes; ++k)
+                aStepper[k].Advance();
+        }
+    }
+}
+
+template <typename TDest>
+void ScanWithTexture(const TargetView& theTarget, const DrawState& theState, const Setup& theSetup,
+                     const TDest& theDest)
+{
+    const TextureView& aTexture = theState.mTexture;
+    if (aTexture.mPixels == nullptr)
+        ScanTriangle(theTarget, theState, theSetup, theDest, NoTexture());
+    else if (aTexture.mFormat.BitCount() == 32 && aTexture.mFormat.Alpha().mMask == 0xFF000000u &&
+             aTexture.mFormat.Red().mMask == 0x00FF0000u && aTexture.mFormat.Green().mMask == 0x0000FF00u &&
+             aTexture.mFormat.Blue().mMask == 0x000000FFu)
+        ScanTriangle(theTarget, theState, theSetup, theDest, ARGB8888Texture{aTexture});
+    else
+        ScanTriangle(theTarget, theState, theSetup, theDest, GenericTexture{aTexture});
+}
+
+bool IsBytes32(const SurfaceFormat& theFormat)
+{
+    if (theFormat.BitCount() != 32)
+        return false;
+    for (const ChannelLayout* aChannel : {&theFormat.Red(), &theFormat.Green(), &theFormat.Blue()})
+        if (aChannel->mBits != 8 || aChannel->mShift % 8 != 0)
+            return false;
+    const ChannelLayout& anAlpha = theFormat.Alpha();
+    return anAlpha.mMask == 0 || (anAlpha.mBits == 8 && anAlpha.mShift % 8 == 0);
+}
+
+bool IsR5G6B5(const SurfaceFormat& theFormat)
+{
+    return theFormat.BitCount() == 16 && theFormat.Red().mMask == 0xF800 &&
+           theFormat.Green().mMask == 0x07E0 && theFormat.Blue().mMask == 0x001F &&
+           theFormat.Alpha().mMask == 0;
+}
+} // namespace
+
+void DrawTriangle(const TargetView& theTarget, const DrawState& theState, const D3DTLVERTEX& theFirst,
+                  const D3DTLVERTEX& theSecond, const D3DTLVERTEX& theThird)
+{
+    Setup aSetup;
+    if (!MakeSetup(theTarget, theState, theFirst, theSecond, theThird, &aSetup))
+        return;
+    const SurfaceFormat& aFormat = theTarget.mFormat;
+    if (IsBytes32(aFormat))
+    {
+        Bytes32Dest aDest{aFormat.Red().mShift,   aFormat.Green().mShift,     aFormat.Blue().mShift,
+                          aFormat.Alpha().mShift, aFormat.Alpha().mMask != 0, aFormat.UsedBits()};
+        ScanWithTexture(theTarget, theState, aSetup, aDest);
+    }
+    else if (IsR5G6B5(aFormat))
+        ScanWithTexture(theTarget, theState, aSetup, R5G6B5Dest());
+    else
+        ScanWithTexture(theTarget, theState, aSetup, GenericDest{aFormat, aFormat.BytesPerPixel()});
+}
+
+void DrawTriangleReference(const TargetView& theTarget, const DrawState& theState,
+                           const D3DTLVERTEX& theFirst, const D3DTLVERTEX& theSecond,
+                           const D3DTLVERTEX& theThird)
+{
+    Setup aSetup;
+    if (!MakeSetup(theTarget, theState, theFirst, theSecond, theThird, &aSetup))
+        return;
+    const SurfaceFormat& aFormat = theTarget.mFormat;
+    const uint32_t aBytes = aFormat.BytesPerPixel();
+    for (int32_t y = aSetup.mMinY; y <= aSetup.mMaxY; ++y)
+        for (int32_t x = aSetup.mMinX; x <= aSetup.mMaxX; ++x)
+        {
+            int64_t aWeight[3];
+            bool isCovered = true;
+            for (int i = 0; i < 3; ++i)
+            {
+                aWeight[i] = aSetup.mA[i] * 16 * x + aSetup.mB[i] * 16 * y + aSetup.mC[i];
+                isCovered = isCovered && aWeight[i] + aSetup.mBias[i] >= 0;
+            }
+            if (!isCovered)
+                continue;
+            int64_t aValue[ATTRIBUTES];
+            for (int k = 0; k < ATTRIBUTES; ++k)
+                aValue[k] =
+                    static_cast<int64_t>(FloorDiv(ScaledNumerator(aSetup, k, WeightedSum(aSetup, k, aWeight)),
+                                                  static_cast<Wide>(Denominator(aSetup, k))));
+            uint8_t* aPixel = theTarget.mPixels + static_cast<intptr_t>(y) * theTarget.mPitch + x * aBytes;
+            const uint32_t anOld = LoadPixel(aPixel, aBytes);
+            const uint32_t aTexel = SampleTexture(theState.mTexture, aValue[4], aValue[5]);
+            const uint32_t aColor = Shade(theState, aTexel, PackColor(aValue), DecodeColor(anOld, aFormat));
+            StorePixel(aPixel, aBytes, EncodeColor(aColor, anOld, aFormat));
+        }
+}
+
+void DrawLine(const TargetView& theTarget, const DrawState& theState, const D3DTLVERTEX& theStart,
+              const D3DTLVERTEX& theEnd)
+{
+    Vertex aStart;
+    Vertex anEnd;
+    if (!Snap(theStart, theState.mTexture, &aStart) || !Snap(theEnd, theState.mTexture, &anEnd))
+        return;
+    const bool isXMajor = std::llabs(anEnd.mX - aStart.mX) >= std::llabs(anEnd.mY - aStart.mY);
+    const int64_t aMajorStart = isXMajor ? aStart.mX : aStart.mY;
+    const int64_t aMajorEnd = isXMajor ? anEnd.mX : anEnd.mY;
+    const int64_t aMinorStart = isXMajor ? aStart.mY : aStart.mX;
+    const int64_t aMinorEnd = isXMajor ? anEnd.mY : anEnd.mX;
+    int64_t aLength = aMajorEnd - aMajorStart;
+    if (aLength == 0)
+        return;
+    // Pixel centres c in [start, end) along the direction of travel.
+    const int aDirection = aLength > 0 ? 1 : -1;
+    const int64_t aFirst = aDirection > 0 ? CeilDiv(aMajorStart, 16) : FloorDiv(aMajorStart, 16);
+    const int64_t aLast = aDirection > 0 ? CeilDiv(aMajorEnd, 16) - 1 : FloorDiv(aMajorEnd, 16) + 1;
+    const SurfaceFormat& aFormat = theTarget.mFormat;
+    const uint32_t aBytes = aFormat.BytesPerPixel();
+    aLength *= aDirection;
+    for (int64_t aMajor = aFirst; aDirection > 0 ? aMajor <= aLast : aMajor >= aLast; aMajor += aDirection)
+    {
+        // The distance travelled, in 1/16 pixel, of aLength in all.
+        const int64_t aTravel = (16 * aMajor - aMajorStart) * aDirection;
+        const int64_t aMinor =
+            FloorDiv((aMinorStart + 8) * aLength + aTravel * (aMinorEnd - aMinorStart), 16 * aLength);
+        const int64_t x = isXMajor ? aMajor : aMinor;
+        const int64_t y = isXMajor ? aMinor : aMajor;
+        if (x < theTarget.mClip.left || x >= theTarget.mClip.right || y < theTarget.mClip.top ||
+            y >= theTarget.mClip.bottom)
+            continue;
+        int64_t aValue[ATTRIBUTES];
+        for (int k = 0; k < ATTRIBUTES; ++k)
+        {
+            const Wide aSum = static_cast<Wide>(aStart.mAttribute[k]) * (aLength - aTravel) +
+                              static_cast<Wide>(anEnd.mAttribute[k]) * aTravel;
+            aValue[k] =
+                IsColor(k)
+                    ? static_cast<int64_t>(FloorDiv(2 * aSum + aLength, static_cast<Wide>(2 * aLength)))
+                    : static_cast<int64_t>(FloorDiv(aSum, static_cast<Wide>(aLength)));
+        }
+        uint8_t* aPixel = theTarget.mPixels + static_cast<intptr_t>(y) * theTarget.mPitch + x * aBytes;
+        const uint32_t anOld = LoadPixel(aPixel, aBytes);
+        const uint32_t aTexel = SampleTexture(theState.mTexture, aValue[4], aValue[5]);
+        const uint32_t aColor = Shade(theState, aTexel, PackColor(aValue), DecodeColor(anOld, aFormat));
+        StorePixel(aPixel, aBytes, EncodeColor(aColor, anOld, aFormat));
+    }
+}
+
+void FillRect(const TargetView& theTarget, const RECT& theRect, uint32_t theColor)
+{
+    const uint32_t aBytes = theTarget.mFormat.BytesPerPixel();
+    for (LONG y = theRect.top; y < theRect.bottom; ++y)
+    {
+        uint8_t* aPixel = theTarget.mPixels + static_cast<intptr_t>(y) * theTarget.mPitch +
+                          static_cast<intptr_t>(theRect.left) * aBytes;
+        for (LONG x = theRect.left; x < theRect.right; ++x, aPixel += aBytes)
+            StorePixel(aPixel, aBytes, EncodeColor(theColor, LoadPixel(aPixel, aBytes), theTarget.mFormat));
+    }
+}
+} // namespace platform::d3d
