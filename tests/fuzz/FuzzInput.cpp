@@ -37,12 +37,10 @@ void RemoveFolder()
 
 const std::string& Folder()
 {
-    static const std::string FOLDER = []
-    {
-        std::string aFolder = MakeFolder();
-        std::atexit(RemoveFolder);
-        return aFolder;
-    }();
+    static const std::string FOLDER = MakeFolder();
+    // Registered once the name exists, so the removal runs before the name is destroyed.
+    static const bool REMOVED_AT_EXIT = std::atexit(RemoveFolder) == 0;
+    (void)REMOVED_AT_EXIT;
     return FOLDER;
 }
 
