@@ -11,7 +11,13 @@
 
 namespace Ovra
 {
+// clang 14 cannot constant-initialise the image's strings from libstdc++ 12, so there it is
+// initialised like any other global.
+#if defined(__clang__)
+Image gEmptyImage;
+#else
 constinit Image gEmptyImage;
+#endif
 
 namespace
 {
