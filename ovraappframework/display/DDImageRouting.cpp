@@ -138,18 +138,21 @@ void DDImage::SurfaceBlt(DDImage* theSource, int theX, int theY, const TRectangl
     }
 }
 
-void DDImage::Blt(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect,
-                  const Color& theColor, int theDrawMode)
+void DDImage::Blt(Image* theImage, int theX, int theY, const TRectangle<int>& theRect, const Color& theColor,
+                  int theDrawMode)
 {
     AssertColor(theColor);
     theImage->mDrawn = true;
+    TRectangle<int> aSrcRect = theRect;
+    if (!ClipBltToImages(*theImage, *this, theX, theY, aSrcRect))
+        return;
     if (Is3DTarget(this))
     {
         // Without a renderer only the DirectDraw copy of an opaque surface image is drawn.
         DDImage* aSource = dynamic_cast<DDImage*>(theImage);
         if (aSource != nullptr && aSource->mSurface != nullptr && theDrawMode == DrawMode_Normal &&
             IsWhite(theColor) && !aSource->mHasAlpha)
-            SurfaceBlt(aSource, theX, theY, theSrcRect);
+            SurfaceBlt(aSource, theX, theY, aSrcRect);
         return;
     }
     ScanTransparency();
@@ -158,13 +161,13 @@ void DDImage::Blt(Image* theImage, int theX, int theY, const TRectangle<int>& th
     if (mDDInterface != nullptr && !mHasAlpha && !mHasTrans && (!mDDInterface->mIs3D || isCursorArea))
     {
         if (theDrawMode == DrawMode_Normal)
-            NormalBlt(theImage, theX, theY, theSrcRect, theColor);
+            NormalBlt(theImage, theX, theY, aSrcRect, theColor);
         else
-            AdditiveBlt(theImage, theX, theY, theSrcRect, theColor);
+            AdditiveBlt(theImage, theX, theY, aSrcRect, theColor);
         DeleteNonSurfaceData();
         return;
     }
-    DrawThroughBits([&] { MemoryImage::Blt(theImage, theX, theY, theSrcRect, theColor, theDrawMode); });
+    DrawThroughBits([&] { MemoryImage::Blt(theImage, theX, theY, aSrcRect, theColor, theDrawMode); });
 }
 
 void DDImage::BltF(Image* theImage, float theX, float theY, const TRectangle<int>& theSrcRect,
@@ -207,20 +210,21 @@ void DDImage::BltTexturedTriangles(Image* theImage, const TexturedVertex theTria
         });
 }
 
-void DDImage::BltMirror(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect,
+void DDImage::BltMirror(Image* theImage, int theX, int theY, const TRectangle<int>& theRect,
                         const Color& theColor, int theDrawMode)
 {
     AssertColor(theColor);
-    if (Is3DTarget(this))
+    TRectangle<int> aSrcRect = theRect;
+    if (Is3DTarget(this) || !ClipBltToImages(*theImage, *this, theX, theY, aSrcRect, true))
     {
         theImage->mDrawn = true;
         return;
     }
     ScanTransparency();
     if (theDrawMode == DrawMode_Normal)
-        NormalBltMirror(theImage, theX, theY, theSrcRect, theColor);
+        NormalBltMirror(theImage, theX, theY, aSrcRect, theColor);
     else
-        AdditiveBltMirror(theImage, theX, theY, theSrcRect, theColor);
+        AdditiveBltMirror(theImage, theX, theY, aSrcRect, theColor);
     DeleteNonSurfaceData();
 }
 

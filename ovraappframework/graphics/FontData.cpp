@@ -188,6 +188,9 @@ bool FontData::LoadLegacy(MemoryImage* theFontImage, const std::string& theFontD
 
     ReadInt(aFile, &aLayer->mCharData[' '].mWidth);
     ReadInt(aFile, &aLayer->mAscent);
+    aLayer->mCharData[' '].mWidth =
+        std::clamp(aLayer->mCharData[' '].mWidth, -MAX_FONT_EXTENT, MAX_FONT_EXTENT);
+    aLayer->mAscent = std::clamp(aLayer->mAscent, -MAX_FONT_EXTENT, MAX_FONT_EXTENT);
 
     // Glyphs lie side by side from x = 0; the running x is kept wide so that no sum of
     // widths can overflow, and each rectangle is cut at the image's right edge.
@@ -199,7 +202,7 @@ bool FontData::LoadLegacy(MemoryImage* theFontImage, const std::string& theFontD
             break;
         int aWidth = 0;
         ReadInt(aFile, &aWidth);
-        aWidth = std::max(aWidth, 0);
+        aWidth = std::clamp(aWidth, 0, MAX_FONT_EXTENT);
 
         FontCharData& aCharData = aLayer->mCharData[static_cast<uint8_t>(aChar)];
         int64_t aRectX = std::min<int64_t>(aPointX, anImageWidth);

@@ -19,6 +19,11 @@
 
 namespace Ovra
 {
+// No glyph image is this wide or tall, so no width, offset, spacing or ascent read from a
+// font file needs to reach further; larger values are held to it, which keeps every pen
+// position a string can reach far from the ends of the int range.
+constexpr int MAX_FONT_EXTENT = 1 << 24;
+
 class FontData;
 class MemoryImage;
 class OvraAppBase;

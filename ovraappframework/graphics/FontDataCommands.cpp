@@ -100,6 +100,19 @@ bool ReadInt(DataElement* theSource, int* theValue)
     return !theSource->mIsList && StringToInt(static_cast<SingleDataElement*>(theSource)->mString, theValue);
 }
 
+// Widths, offsets, spacing and ascents place glyphs; beyond any image they are held to its
+// largest size.
+int Extent(int theValue)
+{
+    return std::clamp(theValue, -MAX_FONT_EXTENT, MAX_FONT_EXTENT);
+}
+
+bool PlacesGlyphs(int FontLayer::*theField)
+{
+    return theField == &FontLayer::mAscent || theField == &FontLayer::mAscentPadding ||
+           theField == &FontLayer::mSpacing || theField == &FontLayer::mLineSpacingOffset;
+}
+
 // A character item is exactly one byte; its code counts as unsigned.
 bool ReadCharItem(const std::string& theItem, int* theCode)
 {
@@ -248,7 +261,7 @@ bool FontData::HandleCommand(ListDataElement& theParams)
             if (!ReadInt(anArgs[2], &aValue))
                 aTypeError = true;
             else
-                aLayer->*(anInfo->mLayerField) = aValue;
+                aLayer->*(anInfo->mLayerField) = PlacesGlyphs(anInfo->mLayerField) ? Extent(aValue) : aValue;
             return true;
         }
 
@@ -281,7 +294,7 @@ bool FontData::HandleCommand(ListDataElement& theParams)
             if (!DataToIntVector(anArgs[2], &aValues) || aValues.size() != 2)
                 aTypeError = true;
             else
-                aLayer->mOffset = TPoint<int>(aValues[0], aValues[1]);
+                aLayer->mOffset = TPoint<int>(Extent(aValues[0]), Extent(aValues[1]));
             return true;
         }
 
@@ -322,7 +335,8 @@ bool FontData::HandleCommand(ListDataElement& theParams)
                     aTypeError = true;
                     continue;
                 }
-                aLayer->mCharData[aCode].*(anInfo->mCharField) = aValues[i];
+                aLayer->mCharData[aCode].*(anInfo->mCharField) =
+                    anInfo->mCharField == &FontCharData::mWidth ? Extent(aValues[i]) : aValues[i];
             }
             return true;
         }
@@ -354,7 +368,7 @@ bool FontData::HandleCommand(ListDataElement& theParams)
                     aTypeError = true;
                     continue;
                 }
-                aLayer->mCharData[aCode].mOffset = TPoint<int>(anOffset[0], anOffset[1]);
+                aLayer->mCharData[aCode].mOffset = TPoint<int>(Extent(anOffset[0]), Extent(anOffset[1]));
             }
             return true;
         }

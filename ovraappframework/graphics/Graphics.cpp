@@ -11,7 +11,13 @@
 
 namespace Ovra
 {
+// clang 14 cannot constant-initialise the image's strings from libstdc++ 12, so there it is
+// initialised like any other global.
+#if defined(__clang__)
+Image gEmptyImage;
+#else
 constinit Image gEmptyImage;
+#endif
 
 namespace
 {
@@ -32,7 +38,8 @@ bool IsImage3DTarget(Image* theImage)
     return aFunc != nullptr && aFunc(theImage);
 }
 
-Graphics::Graphics(Image* theDestImage) : mPolyFillEdges(nullptr), mPolyFillEdgeCount(0), mPolyFillVertexCount(0)
+Graphics::Graphics(Image* theDestImage)
+    : mPolyFillEdges(nullptr), mPolyFillEdgeCount(0), mPolyFillVertexCount(0)
 {
     if (theDestImage == nullptr)
     {
@@ -93,14 +100,27 @@ void Graphics::SetScale(float theScaleX, float theScaleY, float theOrigX, float 
     mScaleOrigY = theOrigY + mTransY;
 }
 
+namespace
+{
+// Held to the int range, where the conversion is defined; a position that far out lies on
+// no image anyway.
+int TranslatedPos(int thePos, float theTrans)
+{
+    const double aPos = static_cast<double>(thePos) + static_cast<double>(theTrans);
+    if (std::isnan(aPos))
+        return thePos;
+    return static_cast<int>(std::clamp(aPos, -2147483648.0, 2147483647.0));
+}
+} // namespace
+
 int Graphics::TransX(int theX) const
 {
-    return static_cast<int>(static_cast<double>(theX) + static_cast<double>(mTransX));
+    return TranslatedPos(theX, mTransX);
 }
 
 int Graphics::TransY(int theY) const
 {
-    return static_cast<int>(static_cast<double>(theY) + static_cast<double>(mTransY));
+    return TranslatedPos(theY, mTransY);
 }
 
 TRectangle<int> Graphics::DestBounds() const
@@ -165,7 +185,8 @@ void Graphics::DrawRect(int theX, int theY, int theWidth, int theHeight)
     TRectangle<int> anOutline(TransX(theX), TransY(theY), theWidth + 1, theHeight + 1);
     if (anOutline.Intersection(mClipRect) == anOutline)
     {
-        mDestImage->DrawRect(TRectangle<int>(anOutline.mX, anOutline.mY, theWidth, theHeight), mColor, mDrawMode);
+        mDestImage->DrawRect(TRectangle<int>(anOutline.mX, anOutline.mY, theWidth, theHeight), mColor,
+                             mDrawMode);
         return;
     }
 

@@ -120,13 +120,19 @@ public:
     // Lossless: false (and still 32-bit) when the image has more than 256 distinct pixels.
     virtual bool ConvertToPalette();
 
-    // The two workers of Blt; each ends with MarkBitsChanged unless the source is no
-    // software image. A palettised source is read through its table, never expanded.
+    // The two workers of Blt; each cuts the blit to both images and ends with MarkBitsChanged
+    // unless the source is no software image or nothing is left to draw. A palettised source is read through
+    // its table, never expanded.
     void NormalBlt(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect,
                    const Color& theColor);
     void AdditiveBlt(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect,
                      const Color& theColor);
 
+    // Cuts an unscaled blit of theSrcRect from theSrc, drawn at (theX, theY) onto theDest, to
+    // what lies inside both images, whatever the rectangle and position; false when nothing
+    // does. With theMirror the columns land right to left.
+    static bool ClipBltToImages(const Image& theSrc, const Image& theDest, int& theX, int& theY,
+                                TRectangle<int>& theSrcRect, bool theMirror = false);
     // A source rectangle cut to its image on the right and bottom; false for a negative
     // origin or when nothing remains.
     static bool CutSourceToImage(const Image& theImage, TRectangle<int>& theRect);

@@ -8,6 +8,7 @@
 #include "ovraappframework/graphics/SourcePixels.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <type_traits>
 
 namespace Ovra
@@ -111,7 +112,45 @@ inline uint32_t SaturatingAdd(uint32_t theDest, uint32_t theRed, uint32_t theGre
            (static_cast<uint32_t>(gSaturatingAddTable[((theDest >> 8) & 0xFF) + theGreen]) << 8) |
            gSaturatingAddTable[(theDest & 0xFF) + theBlue];
 }
+// One axis of ClipBltToImages: theSrcPos/theSize within [0, theSrcSize) and the placed
+// span from theDestPos within [0, theDestSize). All sums are 64-bit.
+bool ClipAxis(int64_t& theSrcPos, int64_t& theSize, int64_t& theDestPos, int64_t theSrcSize,
+              int64_t theDestSize, bool theMirror)
+{
+    // Source first: a cut on one source side moves the dest start only when columns run forwards.
+    const int64_t aSrcLeftCut = std::max<int64_t>(0, -theSrcPos);
+    const int64_t aSrcRightCut = std::max<int64_t>(0, theSrcPos + theSize - theSrcSize);
+    theSrcPos += aSrcLeftCut;
+    theSize -= aSrcLeftCut + aSrcRightCut;
+    theDestPos += theMirror ? aSrcRightCut : aSrcLeftCut;
+    if (theSize <= 0)
+        return false;
+
+    const int64_t aDestLeftCut = std::max<int64_t>(0, -theDestPos);
+    const int64_t aDestRightCut = std::max<int64_t>(0, theDestPos + theSize - theDestSize);
+    theDestPos += aDestLeftCut;
+    theSize -= aDestLeftCut + aDestRightCut;
+    theSrcPos += theMirror ? aDestRightCut : aDestLeftCut;
+    return theSize > 0;
+}
 } // namespace
+
+bool MemoryImage::ClipBltToImages(const Image& theSrc, const Image& theDest, int& theX, int& theY,
+                                  TRectangle<int>& theSrcRect, bool theMirror)
+{
+    int64_t aSrcX = theSrcRect.mX, aSrcY = theSrcRect.mY;
+    int64_t aWidth = theSrcRect.mWidth, aHeight = theSrcRect.mHeight;
+    int64_t aDestX = theX, aDestY = theY;
+    if (!ClipAxis(aSrcX, aWidth, aDestX, theSrc.mWidth, theDest.mWidth, theMirror) ||
+        !ClipAxis(aSrcY, aHeight, aDestY, theSrc.mHeight, theDest.mHeight, false))
+        return false;
+    // Everything now lies within the two images, so it fits an int.
+    theX = static_cast<int>(aDestX);
+    theY = static_cast<int>(aDestY);
+    theSrcRect = TRectangle<int>(static_cast<int>(aSrcX), static_cast<int>(aSrcY), static_cast<int>(aWidth),
+                                 static_cast<int>(aHeight));
+    return true;
+}
 
 void MemoryImage::Blt(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect,
                       const Color& theColor, int theDrawMode)
@@ -124,12 +163,13 @@ void MemoryImage::Blt(Image* theImage, int theX, int theY, const TRectangle<int>
         AdditiveBlt(theImage, theX, theY, theSrcRect, aColor);
 }
 
-void MemoryImage::NormalBlt(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect,
+void MemoryImage::NormalBlt(Image* theImage, int theX, int theY, const TRectangle<int>& theRect,
                             const Color& theColor)
 {
     theImage->mDrawn = true;
     MemoryImage* aSrcImage = dynamic_cast<MemoryImage*>(theImage);
-    if (aSrcImage == nullptr)
+    TRectangle<int> aSrcRect = theRect;
+    if (aSrcImage == nullptr || !ClipBltToImages(*aSrcImage, *this, theX, theY, aSrcRect))
         return;
     const Color aColor = ClampedColor(theColor);
     uint32_t* aDestBits = GetBits();
@@ -140,21 +180,20 @@ void MemoryImage::NormalBlt(Image* theImage, int theX, int theY, const TRectangl
     {
         const uint8_t* aRuns = aSrcImage->GetAlphaRunLengths();
         const bool isSelf = aSrcImage == this;
-        WithSourcePixels(aSrcImage,
-                         [&](const auto& thePixels)
-                         {
-                             if constexpr (IS_DIRECT<decltype(thePixels)>)
-                             {
-                                 if (!isSelf)
-                                 {
-                                     SpanRuns(aDestBits, mWidth, theX, theY, thePixels.mBits, aRuns,
-                                              aSrcWidth, theSrcRect);
-                                     return;
-                                 }
-                             }
-                             RunLengthRows(aDestBits, mWidth, theX, theY, thePixels, aRuns, aSrcWidth,
-                                           theSrcRect);
-                         });
+        WithSourcePixels(
+            aSrcImage,
+            [&](const auto& thePixels)
+            {
+                if constexpr (IS_DIRECT<decltype(thePixels)>)
+                {
+                    if (!isSelf)
+                    {
+                        SpanRuns(aDestBits, mWidth, theX, theY, thePixels.mBits, aRuns, aSrcWidth, aSrcRect);
+                        return;
+                    }
+                }
+                RunLengthRows(aDestBits, mWidth, theX, theY, thePixels, aRuns, aSrcWidth, aSrcRect);
+            });
     }
     else if (isWhite)
     {
@@ -162,10 +201,10 @@ void MemoryImage::NormalBlt(Image* theImage, int theX, int theY, const TRectangl
                          [&](const auto& thePixels)
                          {
                              if constexpr (IS_DIRECT<decltype(thePixels)>)
-                                 SpanRows(aDestBits, mWidth, theX, theY, thePixels.mBits, aSrcWidth,
-                                          theSrcRect, GetBlitSpanFuncs().mBlendWhite);
+                                 SpanRows(aDestBits, mWidth, theX, theY, thePixels.mBits, aSrcWidth, aSrcRect,
+                                          GetBlitSpanFuncs().mBlendWhite);
                              else
-                                 BlendRows(aDestBits, mWidth, theX, theY, thePixels, aSrcWidth, theSrcRect,
+                                 BlendRows(aDestBits, mWidth, theX, theY, thePixels, aSrcWidth, aSrcRect,
                                            WhiteOverPixel);
                          });
     }
@@ -186,9 +225,10 @@ void MemoryImage::NormalBlt(Image* theImage, int theX, int theY, const TRectangl
                 ((((theDest & 0xFF00) * (256 - w)) >> 8) + (((theSrc & 0xFF00) * aGrey * w) >> 16)) & 0xFF00;
             return (anOver.mAlpha << 24) | aPair | aGreen;
         };
-        WithSourcePixels(
-            aSrcImage, [&](const auto& thePixels)
-            { BlendRows(aDestBits, mWidth, theX, theY, thePixels, aSrcWidth, theSrcRect, aBlend); });
+        WithSourcePixels(aSrcImage,
+                         [&](const auto& thePixels) {
+                             BlendRows(aDestBits, mWidth, theX, theY, thePixels, aSrcWidth, aSrcRect, aBlend);
+                         });
     }
     else
     {
@@ -212,19 +252,21 @@ void MemoryImage::NormalBlt(Image* theImage, int theX, int theY, const TRectangl
                 0xFF0000;
             return (anOver.mAlpha << 24) | aRedOut | aGreenOut | aBlueOut;
         };
-        WithSourcePixels(
-            aSrcImage, [&](const auto& thePixels)
-            { BlendRows(aDestBits, mWidth, theX, theY, thePixels, aSrcWidth, theSrcRect, aBlend); });
+        WithSourcePixels(aSrcImage,
+                         [&](const auto& thePixels) {
+                             BlendRows(aDestBits, mWidth, theX, theY, thePixels, aSrcWidth, aSrcRect, aBlend);
+                         });
     }
     MarkBitsChanged();
 }
 
-void MemoryImage::AdditiveBlt(Image* theImage, int theX, int theY, const TRectangle<int>& theSrcRect,
+void MemoryImage::AdditiveBlt(Image* theImage, int theX, int theY, const TRectangle<int>& theRect,
                               const Color& theColor)
 {
     theImage->mDrawn = true;
     MemoryImage* aSrcImage = dynamic_cast<MemoryImage*>(theImage);
-    if (aSrcImage == nullptr)
+    TRectangle<int> aSrcRect = theRect;
+    if (aSrcImage == nullptr || !ClipBltToImages(*aSrcImage, *this, theX, theY, aSrcRect))
         return;
     const Color aColor = ClampedColor(theColor);
     uint32_t* aDestBits = GetBits();
@@ -247,10 +289,10 @@ void MemoryImage::AdditiveBlt(Image* theImage, int theX, int theY, const TRectan
             [&](const auto& thePixels)
             {
                 if constexpr (IS_DIRECT<decltype(thePixels)>)
-                    SpanRows(aDestBits, mWidth, theX, theY, thePixels.mBits, aSrcWidth, theSrcRect,
+                    SpanRows(aDestBits, mWidth, theX, theY, thePixels.mBits, aSrcWidth, aSrcRect,
                              hasPartialAlpha ? GetBlitSpanFuncs().mAddAlpha : GetBlitSpanFuncs().mAdd);
                 else
-                    BlendRows(aDestBits, mWidth, theX, theY, thePixels, aSrcWidth, theSrcRect, aBlend);
+                    BlendRows(aDestBits, mWidth, theX, theY, thePixels, aSrcWidth, aSrcRect, aBlend);
             });
     }
     else
@@ -267,9 +309,10 @@ void MemoryImage::AdditiveBlt(Image* theImage, int theX, int theY, const TRectan
             const uint32_t a = theSrc >> 24;
             return SaturatingAdd(theDest, r * kr * a >> 16, g * kg * a >> 16, (b * kb >> 8) * a >> 8);
         };
-        WithSourcePixels(
-            aSrcImage, [&](const auto& thePixels)
-            { BlendRows(aDestBits, mWidth, theX, theY, thePixels, aSrcWidth, theSrcRect, aBlend); });
+        WithSourcePixels(aSrcImage,
+                         [&](const auto& thePixels) {
+                             BlendRows(aDestBits, mWidth, theX, theY, thePixels, aSrcWidth, aSrcRect, aBlend);
+                         });
     }
     MarkBitsChanged();
 }

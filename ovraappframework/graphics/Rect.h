@@ -5,9 +5,28 @@
 #include "platform/win32/WinDefs.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
 
 namespace Ovra
 {
+namespace RectDetail
+{
+// Edges of int rectangles are summed in 64 bits, so no rectangle can wrap around.
+template <class T> using Wide = std::conditional_t<std::is_integral_v<T>, int64_t, T>;
+
+// Held to T's range: a huge rectangle saturates instead of wrapping.
+template <class T> T Narrow(Wide<T> theValue)
+{
+    if constexpr (std::is_integral_v<T>)
+        return static_cast<T>(
+            std::clamp<int64_t>(theValue, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+    else
+        return theValue;
+}
+} // namespace RectDetail
+
 template <class T> class TRectangle
 {
 public:
@@ -28,43 +47,45 @@ public:
 
     bool Contains(T theX, T theY) const
     {
-        return theX >= mX && theX < mX + mWidth && theY >= mY && theY < mY + mHeight;
+        return theX >= mX && theX < Right() && theY >= mY && theY < Bottom();
     }
 
     // Rectangles that only share an edge do not intersect.
     bool Intersects(const TRectangle& theOther) const
     {
-        return theOther.mX + theOther.mWidth > mX && theOther.mY + theOther.mHeight > mY &&
-               theOther.mX < mX + mWidth && theOther.mY < mY + mHeight;
+        return theOther.Right() > mX && theOther.Bottom() > mY && theOther.mX < Right() &&
+               theOther.mY < Bottom();
     }
 
     // Rectangles sharing an edge meet in a zero-wide (or zero-high) rectangle on that
     // edge; rectangles further apart give (0, 0, 0, 0).
     TRectangle Intersection(const TRectangle& theOther) const
     {
-        T aLeft = std::max(mX, theOther.mX);
-        T aRight = std::min(mX + mWidth, theOther.mX + theOther.mWidth);
-        T aTop = std::max(mY, theOther.mY);
-        T aBottom = std::min(mY + mHeight, theOther.mY + theOther.mHeight);
+        const Wide aLeft = std::max<Wide>(mX, theOther.mX);
+        const Wide aRight = std::min(Right(), theOther.Right());
+        const Wide aTop = std::max<Wide>(mY, theOther.mY);
+        const Wide aBottom = std::min(Bottom(), theOther.Bottom());
         if (aRight - aLeft < 0 || aBottom - aTop < 0)
             return TRectangle();
-        return TRectangle(aLeft, aTop, aRight - aLeft, aBottom - aTop);
+        return TRectangle(static_cast<T>(aLeft), static_cast<T>(aTop), RectDetail::Narrow<T>(aRight - aLeft),
+                          RectDetail::Narrow<T>(aBottom - aTop));
     }
 
     // Empty operands count like any other: (0, 0, 0, 0) with (5, 5, 2, 2) gives (0, 0, 7, 7).
     TRectangle Union(const TRectangle& theOther) const
     {
-        T aLeft = std::min(mX, theOther.mX);
-        T aTop = std::min(mY, theOther.mY);
-        T aRight = std::max(mX + mWidth, theOther.mX + theOther.mWidth);
-        T aBottom = std::max(mY + mHeight, theOther.mY + theOther.mHeight);
-        return TRectangle(aLeft, aTop, aRight - aLeft, aBottom - aTop);
+        const Wide aLeft = std::min<Wide>(mX, theOther.mX);
+        const Wide aTop = std::min<Wide>(mY, theOther.mY);
+        const Wide aRight = std::max(Right(), theOther.Right());
+        const Wide aBottom = std::max(Bottom(), theOther.Bottom());
+        return TRectangle(static_cast<T>(aLeft), static_cast<T>(aTop), RectDetail::Narrow<T>(aRight - aLeft),
+                          RectDetail::Narrow<T>(aBottom - aTop));
     }
 
     void Offset(T theDX, T theDY)
     {
-        mX += theDX;
-        mY += theDY;
+        mX = RectDetail::Narrow<T>(Wide(mX) + theDX);
+        mY = RectDetail::Narrow<T>(Wide(mY) + theDY);
     }
 
     RECT ToRECT() const
@@ -72,9 +93,15 @@ public:
         RECT aRect;
         aRect.left = mX;
         aRect.top = mY;
-        aRect.right = mX + mWidth;
-        aRect.bottom = mY + mHeight;
+        aRect.right = RectDetail::Narrow<T>(Right());
+        aRect.bottom = RectDetail::Narrow<T>(Bottom());
         return aRect;
     }
+
+private:
+    using Wide = RectDetail::Wide<T>;
+
+    Wide Right() const { return Wide(mX) + mWidth; }
+    Wide Bottom() const { return Wide(mY) + mHeight; }
 };
 } // namespace Ovra

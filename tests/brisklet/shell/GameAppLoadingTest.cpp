@@ -248,10 +248,12 @@ TEST_F(GameAppLoadingTest, DestructionReleasesTheSoundsAndTheMusicAndFreesEveryI
 } // namespace
 
 // Logos that never end hold the loading back for seven seconds of the clock, no longer.
+// The clock moves only while the loader sleeps between looks at the logos; each load
+// records its own tick, so nothing depends on when this thread looks.
 TEST_F(GameAppLoadingTest, LogosThatNeverEndHoldTheLoadingBackForSevenSeconds)
 {
     mApp->mTitleScreen = new Ovra::TitleScreen(mApp.get()); // never updated: its first logo stays
-    uint32_t aStart = timeGetTime();
+    const uint32_t aStart = timeGetTime();
     std::atomic<bool> aDone{false};
     std::thread aLoader(
         [&]
@@ -259,21 +261,19 @@ TEST_F(GameAppLoadingTest, LogosThatNeverEndHoldTheLoadingBackForSevenSeconds)
             mApp->LoadingThreadProc();
             aDone = true;
         });
-    uint32_t aFirstLoad = 0;
     while (!aDone)
     {
-        {
-            std::lock_guard<std::mutex> aLock(mApp->mLoadMutex);
-            if (aFirstLoad == 0 && !mApp->mLoads.empty())
-                aFirstLoad = timeGetTime();
-        }
-        mClock.Advance(10);
+        if (mClock.SleepingWorkers() > 0)
+            mClock.Advance(10);
         std::this_thread::yield();
     }
     aLoader.join();
 
     EXPECT_EQ(mApp->mTitleScreen->mLogoPhase.load(), 2);
-    ASSERT_NE(aFirstLoad, 0u);
-    EXPECT_GE(aFirstLoad - aStart, 7000u);
     EXPECT_EQ(mApp->mCompletedLoadingThreadTasks, 391);
+    ASSERT_EQ(mApp->mLoadTicks.size(), mApp->mLoads.size());
+    ASSERT_FALSE(mApp->mLoadTicks.empty());
+    EXPECT_GE(mApp->mLoadTicks.front() - aStart, 7000u);
+    // Once loading starts the loader never sleeps again, so the clock stands still.
+    EXPECT_EQ(mApp->mLoadTicks.back(), mApp->mLoadTicks.front());
 }

@@ -78,6 +78,7 @@ class TestGameApp : public Ovra::GameApp
 public:
     std::mutex mLoadMutex;
     std::vector<std::string> mLoads;
+    std::vector<uint32_t> mLoadTicks; // the clock's tick at each load, beside mLoads
     std::string mFailingPath;
     bool mInMemoryImages = true; // false: files are read as usual
 
@@ -86,6 +87,7 @@ public:
         {
             std::lock_guard<std::mutex> aLock(mLoadMutex);
             mLoads.push_back(theFileName);
+            mLoadTicks.push_back(timeGetTime());
         }
         if (!mInMemoryImages)
             return GameApp::GetImage(theFileName, commitBits);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 using namespace Ovra;
@@ -165,6 +166,54 @@ TEST(RectTest, UnionOffsetAndRECT)
     EXPECT_EQ(aWin.bottom, 24);
     aRect.Offset(-3, 1);
     EXPECT_TRUE(aRect == Rect(0, 5, 10, 20));
+}
+
+// Edges past the int range saturate instead of wrapping, so a far rectangle never
+// seems to overlap a near one.
+TEST(RectTest, HugeRectanglesSaturateInsteadOfWrapping)
+{
+    typedef TRectangle<int> Rect;
+    const int MAX = INT32_MAX;
+    const int MIN = INT32_MIN;
+    struct Case
+    {
+        const char* mName;
+        Rect mA, mB;
+        bool mIntersects;
+        Rect mIntersection;
+        Rect mUnion;
+    };
+    const Case aCases[] = {
+        {"far right of a screen", {MAX, 0, 20, 10}, {0, 0, 640, 480}, false, {}, {0, 0, MAX, 480}},
+        {"far below a screen", {0, MAX, 20, 10}, {0, 0, 640, 480}, false, {}, {0, 0, 640, MAX}},
+        {"wide from the far left", {MIN, MIN, MAX, MAX}, {0, 0, 640, 480}, false, {}, {MIN, MIN, MAX, MAX}},
+        {"meeting near zero", {MIN, 0, MAX, 10}, {-2, 0, MAX, 10}, true, {-2, 0, 1, 10}, {MIN, 0, MAX, 10}},
+        {"huge but starting inside",
+         {600, 400, MAX, MAX},
+         {0, 0, 640, 480},
+         true,
+         {600, 400, 40, 80},
+         {0, 0, MAX, MAX}},
+    };
+    for (const Case& aCase : aCases)
+    {
+        SCOPED_TRACE(aCase.mName);
+        EXPECT_EQ(aCase.mA.Intersects(aCase.mB), aCase.mIntersects);
+        EXPECT_EQ(aCase.mB.Intersects(aCase.mA), aCase.mIntersects);
+        EXPECT_EQ(aCase.mA.Intersection(aCase.mB), aCase.mIntersection);
+        EXPECT_EQ(aCase.mB.Intersection(aCase.mA), aCase.mIntersection);
+        EXPECT_EQ(aCase.mA.Union(aCase.mB), aCase.mUnion);
+    }
+
+    EXPECT_FALSE(Rect(MAX, MAX, 20, 20).Contains(5, 5));
+    EXPECT_FALSE(Rect(MAX - 5, 0, 20, 20).Contains(0, 5));
+    EXPECT_TRUE(Rect(MAX - 5, 0, 20, 20).Contains(MAX, 5));
+    RECT aWin = Rect(MAX - 5, MIN, 20, -20).ToRECT();
+    EXPECT_EQ(aWin.right, MAX);
+    EXPECT_EQ(aWin.bottom, MIN);
+    Rect anOffset(MAX - 5, MIN + 5, 1, 1);
+    anOffset.Offset(10, -10);
+    EXPECT_EQ(anOffset, Rect(MAX, MIN, 1, 1));
 }
 
 TEST(RectTest, DoubleIntersection)

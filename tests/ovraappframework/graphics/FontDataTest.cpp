@@ -267,7 +267,7 @@ TEST_F(FontDataTest, LegacyMetricsKeepGlyphsInsideTheStrip)
         {"HugeWidths",
          "3 9 A 2147483647 B 2147483647 C 99999999999\n",
          {{'A', {0, 0, 20, 10}}, {'B', {20, 0, 0, 10}}, {'C', {20, 0, 0, 10}}},
-         {{'C', 2147483647}}},
+         {{'A', MAX_FONT_EXTENT}, {'C', MAX_FONT_EXTENT}}},
         // A width that cannot be read counts as 0; the header keeps what it could not read.
         {"Unreadable",
          "x\nA 3 B\n",

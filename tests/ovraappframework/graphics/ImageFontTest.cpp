@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <iterator>
 #include <list>
@@ -290,6 +291,61 @@ TEST_F(ImageFontTest, FailedDescriptorMeasuresAndDrawsNothing)
     int aWidth = -1;
     EXPECT_TRUE(Draw(aFont, "AV", &aWidth).empty());
     EXPECT_EQ(aWidth, 0);
+}
+
+// Damaged metrics put glyphs at the ends of the int range: the first glyph still lands
+// where it belongs, the rest fall outside the destination and draw nothing.
+TEST_F(ImageFontTest, DamagedMetricsDrawOnlyInsideTheDestination)
+{
+    struct DamagedCase
+    {
+        const char* mName;
+        const char* mLegacyText; // null: a descriptor over TWO_GLYPHS
+        const char* mCommands;
+        TRectangle<int> mFirstGlyph; // at a pen of (5, 40); empty when nothing lands
+    };
+    const DamagedCase aCases[] = {
+        {"legacy width", "A9999999999", nullptr, {5, 30, 20, 10}},
+        {"char width", nullptr, "LayerSetCharWidths Main ('A') (2147483647);", {5, 24, 10, 20}},
+        {"spacing", nullptr, "LayerSetSpacing Main 2147483647;", {5, 24, 10, 20}},
+        {"layer offset", nullptr, "LayerSetOffset Main (2147483647 0);", {}},
+        {"char offset down", nullptr, "LayerSetCharOffsets Main ('A') ((0 2147483647));", {}},
+        {"char offset up", nullptr, "LayerSetCharOffsets Main ('A') ((0 -2147483647));", {}},
+        {"ascent", nullptr, "LayerSetAscent Main -2147483647;", {}},
+    };
+    for (const DamagedCase& aCase : aCases)
+        for (const TPoint<int>& aTrans : {TPoint<int>(0, 0), TPoint<int>(30, 5)})
+        {
+            SCOPED_TRACE(std::string(aCase.mName) + ", translated by " + std::to_string(aTrans.mX));
+            MemoryImage aStrip;
+            aStrip.Create(20, 10);
+            std::fill(aStrip.GetBits(), aStrip.GetBits() + 20 * 10, 0xFFFFFFFFu);
+            aStrip.MarkBitsChanged();
+            std::unique_ptr<ImageFont> aFont =
+                aCase.mLegacyText != nullptr
+                    ? std::make_unique<ImageFont>(&aStrip, mDir.Write("legacy.txt", aCase.mLegacyText))
+                    : Load(std::string(TWO_GLYPHS) + aCase.mCommands);
+            ASSERT_TRUE(aFont->mFontData->mInitialized);
+
+            MemoryImage aDest;
+            aDest.Create(200, 60);
+            Graphics aGraphics(&aDest);
+            aGraphics.Translate(aTrans.mX, aTrans.mY);
+            aFont->DrawString(&aGraphics, 5, 40, "AAAA", Color::White, TRectangle<int>());
+
+            TRectangle<int> aBox = aCase.mFirstGlyph;
+            aBox.Offset(aTrans.mX, aTrans.mY);
+            int aDrawn = 0;
+            const uint32_t* aBits = aDest.GetBits();
+            for (int y = 0; y < aDest.mHeight; ++y)
+                for (int x = 0; x < aDest.mWidth; ++x)
+                    if (aBits[y * aDest.mWidth + x] != 0)
+                    {
+                        ++aDrawn;
+                        EXPECT_TRUE(aBox.Contains(x, y)) << x << ", " << y;
+                    }
+            EXPECT_EQ(aDrawn, aBox.mWidth * aBox.mHeight);
+        }
 }
 
 TEST_F(ImageFontTest, CopiesShareDataAndOwnTheirStrips)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 using namespace Ovra;
@@ -140,6 +141,64 @@ TEST(MemoryImageBltTest, BlendsEveryPathByItsFormula)
                     EXPECT_EQ(isPalettised, aSrc->mBits == nullptr) << "a palettised source stays palettised";
                     EXPECT_TRUE(aSrc->mDrawn);
                 }
+}
+
+// Whatever rectangle and position reach it, a blit draws only the part of the source
+// rectangle that lies inside both images, each pixel where the whole rectangle would have
+// put it, and touches no memory outside either image.
+TEST(MemoryImageBltTest, DrawsOnlyWhatLiesInsideBothImages)
+{
+    constexpr int SRC_WIDTH = 12, SRC_HEIGHT = 6, DEST_WIDTH = 20, DEST_HEIGHT = 10;
+    const int MAX = INT32_MAX, MIN = INT32_MIN;
+    struct ClipCase
+    {
+        const char* mName;
+        int mX, mY;
+        TRectangle<int> mSrcRect;
+    };
+    const ClipCase aCases[] = {
+        {"inside", 2, 3, {1, 1, 5, 4}},
+        {"over the right and bottom edges", 15, 7, {0, 0, SRC_WIDTH, SRC_HEIGHT}},
+        {"over the left and top edges", -4, -3, {0, 0, SRC_WIDTH, SRC_HEIGHT}},
+        {"source rectangle past its image", 1, 1, {-3, -2, SRC_WIDTH + 8, SRC_HEIGHT + 8}},
+        {"at the far right", MAX, 0, {0, 0, SRC_WIDTH, SRC_HEIGHT}},
+        {"at the far bottom", 0, MAX, {0, 0, SRC_WIDTH, SRC_HEIGHT}},
+        {"at the far left and top", MIN, MIN, {0, 0, SRC_WIDTH, SRC_HEIGHT}},
+        {"huge source rectangle", 0, 0, {0, 0, MAX, MAX}},
+        {"huge source rectangle from far off", MIN, MIN, {MIN, MIN, MAX, MAX}},
+        {"huge rectangle far left of its image", 3, 2, {-MAX, 0, MAX, 4}},
+        {"negative size", 2, 2, {0, 0, -5, 3}},
+        {"past the right edge by one", DEST_WIDTH, 0, {0, 0, SRC_WIDTH, SRC_HEIGHT}},
+    };
+    const std::vector<uint32_t> aSprite = MakeSprite(23, SRC_WIDTH, SRC_HEIGHT);
+    for (const ClipCase& aCase : aCases)
+        for (int aMode : {0, 1})
+            for (int aDestAlpha : {255, -1})
+            {
+                SCOPED_TRACE(std::string(aCase.mName) + ", mode " + std::to_string(aMode) + ", dest alpha " +
+                             std::to_string(aDestAlpha));
+                const std::vector<uint32_t> aBackground =
+                    RandomPixels(9, static_cast<size_t>(DEST_WIDTH) * DEST_HEIGHT, aDestAlpha);
+                auto aDest = MakeImage(DEST_WIDTH, DEST_HEIGHT, aBackground);
+                auto aSrc = MakeImage(SRC_WIDTH, SRC_HEIGHT, aSprite);
+                aDest->Blt(aSrc.get(), aCase.mX, aCase.mY, aCase.mSrcRect, Color::White, aMode);
+
+                std::vector<uint32_t> anExpected = aBackground;
+                const TRectangle<int>& r = aCase.mSrcRect;
+                for (int y = 0; y < DEST_HEIGHT; y++)
+                    for (int x = 0; x < DEST_WIDTH; x++)
+                    {
+                        const int64_t sx = int64_t{x} - aCase.mX + r.mX, sy = int64_t{y} - aCase.mY + r.mY;
+                        if (sx < r.mX || sx >= int64_t{r.mX} + r.mWidth || sy < r.mY ||
+                            sy >= int64_t{r.mY} + r.mHeight || sx < 0 || sx >= SRC_WIDTH || sy < 0 ||
+                            sy >= SRC_HEIGHT)
+                            continue;
+                        uint32_t& aPixel = anExpected[y * DEST_WIDTH + x];
+                        aPixel = Expected(aPixel, aSprite[sy * SRC_WIDTH + sx], Color::White, aMode,
+                                          aDestAlpha == 255, true);
+                    }
+                EXPECT_EQ(PixelsOf(*aDest), anExpected);
+            }
 }
 
 // Without partial alpha the additive blit adds every pixel's colour, transparent or not.

@@ -154,6 +154,73 @@ TEST_F(SoundFileTest, OggThatDoesNotFillItsLengthFails)
     EXPECT_TRUE(aManager.LoadSoundIntoId(3, "bad"));
 }
 
+// The pages of an Ogg file, each as its own string.
+std::vector<std::string> OggPages(const std::string& theFile)
+{
+    std::vector<std::string> aPages;
+    size_t aStart = 0;
+    while (aStart + 27 <= theFile.size())
+    {
+        const size_t aSegments = static_cast<uint8_t>(theFile[aStart + 26]);
+        size_t aLength = 27 + aSegments;
+        for (size_t i = 0; i < aSegments; ++i)
+            aLength += static_cast<uint8_t>(theFile[aStart + 27 + i]);
+        aPages.push_back(theFile.substr(aStart, aLength));
+        aStart += aLength;
+    }
+    return aPages;
+}
+
+// A chained file (a second stream after the first, with its own serial number) whose second
+// link has damaged headers: the decoder library fails the open and has already cleared what
+// it opened; the file is closed and the id stays free. The library itself loses a few bytes
+// on the way, which the sanitizer build's leak suppressions name.
+TEST_F(SoundFileTest, ChainedOggWithADamagedLaterLinkFailsAndClosesTheFile)
+{
+    const std::string TONES = TonesOgg();
+    std::vector<std::string> aLink = OggPages(TONES);
+    ASSERT_GE(aLink.size(), 3u);
+    for (std::string& aPage : aLink)
+    {
+        aPage.replace(14, 4, LE32(0x44332211));
+        FixOggChecksum(aPage, 0, aPage.size());
+    }
+    // The identification page's packet starts after its one-entry segment table.
+    std::string aForeign = aLink[0];
+    ASSERT_EQ(aForeign.substr(28, 7), "\x01vorbis");
+    aForeign.replace(29, 6, "vorbiz");
+    FixOggChecksum(aForeign, 0, aForeign.size());
+    std::string aBadComment = aLink[1];
+    const size_t aCommentAt = 27 + static_cast<uint8_t>(aBadComment[26]);
+    ASSERT_EQ(aBadComment.substr(aCommentAt, 7), "\x03vorbis");
+    aBadComment.replace(aCommentAt + 1, 6, "vorbiz");
+    FixOggChecksum(aBadComment, 0, aBadComment.size());
+
+    struct Case
+    {
+        const char* mName;
+        std::string mSecondLink;
+    } const CASES[] = {
+        {"cut after its identification page", aLink[0]},
+        {"not Vorbis", aForeign + aLink[1] + aLink[2]},
+        {"damaged comment header", aLink[0] + aBadComment + aLink[2]},
+    };
+    auto anOpenFiles = [] { return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}); };
+    Ovra::DSoundManager& aManager = MakeManager();
+    for (const Case& aCase : CASES)
+    {
+        SCOPED_TRACE(aCase.mName);
+        WriteFile(mDir / "chain.ogg", TONES + aCase.mSecondLink);
+        const auto aBefore = anOpenFiles();
+        EXPECT_FALSE(aManager.LoadSoundIntoId(5, "chain"));
+        EXPECT_EQ(anOpenFiles(), aBefore);
+        EXPECT_EQ(aManager.mSoundBuffers[5], nullptr);
+    }
+    // The first link alone is a good sound.
+    WriteFile(mDir / "chain.ogg", TONES);
+    EXPECT_TRUE(aManager.LoadSoundIntoId(5, "chain"));
+}
+
 TEST_F(SoundFileTest, AuDataBeyondTheDeviceLimitIsRefusedBeforeReading)
 {
     // Sparse files: as big as the header says, without taking the room.
