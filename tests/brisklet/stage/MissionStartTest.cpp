@@ -8,6 +8,7 @@
 #include "brisklet/stage/FloorGrid.h"
 #include "brisklet/stage/Mission.h"
 #include "brisklet/stage/Pet.h"
+#include "platform/win32/Threads.h"
 
 #include <algorithm>
 #include <set>
@@ -173,6 +174,40 @@ TEST_F(MissionStartTest, PicksRepeatForTheSameSecondAndFollowTheDate)
         aChanged = Picks() != aFirst;
     }
     EXPECT_TRUE(aChanged);
+}
+
+TEST_F(MissionStartTest, ADemoReplaysItsRecordedPicksOnAnotherDate)
+{
+    mApp->mPrimaryThreadId = GetCurrentThreadId();
+    mStage->mMission->GlobalMissionNumber = 35;
+    auto Picks = [&]
+    {
+        mStage->PickSpeciesChoices();
+        return std::vector<int>{mStage->mSpeciesChoices[0].mSpecies, mStage->mSpeciesChoices[1].mSpecies,
+                                mStage->mSpeciesChoices[2].mSpecies};
+    };
+    mClock.SetCalendarSeconds(1800000000);
+    mApp->mDemoRecording = true;
+    std::vector<int> aRecorded = Picks();
+    mApp->mDemoRecording = false;
+
+    // A date whose own picks differ.
+    int64_t aReplayDate = 1800000000;
+    std::vector<int> aLive;
+    do
+    {
+        aReplayDate += 86400;
+        mClock.SetCalendarSeconds(aReplayDate);
+        aLive = Picks();
+    } while (aLive == aRecorded);
+
+    mApp->mDemoPlaying = true;
+    mApp->mDemoBuffer.mReadBitPos = 0;
+    mApp->mLastDemoUpdateCnt = 0;
+    mApp->mDemoNeedsHeader = true;
+    EXPECT_EQ(Picks(), aRecorded);
+    mApp->mDemoPlaying = false;
+    EXPECT_EQ(Picks(), aLive); // live again: the date decides
 }
 
 // Which species and animal buttons of theBed are enabled, as "button:animals" (animal 0..3).
