@@ -1,5 +1,10 @@
 #include "brisklet/stage/Pet.h"
 
+#include "brisklet/shell/GameApp.h"
+#include "brisklet/stage/Mission.h"
+#include "platform/win32/CrtRand.h"
+#include "platform/win32/Time.h"
+
 namespace
 {
 // Percent chances of needs 3, 4, 5, 6, 7, 8 by kind and breed; each row sums to 100.
@@ -9,6 +14,23 @@ constexpr int NEED_CHANCES[4][4][6] = {
     {{60, 30, 10, 0, 0, 0}, {5, 5, 30, 20, 15, 25}, {10, 40, 20, 0, 0, 30}, {15, 5, 30, 25, 20, 5}},
     {{10, 15, 15, 35, 0, 25}, {15, 5, 5, 25, 20, 30}, {30, 10, 40, 0, 0, 20}, {20, 15, 5, 5, 25, 30}},
 };
+
+constexpr int STATE_IDLE = 0;
+constexpr int STATE_FIRST_NEED = 3;
+constexpr int STATE_HUNGRY = 3;
+constexpr int STATE_CLEAN_UP = 9;
+constexpr int STATE_EATING = 10;
+constexpr int STATE_TOILET_SERVICE = 11;
+constexpr int STATE_TOY = 12;
+constexpr int STATE_LAST_SERVICE = 15;
+constexpr int FULL_GROWTH = 100;
+constexpr int FULL_HAPPINESS = 1000;
+constexpr uint32_t DRAIN_INTERVAL_MS = 999; // a drain once more than this has passed
+constexpr int FRAME_TICKS = 5;
+
+// The last frame of the eating and toy strips by kind; 0 means the idle wrap.
+constexpr int EATING_LAST_FRAME[4] = {27, 9, 7, 17};
+constexpr int TOY_LAST_FRAME[4] = {12, 19, 9, 0};
 } // namespace
 
 Pet::Pet(int theCell, int theKind, int theBreedIndex, int theSide, int theCenterX, int theCenterY,
@@ -39,4 +61,263 @@ void Pet::PlaceAround(int theX, int theY)
     mBubbleY = theY - 84;
     mBubbleIconX = mBubbleX + 21;
     mBubbleIconY = mBubbleY + 10;
+}
+
+void Pet::ChooseNeed()
+{
+    int aRoll = platform::CrtRand() % 100 + 1;
+    int aSum = 0;
+    for (int i = 0; i < 6; ++i)
+    {
+        aSum += mNeedChances[i];
+        if (aRoll <= aSum)
+        {
+            mState = STATE_FIRST_NEED + i;
+            break;
+        }
+    }
+    mPatienceTick = mTick + mPatienceStep;
+}
+
+void Pet::FinishService(int theReward)
+{
+    mHappiness += theReward;
+    if (mState >= STATE_FIRST_NEED && mState < STATE_CLEAN_UP)
+    {
+        if (mState == STATE_HUNGRY)
+        {
+            mFrame = 0;
+            mAnimPauseTick = -1;
+        }
+        mState += STATE_EATING - STATE_HUNGRY;
+    }
+    else if (mState == STATE_CLEAN_UP)
+    {
+        mState = STATE_IDLE;
+        mToiletPending = false;
+        mNextNeedTick = mTick + mIdleTime;
+    }
+    mServiceEndTick = mTick + mServiceTime;
+}
+
+bool Pet::HitTest(int x, int y) const
+{
+    return mLeft <= x && x < mLeft + mWidth && mTop <= y && y < mTop + mHeight;
+}
+
+int Pet::NeedSound() const
+{
+    switch (mKind)
+    {
+    case 1:
+        return mBreed <= 2 ? 26 : 25;
+    case 2:
+        return 47;
+    case 3:
+        return 27;
+    case 4:
+        return 28;
+    default:
+        return -1;
+    }
+}
+
+void Pet::AdvanceIdleFrame()
+{
+    if (mTick % FRAME_TICKS != 0)
+        return;
+    if (mKind == 1 && mAnimMode == 2)
+    {
+        if (++mFrame > 6)
+            mFrame = 0;
+    }
+    else if (mTick >= mAnimPauseTick)
+        ++mFrame;
+}
+
+void Pet::AdvancePlainFrame()
+{
+    if (mTick % FRAME_TICKS == 0 && mTick >= mAnimPauseTick)
+        ++mFrame;
+}
+
+void Pet::WrapIdleFrame(bool theKindTwoPauses, bool theHoldsModeTwo)
+{
+    switch (mKind)
+    {
+    case 1:
+        if (mAnimMode == 1 && mFrame > 17)
+        {
+            mFrame = 0;
+            Pause();
+            mAnimMode = 2;
+        }
+        else if (mAnimMode == 2)
+        {
+            if (theHoldsModeTwo ? mFrame > 6 : mTick >= mAnimPauseTick)
+            {
+                mFrame = 0;
+                if (theHoldsModeTwo)
+                    Pause();
+                mAnimMode = platform::CrtRand() % 3 + 1;
+            }
+        }
+        else if (mAnimMode == 3 && mFrame > 6)
+        {
+            mFrame = 0;
+            Pause();
+            mAnimMode = 2;
+        }
+        break;
+    case 2:
+        if (mFrame > 9)
+        {
+            mFrame = 0;
+            if (theKindTwoPauses)
+                Pause();
+        }
+        break;
+    case 3:
+        if (mFrame > (mAnimMode == 1 ? 24 : 9))
+        {
+            mFrame = 0;
+            Pause();
+            mAnimMode = platform::CrtRand() % 2 + 1;
+        }
+        break;
+    case 4:
+        if (mFrame > (mBreed == 4 ? 14 : 24))
+        {
+            mFrame = 0;
+            Pause();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Pet::Animate()
+{
+    switch (mState)
+    {
+    case 8:
+        AdvancePlainFrame();
+        WrapIdleFrame(false, false);
+        break;
+    case 9:
+    case 14:
+        AdvanceIdleFrame();
+        WrapIdleFrame(true, false);
+        break;
+    case 15:
+        AdvanceIdleFrame();
+        WrapIdleFrame(false, true);
+        break;
+    case STATE_EATING:
+        AdvancePlainFrame();
+        if (mKind >= 1 && mKind <= 4 && mFrame > EATING_LAST_FRAME[mKind - 1])
+            mFrame = 0;
+        break;
+    case STATE_TOY:
+        AdvancePlainFrame();
+        if (mKind >= 1 && mKind <= 3)
+        {
+            if (mFrame > TOY_LAST_FRAME[mKind - 1])
+                mFrame = 0;
+        }
+        else
+            WrapIdleFrame(false, false);
+        break;
+    default:
+        AdvanceIdleFrame();
+        WrapIdleFrame(false, false);
+        break;
+    }
+}
+
+void Pet::Update(int theMouseX, int theMouseY, const StageManagement::Mission& theMission,
+                 Ovra::GameApp* theApp)
+{
+    if (mHappiness < 1)
+        mHappiness = 0;
+    uint32_t aNow = GetTickCount();
+    if (mLastDrainTime == 0)
+        mLastDrainTime = aNow;
+    if (aNow - mLastDrainTime > DRAIN_INTERVAL_MS)
+    {
+        mHappiness -= theMission.PetPatientDropRate;
+        mLastDrainTime = aNow;
+    }
+
+    if (mHover == 0)
+    {
+        // Tested before the rectangle comes back from a drag.
+        if (HitTest(theMouseX, theMouseY))
+            mHover = 1;
+        PlaceAround(mCenterX, mCenterY);
+    }
+    else if (mHover == 1)
+    {
+        PlaceAround(mCenterX, mCenterY);
+        if (!HitTest(theMouseX, theMouseY))
+            mHover = 0;
+    }
+    else if (mHover == 2)
+        PlaceAround(theMouseX, theMouseY);
+
+    if (mState == STATE_IDLE)
+    {
+        Animate();
+        if (!mToiletPending && mTick >= mNextNeedTick)
+        {
+            int aSound = NeedSound();
+            if (theApp && aSound >= 0)
+                theApp->PlaySample(aSound);
+            ChooseNeed();
+        }
+        else if (mToiletPending && mTick >= mToiletTick)
+        {
+            mState = STATE_CLEAN_UP;
+            mPatienceTick = mTick + mPatienceStep;
+        }
+    }
+    else if (mState >= STATE_FIRST_NEED && mState <= STATE_CLEAN_UP)
+    {
+        Animate();
+        if (mTick >= mPatienceTick)
+        {
+            if (mState == STATE_HUNGRY)
+                mHappiness -= mPatienceDrop;
+            mPatienceTick = mTick + mPatienceStep;
+            if (mHappiness < 1)
+                mHappiness = 0;
+        }
+    }
+    else if (mState >= STATE_EATING && mState <= STATE_LAST_SERVICE)
+    {
+        Animate();
+        if (mTick >= mServiceEndTick)
+        {
+            int aServed = mState;
+            mState = STATE_IDLE;
+            mNextNeedTick = mTick + mIdleTime;
+            if (mGrowth < FULL_GROWTH)
+                mGrowth += mGrowthStep;
+            else
+                mGrowth = FULL_GROWTH;
+            if (mHappiness > FULL_HAPPINESS - 1)
+                mHappiness = FULL_HAPPINESS;
+            if (aServed == STATE_EATING)
+                mFrame = 0;
+            else if (aServed == STATE_TOY && mBreed != 4)
+                mFrame = 0;
+            else if (aServed == STATE_TOILET_SERVICE)
+            {
+                mToiletPending = true;
+                mToiletTick = mTick + mToiletDelay;
+            }
+        }
+    }
+    ++mTick;
 }

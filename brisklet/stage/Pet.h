@@ -8,6 +8,16 @@
 
 class DCapAnim;
 
+namespace Ovra
+{
+class GameApp;
+}
+
+namespace StageManagement
+{
+class Mission;
+}
+
 class Pet
 {
 public:
@@ -65,4 +75,26 @@ public:
     void SetNeedChances(int theKind, int theBreed);
     // The rectangle and the bubble around (theX, theY); the centre itself is not moved.
     void PlaceAround(int theX, int theY);
+
+    // Rolls the next need from the chances; a roll past their sum keeps the state.
+    void ChooseNeed();
+    // Starts the service of the current need (the clean-up ends at once) and adds theReward to the
+    // happiness, uncapped until the service ends.
+    void FinishService(int theReward);
+    // The left and top edges lie inside, the right and bottom ones outside.
+    bool HitTest(int x, int y) const;
+    // One tick at the mouse position: the drain, hover, needs, services and animation. The need's
+    // sound goes through theApp when there is one.
+    void Update(int theMouseX, int theMouseY, const StageManagement::Mission& theMission,
+                Ovra::GameApp* theApp);
+
+private:
+    void AdvanceIdleFrame();
+    void AdvancePlainFrame();
+    void Pause() { mAnimPauseTick = mTick + mAnimPauseLength; }
+    // theKindTwoPauses: kind 2 also pauses on its wrap. theHoldsModeTwo: a kind-1 pet in mode 2
+    // leaves it only after frame 6.
+    void WrapIdleFrame(bool theKindTwoPauses, bool theHoldsModeTwo);
+    void Animate();
+    int NeedSound() const;
 };

@@ -6,21 +6,27 @@
 #include "brisklet/stage/Bed.h"
 #include "brisklet/stage/FloorGrid.h"
 #include "brisklet/stage/FloorLayout.h"
+#include "brisklet/stage/GameRandom.h"
 #include "brisklet/stage/Keeper.h"
 #include "brisklet/stage/LevelFile.h"
 #include "brisklet/stage/Mission.h"
+#include "brisklet/stage/Pet.h"
+#include "brisklet/stage/PetStorage.h"
 #include "brisklet/views/ComicView.h"
 #include "brisklet/views/FailureView.h"
 #include "brisklet/views/ItemCombinationView.h"
 #include "brisklet/views/ItemSetupView.h"
 #include "brisklet/views/PetShopView.h"
 #include "brisklet/views/StageBlogView.h"
+#include "brisklet/views/StageView.h"
 #include "brisklet/views/TodayHitsView.h"
 #include "brisklet/views/TodaySummaryView.h"
 #include "ovraappframework/foundation/Debug.h"
 #include "ovraappframework/media/MusicInterface.h"
+#include "platform/win32/CrtRand.h"
 
 #include <climits>
+#include <vector>
 
 namespace StageManagement
 {
@@ -44,6 +50,47 @@ constexpr KeeperSpeedItem KEEPER_SPEED_ITEMS[] = {{8, 4}, {21, 6}};
 constexpr int TRACK_BLOG = 15;
 constexpr int TRACK_BETWEEN_DAYS = 19;
 constexpr int TRACK_SUMMARY = 10;
+
+constexpr int NUM_SPECIES = 16;
+constexpr int STATION_SIZE = 32;
+constexpr int STATION_OFF_SCREEN_X = -50;
+constexpr int STATION_OFF_SCREEN_Y = 0;
+constexpr int BED_FACING = 1;
+constexpr int CAGE_TYPE = 0;
+// Pet kind of the bed menu's species buttons 0..3.
+constexpr int BUTTON_KIND[4] = {1, 4, 2, 3};
+// Extra weight of the featured species, by choice.
+constexpr int FEATURED_BONUS[3] = {37, 28, 18};
+constexpr int SUPPLY_WEIGHTS[6] = {17, 17, 17, 17, 16, 16};
+
+// From which mission on a species is offered, and whether a lesson offers it.
+enum class LessonOffer
+{
+    NONE,
+    ALL_BUT_LAST, // every lesson except the last one
+    LAST_ONLY,
+};
+struct SpeciesOffer
+{
+    int mSpecies;
+    int mFromMission;
+    LessonOffer mLessons;
+};
+constexpr int LAST_LESSON = 103;
+constexpr SpeciesOffer SPECIES_OFFERS[] = {
+    {0, 0, LessonOffer::NONE},           {2, 0, LessonOffer::NONE},   {8, 3, LessonOffer::NONE},
+    {4, 6, LessonOffer::NONE},           {6, 6, LessonOffer::NONE},   {14, 9, LessonOffer::NONE},
+    {10, 11, LessonOffer::ALL_BUT_LAST}, {12, 14, LessonOffer::NONE}, {1, 17, LessonOffer::NONE},
+    {15, 21, LessonOffer::LAST_ONLY},    {5, 24, LessonOffer::NONE},  {7, 26, LessonOffer::NONE},
+    {3, 28, LessonOffer::NONE},          {11, 30, LessonOffer::NONE}, {9, 33, LessonOffer::NONE},
+    {13, 35, LessonOffer::NONE},
+};
+
+// The species of animal button theBreedIndex under species button theButton.
+int SpeciesOfButton(int theButton, int theBreedIndex)
+{
+    return (BUTTON_KIND[theButton] - 1) * 4 + theBreedIndex;
+}
 } // namespace
 
 Stage::Stage(int theCountryIndex) : mCountryIndex(theCountryIndex) {}
@@ -251,7 +298,180 @@ void Stage::StartMission(int theMission)
     mDayCustomersServed = 0;
     mDayPetsSold = 0;
     mDaySupplyBalance = 0;
-    // The rest of the mission start (beds, cages, stations, species) comes with the pets.
+
+    for (PetHoldSlot& aSlot : mHoldSlots)
+        aSlot.mPets.clear();
+    mSpawner.ClearCustomers();
+    FloorGrid* aGrid = GetFloorGrid();
+    mSpawner.Setup(mMission->MinClientInterval, mMission->MaxClientInterval, mMission->ClientPatient,
+                   mMission->ClientPatientDropRate, mMission->MaxSpecialClientCount, aGrid);
+
+    // A cell a next mission leaves bedless must not keep pointing at its old bed.
+    for (Bed* aBed : mBedList.mBeds)
+    {
+        if (aGrid == nullptr || aBed->mCell < 0 || aBed->mCell >= static_cast<int>(aGrid->mCells.size()))
+            continue;
+        RectangleCell& aCell = aGrid->mCells[aBed->mCell];
+        if (aCell.mBed == aBed)
+            aCell.mBed = nullptr;
+        if (aCell.mPlacedObject == aBed)
+            aCell.mPlacedObject = nullptr;
+    }
+    mTargetBed = nullptr;
+    mBedList.DeleteAll();
+    mPetList.DeleteAll();
+
+    for (int i = 0; i < mMission->NumberOfBed && i < NUM_BED_SLOTS; ++i)
+    {
+        const FloorSlot& aSlot = mBedSlots[i];
+        mBedList.AddBed(aGrid->mCells[aSlot.mCell].PlaceBed(aSlot.mCell, aSlot.mAccessCell, BED_FACING, 0));
+    }
+
+    mPetStorageList.Clear();
+    for (int i = 0; i < NUM_CAGE_SLOTS; ++i)
+    {
+        const FloorSlot& aSlot = mCageSlots[i];
+        mPetStorageList.Add(
+            aGrid->mCells[aSlot.mCell].PlacePetStorage(aSlot.mCell, aSlot.mAccessCell, CAGE_TYPE, 0));
+        mHoldSlots[i].mCell = aSlot.mCell;
+        mHoldSlots[i].mAccessCell = aSlot.mAccessCell;
+    }
+
+    if (mShopView)
+        mShopView->ClearTopLayer();
+    mItemTableList.Clear();
+
+    User* aUser = mApp ? mApp->mUser : nullptr;
+    const int aStocks[6] = {
+        aUser ? aUser->mSupplyStock1 : 0, aUser ? aUser->mSupplyStock2 : 0, aUser ? aUser->mSupplyStock3 : 0,
+        aUser ? aUser->mSupplyStock4 : 0, aUser ? aUser->mSupplyStock5 : 0, aUser ? aUser->mSupplyStock6 : 0,
+    };
+    for (int k = 1; k <= 6; ++k)
+        mSupplyShelf.InitStation(STATION_SIZE, STATION_SIZE, STATION_OFF_SCREEN_X, STATION_OFF_SCREEN_Y, k,
+                                 aStocks[k - 1], k - 1);
+    int aStations = StationCountForLevel(aUser ? aUser->mMissionNumber : 0);
+    for (int i = 0; i < aStations && i < NUM_STATION_SLOTS; ++i)
+    {
+        const FloorSlot& aSlot = mStationSlots[i];
+        mItemTableList.Add(aGrid->mCells[aSlot.mCell].PlaceItemTable(aSlot.mCell, aSlot.mAccessCell));
+        int x = 0;
+        int y = 0;
+        GetCellPosition(aSlot.mCell, &x, &y);
+        mSupplyShelf.InitStation(STATION_SIZE, STATION_SIZE, x + mStationOffsets[i].mOffsetX,
+                                 y + mStationOffsets[i].mOffsetY, i + 1, aStocks[i], i);
+    }
+
+    // Still the previous mission's featured species: they keep their buttons for one more mission.
+    CustomerWishWeights aWeights = ComputeSpeciesWeights();
+    for (Bed* aBed : mBedList.mBeds)
+        for (SelectSpeciesButton& aButton : aBed->mSpeciesButtons)
+        {
+            bool anyOffered = false;
+            for (int a = 0; a < 4; ++a)
+                anyOffered = anyOffered || aWeights.mSpeciesPercent[aButton.mIndex * 4 + a] != 0;
+            if (!anyOffered)
+            {
+                aButton.mDisabled = true;
+                continue;
+            }
+            for (SelectAnimalButton& anAnimal : aButton.mAnimalButtons)
+                if (aWeights.mSpeciesPercent[aButton.mIndex * 4 + anAnimal.mBreedIndex] == 0)
+                    anAnimal.mDisabled = true;
+        }
+
+    for (SpeciesChoice& aChoice : mSpeciesChoices)
+        aChoice.mSpecies = -1;
+    MissionStartHook();
+    PickSpeciesChoices();
+
+    if (aUser)
+    {
+        for (int32_t& anItem : aUser->mCageItems)
+            anItem = 0;
+        for (int32_t& anItem : aUser->mBedItems)
+            anItem = 0;
+        aUser->mDecorationItem = 0;
+        aUser->mDecorationBonusItem = 0;
+        aUser->mPetCareItem = 0;
+        aUser->mKeeperItem = 0;
+        aUser->mPlacedEquipment.clear();
+    }
+}
+
+int Stage::StationCountForLevel(int theMissionNumber)
+{
+    if (theMissionNumber < 5)
+        return 3;
+    if (theMissionNumber < 13)
+        return 4;
+    if (theMissionNumber < 20)
+        return 5;
+    return 6;
+}
+
+void Stage::GetUnlockedSpecies(int theFlags[16]) const
+{
+    for (int s = 0; s < NUM_SPECIES; ++s)
+        theFlags[s] = 0;
+    if (mMission == nullptr)
+        return;
+    int n = mMission->GlobalMissionNumber;
+    for (const SpeciesOffer& anOffer : SPECIES_OFFERS)
+    {
+        bool anOffered = false;
+        if (n < FIRST_TUTORIAL_MISSION)
+            anOffered = n >= anOffer.mFromMission;
+        else if (anOffer.mLessons == LessonOffer::ALL_BUT_LAST)
+            anOffered = n != LAST_LESSON;
+        else if (anOffer.mLessons == LessonOffer::LAST_ONLY)
+            anOffered = n == LAST_LESSON;
+        if (anOffered)
+            theFlags[anOffer.mSpecies] = 1;
+    }
+}
+
+void Stage::PickSpeciesChoices()
+{
+    int aFlags[NUM_SPECIES];
+    GetUnlockedSpecies(aFlags);
+    std::vector<int> anOffered;
+    for (int s = 0; s < NUM_SPECIES; ++s)
+        if (aFlags[s])
+            anOffered.push_back(s);
+    for (SpeciesChoice& aChoice : mSpeciesChoices)
+    {
+        if (anOffered.empty())
+            break;
+        ReseedFromCalendar();
+        int r = platform::CrtRand() % static_cast<int>(anOffered.size());
+        aChoice.mSpecies = anOffered[r];
+        anOffered.erase(anOffered.begin() + r);
+    }
+}
+
+CustomerWishWeights Stage::ComputeSpeciesWeights() const
+{
+    int aWeights[NUM_SPECIES];
+    GetUnlockedSpecies(aWeights);
+    int aTotal = 0;
+    for (int aWeight : aWeights)
+        aTotal += aWeight;
+    for (int i = 0; i < 3; ++i)
+    {
+        int aSpecies = mSpeciesChoices[i].mSpecies;
+        if (aSpecies < 0 || aSpecies >= NUM_SPECIES)
+            continue;
+        aWeights[aSpecies] += FEATURED_BONUS[i];
+        aTotal += FEATURED_BONUS[i];
+    }
+    CustomerWishWeights aResult;
+    for (int i = 0; i < 6; ++i)
+        aResult.mSupplyWeights[i] = SUPPLY_WEIGHTS[i];
+    for (int b = 0; b < 4; ++b)
+        for (int a = 0; a < 4; ++a)
+            aResult.mSpeciesPercent[b * 4 + a] =
+                aTotal > 0 ? aWeights[SpeciesOfButton(b, a)] * 100 / aTotal : 0;
+    return aResult;
 }
 
 int Stage::GetDayLength() const

@@ -157,6 +157,14 @@ public:
     bool IsPointInCell(int theCell, int px, int py) const;
 
     static int MusicForLevelGroup(int theGroup);
+    // Supply kinds, and so item tables, in use at a global mission number.
+    static int StationCountForLevel(int theMissionNumber);
+    // 1 for each species the current mission offers, else 0.
+    void GetUnlockedSpecies(int theFlags[16]) const;
+    // Up to three distinct offered species, each pick on a freshly reseeded generator.
+    void PickSpeciesChoices();
+    // The offered species weigh 1, the featured ones more; percentages in species-button order.
+    CustomerWishWeights ComputeSpeciesWeights() const;
 
 protected:
     // Fills the layout records from the stage's row of the floor layouts.

@@ -46,6 +46,11 @@ uint64_t MonotonicClock::CycleCounter()
 #endif
 }
 
+int64_t MonotonicClock::CalendarSeconds()
+{
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
 void MonotonicClock::Sleep(uint32_t theMilliseconds)
 {
     if (theMilliseconds == 0)
@@ -86,6 +91,18 @@ uint64_t FakeClock::CycleCounter()
     return mElapsedMs * 1000000ULL;
 }
 
+int64_t FakeClock::CalendarSeconds()
+{
+    std::lock_guard<std::mutex> aLock(mMutex);
+    return mCalendarMs / 1000;
+}
+
+void FakeClock::SetCalendarSeconds(int64_t theSeconds)
+{
+    std::lock_guard<std::mutex> aLock(mMutex);
+    mCalendarMs = theSeconds * 1000;
+}
+
 void FakeClock::Sleep(uint32_t theMilliseconds)
 {
     {
@@ -123,6 +140,7 @@ void FakeClock::Advance(uint32_t theMilliseconds)
         std::lock_guard<std::mutex> aLock(mMutex);
         mTick += theMilliseconds; // wraps at 2^32 like the real tick
         mElapsedMs += theMilliseconds;
+        mCalendarMs += theMilliseconds;
     }
     mAdvanced.notify_all();
 }

@@ -20,6 +20,8 @@ public:
     virtual int64_t PerformanceCounter() = 0;
     virtual int64_t PerformanceFrequency() = 0;
     virtual uint64_t CycleCounter() = 0;
+    // The calendar time in whole seconds since 1970 (UTC).
+    virtual int64_t CalendarSeconds() = 0;
     virtual void Sleep(uint32_t theMilliseconds) = 0;
     // The sleep of a background thread that polls: it must not move a fake clock itself.
     // A fake clock also ends it when theCancel is set and WakeWorkers is called.
@@ -39,6 +41,7 @@ public:
     int64_t PerformanceCounter() override;
     int64_t PerformanceFrequency() override;
     uint64_t CycleCounter() override;
+    int64_t CalendarSeconds() override;
     void Sleep(uint32_t theMilliseconds) override;
 };
 
@@ -52,6 +55,8 @@ public:
     int64_t PerformanceCounter() override;
     int64_t PerformanceFrequency() override;
     uint64_t CycleCounter() override;
+    // A fixed date that moves on with the clock's time.
+    int64_t CalendarSeconds() override;
     void Sleep(uint32_t theMilliseconds) override;
     void WorkerSleep(uint32_t theMilliseconds, const std::atomic<bool>* theCancel) override;
     void WakeWorkers() override;
@@ -59,6 +64,7 @@ public:
     void Advance(uint32_t theMilliseconds);
     void SetTick(uint32_t theTick);
     void SetFrequency(int64_t theFrequency);
+    void SetCalendarSeconds(int64_t theSeconds);
     uint64_t SleptMilliseconds() const;
     // Threads now waiting in WorkerSleep. A test that advances the clock for a worker waits
     // for it to be asleep first, so the advance counts toward that sleep.
@@ -69,6 +75,7 @@ private:
     std::condition_variable mAdvanced;
     uint32_t mTick;
     int64_t mFrequency;
+    int64_t mCalendarMs = 1767225600LL * 1000; // 2026-01-01 00:00 UTC
     uint64_t mElapsedMs = 0;
     uint64_t mSlept = 0;
     int mSleepingWorkers = 0;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <ctime>
 #include <thread>
 
 TEST(FakeClockTest, DrivesTicksCountersAndSleep)
@@ -55,6 +56,31 @@ TEST(FakeClockTest, WorkersSleepUntilTheClockHasMovedOn)
     EXPECT_TRUE(aWoke);
     EXPECT_EQ(aClock.SleepingWorkers(), 0);
     platform::SetClock(nullptr);
+}
+
+TEST(FakeClockTest, CalendarDateMovesWithTheClockInWholeSeconds)
+{
+    platform::FakeClock aClock(0xFFFFFC00u);
+    aClock.SetCalendarSeconds(1800000000);
+    aClock.Advance(999);
+    EXPECT_EQ(aClock.CalendarSeconds(), 1800000000); // the tick wrapped, the date did not
+    aClock.Advance(1);
+    EXPECT_EQ(aClock.CalendarSeconds(), 1800000001);
+    aClock.Sleep(2500);
+    EXPECT_EQ(aClock.CalendarSeconds(), 1800000003);
+    aClock.SetTick(5); // the tick alone is not the date
+    EXPECT_EQ(aClock.CalendarSeconds(), 1800000003);
+    aClock.SetCalendarSeconds(86400);
+    EXPECT_EQ(aClock.CalendarSeconds(), 86400);
+}
+
+TEST(RealClock, CalendarSecondsAreTheSystemDate)
+{
+    platform::MonotonicClock aClock;
+    int64_t aBefore = static_cast<int64_t>(std::time(nullptr));
+    int64_t aSeconds = aClock.CalendarSeconds();
+    EXPECT_GE(aSeconds, aBefore);
+    EXPECT_LE(aSeconds, static_cast<int64_t>(std::time(nullptr)));
 }
 
 TEST(RealClock, MovesForward)

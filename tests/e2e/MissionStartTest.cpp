@@ -1,0 +1,115 @@
+// A new player's first mission, started by clicks through the opening comic on the sample data:
+// England's floor as its first mission lays it out, with the player's stock and the first
+// mission's two species featured.
+#include "tests/e2e/GameDriver.h"
+
+#include "brisklet/shell/BoardViewCache.h"
+#include "brisklet/shell/OpenComicView.h"
+#include "brisklet/shell/TitleScreen.h"
+#include "brisklet/stage/Bed.h"
+#include "brisklet/stage/FloorGrid.h"
+#include "brisklet/stage/Mission.h"
+#include "ovraappframework/widgets/HyperlinkWidget.h"
+
+#include <set>
+
+using namespace ovratest;
+
+namespace
+{
+class MissionStartTest : public GameDriverTest
+{
+protected:
+    // A new player in slot 0, written by the game itself in a run of its own.
+    void MakePlayer(const std::string& theName)
+    {
+        auto aGame = std::make_unique<StartedGame>();
+        aGame->mScript = [&](StartedGame& theGame)
+        {
+            theGame.mUser->mName = theName;
+            theGame.mPlayerNames[0] = theName;
+            theGame.mCurPlayer = 0;
+            EXPECT_TRUE(theGame.SaveUser(0));
+            EXPECT_TRUE(theGame.SavePlayerList());
+            theGame.Quit();
+        };
+        aGame->Init();
+        aGame->Start();
+    }
+};
+
+TEST_F(MissionStartTest, TheOpeningComicStartsEnglandsFirstMissionOnItsLayout)
+{
+    MakePlayer("abc");
+    auto aGame = std::make_unique<StartedGame>();
+    int aStep = 0;
+    aGame->mScript = [&](StartedGame& theGame)
+    {
+        Ovra::Board* aBoard = theGame.mTitleScreen->mBoard;
+        if (aStep == 0)
+        {
+            Ovra::HyperlinkWidget* aLink = theGame.mTitleScreen->mContinueLink;
+            theGame.Click(aLink->mX + aLink->mWidth / 2, aLink->mY + aLink->mHeight / 2);
+            aBoard->SetState(Ovra::Board::STATE_COMIC);
+            EXPECT_EQ(aBoard->mCurrentView, aBoard->mViewCache->GetOpenComicView());
+            theGame.Click(400, 300);
+        }
+        else if (aStep == 1)
+            theGame.Click(10, 590);
+        else if (aStep == 2)
+        {
+            StageManagement::Stage* aStage = aBoard->mStageSet->GetCurrentStage();
+            ASSERT_NE(aStage, nullptr);
+            EXPECT_EQ(aStage->mCountryIndex, 0);
+            ASSERT_NE(aStage->mMission, nullptr);
+            EXPECT_EQ(aStage->mMission->mSection, 1);
+            EXPECT_EQ(aStage->mMission->GlobalMissionNumber, 0);
+
+            FloorGrid* aGrid = aStage->GetFloorGrid();
+            ASSERT_EQ(aStage->mBedList.Count(), 4);
+            for (int i = 0; i < 4; ++i)
+            {
+                const FloorSlot& aSlot = aStage->mBedSlots[i];
+                Bed* aBed = aStage->mBedList.GetBed(i);
+                EXPECT_EQ(aBed->mCell, aSlot.mCell) << i;
+                EXPECT_EQ(aGrid->mCells[aSlot.mCell].mBed, aBed) << i;
+            }
+            ASSERT_EQ(aStage->mPetStorageList.Count(), 3);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(aStage->mHoldSlots[i].mCell, aStage->mCageSlots[i].mCell);
+
+            ASSERT_EQ(aStage->mItemTableList.Count(), 3);
+            User* aUser = theGame.mUser;
+            const int aStocks[6] = {aUser->mSupplyStock1, aUser->mSupplyStock2, aUser->mSupplyStock3,
+                                    aUser->mSupplyStock4, aUser->mSupplyStock5, aUser->mSupplyStock6};
+            for (int i = 0; i < 6; ++i)
+            {
+                const SupplyStation& aStation = aStage->mSupplyShelf.GetStation(i);
+                EXPECT_EQ(aStation.mStock, aStocks[i]) << i;
+                int x = 0;
+                int y = 0;
+                aStage->GetCellPosition(aStage->mStationSlots[i].mCell, &x, &y);
+                if (i < 3)
+                {
+                    EXPECT_EQ(aStation.mCenterX, x + aStage->mStationOffsets[i].mOffsetX) << i;
+                    EXPECT_EQ(aStation.mCenterY, y + aStage->mStationOffsets[i].mOffsetY) << i;
+                }
+                else
+                    EXPECT_EQ(aStation.mCenterX, -50) << i;
+            }
+
+            std::set<int> aFeatured = {aStage->mSpeciesChoices[0].mSpecies,
+                                       aStage->mSpeciesChoices[1].mSpecies};
+            EXPECT_EQ(aFeatured, std::set<int>({0, 2}));
+            EXPECT_EQ(aStage->mSpeciesChoices[2].mSpecies, -1);
+            EXPECT_EQ(aStage->mPetList.Count(), 0);
+            theGame.Quit();
+        }
+        ++aStep;
+    };
+    aGame->Init();
+    aGame->Start();
+    EXPECT_EQ(aStep, 3);
+    EXPECT_TRUE(aGame->mImageMisses.empty());
+}
+} // namespace
