@@ -58,6 +58,8 @@ public:
     void SetVSyncBroken() override {}
     void SetPresentationRect(const Ovra::TRectangle<int>&) override {}
     void D3DTestFinished() override {}
+    bool GetWindowIconic() override { return false; }
+    bool RegistryWriteString(const std::string&, const std::string&) override { return false; }
 };
 
 // A soft disc: opaque in the middle, fading to its rim.
