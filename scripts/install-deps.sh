@@ -9,6 +9,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev libgmock-dev
   libbenchmark-dev libpixman-1-dev xvfb xauth
+  xdg-utils
   python3
 )
 

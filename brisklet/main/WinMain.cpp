@@ -5,8 +5,10 @@
 #include "platform/j2k/J2KCodec.h"
 #include "platform/music/Bass.h"
 #include "platform/music/FMod.h"
+#include "platform/sdl/SdlWindow.h"
 #include "platform/win32/CommandLine.h"
 #include "platform/win32/Modules.h"
+#include "platform/win32/VersionInfo.h"
 
 int WinMain(HINSTANCE theInstance, HINSTANCE, LPSTR, int)
 {
@@ -27,5 +29,7 @@ int main(int argc, char** argv)
     platform::RegisterBassModule();
     platform::RegisterFModModule();
     platform::RegisterJ2KCodecModule();
+    platform::RegisterVersionModule(OVRA_PRODUCT_VERSION);
+    platform::RegisterUser32Module();
     return WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), 1);
 }

@@ -39,6 +39,8 @@ OvraAppBase::OvraAppBase()
     mVersionDLL = LoadLibraryA("version.dll");
     mDDrawDLL = LoadLibraryA("ddraw.dll");
     mDSoundDLL = LoadLibraryA("dsound.dll");
+    mGetLastInputInfo = reinterpret_cast<BOOL (*)(LASTINPUTINFO*)>(
+        GetProcAddress(GetModuleHandleA("user32.dll"), "GetLastInputInfo"));
 
     ImageLib::LoadJPEG2000Codec();
 

@@ -37,6 +37,8 @@
 #include <utility>
 #include <vector>
 
+struct LASTINPUTINFO;
+
 namespace Ovra
 {
 class OvraAppBase;
@@ -44,6 +46,7 @@ class DDImage;
 class DDInterface;
 class Dialog;
 class Image;
+class Color;
 class MemoryImage;
 class MusicInterface;
 class ResourceManager;
@@ -254,6 +257,12 @@ public:
     bool mLastPresentFailed = false;
     uint32_t mLastRecoveryAttemptTick = 0;
     uint32_t mLastScreenSaverCheckTick = 0;
+    // Raised by HideAndMute (possibly in a signal handler); the loop hides the window.
+    std::atomic<bool> mHideRequested{false};
+    // The system screen saver as last asked: when, its time-out and whether it is enabled.
+    uint32_t mScreenSaverSettingsTick = 0;
+    uint32_t mScreenSaverTimeout = 60000;
+    bool mScreenSaverEnabled = true;
     uint32_t mLastDemoSeekDrawTick = 0;
     bool mDemoSeekDrawTickSet = false;
 
@@ -265,6 +274,8 @@ public:
 
     // Module handles loaded by the constructor, freed by the destructor.
     HMODULE mVersionDLL = nullptr;
+    // "user32.dll"'s GetLastInputInfo, null where the system lacks it.
+    BOOL (*mGetLastInputInfo)(LASTINPUTINFO*) = nullptr;
     HMODULE mDDrawDLL = nullptr;
     HMODULE mDSoundDLL = nullptr;
 
@@ -591,6 +602,22 @@ public:
     void DestroyHiddenWindow();
     void DestroyMainWindow();
     void DestroyCursors();
+    // The main loop's half of HideAndMute.
+    void HideIfAsked();
+
+    // Pixel effects on software images; new images belong to the caller.
+    DDImage* MakeCrossfadeImage(Image* theImage1, const TRectangle<int>& theRect1, Image* theImage2,
+                                const TRectangle<int>& theRect2, double theFadeFactor);
+    void TintImage(Image* theImage, const Color& theColor);
+    DDImage* MakeTintedImage(Image* theImage, const Color& theColor);
+    void MirrorImage(Image* theImage);
+    void FlipImage(Image* theImage);
+    void ShiftImageHue(MemoryImage* theImage, int theDelta);
+    // Hue in 256ths of a turn; packed HSL holds h, s, l in bits 0-7, 8-15, 16-23.
+    uint32_t HSLToRGB(int h, int s, int l);
+    uint32_t RGBToHSL(int r, int g, int b);
+    void HSLToRGB(const uint32_t* theSource, uint32_t* theDest, int theSize);
+    void RGBToHSL(const uint32_t* theSource, uint32_t* theDest, int theSize);
 
 private:
     std::string AccelerationCaption() const;

@@ -50,6 +50,7 @@ bool OvraAppBase::LoopStep(bool* updated)
 
     if (mUpdateState == UPDATESTATE_PROCESS_DONE)
         mUpdateState = UPDATESTATE_MESSAGES;
+    HideIfAsked();
 
     // Shows where the cursor thread moved the software cursor between frames.
     platform::PresentPendingFrames();

@@ -10,6 +10,8 @@ namespace platform
 namespace
 {
 std::atomic<uint32_t> gMasterGain{65535};
+std::atomic<bool> gSilenced{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 // Lock order: a mixer's mutex, then this one, then an input's own lock.
 struct InputHub
@@ -56,6 +58,16 @@ uint32_t GetMasterGain()
     return gMasterGain;
 }
 
+void SetMixersSilenced(bool isSilenced)
+{
+    gSilenced.store(isSilenced);
+}
+
+bool AreMixersSilenced()
+{
+    return gSilenced.load();
+}
+
 SoftMixer::SoftMixer()
 {
     mPrimaryFormat = {WAVE_FORMAT_PCM, 2, OUTPUT_RATE, OUTPUT_RATE * 4, 4, 16, 0};
@@ -92,7 +104,7 @@ void SoftMixer::Render(int16_t* theOut, uint32_t theFrames)
                 anInput->MixInto(mSum.data(), theFrames);
     }
 
-    const int64_t aMaster = GetMasterGain();
+    const int64_t aMaster = gSilenced ? 0 : GetMasterGain();
     for (size_t i = 0; i < mSum.size(); ++i)
     {
         int64_t aValue = static_cast<int64_t>(mSum[i]) * aMaster / 65535;

@@ -40,6 +40,10 @@ bool HasMixer();
 // wave-out volume; 65535 by default. One for the process, read by every mixer as it renders.
 void SetMasterGain(uint32_t theGain);
 uint32_t GetMasterGain();
+// Silences every mixer's output without touching the gain; a single atomic store, safe in a
+// signal handler.
+void SetMixersSilenced(bool isSilenced);
+bool AreMixersSilenced();
 
 class SoftMixer
 {

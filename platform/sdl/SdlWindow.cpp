@@ -2,6 +2,7 @@
 
 #include "platform/ddraw/DDPresenter.h"
 #include "platform/win32/DebugOutput.h"
+#include "platform/win32/Modules.h"
 #include "platform/win32/Time.h"
 #include "platform/win32/VirtualKeys.h"
 
@@ -53,6 +54,8 @@ bool gVideoStarted = false;
 std::optional<RECT> gFakeWorkArea;
 std::optional<POINT> gFakeCursor;
 DefWindowProcObserver gDefObserver = nullptr;
+ScreenSaverSettings gScreenSaver;
+std::optional<DWORD> gLastInputTick;
 
 std::string Folded(const char* theText)
 {
@@ -165,6 +168,8 @@ void PumpSdl()
         if (!InputEventFromSdl(anEvent, &anInput))
             continue;
         HWND aWindow = WindowOfSdl(EventWindowId(anEvent));
+        if (anInput.mKind >= InputEvent::Kind::KeyDown && anInput.mKind <= InputEvent::Kind::Wheel)
+            gLastInputTick = GetTickCount();
         if (anInput.mKind == InputEvent::Kind::MouseMove || anInput.mKind == InputEvent::Kind::ButtonDown ||
             anInput.mKind == InputEvent::Kind::ButtonUp)
             SetLastPointerPos(anInput.mX, anInput.mY);
@@ -223,6 +228,26 @@ RECT ClientRectOnScreen(const OvraWindow& theWindow)
 void SetFakeWorkArea(const RECT* theArea)
 {
     gFakeWorkArea = theArea ? std::optional<RECT>(*theArea) : std::nullopt;
+}
+
+void SetScreenSaverSettings(const ScreenSaverSettings& theSettings)
+{
+    gScreenSaver = theSettings;
+}
+
+ScreenSaverSettings GetScreenSaverSettings()
+{
+    return gScreenSaver;
+}
+
+void SetLastInputTick(DWORD theTick)
+{
+    gLastInputTick = theTick;
+}
+
+void RegisterUser32Module()
+{
+    RegisterModule("user32.dll", {{"GetLastInputInfo", reinterpret_cast<FARPROC>(&GetLastInputInfo)}});
 }
 
 void SetFakeCursorPos(const POINT* thePoint)
@@ -392,8 +417,33 @@ BOOL AdjustWindowRect(RECT* theRect, DWORD theStyle, BOOL)
     return TRUE;
 }
 
-BOOL SystemParametersInfoA(UINT theAction, UINT, LPVOID theData, UINT)
+BOOL SystemParametersInfoA(UINT theAction, UINT theParam, LPVOID theData, UINT)
 {
+    platform::ScreenSaverSettings& aSaver = platform::gScreenSaver;
+    switch (theAction)
+    {
+    case SPI_GETSCREENSAVETIMEOUT:
+        if (!theData)
+            return FALSE;
+        *static_cast<int32_t*>(theData) = static_cast<int32_t>(aSaver.mTimeoutSeconds);
+        return TRUE;
+    case SPI_GETSCREENSAVEACTIVE:
+        if (!theData)
+            return FALSE;
+        *static_cast<BOOL*>(theData) = aSaver.mEnabled ? TRUE : FALSE;
+        return TRUE;
+    case SPI_GETSCREENSAVERRUNNING:
+        if (!theData || !aSaver.mRunningQueryWorks)
+            return FALSE;
+        *static_cast<BOOL*>(theData) = aSaver.mRunning ? TRUE : FALSE;
+        return TRUE;
+    case SPI_SCREENSAVERRUNNING:
+        if (theData)
+            *static_cast<BOOL*>(theData) = aSaver.mRunning ? TRUE : FALSE;
+        aSaver.mRunning = theParam != 0;
+        return TRUE;
+    default: break;
+    }
     if (theAction != SPI_GETWORKAREA || !theData)
         return FALSE;
     RECT& anArea = *static_cast<RECT*>(theData);
@@ -412,6 +462,17 @@ BOOL SystemParametersInfoA(UINT theAction, UINT, LPVOID theData, UINT)
     int32_t aHeight = 0;
     GetDesktopSize(&aWidth, &aHeight);
     anArea = {0, 0, aWidth, aHeight};
+    return TRUE;
+}
+
+BOOL GetLastInputInfo(LASTINPUTINFO* theInfo)
+{
+    if (!theInfo || theInfo->cbSize != sizeof(LASTINPUTINFO))
+        return FALSE;
+    // Before any input, the first time anyone asked stands in.
+    if (!platform::gLastInputTick)
+        platform::gLastInputTick = GetTickCount();
+    theInfo->dwTime = *platform::gLastInputTick;
     return TRUE;
 }
 

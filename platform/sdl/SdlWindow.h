@@ -57,6 +57,12 @@ struct PAINTSTRUCT
     uint8_t rgbReserved[32];
 };
 
+struct LASTINPUTINFO
+{
+    UINT cbSize;
+    DWORD dwTime;
+};
+
 struct MSG
 {
     HWND hwnd;
@@ -93,6 +99,10 @@ struct MSG
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
 #define SPI_GETWORKAREA 0x0030
+#define SPI_GETSCREENSAVETIMEOUT 0x000E
+#define SPI_GETSCREENSAVEACTIVE 0x0010
+#define SPI_SCREENSAVERRUNNING 0x0061
+#define SPI_GETSCREENSAVERRUNNING 0x0072
 #define HWND_BROADCAST (reinterpret_cast<HWND>(static_cast<uintptr_t>(0xFFFF)))
 #define CW_USEDEFAULT (static_cast<int32_t>(0x80000000u))
 
@@ -115,7 +125,12 @@ LONG_PTR GetWindowLongPtrA(HWND theWindow, int32_t theIndex);
 // Alt+F4 (WM_SYSKEYDOWN VK_F4) posts WM_CLOSE; everything else answers 0.
 LRESULT DefWindowProcA(HWND theWindow, UINT theMessage, WPARAM theWParam, LPARAM theLParam);
 BOOL AdjustWindowRect(RECT* theRect, DWORD theStyle, BOOL theMenu);
+// The work area, and the screen saver's settings from a store of our own (see
+// SetScreenSaverSettings): the time-out in seconds (an int), enabled, running.
 BOOL SystemParametersInfoA(UINT theAction, UINT theParam, LPVOID theData, UINT theWinIni);
+// The tick of the last key, mouse or wheel input the window pump took; offered as
+// "user32.dll"'s entry (RegisterUser32Module), as older systems lack it.
+BOOL GetLastInputInfo(LASTINPUTINFO* theInfo);
 // Showing or bringing forward a window while none of this program's windows was active sends
 // it WM_ACTIVATEAPP (TRUE), as Windows does when the program becomes the active one.
 BOOL ShowWindow(HWND theWindow, int32_t theCommand);
@@ -156,6 +171,20 @@ BOOL SetForegroundWindow(HWND theWindow);
 
 namespace platform
 {
+// What the desktop tells of its screen saver; by default it is not enabled.
+struct ScreenSaverSettings
+{
+    bool mEnabled = false;
+    UINT mTimeoutSeconds = 600;
+    bool mRunning = false;
+    // False makes the "is it running" query fail.
+    bool mRunningQueryWorks = true;
+};
+void SetScreenSaverSettings(const ScreenSaverSettings& theSettings);
+ScreenSaverSettings GetScreenSaverSettings();
+// Replaces the tick of the last input (tests).
+void SetLastInputTick(DWORD theTick);
+void RegisterUser32Module();
 // Replaces the desktop's work area (tests); null restores the real one.
 void SetFakeWorkArea(const RECT* theArea);
 // The SDL window behind a window; null for the hidden window.

@@ -24,3 +24,8 @@ MMRESULT waveOutSetVolume(HWAVEOUT theDevice, DWORD theVolume)
     platform::SetMasterGain(theVolume & 0xFFFF);
     return MMSYSERR_NOERROR;
 }
+
+BOOL PlaySoundA(LPCSTR, HMODULE, DWORD)
+{
+    return FALSE;
+}

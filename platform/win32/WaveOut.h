@@ -17,3 +17,12 @@ typedef struct OvraWaveOut* HWAVEOUT;
 // reading gives it in both words, setting takes the low word.
 MMRESULT waveOutGetVolume(HWAVEOUT theDevice, DWORD* theVolume);
 MMRESULT waveOutSetVolume(HWAVEOUT theDevice, DWORD theVolume);
+
+#define SND_SYNC 0x0000
+#define SND_ASYNC 0x0001
+#define SND_NODEFAULT 0x0002
+#define SND_FILENAME 0x00020000
+
+// The system's own sounds (the click of a key ...) do not exist here: nothing plays and the
+// call fails.
+BOOL PlaySoundA(LPCSTR theSound, HMODULE theModule, DWORD theFlags);

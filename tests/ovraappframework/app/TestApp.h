@@ -6,9 +6,11 @@
 #include "platform/ddraw/DDrawStandIn.h"
 #include "platform/dsound/DSound.h"
 #include "platform/music/Bass.h"
+#include "platform/sdl/SdlWindow.h"
 #include "platform/win32/Modules.h"
 #include "platform/win32/Threads.h"
 #include "platform/win32/Time.h"
+#include "platform/win32/VersionInfo.h"
 #include "tests/support/MessageBoxScript.h"
 #include "tests/support/TempDir.h"
 
@@ -123,6 +125,8 @@ protected:
         platform::RegisterDDrawModule();
         platform::RegisterDSoundModule();
         platform::RegisterBassModule();
+        platform::RegisterVersionModule("1.0.0");
+        platform::RegisterUser32Module();
         mPreviousExit = Ovra::OvraAppBase::SetExitHandler(&ThrowingExit);
         if (const char* aHome = std::getenv("OVRA_HOME"))
         {
