@@ -490,7 +490,7 @@ def stage_pictures(stages):
             name = path if os.path.splitext(path.rsplit("/", 1)[-1])[1] else path + ".png"
             if name not in pictures:
                 pictures[name] = (role, country, STAGE_TINTS[stage["index"] % len(STAGE_TINTS)], w, h)
-    return [(name, stage_picture(*spec)) for name, spec in sorted(pictures.items())]
+    return [(name, stage_picture(*drawing)) for name, drawing in sorted(pictures.items())]
 
 
 SCREEN_IMAGE_ENTRY = re.compile(r'^SCREEN_IMAGE\((\w+), "([^"]*)", (\d+), (\d+)\)\s*$', re.M)
