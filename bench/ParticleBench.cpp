@@ -6,6 +6,7 @@
 // and memcpy of the screen's bytes. Rates are frames per second.
 //
 //   build/release/bin/ParticleBench
+#include "bench/BenchDisplayHost.h"
 #include "brisklet/views/ParticleRandom.h"
 #include "brisklet/views/ParticleSystem.h"
 #include "ovraappframework/display/DDImage.h"
@@ -35,32 +36,7 @@ constexpr int SCREEN_WIDTH = 800;
 constexpr int SCREEN_HEIGHT = 600;
 constexpr int SPRITE_SIZE = 32;
 
-class BenchHost : public Ovra::DisplayHost
-{
-public:
-    Ovra::DDInterface* mDisplay = nullptr;
-    void AddMemoryImage(Ovra::MemoryImage*) override {}
-    void RemoveMemoryImage(Ovra::MemoryImage*) override {}
-    void Remove3DData(Ovra::MemoryImage*) override {}
-    bool Is3DAccelerated() override { return false; }
-    Ovra::NativeDisplay* GetNativeDisplay() override { return mDisplay; }
-    bool ReadBitsFromTextures(Ovra::MemoryImage*) override { return false; }
-    int GetWidth() override { return SCREEN_WIDTH; }
-    int GetHeight() override { return SCREEN_HEIGHT; }
-    int GetFullScreenBits() override { return 16; }
-    bool GetTest3D() override { return false; }
-    int GetMinVidMemory3D() override { return 6; }
-    int GetRecommendedVidMemory3D() override { return 14; }
-    bool GetFullScreenPageFlip() override { return true; }
-    bool GetInPopup() override { return false; }
-    Ovra::Ratio GetAltAspect() override { return Ovra::Ratio(4, 3); }
-    HMODULE GetDDrawModule() override { return LoadLibraryA("ddraw.dll"); }
-    void SetVSyncBroken() override {}
-    void SetPresentationRect(const Ovra::TRectangle<int>&) override {}
-    void D3DTestFinished() override {}
-    bool GetWindowIconic() override { return false; }
-    bool RegistryWriteString(const std::string&, const std::string&) override { return false; }
-};
+using ovrabench::BenchHost;
 
 // A soft disc: opaque in the middle, fading to its rim.
 std::vector<uint32_t> SpritePixels()
