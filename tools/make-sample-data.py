@@ -508,6 +508,41 @@ def screen_image_tables():
     return entries
 
 
+SCREEN_CEL_HIGH_ENTRY = re.compile(r'^SCREEN_CEL_HIGH\((\w+), "([^"]*)", (\d+)\)\s*$', re.M)
+SCREEN_STRIP_ENTRY = re.compile(r'^SCREEN_STRIP\((\w+), "([^"]*)", (\d+), (\d+), (\d+)\)\s*$', re.M)
+
+
+def screen_table_texts():
+    for folder, _, files in sorted(os.walk(os.path.join(ROOT, "brisklet"))):
+        for name in sorted(files):
+            if name.endswith("Images.def"):
+                with open(os.path.join(folder, name), encoding="ascii") as f:
+                    yield f.read()
+
+
+def screen_cel_high_images():
+    """Pictures as high as the loading lists' one-row strips: (path, width)."""
+    return [(m.group(2), int(m.group(3))) for text in screen_table_texts() for m in SCREEN_CEL_HIGH_ENTRY.finditer(text)]
+
+
+def screen_strips():
+    """Animation strips: (path, cel width, cels, height)."""
+    return [(m.group(2), int(m.group(3)), int(m.group(4)), int(m.group(5)))
+            for text in screen_table_texts() for m in SCREEN_STRIP_ENTRY.finditer(text)]
+
+
+def strip_image(path, cel_w, cels, h):
+    """Cels side by side, each framed and bearing its number from 1."""
+    tint = 0xFF000000 | (zlib.crc32(path.encode("ascii")) & 0x7F7F7F) | 0x303030
+    c = Canvas(cel_w * cels, h, tint)
+    scale = max(1, min(4, (h - 4) // 8, (cel_w - 4) // 12))
+    for cel in range(cels):
+        c.frame_rect(cel * cel_w, 0, cel_w, h, shade(tint, 0.5), 2)
+        label = str(cel + 1)
+        c.text(cel * cel_w + (cel_w - len(label) * 6 * scale) // 2, (h - 7 * scale) // 2, label, 0xFFFFFFFF, scale)
+    return png_bytes(c)
+
+
 def screen_image(path, w, h):
     """A placeholder bearing its file name; over, pressed and second pictures are lighter."""
     base = path.rsplit("/", 1)[-1]
@@ -628,6 +663,10 @@ def main():
     write(out, "properties/resources.xml", manifest(fonts))
     for path, w, h in screen_image_tables():
         write(out, path if path.endswith(".png") else path + ".png", screen_image(path, w, h))
+    for path, w in screen_cel_high_images():
+        write(out, path if path.endswith(".png") else path + ".png", screen_image(path, w, CEL_SIZE))
+    for path, cel_w, cels, h in screen_strips():
+        write(out, path if path.endswith(".png") else path + ".png", strip_image(path, cel_w, cels, h))
     for number in range(1, NUM_REWARD_ITEMS + 1):
         write(out, "Image/Item/item%d.png" % number, item_image(number))
     images, sounds = loading_lists()
