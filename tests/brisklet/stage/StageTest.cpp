@@ -262,7 +262,11 @@ TEST_F(StageTest, CountryViewsFetchTheirPicturesInOrderAndTakeTheirPositions)
     {
         mApp->mLoads.clear();
         ViewManagement::CountryView aView(nullptr, mApp.get(), mBoard.get(), c.mIndex);
-        EXPECT_EQ(mApp->mLoads, c.mPaths) << c.mIndex;
+        // After the stage view's own pictures (the cache has them already but the star, which
+        // every view loads for itself).
+        std::vector<std::string> aLoads = mApp->mLoads;
+        std::erase(aLoads, "particle/star.png");
+        EXPECT_EQ(aLoads, c.mPaths) << c.mIndex;
         EXPECT_EQ(aView.mTablePos.mX, c.mTableX);
         EXPECT_EQ(aView.mTablePos.mY, c.mTableY);
         EXPECT_EQ(aView.mDrawOffsetX, c.mOffsetX);

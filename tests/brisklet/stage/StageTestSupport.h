@@ -56,7 +56,10 @@ protected:
 
     void TearDown() override
     {
-        // The views it shows went with their stages.
+        // Views of a stage set the Board owns are still alive: their buttons leave the Board
+        // before it goes. Other views went with their stages.
+        if (mBoard->mStageSet && mBoard->mCurrentView)
+            mBoard->SetCurrentView(nullptr);
         mBoard->mCurrentView = nullptr;
         mBoard.reset();
         mApp.reset();
