@@ -47,12 +47,15 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        mApp = std::make_unique<TestGameApp>();
+        mApp = MakeApp();
         mApp->mMusicInterface = new RestartLoggingMusic(mMusic);
         mApp->mImageCache.Init(mApp.get());
         mApp->mUser = new User(mApp.get(), &mApp->mImageCache);
         mBoard = std::make_unique<RecordingBoard>(mApp.get());
     }
+
+    // A fixture may give the application a subclass.
+    virtual std::unique_ptr<TestGameApp> MakeApp() { return std::make_unique<TestGameApp>(); }
 
     void TearDown() override
     {

@@ -39,9 +39,25 @@ public:
     }
 };
 
+// Logs the start-game dialogs asked for.
+class OpenerApp : public TestGameApp
+{
+public:
+    std::vector<std::pair<ViewManagement::GameView*, int>> mOpened;
+    int mDayOverAtOpen = -1;
+    StageManagement::Stage* mStage = nullptr;
+    void OpenStartGameDialog(ViewManagement::GameView* theOwner, int theMode) override
+    {
+        mOpened.emplace_back(theOwner, theMode);
+    }
+};
+
 class StageViewTest : public ViewTest
 {
 protected:
+    std::unique_ptr<TestGameApp> MakeApp() override { return std::make_unique<OpenerApp>(); }
+    OpenerApp* Opener() { return static_cast<OpenerApp*>(mApp.get()); }
+
     std::unique_ptr<StageManagement::EnglandStage> mStage;
     StageView* mView = nullptr;
     std::vector<std::unique_ptr<SizedImage>> mPictures;
@@ -294,6 +310,509 @@ TEST_F(StageViewTest, ClearTopLayerEmptiesItAndLeavesNoPetPointingIntoIt)
     EXPECT_EQ(aPet->mGrownAnim, nullptr);
     EXPECT_EQ(aPet->mMarkAnim, nullptr);
     mView->Draw(mGraphics.get()); // nothing left to touch a freed animation
+}
+TEST_F(StageViewTest, TheMenuButtonStopsTheDayAndAsksForTheInMissionDialog)
+{
+    mView->Activate();
+    mStage->mDayOver = 0;
+    mView->ButtonClicked(ViewManagement::MENU_BUTTON_ID);
+    ASSERT_EQ(Opener()->mOpened.size(), 1u);
+    EXPECT_EQ(Opener()->mOpened[0].first, nullptr);
+    EXPECT_EQ(Opener()->mOpened[0].second, 1);
+    EXPECT_EQ(mStage->mDayOver, 1);
+    mView->Deactivate();
+}
+
+TEST_F(StageViewTest, BedEquipmentDrawsCarpetDefaultOrPlacedItemScaledToTheRectangle)
+{
+    EXPECT_EQ(mView->mDefaultItemImages[0]->mFilePath, "Image/Item_0001.png");
+    EXPECT_EQ(mView->mDefaultItemImages[3]->mFilePath, "Image/Item_0004.png");
+    SizedImage* aCarpet = Picture(80, 66);
+    mApp->mImages[Ovra::IMG_CARPET1] = aCarpet;
+    for (Ovra::Image*& anImage : mView->mDefaultItemImages)
+        anImage = Picture(60, 40);
+    SizedImage* anItem = Picture(64, 50);
+    User* aUser = mApp->mUser;
+    aUser->mRewardItems[9].mParamA = 3;
+    aUser->mRewardItems[9].mImage = anItem;
+    aUser->mRewardItems[8].mParamA = 2;
+    aUser->mRewardItems[8].mImage = Picture(10, 10);
+
+    struct Row
+    {
+        int mKind;  // the pet's; 0: no pet
+        int mItem;  // the player's set-up item for the bed
+        int mDrawn; // 0 carpet, 1..4 default, 9 placed item, -1 nothing
+    };
+    const Row aRows[] = {
+        {0, 9, 0},   {1, 8, 1}, {3, 9, 9}, {2, 0, 2}, {5, 9, -1}, {1, 70, -1},
+        {4, -3, -1}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 9, 1}, // the eleventh bed has no slot: its default
+    };
+    std::vector<Pet> aPets(std::size(aRows));
+    FloorGrid* aGrid = mView->mFloorGrid;
+    for (size_t i = 0; i < std::size(aRows); ++i)
+    {
+        const int aCell = 30 + static_cast<int>(i);
+        Bed* aBed = aGrid->mCells[aCell].PlaceBed(aCell, aCell + 10, 0, 0);
+        aPets[i].mKind = aRows[i].mKind;
+        aBed->mOccupied = aRows[i].mKind != 0;
+        aBed->mPet = aBed->mOccupied ? &aPets[i] : nullptr;
+        mStage->mBedList.AddBed(aBed);
+        if (i < 10)
+            aUser->mBedItems[i] = aRows[i].mItem;
+    }
+
+    for (int aHalf = 0; aHalf < 2; ++aHalf)
+    {
+        mScreen.mCalls.clear();
+        if (aHalf)
+            mView->DrawBedEquipment(mGraphics.get(), 0, 0, 400, 300);
+        else
+            mView->DrawBedEquipment(mGraphics.get(), 0, 0, 800, 600);
+        std::vector<ImageCall> aDraws = mScreen.CallsOf("StretchBlt");
+        size_t aNext = 0;
+        for (size_t i = 0; i < std::size(aRows); ++i)
+        {
+            SCOPED_TRACE(testing::Message() << "bed " << i << " half " << aHalf);
+            if (aRows[i].mDrawn < 0)
+                continue;
+            ASSERT_LT(aNext, aDraws.size());
+            const ImageCall& aDraw = aDraws[aNext++];
+            const RectangleCell& aCell = Cell(30 + static_cast<int>(i));
+            EXPECT_EQ(aDraw.mRect.mX, aHalf ? aCell.mX / 2 : aCell.mX);
+            EXPECT_EQ(aDraw.mRect.mY, aHalf ? aCell.mY / 2 : aCell.mY);
+            const Ovra::Image* anImage = aRows[i].mDrawn == 0 ? aCarpet
+                                         : aRows[i].mDrawn == 9
+                                             ? anItem
+                                             : mView->mDefaultItemImages[aRows[i].mDrawn - 1];
+            EXPECT_EQ(aDraw.mSrcImage, anImage);
+            if (aRows[i].mDrawn == 9)
+            {
+                // 1.2 times at full size, 0.2 times in a half-size rectangle.
+                EXPECT_EQ(aDraw.mRect.mWidth, aHalf ? 12 : 76);
+                EXPECT_EQ(aDraw.mRect.mHeight, aHalf ? 10 : 60);
+            }
+            else
+            {
+                EXPECT_EQ(aDraw.mRect.mWidth, anImage->mWidth / (aHalf + 1));
+                EXPECT_EQ(aDraw.mRect.mHeight, anImage->mHeight / (aHalf + 1));
+            }
+        }
+        EXPECT_EQ(aNext, aDraws.size());
+    }
+
+    // The preview: the set-up item or the carpet, the carpet-over frame only when asked.
+    mScreen.mCalls.clear();
+    mView->DrawBedEquipmentPreview(mGraphics.get(), 0, 0, 800, 600, false);
+    EXPECT_TRUE(BlitsOf(mView->mCarpetOverImage).empty());
+    std::vector<ImageCall> aPreview = mScreen.CallsOf("StretchBlt");
+    ASSERT_GE(aPreview.size(), 3u);
+    EXPECT_EQ(aPreview[0].mSrcImage, anItem);
+    EXPECT_EQ(aPreview[3].mSrcImage, aCarpet); // bed 3 has no item: its carpet
+    mScreen.mCalls.clear();
+    mView->DrawBedEquipmentPreview(mGraphics.get(), 0, 0, 800, 600, true);
+    std::vector<ImageCall> anOvers = BlitsOf(mView->mCarpetOverImage);
+    ASSERT_FALSE(anOvers.empty());
+    EXPECT_EQ(anOvers[0].mRect.mX, Cell(30).mX);
+    EXPECT_EQ(anOvers[0].mRect.mY, Cell(30).mY + 5);
+    for (Bed* aBed : mStage->mBedList.mBeds)
+        aBed->mPet = nullptr;
+}
+
+// Draws a marker last, so the overlay hook's place shows.
+class OverlayView : public ViewManagement::EnglandView
+{
+public:
+    Ovra::Image* mMarker = nullptr;
+    using EnglandView::EnglandView;
+    void DrawOverlay(Ovra::Graphics* g) override { g->DrawImage(mMarker, 0, 0); }
+};
+
+TEST_F(StageViewTest, DrawPaintsTheFloorInItsOrderWithTheOverlayLast)
+{
+    OverlayView aView(mStage.get(), mApp.get(), mBoard.get());
+    aView.mMarker = Picture(1, 1);
+    mStage->mShopView = &aView;
+    aView.mBackgroundImage = Picture(800, 600);
+    aView.mTableImage = Picture(200, 100);
+    aView.mSequenceBgImage = Picture(40, 40);
+    aView.mTimeUpImage = Picture(400, 150);
+    SizedImage* aCarpet = Picture(80, 66);
+    SizedImage* aCarpet2 = Picture(80, 66);
+    mApp->mImages[Ovra::IMG_CARPET1] = aCarpet;
+    mApp->mImages[Ovra::IMG_CARPET2] = aCarpet2;
+    User* aUser = mApp->mUser;
+    SizedImage* aCageItem = Picture(70, 60);
+    SizedImage* aSpotA = Picture(30, 30);
+    SizedImage* aSpotB = Picture(31, 31);
+    aUser->mRewardItems[5].mImage = aCageItem;
+    aUser->mRewardItems[6].mImage = aSpotB;
+    aUser->mRewardItems[7].mImage = aSpotA;
+    aUser->mCageItems[0] = 5;
+    aUser->mPetCareItem = 6;
+    aUser->mDecorationBonusItem = 7;
+    const int aBedCell = mStage->mBedSlots[0].mCell;
+    mStage->mBedList.AddBed(aView.mFloorGrid->mCells[aBedCell].PlaceBed(aBedCell, -1, 0, 0));
+    SizedImage* aFloorStrip = Picture(20, 10);
+    SizedImage* aMiddleStrip = Picture(20, 10);
+    SizedImage* aTopStrip = Picture(20, 10);
+    DCapAnim aFloor(aFloorStrip, 10, 10, 100, -1, false);
+    DCapAnim aMiddle(aMiddleStrip, 10, 10, 100, -1, false);
+    DCapAnim aTop(aTopStrip, 10, 10, 100, -1, false);
+    aView.mFloorAnims.AddAnim(&aFloor, 50, 50);
+    aView.mMiddleAnims.AddAnim(&aMiddle, 50, 50);
+    aView.mTopAnims.AddAnim(&aTop, 50, 50);
+    mStage->mKeeper->mTargetCell = 55;
+    mStage->mKeeper->mX = -500; // not standing in it
+
+    auto FirstDraws = [&]()
+    {
+        std::vector<const Ovra::Image*> anOrder;
+        for (const ImageCall& aCall : mScreen.mCalls)
+            if (aCall.mSrcImage &&
+                std::find(anOrder.begin(), anOrder.end(), aCall.mSrcImage) == anOrder.end())
+                anOrder.push_back(aCall.mSrcImage);
+        return anOrder;
+    };
+    mScreen.mCalls.clear();
+    aView.Draw(mGraphics.get());
+    std::vector<const Ovra::Image*> aDay = FirstDraws();
+    const std::vector<const Ovra::Image*> aDayOrder = {aView.mBackgroundImage,
+                                                       aCarpet,
+                                                       aFloorStrip,
+                                                       aCageItem,
+                                                       aSpotB,
+                                                       aSpotA,
+                                                       aCarpet2,
+                                                       aMiddleStrip,
+                                                       aView.mTableImage,
+                                                       aView.mSequenceBgImage,
+                                                       aTopStrip,
+                                                       aView.mMarker};
+    // Stands, icons and the texts' glyphs aside.
+    std::erase_if(aDay, [&](const Ovra::Image* anImage)
+                  { return std::find(aDayOrder.begin(), aDayOrder.end(), anImage) == aDayOrder.end(); });
+    EXPECT_EQ(aDay, aDayOrder);
+
+    // The day's result: the banner after the shelf, no badges.
+    mStage->mResultState = 1;
+    mScreen.mCalls.clear();
+    aView.Draw(mGraphics.get());
+    std::vector<const Ovra::Image*> aResult = FirstDraws();
+    EXPECT_EQ(std::count(aResult.begin(), aResult.end(), aView.mSequenceBgImage), 0);
+    auto Where = [&](const Ovra::Image* anImage)
+    { return std::find(aResult.begin(), aResult.end(), anImage) - aResult.begin(); };
+    EXPECT_LT(Where(aView.mTableImage), Where(aView.mTimeUpImage));
+    EXPECT_LT(Where(aView.mTimeUpImage), Where(aTopStrip));
+    EXPECT_EQ(aResult.back(), aView.mMarker);
+    mStage->mShopView = mView;
+    mBoard->mCurrentView = nullptr;
+}
+
+TEST_F(StageViewTest, TheShelfShowsStocksWithTwoDigitsAndNoSign)
+{
+    mView->mTableImage = Picture(200, 100);
+    mView->mTable1Image = Picture(50, 20);
+    mView->mDrawOffsetX = 3;
+    mView->mDrawOffsetY = 4;
+    for (int k = 0; k < 6; ++k)
+        mApp->mImages[Ovra::IMG_ITEM_0033 + k] = Picture(30, 30);
+    struct Row
+    {
+        int mKind, mStock;
+        const char* mText;
+        Ovra::Color mColor;
+    };
+    const Ovra::Color aBlack(0, 0, 0), aRed(255, 0, 0);
+    const Row aRows[] = {
+        {1, 0, "00", aBlack}, {2, 7, "07", aBlack}, {3, 15, "15", aBlack},
+        {4, -12, "12", aRed}, {7, 5, "05", aBlack}, {6, -3, "03", aRed},
+    };
+    for (int i = 0; i < 6; ++i)
+        mStage->mSupplyShelf.InitStation(40, 40, 100 + 60 * i, 500, aRows[i].mKind, aRows[i].mStock, i);
+    mView->DrawSupplyShelf(mGraphics.get(), true);
+
+    ASSERT_EQ(mFont->mDrawn.size(), 6u);
+    std::vector<ImageCall> aPlates = BlitsOf(mView->mTable1Image);
+    ASSERT_EQ(aPlates.size(), 6u);
+    for (int i = 0; i < 6; ++i)
+    {
+        SCOPED_TRACE(i);
+        const SupplyStation& aStation = mStage->mSupplyShelf.GetStation(i);
+        EXPECT_EQ(mFont->mDrawn[i].mText, aRows[i].mText);
+        EXPECT_EQ(mFont->mDrawn[i].mColor, aRows[i].mColor);
+        EXPECT_EQ(mFont->mDrawn[i].mX, aStation.mLeft - 8);
+        EXPECT_EQ(mFont->mDrawn[i].mY, aStation.mTop - 2);
+        EXPECT_EQ(aPlates[i].mX, aStation.mLeft + 3 - 8);
+        EXPECT_EQ(aPlates[i].mY, aStation.mTop + 4 - 20);
+        if (aRows[i].mKind <= 6)
+        {
+            std::vector<ImageCall> anIcons = BlitsOf(mApp->mImages[Ovra::IMG_ITEM_0033 + aRows[i].mKind - 1]);
+            ASSERT_EQ(anIcons.size(), 1u);
+            EXPECT_EQ(anIcons[0].mX, aStation.mLeft);
+            EXPECT_EQ(anIcons[0].mY, aStation.mTop);
+        }
+    }
+    EXPECT_EQ(BlitsOf(mView->mTableImage)[0].mX, mView->mTablePos.mX);
+    // A shortage leaves white; the badges then write in the script font.
+    EXPECT_EQ(mGraphics->GetColor(), Ovra::Color(255, 255, 255));
+    EXPECT_EQ(mGraphics->GetFont(), mApp->mScriptFont);
+
+    // Without the stock: plates and icons only.
+    mFont->mDrawn.clear();
+    mView->DrawSupplyShelf(mGraphics.get(), false);
+    EXPECT_TRUE(mFont->mDrawn.empty());
+}
+
+TEST_F(StageViewTest, TargetBadgesFanOutRepeatsAndNumberTheQueue)
+{
+    mView->mSequenceBgImage = Picture(40, 40);
+    mGraphics->SetFont(mFont);
+    Keeper* aKeeper = mStage->mKeeper;
+    aKeeper->mX = -500;
+    const int A = 55, B = 57, C = 62;
+    struct Badge
+    {
+        int mCell, mShift;
+        std::string mLabel;
+    };
+    struct Case
+    {
+        std::vector<int> mQueue;
+        int mTarget;
+        std::vector<Badge> mBadges; // in drawing order
+    };
+    const Case aCases[] = {
+        {{A, A, A}, -1, {{A, 30, "4"}, {A, 20, "3"}, {A, 10, "2"}}},
+        {{A, B}, -1, {{B, 10, "3"}, {A, 0, "2"}}},
+        {{A}, C, {{A, 10, "2"}, {C, 0, "1"}}},
+        {{40, 41, 42, 43, 44, 45, 46, 47, 48, 49},
+         -1,
+         // The count window of entry i is the last i + 1 entries: it holds i itself from the middle on.
+         {{47, 10, "9"},
+          {46, 10, "8"},
+          {45, 10, "7"},
+          {44, 10, "6"},
+          {43, 0, "5"},
+          {42, 0, "4"},
+          {41, 0, "3"},
+          {40, 0, "2"}}},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.mBadges.size());
+        aKeeper->mTargets = c.mQueue;
+        aKeeper->mTargetCell = c.mTarget;
+        mScreen.mCalls.clear();
+        mFont->mDrawn.clear();
+        mView->DrawTargetBadges(mGraphics.get());
+        std::vector<ImageCall> aBadges = BlitsOf(mView->mSequenceBgImage);
+        ASSERT_EQ(aBadges.size(), c.mBadges.size());
+        ASSERT_EQ(mFont->mDrawn.size(), c.mBadges.size());
+        for (size_t i = 0; i < c.mBadges.size(); ++i)
+        {
+            const RectangleCell& aCell = Cell(c.mBadges[i].mCell);
+            EXPECT_EQ(aBadges[i].mX, aCell.mX + c.mBadges[i].mShift);
+            EXPECT_EQ(aBadges[i].mY, aCell.mY);
+            EXPECT_EQ(mFont->mDrawn[i].mText, c.mBadges[i].mLabel);
+            EXPECT_EQ(mFont->mDrawn[i].mX, aCell.mX + c.mBadges[i].mShift + 20);
+            EXPECT_EQ(mFont->mDrawn[i].mY, aCell.mY + 30);
+            EXPECT_EQ(mFont->mDrawn[i].mColor, Ovra::Color(172, 65, 62, 255));
+        }
+    }
+
+    // Standing in the target clears it, but only while the day runs.
+    aKeeper->mTargets.clear();
+    aKeeper->mTargetCell = C;
+    aKeeper->mX = Cell(C).mCenterX;
+    aKeeper->mY = Cell(C).mCenterY;
+    mStage->mResultState = 1;
+    mView->Draw(mGraphics.get());
+    EXPECT_EQ(aKeeper->mTargetCell, C);
+    mStage->mResultState = 0;
+    mView->Draw(mGraphics.get());
+    EXPECT_EQ(aKeeper->mTargetCell, -1);
+}
+
+TEST_F(StageViewTest, TheBannerGrowsInOnTheClockAndEndsOnceAcknowledged)
+{
+    mView->mGoalImage = Picture(400, 150);
+    mView->mTimeUpImage = Picture(400, 150);
+    ViewManagement::ParticleSystem* aParticles = mView->mParticleSystem;
+    aParticles->mParams.mLifetime = -1.0f; // endless: a fired system stays running
+    mStage->mResultState = 1;
+    mStage->mDayOver = 1;
+    mStage->mMoney = mStage->GetPassLine();
+
+    struct Step
+    {
+        uint32_t mAdvance;
+        bool mFired;
+        float mScale;
+    };
+    const Step aSteps[] = {{0, true, 0.25f},    {200, true, 0.45f}, {51, false, 0.501f}, {249, false, 0.75f},
+                           {500, false, 0.25f}, {500, false, 1.0f}, {1000, false, 1.0f}};
+    mView->mLastDrawTick = 0;
+    mView->mDayEndElapsed = 0;
+    int anElapsed = 0;
+    for (const Step& aStep : aSteps)
+    {
+        anElapsed += static_cast<int>(aStep.mAdvance);
+        SCOPED_TRACE(anElapsed);
+        mClock.Advance(aStep.mAdvance);
+        aParticles->Stop(false);
+        mScreen.mCalls.clear();
+        mView->Draw(mGraphics.get());
+        EXPECT_EQ(mView->mDayEndElapsed, anElapsed);
+        EXPECT_EQ(aParticles->mAge != -2.0f, aStep.mFired);
+        if (aStep.mFired)
+        {
+            EXPECT_EQ(std::tie(aParticles->mLocation.x, aParticles->mLocation.y),
+                      std::make_tuple(400.0f, 300.0f));
+        }
+        std::vector<ImageCall> aBanner = mScreen.CallsOf("BltMatrix");
+        ASSERT_EQ(aBanner.size(), 1u);
+        EXPECT_EQ(aBanner[0].mSrcImage, mView->mTimeUpImage); // money equal to the pass line
+        EXPECT_NEAR(aBanner[0].mMatrix.m[0][0], aStep.mScale, 0.001);
+        EXPECT_NEAR(aBanner[0].mMatrix.m[1][1], aStep.mScale, 0.001);
+        EXPECT_EQ(mStage->mResultState, 1);
+    }
+
+    // Acknowledged: the next Draw past 1500 ms ends it.
+    mStage->mMoney += 1;
+    mStage->mResultState = 2;
+    aParticles->mParticlesAlive = 4;
+    mClock.Advance(20);
+    mScreen.mCalls.clear();
+    mView->Draw(mGraphics.get());
+    EXPECT_EQ(mScreen.CallsOf("BltMatrix")[0].mSrcImage, mView->mGoalImage);
+    EXPECT_EQ(mStage->mResultState, 3);
+    EXPECT_EQ(mStage->mDayOver, 0);
+    EXPECT_EQ(aParticles->mParticlesAlive, 0);
+    EXPECT_EQ(aParticles->mAge, -2.0f);
+
+    // A pause between two Draws counts into the banner's time.
+    mView->Activate();
+    mView->Deactivate();
+    mStage->mResultState = 2;
+    mView->Draw(mGraphics.get());
+    EXPECT_EQ(mStage->mResultState, 2);
+    mClock.Advance(2000);
+    mView->Draw(mGraphics.get());
+    EXPECT_EQ(mView->mDayEndElapsed, 2000);
+    EXPECT_EQ(mStage->mResultState, 3);
+}
+
+TEST_F(StageViewTest, WhileTheDayIsOverTheTopLayerIsFrozenAndHidden)
+{
+    SizedImage* aFloorStrip = Picture(20, 10);
+    SizedImage* aMiddleStrip = Picture(20, 10);
+    SizedImage* aTopStrip = Picture(20, 10);
+    DCapAnim aStrip(aFloorStrip, 10, 10, 1000, -1, false);
+    DCapAnim* aFloor = mView->mFloorAnims.AddAnim(&aStrip, 50, 50);
+    aStrip.mImage = aMiddleStrip;
+    DCapAnim* aMiddle = mView->mMiddleAnims.AddAnim(&aStrip, 50, 50);
+    aStrip.mImage = aTopStrip;
+    DCapAnim* aTop = mView->mTopAnims.AddAnim(&aStrip, 50, 50);
+
+    mStage->mDayOver = 1;
+    mView->Draw(mGraphics.get());
+    EXPECT_EQ(std::tie(aFloor->mElapsed, aMiddle->mElapsed, aTop->mElapsed), std::make_tuple(5, 5, 0));
+    EXPECT_FALSE(BlitsOf(aFloorStrip).empty());
+    EXPECT_FALSE(BlitsOf(aMiddleStrip).empty());
+    EXPECT_TRUE(BlitsOf(aTopStrip).empty());
+
+    mStage->mDayOver = 0;
+    mView->Draw(mGraphics.get());
+    EXPECT_EQ(aTop->mElapsed, 5);
+    EXPECT_FALSE(BlitsOf(aTopStrip).empty());
+}
+
+TEST_F(StageViewTest, CagesAndSpotsStandTheirItemsOrTintAPlaceholder)
+{
+    SizedImage* aCarpet = Picture(80, 66);
+    mApp->mImages[Ovra::IMG_CARPET1] = aCarpet;
+    User* aUser = mApp->mUser;
+    SizedImage* aTall = Picture(70, 90);
+    aUser->mRewardItems[12].mImage = aTall;
+    aUser->mCageItems[0] = 0;
+    aUser->mCageItems[1] = 12;
+    aUser->mCageItems[2] = 0;
+
+    mView->DrawCages(mGraphics.get(), true, true);
+    std::vector<ImageCall> anItems = BlitsOf(aTall);
+    ASSERT_EQ(anItems.size(), 1u);
+    const RectangleCell& aCage = Cell(mStage->mCageSlots[1].mCell);
+    EXPECT_EQ(anItems[0].mX, aCage.mX);
+    EXPECT_EQ(anItems[0].mY, aCage.mY + 66 - 90);
+    std::vector<ImageCall> aPlaceholders = BlitsOf(aCarpet);
+    ASSERT_EQ(aPlaceholders.size(), 2u);
+    for (int i : {0, 1})
+    {
+        const RectangleCell& aCell = Cell(mStage->mCageSlots[i * 2].mCell);
+        EXPECT_EQ(aPlaceholders[i].mX, aCell.mX);
+        EXPECT_EQ(aPlaceholders[i].mY, aCell.mY);
+        EXPECT_EQ(aPlaceholders[i].mColor, Ovra::Color(140, 200, 205));
+    }
+    std::vector<ImageCall> anOvers = BlitsOf(mView->mCarpetOverImage);
+    ASSERT_EQ(anOvers.size(), 2u);
+    EXPECT_EQ(anOvers[0].mX, Cell(mStage->mCageSlots[0].mCell).mX + 15);
+    EXPECT_EQ(anOvers[0].mY, Cell(mStage->mCageSlots[0].mCell).mY + 25);
+
+    // Spots: A is the decoration bonus's cell, B the pet care's.
+    struct Spot
+    {
+        bool mA;
+        int mCell;
+        Ovra::Color mTint;
+    };
+    for (const Spot& aSpot : {Spot{true, mStage->mDecorationBonusSlot.mCell, Ovra::Color(255, 10, 10)},
+                              Spot{false, mStage->mPetCareSlot.mCell, Ovra::Color(10, 255, 10)}})
+    {
+        SCOPED_TRACE(aSpot.mA);
+        aUser->mDecorationBonusItem = 0;
+        aUser->mPetCareItem = 0;
+        mScreen.mCalls.clear();
+        if (aSpot.mA)
+            mView->DrawFloorSpotA(mGraphics.get(), true, false);
+        else
+            mView->DrawFloorSpotB(mGraphics.get(), true, false);
+        std::vector<ImageCall> aTinted = BlitsOf(aCarpet);
+        ASSERT_EQ(aTinted.size(), 1u);
+        EXPECT_EQ(aTinted[0].mX, Cell(aSpot.mCell).mX);
+        EXPECT_EQ(aTinted[0].mColor, aSpot.mTint);
+        EXPECT_TRUE(BlitsOf(mView->mCarpetOverImage).empty());
+
+        (aSpot.mA ? aUser->mDecorationBonusItem : aUser->mPetCareItem) = 12;
+        mScreen.mCalls.clear();
+        if (aSpot.mA)
+            mView->DrawFloorSpotA(mGraphics.get(), true, false);
+        else
+            mView->DrawFloorSpotB(mGraphics.get(), true, false);
+        std::vector<ImageCall> aPlaced = BlitsOf(aTall);
+        ASSERT_EQ(aPlaced.size(), 1u);
+        EXPECT_EQ(aPlaced[0].mX, Cell(aSpot.mCell).mX);
+        EXPECT_EQ(aPlaced[0].mY, Cell(aSpot.mCell).mY); // not standing
+        EXPECT_TRUE(BlitsOf(aCarpet).empty());
+    }
+
+    // Chairs: a carpet under each, the chair only for the three chair items.
+    SizedImage* aCarpet2 = Picture(80, 66);
+    mApp->mImages[Ovra::IMG_CARPET2] = aCarpet2;
+    const size_t aChairs = mStage->mCustomerChairList.mChairs.size();
+    ASSERT_GT(aChairs, 0u);
+    for (int anItem : {17, 25, 30, 18, 0})
+    {
+        SCOPED_TRACE(anItem);
+        aUser->mRewardItems[anItem].mImage = aTall;
+        aUser->mDecorationItem = anItem;
+        mScreen.mCalls.clear();
+        mView->DrawWaitingArea(mGraphics.get(), false);
+        EXPECT_EQ(BlitsOf(aCarpet2).size(), aChairs);
+        const bool aChair = anItem == 17 || anItem == 25 || anItem == 30;
+        EXPECT_EQ(BlitsOf(aTall).size(), aChair ? aChairs : 0u);
+        aUser->mRewardItems[anItem].mImage = nullptr;
+    }
 }
 } // namespace
 } // namespace ovratest
