@@ -7,10 +7,14 @@
 #include "brisklet/views/CountryView.h"
 #include "brisklet/views/ParticleSystem.h"
 #include "brisklet/views/StageView.h"
+#include "ovraappframework/graphics/MemoryImage.h"
 #include "ovraappframework/graphics/SysFont.h"
+#include "ovraappframework/media/ImageLib.h"
 #include "ovraappframework/widgets/ButtonWidget.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <tuple>
 
@@ -812,6 +816,94 @@ TEST_F(StageViewTest, CagesAndSpotsStandTheirItemsOrTintAPlaceholder)
         const bool aChair = anItem == 17 || anItem == 25 || anItem == 30;
         EXPECT_EQ(BlitsOf(aTall).size(), aChair ? aChairs : 0u);
         aUser->mRewardItems[anItem].mImage = nullptr;
+    }
+}
+// A picture of 32-bit pixels, each a function of its place and theSeed, fully opaque.
+std::unique_ptr<Ovra::MemoryImage> PatternImage(int theWidth, int theHeight, uint32_t theSeed)
+{
+    auto anImage = std::make_unique<Ovra::MemoryImage>();
+    std::vector<uint32_t> aBits(static_cast<size_t>(theWidth) * theHeight);
+    for (int y = 0; y < theHeight; ++y)
+        for (int x = 0; x < theWidth; ++x)
+            aBits[static_cast<size_t>(y) * theWidth + x] =
+                0xFF000000u | ((theSeed * 37u + x * 5u) & 0xFF) << 16 |
+                ((theSeed * 11u + y * 7u) & 0xFF) << 8 | (((x ^ y) * 3u + theSeed) & 0xFF);
+    anImage->SetBits(aBits.data(), theWidth, theHeight, true);
+    return anImage;
+}
+
+bool WriteCrop(const std::string& thePath, const std::vector<uint32_t>& thePixels, int theWidth,
+               int theHeight)
+{
+    ImageLib::Image anImage;
+    anImage.mWidth = theWidth;
+    anImage.mHeight = theHeight;
+    anImage.mBits = new uint32_t[thePixels.size()];
+    std::copy(thePixels.begin(), thePixels.end(), anImage.mBits);
+    return ImageLib::WritePNGImage(thePath, &anImage);
+}
+
+// The shelf of a fixed scene, drawn in software on 32-bit pixels, against the checked-in crop.
+// The stock texts are recorded, not drawn: glyphs depend on the machine's fonts.
+TEST_F(StageViewTest, TheShelfOfAFixedSceneMatchesItsGoldenCrop)
+{
+    std::vector<std::unique_ptr<Ovra::MemoryImage>> aPictures;
+    aPictures.push_back(PatternImage(210, 110, 1));
+    mView->mTableImage = aPictures.back().get();
+    aPictures.push_back(PatternImage(50, 18, 2));
+    mView->mTable1Image = aPictures.back().get();
+    for (int k = 0; k < 6; ++k)
+    {
+        aPictures.push_back(PatternImage(24, 24, 10 + k));
+        mApp->mImages[Ovra::IMG_ITEM_0033 + k] = aPictures.back().get();
+    }
+    mView->mDrawOffsetX = -7;
+    mView->mDrawOffsetY = 6;
+    for (int i = 0; i < 6; ++i)
+        mStage->mSupplyShelf.InitStation(40, 40, 560 + 40 * (i % 3) + 10 * (i / 3), 450 + 60 * (i / 3), i + 1,
+                                         i * 3 - 4, i);
+
+    Ovra::MemoryImage aScreen;
+    aScreen.Create(800, 600);
+    std::fill(aScreen.GetBits(), aScreen.GetBits() + 800 * 600, 0xFF000000u);
+    aScreen.MarkBitsChanged();
+    {
+        Ovra::Graphics g(&aScreen);
+        mView->DrawSupplyShelf(&g, true);
+    }
+    for (int k = 0; k < 6; ++k)
+        mApp->mImages[Ovra::IMG_ITEM_0033 + k] = nullptr;
+    EXPECT_EQ(mFont->mDrawn.size(), 6u);
+
+    constexpr int CROP_X = 480, CROP_Y = 380, CROP_W = 320, CROP_H = 220;
+    std::vector<uint32_t> aCrop;
+    const uint32_t* aBits = aScreen.GetBits();
+    for (int y = CROP_Y; y < CROP_Y + CROP_H; ++y)
+        for (int x = CROP_X; x < CROP_X + CROP_W; ++x)
+            aCrop.push_back(aBits[y * 800 + x] | 0xFF000000u);
+
+    const std::string aGolden = std::string(OVRA_TEST_FIXTURES) + "/views/shelf-crop.png";
+    if (std::getenv("OVRA_UPDATE_GOLDEN") != nullptr)
+    {
+        ASSERT_TRUE(WriteCrop(aGolden, aCrop, CROP_W, CROP_H));
+    }
+    std::unique_ptr<ImageLib::Image> anExpected(ImageLib::GetPNGImage(aGolden));
+    ASSERT_NE(anExpected, nullptr) << aGolden << " (OVRA_UPDATE_GOLDEN=1 writes it)";
+    ASSERT_EQ(anExpected->mWidth, CROP_W);
+    ASSERT_EQ(anExpected->mHeight, CROP_H);
+    for (int i = 0; i < CROP_W * CROP_H; ++i)
+    {
+        if (anExpected->mBits[i] == aCrop[i])
+            continue;
+        const std::string aDir = ::testing::TempDir();
+        const std::string aGot = aDir + "shelf-crop-got.png";
+        const std::string aWanted = aDir + "shelf-crop-expected.png";
+        WriteCrop(aGot, aCrop, CROP_W, CROP_H);
+        WriteCrop(aWanted, std::vector<uint32_t>(anExpected->mBits, anExpected->mBits + CROP_W * CROP_H),
+                  CROP_W, CROP_H);
+        FAIL() << "first difference at (" << CROP_X + i % CROP_W << ", " << CROP_Y + i / CROP_W << "): got "
+               << std::hex << aCrop[i] << ", expected " << anExpected->mBits[i] << "; written: " << aGot
+               << " and " << aWanted;
     }
 }
 } // namespace
