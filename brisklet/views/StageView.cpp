@@ -64,9 +64,13 @@ constexpr TemplateTiming TEMPLATE_TIMINGS[NUM_ANIM_TEMPLATES] = {
 };
 constexpr int TEMPLATE_LOAD_ORDER[] = {0, 2, 3, 4, 1, 9, 6, 7, 8};
 
-constexpr int BLESS_CEL_WIDTH = 100;
+namespace cels
+{
+#define SCREEN_LOADED_STRIP(NAME, FILE, CEL_WIDTH) constexpr int NAME = CEL_WIDTH;
+#include "brisklet/views/StageViewImages.def"
+} // namespace cels
+
 constexpr int BLESS_DURATION = 600;
-constexpr int COUNTRY_ITEM_CEL_WIDTH = 80;
 
 // Bed equipment for interior categories 1..4 when the bed has no matching placed item.
 constexpr const char* DEFAULT_ITEM_PATHS[4] = {"Image/Item_0001.png", "Image/Item_0002.png",
@@ -98,8 +102,8 @@ StageView::StageView(StageManagement::Stage* theStage, Ovra::GameApp* theApp, Ov
     mPanelImage2 = aCache.GetImageByPath(paths::mPanelImage);
     mPanelImage3 = aCache.GetImageByPath(paths::mPanelImage3);
 
-    mBlessAnimTemplate.Init(theApp->mBlessImage, BLESS_CEL_WIDTH, HeightOf(mMenuButtonImage), BLESS_DURATION,
-                            -1, false);
+    mBlessAnimTemplate.Init(theApp->mBlessImage, cels::BLESS_STRIP, HeightOf(mMenuButtonImage),
+                            BLESS_DURATION, -1, false);
     mTimeUpImage = aCache.GetImageByPath(paths::mTimeUpImage);
     mGoalImage = aCache.GetImageByPath(paths::mGoalImage);
     for (int aTemplate : TEMPLATE_LOAD_ORDER)
@@ -150,7 +154,7 @@ void StageView::Activate()
     DCapAnim& aTemplate = mAnimTemplates[COUNTRY_ITEM_TEMPLATE];
     const TemplateTiming& aTiming = TEMPLATE_TIMINGS[COUNTRY_ITEM_TEMPLATE];
     aTemplate.Init(mApp->mImages[Ovra::IMG_ITEM_0082 + aMission / MISSIONS_PER_COUNTRY],
-                   COUNTRY_ITEM_CEL_WIDTH, HeightOf(mMenuButtonImage), aTiming.mDuration, aTiming.mLoops,
+                   cels::COUNTRY_ITEM_STRIP, HeightOf(mMenuButtonImage), aTiming.mDuration, aTiming.mLoops,
                    aTiming.mRemoveWhenDone);
 
     const RectangleCell* aCell = mStage ? CellAt(mStage->mTrashSlot.mCell) : nullptr;
