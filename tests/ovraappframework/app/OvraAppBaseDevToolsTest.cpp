@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <thread>
 
 using namespace Ovra;
 using namespace ovratest;
@@ -34,7 +35,28 @@ public:
 class DevToolsApp : public TestApp
 {
 public:
+    // Whether another thread could take the display lock when each image registered.
+    bool mProbeLock = false;
+    std::vector<bool> mLockFreeAtAdd;
+
     void MakeWindow() override { OvraAppBase::MakeWindow(); }
+    void AddMemoryImage(MemoryImage* theImage) override
+    {
+        if (mProbeLock && mDDInterface != nullptr)
+        {
+            bool isFree = false;
+            std::thread aProbe(
+                [&]
+                {
+                    isFree = mDDInterface->mCritSect.mCriticalSection.try_lock();
+                    if (isFree)
+                        mDDInterface->mCritSect.mCriticalSection.unlock();
+                });
+            aProbe.join();
+            mLockFreeAtAdd.push_back(isFree);
+        }
+        TestApp::AddMemoryImage(theImage);
+    }
 };
 
 class DevToolsTest : public WindowEnvTest
@@ -312,5 +334,21 @@ TEST_F(DevToolsTest, ScreenshotsTakeTheNextFreeNumber)
     EXPECT_EQ(aShot->mBits[0] & 0xFFFF00, 0u);
     EXPECT_TRUE(Key(VK_F11));
     EXPECT_TRUE(FileExists(aFolder + "/image9.png"));
+}
+
+TEST_F(DevToolsTest, ShiftF11DumpsTheImagesUnderTheDisplayLock)
+{
+    CreateDirectories(GetAppDataFolder());
+    MemoryImage anImage;
+    anImage.Create(8, 8);
+    anImage.GetBits();
+    mApp->mProbeLock = true;
+    EXPECT_TRUE(Key(VK_F11, {VK_SHIFT}));
+    mApp->mProbeLock = false;
+    // The dump's copies registered while it held the lock the loading thread takes.
+    ASSERT_FALSE(mApp->mLockFreeAtAdd.empty());
+    for (bool isFree : mApp->mLockFreeAtAdd)
+        EXPECT_FALSE(isFree);
+    EXPECT_TRUE(FileExists(GetAppDataFolder() + "_dump/imagelist.html"));
 }
 } // namespace
