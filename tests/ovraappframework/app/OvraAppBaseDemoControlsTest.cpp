@@ -209,6 +209,18 @@ TEST_F(DevDialogTest, JumpToTimeSeeksBeforeTheEndAndRemembersTheText)
     EXPECT_EQ(mApp->mDemoSeekTarget, 100000 - 360100);
 }
 
+TEST_F(DevDialogTest, InPlaybackTheKeyJOpensTheDialogFromTheWindowProcedure)
+{
+    mApp->mDemoPlaying = true;
+    Type("j0:10");
+    Enter();
+    mApp->ProcessMessages();
+    mApp->mDemoPlaying = false;
+    EXPECT_EQ(mApp->mDemoSeekTarget, 100000 - 1100);
+    EXPECT_EQ(StoredJumpTime(), "0:10");
+    EXPECT_TRUE(mGame.mLog.empty());
+}
+
 TEST_F(DevDialogTest, HugeTimesSeekNowhere)
 {
     for (const char* aText : {"99999999999999999999", "2147483647:59", "1:1:1:1:1:1:1:1:1:1:1:1:1:1"})
