@@ -14,6 +14,7 @@
 #include "ovraappframework/app/DemoCommands.h"
 #include "ovraappframework/display/DisplayHost.h"
 #include "ovraappframework/foundation/Buffer.h"
+#include "ovraappframework/foundation/PerfTimer.h"
 #include "ovraappframework/foundation/Ratio.h"
 #include "ovraappframework/graphics/Rect.h"
 #include "ovraappframework/graphics/SharedImage.h"
@@ -44,7 +45,9 @@ namespace Ovra
 class OvraAppBase;
 class DDImage;
 class DDInterface;
+class DevDialog;
 class Dialog;
+class Font;
 class Image;
 class Color;
 class MemoryImage;
@@ -63,6 +66,8 @@ extern std::atomic<bool> gD3DRenderTargetFailed;
 extern bool gScreenSaverRunning;
 // Set while a debug assertion's box is up; input and timer handling wait meanwhile.
 extern bool gInAssertion;
+// The click played when the developer keys are switched and their constants reloaded.
+extern const char* const DEV_CLICK_SOUND;
 
 enum UpdateState
 {
@@ -235,8 +240,10 @@ public:
     std::map<HANDLE, int> mHandleToIntMap;
     int mNextHandleNum = 0;
     bool mDevKeysEnabled = false;
+    // Modifiers as the window procedure last saw them (live, not the demo's).
     bool mCtrlDown = false;
     bool mAltDown = false;
+    bool mShiftDown = false;
     int mRefreshRate = 100;
     bool mWaitForVSync = false;
     bool mSoftVSyncWait = true;
@@ -265,6 +272,28 @@ public:
     bool mScreenSaverEnabled = true;
     uint32_t mLastDemoSeekDrawTick = 0;
     bool mDemoSeekDrawTickSet = false;
+
+    // The developer overlays: images and fonts made on first use, freed with the images.
+    DDImage* mOverlayImage = nullptr;
+    DDImage* mDemoTimeImage = nullptr;
+    Font* mFPSFont = nullptr;
+    Font* mMousePosFont = nullptr;
+    Font* mDemoTimeFont = nullptr;
+    PerfTimer mOverlayTimer;
+    int mOverlayFrames = 0;
+    int mOverlayFPS = 0;
+    bool mOverlayRestart = false;
+    uint32_t mDemoTimeDrawTick = 0;
+    bool mDemoTimeDrawn = false;
+    // The texts last painted into the overlay and the demo-time image.
+    std::string mOverlayText;
+    std::string mDemoTimeText;
+    // The developer dialog running, with the widget manager that holds only it.
+    WidgetManager* mDevDialogManager = nullptr;
+    DevDialog* mDevDialog = nullptr;
+    // When the window procedure last saw SC_MONITORPOWER (screen-saver mode).
+    uint32_t mMonitorPowerTick = 0;
+    bool mMonitorPowerSeen = false;
 
     // What the display reads and writes of the application.
     int mFullscreenBits = 16;
@@ -527,8 +556,32 @@ public:
     void BuildAlphaRunLengths(MemoryImage* theImage);
     void BuildAdditiveRunLengths(MemoryImage* theImage);
     void CheckScreenSaverTimeout(uint32_t theNow);
+    // The overlays: painted before the widgets when due, put on the screen after them.
     void RenderOverlay();
     void DrawOverlayOnScreen();
+    void DrawFPS();
+    void DrawMousePos(int x, int y);
+    void DrawDemoTime();
+    // Developer tools: the current frame to the next free "_screenshots\imageN.png", the
+    // video statistics box, every software image to "_dump".
+    void TakeScreenshot();
+    void ShowVideoStats();
+    void DumpImageList();
+    // Demo playback: the sound on or off; the two developer dialogs (their result, -1 when
+    // they cannot be shown).
+    void ToggleDemoSound();
+    int DemoJumpToTimeDialog();
+    int DemoMarkerListDialog();
+    // Screen-saver mode: every window message passes here first; true when it was handled,
+    // with theResult. The state lives for the process; ResetScreenSaverFilter starts it over.
+    static bool VerifyScreenSaverPassword(HWND theWindow, UINT theMessage, WPARAM theWParam, LPARAM theLParam,
+                                          LRESULT* theResult);
+    static void ResetScreenSaverFilter();
+    // Runs a developer dialog modally over the screen: window input goes to it alone, the game
+    // neither updates nor gets input. Its result; -1 without a window or display.
+    int RunDevDialog(DevDialog* theDialog);
+    // The window procedure's part while a developer dialog runs: true when the message went to it.
+    bool FeedDevDialog(HWND theWindow, UINT theMessage, WPARAM theWParam, LPARAM theLParam);
     // Display-side pieces of the loop: present, recovery and the soft vertical-sync wait.
     bool RedrawDisplay(TRectangle<int>* theClipRect);
     void WaitForSoftVSync();

@@ -19,6 +19,115 @@
 
 namespace Ovra
 {
+namespace
+{
+// The screen-saver filter's state, kept for the process.
+struct ScreenSaverFilter
+{
+    POINT mLastCursor = {0, 0};
+    int mMouseMoves = 0;
+    bool mCreateHandled = false;
+    bool mClosing = false;
+};
+
+ScreenSaverFilter& Filter()
+{
+    static ScreenSaverFilter sFilter;
+    return sFilter;
+}
+} // namespace
+
+// There is no password library here: a closing request closes the saver.
+bool OvraAppBase::VerifyScreenSaverPassword(HWND theWindow, UINT theMessage, WPARAM theWParam, LPARAM,
+                                            LRESULT* theResult)
+{
+    ScreenSaverFilter& aFilter = Filter();
+    if (aFilter.mClosing)
+        return false;
+
+    switch (theMessage)
+    {
+    case WM_CREATE:
+        if (!aFilter.mCreateHandled)
+        {
+            aFilter.mCreateHandled = true;
+            GetCursorPos(&aFilter.mLastCursor);
+        }
+        return false;
+    case WM_SYSCOMMAND:
+        switch (theWParam & 0xFFF0)
+        {
+        case SC_SCREENSAVE:
+        case SC_CLOSE:
+        case SC_NEXTWINDOW:
+        case SC_PREVWINDOW:
+            *theResult = 0;
+            return true;
+        default:
+            return false;
+        }
+    case WM_MOUSEMOVE:
+    {
+        POINT aCursor = {0, 0};
+        GetCursorPos(&aCursor);
+        if (aCursor.x != aFilter.mLastCursor.x || aCursor.y != aFilter.mLastCursor.y)
+        {
+            aFilter.mLastCursor = aCursor;
+            ++aFilter.mMouseMoves;
+        }
+        if (aFilter.mMouseMoves < 4)
+        {
+            *theResult = 0;
+            return true;
+        }
+        break;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CLOSE:
+        break;
+    case WM_ACTIVATE:
+    case WM_ACTIVATEAPP:
+    case WM_NCACTIVATE:
+        if (theWParam != 0)
+            return false;
+        break;
+    default:
+        return false;
+    }
+
+    // A closing request.
+    OvraAppBase* anApp = gOvraAppBase;
+    if (anApp != nullptr && theWindow != anApp->mHWnd)
+        return false;
+    if (anApp != nullptr && anApp->mMonitorPowerSeen && GetTickCount() - anApp->mMonitorPowerTick < 1000)
+    {
+        // Waking the monitor moves and activates; only a deliberate input closes meanwhile.
+        switch (theMessage)
+        {
+        case WM_NCACTIVATE:
+        case WM_MOUSEMOVE:
+        case WM_ACTIVATEAPP:
+        case WM_ACTIVATE:
+        case WM_CLOSE:
+            return false;
+        default:
+            break;
+        }
+    }
+    aFilter.mClosing = true;
+    PostMessageA(theWindow, WM_CLOSE, 0, 0);
+    return false;
+}
+
+void OvraAppBase::ResetScreenSaverFilter()
+{
+    Filter() = ScreenSaverFilter();
+}
+
 std::string OvraAppBase::GetProductVersion(const std::string& thePath)
 {
     typedef DWORD (*SizeFunc)(LPCSTR, DWORD*);

@@ -8,6 +8,7 @@
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/foundation/Common.h"
 #include "ovraappframework/foundation/CritSect.h"
+#include "ovraappframework/graphics/Font.h"
 #include "ovraappframework/graphics/Graphics.h"
 #include "ovraappframework/media/ImageLib.h"
 
@@ -223,8 +224,16 @@ DDImage* OvraAppBase::CopyImage(Image* theImage)
 
 void OvraAppBase::DeleteOverlayAndSharedImages()
 {
-    // The developer overlay image comes with the developer tools.
     DisplayLock aLock(mDDInterface);
+    delete mOverlayImage;
+    mOverlayImage = nullptr;
+    delete mDemoTimeImage;
+    mDemoTimeImage = nullptr;
+    for (Font** aFont : {&mFPSFont, &mMousePosFont, &mDemoTimeFont})
+    {
+        delete *aFont;
+        *aFont = nullptr;
+    }
     for (auto anItr = mSharedImageMap.begin(); anItr != mSharedImageMap.end();)
     {
         delete anItr->second.mImage;

@@ -1,5 +1,5 @@
-// The members that later parts of the application fill in: signed data files, the screen
-// saver, overlays, developer keys. Until then those do nothing and answer "no".
+// The members that later parts of the application fill in: signed data files and the crash
+// reporter's extras. Until then those do nothing and answer "no".
 #include "ovraappframework/app/OvraAppBase.h"
 
 #include "ovraappframework/foundation/Common.h"
@@ -16,17 +16,10 @@ bool OvraAppBase::CheckSignature(const Buffer&, const std::string&)
     return false;
 }
 
-// Screen saver, web links, crash texts, developer tools.
+// Crash reporter extras.
 void OvraAppBase::GetCrashReportFields(std::map<std::string, std::string>&) {}
 std::string OvraAppBase::GetCrashReportAttachment()
 {
     return std::string();
 }
-bool OvraAppBase::DebugKeyDown(int)
-{
-    return false;
-}
-void OvraAppBase::DemoPlaybackKey(int) {}
-void OvraAppBase::RenderOverlay() {}
-void OvraAppBase::DrawOverlayOnScreen() {}
 } // namespace Ovra

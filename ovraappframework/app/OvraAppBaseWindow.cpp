@@ -12,6 +12,7 @@
 #include "platform/win32/DebugOutput.h"
 #include "platform/win32/Time.h"
 #include "platform/win32/VirtualKeys.h"
+#include "platform/win32/WaveOut.h"
 
 #include <cctype>
 #include <cstdio>
@@ -56,8 +57,10 @@ bool IsQueuedMessage(UINT theMessage)
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
-    case WM_MOUSEWHEEL: return true;
-    default: return false;
+    case WM_MOUSEWHEEL:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -79,11 +82,20 @@ bool IsDisplayNotice(UINT theMessage)
 
 LRESULT OvraAppBase::WindowProc(HWND theWindow, UINT theMessage, WPARAM theWParam, LPARAM theLParam)
 {
-    // The screen-saver password check would see the message first; this build has no
-    // screen-saver password.
+    // The screen-saver filter sees every message first, WM_CREATE included (which comes before
+    // the window knows its application).
+    if (gOvraAppBase != nullptr && gOvraAppBase->mIsScreenSaver)
+    {
+        LRESULT aResult = 0;
+        if (VerifyScreenSaverPassword(theWindow, theMessage, theWParam, theLParam, &aResult))
+            return aResult;
+    }
     auto* anApp = reinterpret_cast<OvraAppBase*>(GetWindowLongPtrA(theWindow, GWLP_USERDATA));
     if (anApp == nullptr)
         return DefWindowProcA(theWindow, theMessage, theWParam, theLParam);
+    if (anApp->mDevDialogManager != nullptr &&
+        anApp->FeedDevDialog(theWindow, theMessage, theWParam, theLParam))
+        return 0;
 
     switch (theMessage)
     {
@@ -113,6 +125,8 @@ LRESULT OvraAppBase::WindowProc(HWND theWindow, UINT theMessage, WPARAM theWPara
         switch (theWParam & 0xFFF0)
         {
         case SC_MONITORPOWER:
+            anApp->mMonitorPowerTick = GetTickCount();
+            anApp->mMonitorPowerSeen = true;
             if (!anApp->mAllowMonitorPowersave || !anApp->mLoadingCompleteHandled)
                 return 0;
             break;
@@ -120,7 +134,8 @@ LRESULT OvraAppBase::WindowProc(HWND theWindow, UINT theMessage, WPARAM theWPara
             if (!anApp->mLoadingCompleteHandled || !anApp->mCurrentlyWindowed)
                 return 0;
             break;
-        default: break;
+        default:
+            break;
         }
         return DefWindowProcA(theWindow, theMessage, theWParam, theLParam);
     case WM_DESTROY:
@@ -135,7 +150,8 @@ LRESULT OvraAppBase::WindowProc(HWND theWindow, UINT theMessage, WPARAM theWPara
         if (!anApp->mWindowHidden)
             anApp->ApplyCursor();
         return TRUE;
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND:
+        return 1;
     case WM_ENDSESSION:
         anApp->Shutdown();
         return DefWindowProcA(theWindow, theMessage, theWParam, theLParam);
@@ -150,7 +166,8 @@ LRESULT OvraAppBase::WindowProc(HWND theWindow, UINT theMessage, WPARAM theWPara
             return 0;
         }
         return DefWindowProcA(theWindow, theMessage, theWParam, theLParam);
-    default: break;
+    default:
+        break;
     }
 
     if (theMessage == anApp->mNotifyGameMessage && theMessage != 0 && theWindow == anApp->mHWnd)
@@ -168,6 +185,8 @@ LRESULT OvraAppBase::WindowProc(HWND theWindow, UINT theMessage, WPARAM theWPara
             anApp->mCtrlDown = isKeyDown;
         else if (theWParam == VK_MENU)
             anApp->mAltDown = isKeyDown;
+        else if (theWParam == VK_SHIFT)
+            anApp->mShiftDown = isKeyDown;
     }
     if (isKeyDown && anApp->WindowKeyDownHook(static_cast<int>(theWParam), anApp->mCtrlDown, anApp->mAltDown))
         return 0;
@@ -211,7 +230,8 @@ LRESULT OvraAppBase::WindowProc(HWND theWindow, UINT theMessage, WPARAM theWPara
         // The queued WM_CLOSE shuts the application down; the window stays until then.
         anApp->WindowCloseHook();
         return 0;
-    default: break;
+    default:
+        break;
     }
     return DefWindowProcA(theWindow, theMessage, theWParam, theLParam);
 }
@@ -284,11 +304,21 @@ void OvraAppBase::RouteMouseButton(const DeferredMessage& theMsg, int x, int y)
     int aMask = 0;
     switch (theMsg.mMessage)
     {
-    case WM_LBUTTONDOWN: aDownCode = 1; break;
-    case WM_LBUTTONDBLCLK: aDownCode = 2; break;
-    case WM_RBUTTONDOWN: aDownCode = -1; break;
-    case WM_RBUTTONDBLCLK: aDownCode = -2; break;
-    case WM_MBUTTONDOWN: aDownCode = 3; break;
+    case WM_LBUTTONDOWN:
+        aDownCode = 1;
+        break;
+    case WM_LBUTTONDBLCLK:
+        aDownCode = 2;
+        break;
+    case WM_RBUTTONDOWN:
+        aDownCode = -1;
+        break;
+    case WM_RBUTTONDBLCLK:
+        aDownCode = -2;
+        break;
+    case WM_MBUTTONDOWN:
+        aDownCode = 3;
+        break;
     case WM_LBUTTONUP:
         anUpCode = 1;
         aMask = 1;
@@ -301,7 +331,8 @@ void OvraAppBase::RouteMouseButton(const DeferredMessage& theMsg, int x, int y)
         anUpCode = 3;
         aMask = 4;
         break;
-    default: return;
+    default:
+        return;
     }
     if (aDownCode != 0)
     {
@@ -320,7 +351,9 @@ void OvraAppBase::RouteOtherMessage(const DeferredMessage& theMsg)
     WPARAM aWParam = theMsg.mWParam;
     switch (theMsg.mMessage)
     {
-    case WM_MOUSEWHEEL: mWidgetManager->MouseWheel(GET_WHEEL_DELTA_WPARAM(aWParam) / WHEEL_DELTA); break;
+    case WM_MOUSEWHEEL:
+        mWidgetManager->MouseWheel(GET_WHEEL_DELTA_WPARAM(aWParam) / WHEEL_DELTA);
+        break;
     case WM_TIMER:
         if (!isInputPaused && mRunning)
             HandleStepTimer();
@@ -345,7 +378,7 @@ void OvraAppBase::RouteOtherMessage(const DeferredMessage& theMsg)
         }
         if (aWParam == 'D' && mWidgetManager->mKeyDown[VK_CONTROL] && mWidgetManager->mKeyDown[VK_MENU])
         {
-            // The switch's click sound is a system sound file that does not exist here.
+            PlaySoundA(DEV_CLICK_SOUND, nullptr, SND_ASYNC);
             mDevKeysEnabled = !mDevKeysEnabled;
         }
         if (mDevKeysEnabled && DebugKeyDown(static_cast<int>(aWParam)))
@@ -405,7 +438,8 @@ void OvraAppBase::RouteOtherMessage(const DeferredMessage& theMsg)
                 URLOpenSucceeded(mPendingURL);
         }
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -515,23 +549,24 @@ void OvraAppBase::MakeWindow()
                 x = anArea.right - aWidth - WORK_AREA_MARGIN;
             if (y + aHeight >= anArea.bottom - WORK_AREA_MARGIN)
                 y = anArea.bottom - aHeight - WORK_AREA_MARGIN;
-            mHWnd = CreateWindowExA(0, MAIN_WINDOW_CLASS, mTitle.c_str(), WINDOWED_STYLE, x, y, aWidth, aHeight,
-                                    nullptr, nullptr, gHInstance, nullptr);
+            mHWnd = CreateWindowExA(0, MAIN_WINDOW_CLASS, mTitle.c_str(), WINDOWED_STYLE, x, y, aWidth,
+                                    aHeight, nullptr, nullptr, gHInstance, nullptr);
         }
         else
         {
-            mHWnd = CreateWindowExA(0, MAIN_WINDOW_CLASS, mTitle.c_str(), WINDOWED_STYLE, 64, 64, aWidth, aHeight,
-                                    nullptr, nullptr, gHInstance, nullptr);
+            mHWnd = CreateWindowExA(0, MAIN_WINDOW_CLASS, mTitle.c_str(), WINDOWED_STYLE, 64, 64, aWidth,
+                                    aHeight, nullptr, nullptr, gHInstance, nullptr);
             int x = anArea.left + (anArea.right - anArea.left - aWidth) / 2;
             int y = anArea.top + static_cast<int>((anArea.bottom - anArea.top - aHeight) * 0.382);
-            SetWindowPos(mHWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+            SetWindowPos(mHWnd, nullptr, x, y, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
         }
         mCurrentlyWindowed = true;
     }
     else
     {
-        mHWnd = CreateWindowExA(WS_EX_TOPMOST, MAIN_WINDOW_CLASS, mTitle.c_str(), FULLSCREEN_STYLE, 0, 0, mWidth,
-                                mHeight, nullptr, nullptr, gHInstance, nullptr);
+        mHWnd = CreateWindowExA(WS_EX_TOPMOST, MAIN_WINDOW_CLASS, mTitle.c_str(), FULLSCREEN_STYLE, 0, 0,
+                                mWidth, mHeight, nullptr, nullptr, gHInstance, nullptr);
         mCurrentlyWindowed = false;
     }
     SetWindowLongPtrA(mHWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -570,7 +605,8 @@ void OvraAppBase::MakeWindow()
         mForceWindowed = true;
         SwitchScreenMode(true);
     }
-    else if (aResult == DDInterface::RESULT_3D_FAIL || (aResult != DDInterface::RESULT_OK && Is3DAccelerated()))
+    else if (aResult == DDInterface::RESULT_3D_FAIL ||
+             (aResult != DDInterface::RESULT_OK && Is3DAccelerated()))
     {
         // Back to 2-D; the finish below still runs, or the window would have no step timer.
         Set3DAcceleration(false, true);
@@ -681,6 +717,7 @@ void OvraAppBase::ClearKeysDown()
         aKey = false;
     mCtrlDown = false;
     mAltDown = false;
+    mShiftDown = false;
 }
 
 void OvraAppBase::ShowMainWindow()

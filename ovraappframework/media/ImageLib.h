@@ -62,4 +62,7 @@ bool WritePNGImage(const std::string& theFileName, Image* theImage);
 bool WriteJPEGImage(const std::string& theFileName, Image* theImage);
 bool WriteTGAImage(const std::string& theFileName, Image* theImage);
 bool WriteBMPImage(const std::string& theFileName, Image* theImage);
+// The same writers on pixels the caller keeps (0xAARRGGBB, theWidth × theHeight), not copied.
+bool WritePNGBits(const std::string& theFileName, uint32_t* theBits, int theWidth, int theHeight);
+bool WriteJPEGBits(const std::string& theFileName, uint32_t* theBits, int theWidth, int theHeight);
 } // namespace ImageLib

@@ -156,6 +156,33 @@ bool WriteJPEGImage(const std::string& theFileName, Image* theImage)
     return FinishFile(aFile, theFileName, aWritten);
 }
 
+namespace
+{
+// Lends the caller's pixels to an image for one write.
+template <class Writer>
+bool WriteBorrowed(Writer theWriter, const std::string& theFileName, uint32_t* theBits, int theWidth,
+                   int theHeight)
+{
+    Image anImage;
+    anImage.mWidth = theWidth;
+    anImage.mHeight = theHeight;
+    anImage.mBits = theBits;
+    bool aWritten = theWriter(theFileName, &anImage);
+    anImage.mBits = nullptr;
+    return aWritten;
+}
+} // namespace
+
+bool WritePNGBits(const std::string& theFileName, uint32_t* theBits, int theWidth, int theHeight)
+{
+    return WriteBorrowed(WritePNGImage, theFileName, theBits, theWidth, theHeight);
+}
+
+bool WriteJPEGBits(const std::string& theFileName, uint32_t* theBits, int theWidth, int theHeight)
+{
+    return WriteBorrowed(WriteJPEGImage, theFileName, theBits, theWidth, theHeight);
+}
+
 bool WriteTGAImage(const std::string& theFileName, Image* theImage)
 {
     if (!IsWritable(theImage) || static_cast<uint32_t>(theImage->mWidth) > TGA_MAX_SIDE ||
