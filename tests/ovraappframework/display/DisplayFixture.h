@@ -2,6 +2,7 @@
 // host double that records what the display tells the application.
 #pragma once
 
+#include "ovraappframework/display/D3DInterface.h"
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/display/DisplayHost.h"
@@ -39,10 +40,17 @@ public:
 
     void AddMemoryImage(Ovra::MemoryImage* theImage) override { mImages.insert(theImage); }
     void RemoveMemoryImage(Ovra::MemoryImage* theImage) override { mImages.erase(theImage); }
-    void Remove3DData(Ovra::MemoryImage*) override {}
+    void Remove3DData(Ovra::MemoryImage* theImage) override
+    {
+        if (mDisplay != nullptr)
+            mDisplay->Remove3DData(theImage);
+    }
     bool Is3DAccelerated() override { return mDisplay != nullptr && mDisplay->mIs3D; }
     Ovra::NativeDisplay* GetNativeDisplay() override { return mDisplay; }
-    bool ReadBitsFromTextures(Ovra::MemoryImage*) override { return false; }
+    bool ReadBitsFromTextures(Ovra::MemoryImage* theImage) override
+    {
+        return mDisplay != nullptr && mDisplay->mD3DInterface->ReadBitsFromTextures(theImage);
+    }
     int GetWidth() override { return mWidth; }
     int GetHeight() override { return mHeight; }
     int GetFullScreenBits() override { return 16; }
