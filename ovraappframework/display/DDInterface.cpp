@@ -329,8 +329,12 @@ bool DDInterface::Redraw(TRectangle<int>* theClipRect)
         mCursorY = mNextCursorY;
         if (mVideoOnlyDraw)
         {
+            // As with the draw surface: drawn into the frame before it is presented.
+            DrawCursor(mSecondarySurface, false);
             aResult = mPrimarySurface->Blt(&aDest, mSecondarySurface, &aSrc, aFlags, &aFX);
-            DrawCursor(mPrimarySurface, true);
+            const bool hasArea = mHasOldCursorArea;
+            RestoreCursorArea(mSecondarySurface, false);
+            mHasOldCursorArea = hasArea;
         }
         else
         {
