@@ -54,7 +54,26 @@ public:
     int GetWidth() override { return mWidth; }
     int GetHeight() override { return mHeight; }
     int GetFullScreenBits() override { return 16; }
-    bool GetTest3D() override { return false; }
+    bool GetTest3D() override { return mTest3D; }
+    std::string GetRegistryKey() override { return mRegistryKey; }
+    bool IsPlayingDemo() override { return mPlayingDemo; }
+    void DemoSyncString(std::string& theString) override
+    {
+        if (mPlayingDemo && !mRecordedStrings.empty())
+        {
+            theString = mRecordedStrings.front();
+            mRecordedStrings.erase(mRecordedStrings.begin());
+        }
+        else
+            mSyncedStrings.push_back(theString);
+    }
+    void DemoSyncBool(bool& theBool) override
+    {
+        if (mPlayingDemo)
+            theBool = mRecordedBool;
+        else
+            mSyncedBools.push_back(theBool);
+    }
     int GetMinVidMemory3D() override { return 6; }
     int GetRecommendedVidMemory3D() override { return 14; }
     bool GetFullScreenPageFlip() override { return mPageFlip; }
@@ -63,7 +82,7 @@ public:
     HMODULE GetDDrawModule() override { return LoadLibraryA("ddraw.dll"); }
     void SetVSyncBroken() override { mVSyncBroken = true; }
     void SetPresentationRect(const Ovra::TRectangle<int>& theRect) override { mPresentation = theRect; }
-    void D3DTestFinished() override {}
+    void D3DTestFinished() override { mTestsFinished++; }
     bool GetWindowIconic() override { return mIconic; }
     bool RegistryWriteString(const std::string& theValueName, const std::string& theString) override
     {
@@ -72,6 +91,14 @@ public:
     }
 
     bool mIconic = false;
+    bool mTest3D = false;
+    std::string mRegistryKey = "OvraTests\\Display";
+    bool mPlayingDemo = false;
+    std::vector<std::string> mRecordedStrings; // played back in order
+    bool mRecordedBool = false;
+    std::vector<std::string> mSyncedStrings;
+    std::vector<bool> mSyncedBools;
+    int mTestsFinished = 0;
     std::vector<std::pair<std::string, std::string>> mRegistryWrites;
 };
 
