@@ -196,3 +196,20 @@ TEST_F(RouteTest, MatrixBlitAndTrianglesRasterizeIntoThe2DSurface)
         EXPECT_TRUE(ReadSurface(mDisplay->mDrawSurface) == aBefore) << isLockFailing;
     }
 }
+
+TEST_F(RouteTest, FullScreen3DKeepsTheAspectOnAWideDesktop)
+{
+    Reopen(DesktopFormat::X8R8G8B8, false);
+    mPresenter->SetDesktopSize(1280, 800);
+    for (bool is3D : {true, false})
+    {
+        mDisplay->mIs3D = is3D;
+        ASSERT_EQ(mDisplay->Init(Window(), false), Ovra::DDInterface::RESULT_OK) << mDisplay->mErrorString;
+        const Ovra::TRectangle<int> anExpected =
+            is3D ? Ovra::TRectangle<int>(107, 0, 1066, 800) : Ovra::TRectangle<int>(0, 0, 800, 600);
+        EXPECT_EQ(mDisplay->mPresentationRect, anExpected) << is3D;
+        EXPECT_EQ(mDisplay->mDisplayWidth, is3D ? 1280 : 800);
+        EXPECT_EQ(mDisplay->mAspectCorrected, is3D);
+        EXPECT_TRUE(mDisplay->Redraw(nullptr));
+    }
+}
