@@ -16,7 +16,7 @@ class BenchHost : public Ovra::DisplayHost
 public:
     Ovra::DDInterface* mDisplay = nullptr;
     void AddMemoryImage(Ovra::MemoryImage*) override {}
-    void RemoveMemoryImage(Ovra::MemoryImage*) override {}
+    void RemoveMemoryImage(Ovra::MemoryImage* theImage) override { Remove3DData(theImage); }
     void Remove3DData(Ovra::MemoryImage* theImage) override
     {
         if (mDisplay != nullptr)

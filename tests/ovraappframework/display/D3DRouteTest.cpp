@@ -5,6 +5,7 @@
 #include "ovraappframework/display/D3DInterface.h"
 #include "ovraappframework/foundation/Transform2D.h"
 #include "ovraappframework/graphics/MemoryImage.h"
+#include "ovraappframework/graphics/Span.h"
 #include "ovraappframework/swtri/SWTri.h"
 #include "platform/d3d7/D3DRecordingDevice.h"
 #include "platform/d3d7/D3DStandIn.h"
@@ -212,4 +213,53 @@ TEST_F(RouteTest, FullScreen3DKeepsTheAspectOnAWideDesktop)
         EXPECT_EQ(mDisplay->mAspectCorrected, is3D);
         EXPECT_TRUE(mDisplay->Redraw(nullptr));
     }
+}
+
+TEST_F(RouteTest, FloatBlitsAndCoverageFillsOnThe3DScreen)
+{
+    Reopen(DesktopFormat::X8R8G8B8, true, "recording");
+    platform::D3DRecordingDevice* aRecorder = platform::GetLastRecordingDevice();
+    ASSERT_NE(aRecorder, nullptr);
+    Ovra::MemoryImage* aSprite = MakeSprite(10, 10, [](int) { return 255; });
+    Ovra::DDImage* aScreen = mDisplay->GetScreenImage();
+    // BltF: wholly inside the clip a plain filtered blit, partly inside a clipped fan, outside nothing.
+    struct Case
+    {
+        Ovra::TRectangle<int> mClip;
+        int mDraws;
+        D3DPRIMITIVETYPE mType;
+    };
+    const Case CASES[] = {{{0, 0, 800, 600}, 1, D3DPT_TRIANGLESTRIP},
+                          {{0, 0, 25, 600}, 1, D3DPT_TRIANGLEFAN},
+                          {{100, 100, 50, 50}, 0, D3DPT_TRIANGLESTRIP}};
+    for (const Case& c : CASES)
+    {
+        aRecorder->ClearCalls();
+        aScreen->BltF(aSprite, 20.0f, 30.0f, Ovra::TRectangle<int>(0, 0, 10, 10), c.mClip, WHITE, 0);
+        std::vector<platform::D3DRecordingDevice::Call> aDraws;
+        for (const auto& aCall : aRecorder->Calls())
+            if (aCall.mText.rfind("DrawPrimitive", 0) == 0)
+                aDraws.push_back(aCall);
+        ASSERT_EQ(static_cast<int>(aDraws.size()), c.mDraws) << c.mClip.mWidth;
+        if (c.mDraws > 0)
+        {
+            EXPECT_EQ(aDraws[0].mType, c.mType);
+        }
+        EXPECT_TRUE(aSprite->mDrawn);
+    }
+    EXPECT_TRUE(Ovra::gD3DGlobals.mLinearFilter);
+
+    // A coverage fill goes through a temporary image drawn by the renderer.
+    const Ovra::Span SPANS[] = {{50, 40, 6}, {51, 41, 4}};
+    const uint8_t COVERAGE[2 * 8] = {255, 255, 255, 255, 255, 255, 255, 255,
+                                     255, 255, 255, 255, 255, 255, 255, 255};
+    mDisplay->mD3DInterface->Flush();
+    aScreen->FillScanLinesWithCoverage(const_cast<Ovra::Span*>(SPANS), 2, Ovra::Color(255, 0, 0, 255), 0,
+                                       COVERAGE, 40, 50, 8, 2);
+    mDisplay->mD3DInterface->Flush();
+    const std::vector<uint32_t> aPixels = ReadSurface(mDisplay->mDrawSurface);
+    // The software fill's full coverage gives 254 of 255.
+    EXPECT_EQ(aPixels[50 * 800 + 40] & 0xFFFFFF, 0xFE0000u);
+    EXPECT_EQ(aPixels[51 * 800 + 44] & 0xFFFFFF, 0xFE0000u);
+    EXPECT_EQ(aPixels[51 * 800 + 40] & 0xFFFFFF, 0u);
 }

@@ -39,7 +39,12 @@ public:
     std::set<Ovra::MemoryImage*> mImages;
 
     void AddMemoryImage(Ovra::MemoryImage* theImage) override { mImages.insert(theImage); }
-    void RemoveMemoryImage(Ovra::MemoryImage* theImage) override { mImages.erase(theImage); }
+    // As the application: a gone image takes its textures with it.
+    void RemoveMemoryImage(Ovra::MemoryImage* theImage) override
+    {
+        mImages.erase(theImage);
+        Remove3DData(theImage);
+    }
     void Remove3DData(Ovra::MemoryImage* theImage) override
     {
         if (mDisplay != nullptr)
