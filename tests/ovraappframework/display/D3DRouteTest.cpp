@@ -263,3 +263,20 @@ TEST_F(RouteTest, FloatBlitsAndCoverageFillsOnThe3DScreen)
     EXPECT_EQ(aPixels[51 * 800 + 44] & 0xFFFFFF, 0xFE0000u);
     EXPECT_EQ(aPixels[51 * 800 + 40] & 0xFFFFFF, 0u);
 }
+
+TEST_F(RouteTest, AnImageWithoutASurfaceRasterizesIntoItsBits)
+{
+    Reopen(DesktopFormat::X8R8G8B8, false);
+    Ovra::MemoryImage* aSprite = MakeSprite(20, 12, [](int) { return 255; });
+    // Partial alpha keeps the destination off a surface.
+    Ovra::DDImage aDest(mDisplay.get());
+    std::vector<uint32_t> aPixels(64 * 64, 0x80000000u);
+    aDest.SetBits(aPixels.data(), 64, 64, true);
+    ASSERT_EQ(aDest.GetSurface(), nullptr);
+    Ovra::Transform2D anIdentity;
+    aDest.BltMatrix(aSprite, 32.0f, 32.0f, anIdentity, Ovra::TRectangle<int>(0, 0, 64, 64), WHITE, 0,
+                    Ovra::TRectangle<int>(0, 0, 20, 12), false);
+    const uint32_t* aBits = aDest.GetBits();
+    EXPECT_EQ(aBits[32 * 64 + 32] & 0xFFFFFF, aSprite->GetBits()[6 * 20 + 10] & 0xFFFFFF);
+    EXPECT_EQ(aBits[0], 0x80000000u);
+}
