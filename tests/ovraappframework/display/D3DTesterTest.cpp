@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -32,6 +33,10 @@ protected:
         std::filesystem::remove_all(mFolder);
         std::filesystem::create_directories(mFolder);
         std::filesystem::current_path(mFolder);
+        // A registry of its own: tests run side by side in other processes.
+        const char* anOldHome = getenv("OVRA_HOME");
+        mOldHome = anOldHome != nullptr ? std::optional<std::string>(anOldHome) : std::nullopt;
+        setenv("OVRA_HOME", (mFolder / "home").c_str(), 1);
         // A key of its own per test: the registry file outlives the test.
         mHost.mRegistryKey =
             std::string("OvraTests\\") + testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -42,6 +47,10 @@ protected:
     void TearDown() override
     {
         std::filesystem::current_path(mOldFolder);
+        if (mOldHome)
+            setenv("OVRA_HOME", mOldHome->c_str(), 1);
+        else
+            unsetenv("OVRA_HOME");
         std::filesystem::remove_all(mFolder);
         DisplayTest::TearDown();
     }
@@ -118,6 +127,7 @@ protected:
     }
 
     std::filesystem::path mOldFolder;
+    std::optional<std::string> mOldHome;
     std::filesystem::path mFolder;
     IDirectDraw7* mDD7 = nullptr;
 };
