@@ -421,6 +421,8 @@ public:
     int GetHeight() override { return mHeight; }
     int GetFullScreenBits() override { return mFullscreenBits; }
     bool GetTest3D() override { return mTest3D; }
+    std::string GetRegistryKey() override { return mRegistryKey; }
+    bool IsPlayingDemo() override { return mDemoPlaying; }
     int GetMinVidMemory3D() override { return mMinVidMemory3D; }
     int GetRecommendedVidMemory3D() override { return mRecommendedVidMemory3D; }
     bool GetFullScreenPageFlip() override { return mFullScreenPageFlip; }
@@ -520,9 +522,9 @@ public:
     void DemoRecordCursorInWindow(bool isInside);
     // Recording writes the value; playing replaces it by the recorded one.
     void DemoSyncBuffer(Buffer* theBuffer);
-    void DemoSyncString(std::string& theString);
+    void DemoSyncString(std::string& theString) override;
     void DemoSyncInt(int& theInt);
-    void DemoSyncBool(bool& theBool);
+    void DemoSyncBool(bool& theBool) override;
     // Recording writes the value; playing compares it with the recorded one.
     void DemoAssertStringEqual(const std::string& theString);
     void DemoAssertIntEqual(int theInt);

@@ -3,6 +3,7 @@
 // The window code makes the main window; the display works on whatever mHWnd holds.
 #include "ovraappframework/app/OvraAppBase.h"
 
+#include "ovraappframework/display/D3DTester.h"
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/widgets/WidgetManager.h"
@@ -89,16 +90,17 @@ void OvraAppBase::RecordVideoData()
     }
 }
 
-// The 3-D test's verdicts; the display has no tester until the 3-D test is built, so no
-// test ever ran.
+// The 3-D test's verdicts; false when the display ran no test.
 bool OvraAppBase::Is3DSupported()
 {
-    return false;
+    return mDDInterface != nullptr && mDDInterface->mD3DTester != nullptr &&
+           mDDInterface->mD3DTester->Is3DSupported();
 }
 
 bool OvraAppBase::Is3DRecommended()
 {
-    return false;
+    return mDDInterface != nullptr && mDDInterface->mD3DTester != nullptr &&
+           mDDInterface->mD3DTester->Is3DRecommended();
 }
 
 bool OvraAppBase::Is3DAccelerated()

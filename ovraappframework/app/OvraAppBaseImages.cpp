@@ -4,6 +4,7 @@
 // thread runs, and no lock is taken.
 #include "ovraappframework/app/OvraAppBase.h"
 
+#include "ovraappframework/display/D3DInterface.h"
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/foundation/Common.h"
@@ -48,10 +49,10 @@ void OvraAppBase::RemoveMemoryImage(MemoryImage* theImage)
     Remove3DData(theImage);
 }
 
-bool OvraAppBase::ReadBitsFromTextures(MemoryImage*)
+bool OvraAppBase::ReadBitsFromTextures(MemoryImage* theImage)
 {
-    // No 3-D renderer yet, so no image has texture data to read back.
-    return false;
+    return mDDInterface != nullptr && mDDInterface->mD3DInterface != nullptr &&
+           mDDInterface->mD3DInterface->ReadBitsFromTextures(theImage);
 }
 
 // The walks hold the lock: the loading thread makes and destroys images meanwhile.

@@ -4,6 +4,7 @@
 // focus, and the single-instance handshake.
 #include "ovraappframework/app/OvraAppBase.h"
 
+#include "ovraappframework/display/D3DTester.h"
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/foundation/Assert.h"
 #include "ovraappframework/media/SoundManager.h"
@@ -583,9 +584,10 @@ void OvraAppBase::MakeWindow()
         }
     }
 
-    // The stored "Is3D" would be erased here after a 3-D test with new results; the display
-    // has no 3-D test yet.
     int aResult = InitDDInterface();
+    // A new verdict replaces the stored choice.
+    if (mDDInterface->mD3DTester != nullptr && mDDInterface->mD3DTester->HasNewResults())
+        RegistryEraseValue("Is3D");
 
     if (mWindowed && aResult == DDInterface::RESULT_INVALID_COLORDEPTH)
     {

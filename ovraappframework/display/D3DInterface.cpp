@@ -224,6 +224,8 @@ void D3DInterface::PopTransform()
 
 bool D3DInterface::CreateImageTexture(MemoryImage* theImage)
 {
+    if (theImage->mWidth < 1 || theImage->mHeight < 1)
+        return false;
     bool isNew = false;
     bool wantsNoBits = false;
     if (theImage->mTextureData == nullptr)

@@ -4,13 +4,12 @@
 // text "step: NAME" and the registry value "Test3D\RuntimeError"; the display's present
 // step turns 3-D off when the text is not empty.
 //
-// Depends on the display (DDInterface) for its objects, lock and host. The drawing
-// operations and the texture pieces are not built yet: CreateImageTexture answers false,
-// so textured drawing draws nothing.
+// Depends on the display (DDInterface) for its objects, lock and host.
 #pragma once
 
 #include "ovraappframework/display/TextureData.h"
 #include "ovraappframework/foundation/OvraMatrix.h"
+#include "ovraappframework/graphics/Point.h"
 #include "platform/d3d7/D3D7.h"
 
 #include <atomic>
@@ -78,11 +77,54 @@ public:
     void PushTransform(const OvraMatrix3& theTransform, bool concatenate);
     void PopTransform();
     // True when the image has textures to draw with.
+    // An image without a pixel gets no texture data.
     bool CreateImageTexture(MemoryImage* theImage);
     HRESULT SelectImageTexture(MemoryImage* theImage);
     void Remove3DData(MemoryImage* theImage);
+    // Rebuilds theImage's bits (already allocated) from its textures; false when it has
+    // none, they are older than the bits, or a piece cannot be read.
+    bool ReadBitsFromTextures(MemoryImage* theImage);
     void Cleanup();
+    // Drawing (D3DInterfaceDraw.cpp): pre-transformed vertices in screen pixels, the top of
+    // the transform stack applied where a transform is pushed. Nothing is drawn when the
+    // scene cannot begin or the image has no textures.
+    void Blt(Image* theImage, float theX, float theY, const TRectangle<int>& theSrcRect,
+             const Color& theColor, int theDrawMode, bool linearFilter);
+    void BltF(Image* theImage, float theX, float theY, const TRectangle<int>& theSrcRect,
+              const TRectangle<int>* theClipRect, const Color& theColor, int theDrawMode);
+    void BltMirror(Image* theImage, float theX, float theY, const TRectangle<int>& theSrcRect,
+                   const Color& theColor, int theDrawMode, bool linearFilter);
+    void StretchBlt(Image* theImage, const TRectangle<int>& theDestRect, const TRectangle<int>& theSrcRect,
+                    const TRectangle<int>* theClipRect, const Color& theColor, int theDrawMode,
+                    bool fastStretch, bool mirror);
+    void BltRotated(Image* theImage, float theX, float theY, const TRectangle<int>* theClipRect,
+                    const Color& theColor, int theDrawMode, double theRot, float theRotCenterX,
+                    float theRotCenterY, const TRectangle<int>& theSrcRect);
+    void BltTransformed(Image* theImage, const TRectangle<int>* theClipRect, const Color& theColor,
+                        int theDrawMode, const TRectangle<int>& theSrcRect, const OvraMatrix3& theTransform,
+                        bool linearFilter, float theX, float theY, bool center);
+    void DrawLine(double theStartX, double theStartY, double theEndX, double theEndY, const Color& theColor,
+                  int theDrawMode);
+    void FillRect(const TRectangle<int>& theRect, const Color& theColor, int theDrawMode);
+    void DrawTriangle(const TexturedVertex& p1, const TexturedVertex& p2, const TexturedVertex& p3,
+                      const Color& theColor, int theDrawMode);
+    void FillPolygon(const TPoint<int>* theVertices, int theNumVertices, const TRectangle<int>* theClipRect,
+                     const Color& theColor, int theDrawMode, int theTransX, int theTransY);
+    void DrawTexturedTriangles(const TexturedVertex theVertices[][3], int theNumTriangles,
+                               const Color& theColor, int theDrawMode, Image* theImage, float theTransX,
+                               float theTransY, bool linearFilter);
+    void DrawTexturedTriangle(const TexturedVertex& theVertex1, const TexturedVertex& theVertex2,
+                              const TexturedVertex& theVertex3, const Color& theColor, int theDrawMode,
+                              Image* theImage, bool linearFilter);
+    void DrawTexturedTriangleStrip(const TexturedVertex* theVertices, int theNumTriangles,
+                                   const Color& theColor, int theDrawMode, Image* theImage, float theTransX,
+                                   float theTransY, bool linearFilter);
+
     // True when theStep failed; records the text and writes it to the registry.
     static bool CheckDXError(HRESULT theError, const char* theStep);
+
+private:
+    // BeginDraw, the image's textures and the draw mode; false when nothing can be drawn.
+    bool BeginTexturedDraw(Image* theImage, const Color& theColor, int theDrawMode);
 };
 } // namespace Ovra

@@ -118,6 +118,11 @@ private:
     bool SurfaceDrawingAllowed() const;
     // Runs a base operation on the bits; an adopted surface gets the result written back.
     template <class Draw> void DrawThroughBits(Draw theDraw);
+    // theRasterize(pixels, pitch, format 0x888, 0x565 or 0x555) on the locked surface, then
+    // the surface is the only copy; nothing on a failed lock or another 16-bit layout. An
+    // image without a surface draws through its bits with theFallback instead.
+    template <class Rasterize, class Fallback>
+    void RasterizeOnSurface(Rasterize theRasterize, Fallback theFallback);
     void WriteBitsToSurface();
     // The nearest-sample stretch onto the locked surface; false when the lock failed.
     bool NearestStretch(MemoryImage* theSource, const TRectangle<int>& theDestRect,
@@ -137,5 +142,33 @@ template <class Draw> inline void DDImage::DrawThroughBits(Draw theDraw)
         WriteBitsToSurface();
         DeleteNonSurfaceData();
     }
+}
+template <class Rasterize, class Fallback>
+inline void DDImage::RasterizeOnSurface(Rasterize theRasterize, Fallback theFallback)
+{
+    if (mDDInterface == nullptr || GetSurface() == nullptr)
+    {
+        DrawThroughBits(theFallback);
+        return;
+    }
+    if (!LockSurface())
+        return;
+    const DDPIXELFORMAT& aFormat = mLockedSurfaceDesc.ddpfPixelFormat;
+    int aRasterFormat = 0;
+    if (aFormat.dwRGBBitCount == 32)
+        aRasterFormat = 0x888;
+    else if (aFormat.dwRGBBitCount == 16 && aFormat.dwRBitMask == 0xF800 && aFormat.dwGBitMask == 0x07E0 &&
+             aFormat.dwBBitMask == 0x001F)
+        aRasterFormat = 0x565;
+    else if (aFormat.dwRGBBitCount == 16 && aFormat.dwRBitMask == 0x7C00 && aFormat.dwGBitMask == 0x03E0 &&
+             aFormat.dwBBitMask == 0x001F)
+        aRasterFormat = 0x555;
+    const bool isDrawn = aRasterFormat != 0 && mLockedSurfaceDesc.lpSurface != nullptr;
+    if (isDrawn)
+        theRasterize(mLockedSurfaceDesc.lpSurface, static_cast<int>(mLockedSurfaceDesc.lPitch),
+                     aRasterFormat);
+    UnlockSurface();
+    if (isDrawn)
+        DeleteNonSurfaceData();
 }
 } // namespace Ovra

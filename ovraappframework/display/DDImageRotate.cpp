@@ -1,5 +1,6 @@
 // The bilinear rotated blit onto the locked surface: one loop template over pixel class,
 // mode, colourising and source kind, chosen once per call; the walk is integer additions.
+#include "ovraappframework/display/D3DInterface.h"
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/display/DDSurfacePixels.h"
@@ -160,7 +161,11 @@ void DDImage::BltRotated(Image* theImage, float theX, float theY, const TRectang
         return;
     ScanTransparency();
     if (Is3DTarget(this))
-        return; // the renderer's, once it exists
+    {
+        mDDInterface->mD3DInterface->BltRotated(theImage, theX, theY, &theClipRect, theColor, theDrawMode,
+                                                theRot, theRotCenterX, theRotCenterY, theSrcRect);
+        return;
+    }
     if (!SurfaceDrawingAllowed())
     {
         DrawThroughBits(

@@ -1,5 +1,6 @@
 // Where each drawing operation of the surface image goes: the renderer for the 3-D target,
 // the software routines on the surface, or the software image's base operation.
+#include "ovraappframework/display/D3DInterface.h"
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/foundation/Assert.h"
@@ -31,17 +32,25 @@ bool DDImage::SurfaceDrawingAllowed() const
     return mDDInterface != nullptr && !mHasAlpha && !mHasTrans && !mDDInterface->mIs3D;
 }
 
-bool DDImage::FillPolygon3D(const TPoint<int>*, int, const TRectangle<int>*, const Color&, int, int, int,
-                            bool)
+bool DDImage::FillPolygon3D(const TPoint<int>* thePoints, int theNumPoints,
+                            const TRectangle<int>* theClipRect, const Color& theColor, int theDrawMode,
+                            int theTransX, int theTransY, bool)
 {
-    // Only the renderer fills polygons here; without one the drawing context fills them.
-    return false;
+    // Only the renderer fills polygons here; otherwise the drawing context fills them.
+    if (!Is3DTarget(this))
+        return false;
+    mDDInterface->mD3DInterface->FillPolygon(thePoints, theNumPoints, theClipRect, theColor, theDrawMode,
+                                             theTransX, theTransY);
+    return true;
 }
 
 void DDImage::FillRect(const TRectangle<int>& theRect, const Color& theColor, int theDrawMode)
 {
     if (Is3DTarget(this))
-        return; // the renderer's, once it exists
+    {
+        mDDInterface->mD3DInterface->FillRect(theRect, theColor, theDrawMode);
+        return;
+    }
     ScanTransparency();
     if (SurfaceDrawingAllowed())
     {
@@ -59,7 +68,10 @@ void DDImage::DrawLine(double theStartX, double theStartY, double theEndX, doubl
                        const Color& theColor, int theDrawMode)
 {
     if (Is3DTarget(this))
+    {
+        mDDInterface->mD3DInterface->DrawLine(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode);
         return;
+    }
     if (SurfaceDrawingAllowed())
     {
         if (theStartY == theEndY)
@@ -95,7 +107,10 @@ void DDImage::DrawLineAA(double theStartX, double theStartY, double theEndX, dou
                          const Color& theColor, int theDrawMode)
 {
     if (Is3DTarget(this))
+    {
+        mDDInterface->mD3DInterface->DrawLine(theStartX, theStartY, theEndX, theEndY, theColor, theDrawMode);
         return;
+    }
     if (SurfaceDrawingAllowed())
     {
         if (theStartY == theEndY || theStartX == theEndX)
@@ -148,11 +163,15 @@ void DDImage::Blt(Image* theImage, int theX, int theY, const TRectangle<int>& th
         return;
     if (Is3DTarget(this))
     {
-        // Without a renderer only the DirectDraw copy of an opaque surface image is drawn.
+        // An opaque surface image drawn plainly is a DirectDraw copy; a transform needs the renderer.
         DDImage* aSource = dynamic_cast<DDImage*>(theImage);
-        if (aSource != nullptr && aSource->mSurface != nullptr && theDrawMode == DrawMode_Normal &&
-            IsWhite(theColor) && !aSource->mHasAlpha)
+        D3DInterface* aRenderer = mDDInterface->mD3DInterface;
+        if (aSource != nullptr && aSource->mSurface != nullptr && aRenderer->mTransformStack.empty() &&
+            theDrawMode == DrawMode_Normal && IsWhite(theColor) && !aSource->mHasAlpha)
             SurfaceBlt(aSource, theX, theY, aSrcRect);
+        else
+            aRenderer->Blt(theImage, static_cast<float>(theX), static_cast<float>(theY), aSrcRect, theColor,
+                           theDrawMode, false);
         return;
     }
     ScanTransparency();
@@ -175,7 +194,23 @@ void DDImage::BltF(Image* theImage, float theX, float theY, const TRectangle<int
 {
     theImage->mDrawn = true;
     if (Is3DTarget(this))
+    {
+        // Wholly inside the clip: a plain filtered blit; partly: clipped by the renderer.
+        const double aLeft = std::max<double>(theX, theClipRect.mX);
+        const double aTop = std::max<double>(theY, theClipRect.mY);
+        const double aRight = std::min<double>(static_cast<double>(theX) + theSrcRect.mWidth,
+                                               theClipRect.mX + theClipRect.mWidth);
+        const double aBottom = std::min<double>(static_cast<double>(theY) + theSrcRect.mHeight,
+                                                theClipRect.mY + theClipRect.mHeight);
+        const double aWidth = aRight - aLeft;
+        const double aHeight = aBottom - aTop;
+        D3DInterface* aRenderer = mDDInterface->mD3DInterface;
+        if (aWidth == theSrcRect.mWidth && aHeight == theSrcRect.mHeight)
+            aRenderer->Blt(theImage, theX, theY, theSrcRect, theColor, theDrawMode, true);
+        else if (aWidth > 0 && aHeight > 0)
+            aRenderer->BltF(theImage, theX, theY, theSrcRect, &theClipRect, theColor, theDrawMode);
         return;
+    }
     BltRotated(theImage, theX, theY, theSrcRect, theClipRect, theColor, theDrawMode, 0.0, 0.0f, 0.0f);
 }
 
@@ -185,8 +220,18 @@ void DDImage::BltMatrix(Image* theImage, float theX, float theY, const OvraMatri
 {
     theImage->mDrawn = true;
     if (Is3DTarget(this))
+    {
+        mDDInterface->mD3DInterface->BltTransformed(theImage, &theClipRect, theColor, theDrawMode, theSrcRect,
+                                                    theMatrix, linearFilter, theX, theY, true);
         return;
-    DrawThroughBits(
+    }
+    RasterizeOnSurface(
+        [&](void* theBits, int thePitch, int theFormat)
+        {
+            RasterizeMatrixBlt(theImage, theX, theY, theMatrix, theClipRect, theColor, theDrawMode,
+                               theSrcRect, linearFilter, static_cast<uint32_t*>(theBits), thePitch,
+                               theFormat);
+        },
         [&]
         {
             MemoryImage::BltMatrix(theImage, theX, theY, theMatrix, theClipRect, theColor, theDrawMode,
@@ -201,8 +246,19 @@ void DDImage::BltTexturedTriangles(Image* theImage, const TexturedVertex theTria
 {
     theImage->mDrawn = true;
     if (Is3DTarget(this))
+    {
+        mDDInterface->mD3DInterface->DrawTexturedTriangles(theTriangles, theNumTriangles, theColor,
+                                                           theDrawMode, theImage, theTransX, theTransY,
+                                                           linearFilter);
         return;
-    DrawThroughBits(
+    }
+    RasterizeOnSurface(
+        [&](void* theBits, int thePitch, int theFormat)
+        {
+            RasterizeTexturedTriangles(theImage, theTriangles, theNumTriangles, theClipRect, theColor,
+                                       theDrawMode, theTransX, theTransY, linearFilter,
+                                       static_cast<uint32_t*>(theBits), thePitch, theFormat);
+        },
         [&]
         {
             MemoryImage::BltTexturedTriangles(theImage, theTriangles, theNumTriangles, theClipRect, theColor,
@@ -215,7 +271,13 @@ void DDImage::BltMirror(Image* theImage, int theX, int theY, const TRectangle<in
 {
     AssertColor(theColor);
     TRectangle<int> aSrcRect = theRect;
-    if (Is3DTarget(this) || !ClipBltToImages(*theImage, *this, theX, theY, aSrcRect, true))
+    if (Is3DTarget(this))
+    {
+        mDDInterface->mD3DInterface->BltMirror(theImage, static_cast<float>(theX), static_cast<float>(theY),
+                                               theRect, theColor, theDrawMode, false);
+        return;
+    }
+    if (!ClipBltToImages(*theImage, *this, theX, theY, aSrcRect, true))
     {
         theImage->mDrawn = true;
         return;

@@ -1,6 +1,7 @@
 // Stretched and mirrored-stretched blits onto the surface: the DirectDraw copy for plain
 // opaque sources, the sixteen nearest-sample loops (mode x source kind x colourising x
 // pixel size), chosen once per call, and the filtered path through a temporary image.
+#include "ovraappframework/display/D3DInterface.h"
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/display/DDSurfacePixels.h"
@@ -211,7 +212,11 @@ void DDImage::StretchBlt(Image* theImage, const TRectangle<int>& theDestRectOrig
     MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
     ScanTransparency();
     if (Is3DTarget(this))
-        return; // the renderer's, once it exists
+    {
+        mDDInterface->mD3DInterface->StretchBlt(theImage, theDestRectOrig, theSrcRectOrig, &theClipRect,
+                                                theColor, theDrawMode, fastStretch, false);
+        return;
+    }
     if (mDDInterface == nullptr || (!fastStretch && (mHasAlpha || mHasTrans || mDDInterface->mIs3D)))
     {
         DrawThroughBits(
@@ -271,13 +276,17 @@ void DDImage::StretchBlt(Image* theImage, const TRectangle<int>& theDestRectOrig
 
 void DDImage::StretchBltMirror(Image* theImage, const TRectangle<int>& theDestRectOrig,
                                const TRectangle<int>& theSrcRectOrig, const TRectangle<int>& theClipRect,
-                               const Color& theColor, int theDrawMode, bool)
+                               const Color& theColor, int theDrawMode, bool fastStretch)
 {
     theImage->mDrawn = true;
     MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
     ScanTransparency();
     if (Is3DTarget(this))
+    {
+        mDDInterface->mD3DInterface->StretchBlt(theImage, theDestRectOrig, theSrcRectOrig, &theClipRect,
+                                                theColor, theDrawMode, fastStretch, true);
         return;
+    }
     if (mDDInterface == nullptr)
     {
         DrawThroughBits(

@@ -3,6 +3,7 @@
 #include "ovraappframework/display/DDInterface.h"
 
 #include "ovraappframework/display/D3DInterface.h"
+#include "ovraappframework/display/D3DTester.h"
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/display/DisplayHost.h"
 #include "ovraappframework/foundation/DirectXErrors.h"
@@ -71,6 +72,8 @@ DDInterface::~DDInterface()
 {
     Cleanup();
     delete mD3DInterface;
+    delete mD3DTester;
+    mD3DTester = nullptr;
     mD3DInterface = nullptr;
     if (gCurrentDisplay.load() == this)
         gCurrentDisplay.store(nullptr);
@@ -228,10 +231,18 @@ IDirectDrawSurface* DDInterface::MakePlainSurface(int theWidth, int theHeight, D
     return FAILED(*theResult) ? nullptr : aSurface;
 }
 
-bool DDInterface::RunD3DTest(HWND)
+bool DDInterface::RunD3DTest(HWND theWindow)
 {
-    // No 3-D test exists yet, so none runs.
-    return false;
+    if (mD3DTester != nullptr || !mApp->GetTest3D())
+        return false;
+    mD3DTester = new D3DTester(mApp);
+    mD3DTester->SetVidMemoryConstraints(mApp->GetMinVidMemory3D(), mApp->GetRecommendedVidMemory3D());
+    mD3DTester->Run(theWindow, mDD7);
+    if (!mD3DTester->Is3DSupported())
+        mIs3D = false;
+    else if (mD3DTester->HasNewResults() && !mD3DTester->Is3DRecommended())
+        mIs3D = false;
+    return true;
 }
 
 void DDInterface::Remove3DData(MemoryImage* theImage)
@@ -329,8 +340,12 @@ bool DDInterface::Redraw(TRectangle<int>* theClipRect)
         mCursorY = mNextCursorY;
         if (mVideoOnlyDraw)
         {
+            // As with the draw surface: drawn into the frame before it is presented.
+            DrawCursor(mSecondarySurface, false);
             aResult = mPrimarySurface->Blt(&aDest, mSecondarySurface, &aSrc, aFlags, &aFX);
-            DrawCursor(mPrimarySurface, true);
+            const bool hasArea = mHasOldCursorArea;
+            RestoreCursorArea(mSecondarySurface, false);
+            mHasOldCursorArea = hasArea;
         }
         else
         {

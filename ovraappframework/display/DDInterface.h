@@ -5,7 +5,7 @@
 //
 // With mIs3D set, Init starts the Direct3D renderer on the draw surface (a failure gives
 // RESULT_3D_FAIL and the application falls back to 2-D) and Redraw ends its scene. The 3-D
-// test is not built yet: its pointer stays null and RunD3DTest reports no test.
+// test runs once per display, when the application asks for it, and turns 3-D off by its verdict.
 #pragma once
 
 #include "ovraappframework/foundation/CritSect.h"
@@ -48,7 +48,7 @@ public:
 
     DisplayHost* mApp;
     D3DInterface* mD3DInterface; // owned, made by the constructor
-    D3DTester* mD3DTester;       // null until the 3-D test exists
+    D3DTester* mD3DTester;       // owned; null until the first 3-D test
     bool mIs3D;
     CritSect mCritSect;
     std::atomic<bool> mInRedraw; // read by the cursor thread
@@ -106,6 +106,7 @@ public:
     bool Redraw(TRectangle<int>* theClipRect);
     DDImage* GetScreenImage() { return mScreenImage; }
     void SetDrawToVideoMemory(bool useVideo);
+    // Runs the 3-D test once per display when the application asks; false when none ran.
     bool RunD3DTest(HWND theWindow);
     HRESULT CreateSurface(DDSURFACEDESC2* theDesc, IDirectDrawSurface** theSurface, IUnknown* theOuter);
     void ClearSurface(IDirectDrawSurface* theSurface);

@@ -1,6 +1,7 @@
 // Init: DirectDraw, the windowed or full-screen surfaces, refresh rate, cursor areas and
 // the pixel format the blitters read.
 #include "ovraappframework/display/D3DInterface.h"
+#include "ovraappframework/display/D3DTester.h"
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/display/DisplayHost.h"
@@ -72,7 +73,7 @@ int DDInterface::Init(HWND theWindow, bool isWindowed)
         aCreateResult = aCreate != nullptr ? aCreate(nullptr, &mDD, nullptr) : DDERR_NODIRECTDRAWSUPPORT;
     }
 
-    if (RunD3DTest(theWindow))
+    if (RunD3DTest(theWindow) && mD3DTester->HasNewResults())
         mApp->D3DTestFinished();
 
     mHWnd = theWindow;

@@ -43,6 +43,13 @@ public:
     virtual void D3DTestFinished() = 0;
     // The main window is minimised: the renderer draws nothing then.
     virtual bool GetWindowIconic() = 0;
+    // The application's registry key below HKEY_CURRENT_USER\SOFTWARE.
+    virtual std::string GetRegistryKey() = 0;
+    // A demo is being played back: recorded results stand in for tests.
+    virtual bool IsPlayingDemo() = 0;
+    // Recorded into a demo being recorded, replaced by the recorded value in playback.
+    virtual void DemoSyncString(std::string& theString) = 0;
+    virtual void DemoSyncBool(bool& theBool) = 0;
     // A string value below the application's registry key ("Sub\Name" names a subkey).
     virtual bool RegistryWriteString(const std::string& theValueName, const std::string& theString) = 0;
 };

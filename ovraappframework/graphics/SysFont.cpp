@@ -1,7 +1,9 @@
 #include "ovraappframework/graphics/SysFont.h"
 
 #include "ovraappframework/app/OvraAppBase.h"
+#include "ovraappframework/display/D3DInterface.h"
 #include "ovraappframework/display/DDImage.h"
+#include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/graphics/FontData.h"
 #include "ovraappframework/graphics/Graphics.h"
 #include "ovraappframework/graphics/ImageFont.h"
@@ -112,7 +114,12 @@ void SysFont::DrawString(Graphics* g, int theX, int theY, const std::string& the
     if (theString.empty() || g->mDestImage == &gEmptyImage)
         return;
     if (DDImage* aSurfaceImage = dynamic_cast<DDImage*>(g->mDestImage))
+    {
+        // Text goes straight onto the surface: what the renderer queued must land first.
+        if (DDImage::Is3DTarget(aSurfaceImage))
+            aSurfaceImage->mDDInterface->mD3DInterface->Flush();
         DrawToSurface(g, aSurfaceImage, theX, theY, theString, theColor, theClipRect);
+    }
     else
         DrawToSoftware(g, theX, theY, theString, theColor);
 }

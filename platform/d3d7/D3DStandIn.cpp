@@ -17,6 +17,7 @@ D3DCapabilities gCapabilities;
 std::string gDriver = "software";
 bool gFailCreateDevice = false;
 HRESULT gCreateDeviceResult = D3D_OK;
+uint32_t gCreateDeviceSkip = 0;
 
 // The Direct3D object of one DirectDraw object: makes devices of the chosen driver.
 class Direct3DObject final : public IDirect3D7
@@ -50,7 +51,9 @@ public:
                          LPDIRECT3DDEVICE7* theDevice) override
     {
         std::lock_guard<std::recursive_mutex> aLock(DDrawMutex());
-        if (gFailCreateDevice)
+        if (gFailCreateDevice && gCreateDeviceSkip > 0)
+            gCreateDeviceSkip--;
+        else if (gFailCreateDevice)
         {
             gFailCreateDevice = false;
             return gCreateDeviceResult;
@@ -139,13 +142,14 @@ DDPIXELFORMAT D3DTextureFormat(D3DTextureFormatBits theFormat)
     return aFormat;
 }
 
-bool InjectD3DFailure(const std::string& theOperation, HRESULT theResult)
+bool InjectD3DFailure(const std::string& theOperation, HRESULT theResult, uint32_t theSkip)
 {
     std::lock_guard<std::recursive_mutex> aLock(DDrawMutex());
     if (theOperation != "CreateDevice")
         return false;
     gFailCreateDevice = true;
     gCreateDeviceResult = theResult;
+    gCreateDeviceSkip = theSkip;
     return true;
 }
 

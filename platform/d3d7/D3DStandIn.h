@@ -46,9 +46,9 @@ DDPIXELFORMAT D3DTextureFormat(D3DTextureFormatBits theFormat);
 // A new Direct3D object over theDraw (it keeps a reference), with one reference for the caller.
 IDirect3D7* CreateDirect3D7(IDirectDraw7* theDraw);
 
-// The next call of the Direct3D objects' operation ("CreateDevice") fails with theResult and
-// does nothing else. False for a name that is no operation.
-bool InjectD3DFailure(const std::string& theOperation, HRESULT theResult);
+// The call after theSkip further calls of the Direct3D objects' operation ("CreateDevice")
+// fails with theResult and does nothing else. False for a name that is no operation.
+bool InjectD3DFailure(const std::string& theOperation, HRESULT theResult, uint32_t theSkip = 0);
 
 // Default capabilities, the software driver and no injected failure.
 void ResetD3DStandIn();

@@ -251,6 +251,21 @@ public:
 };
 typedef IDirectDraw* LPDIRECTDRAW;
 
+// What GetDeviceIdentifier reports of the adapter.
+struct DDDEVICEIDENTIFIER2
+{
+    char szDriver[512];
+    char szDescription[512];
+    LARGE_INTEGER liDriverVersion;
+    DWORD dwVendorId;
+    DWORD dwDeviceId;
+    DWORD dwSubSysId;
+    DWORD dwRevision;
+    GUID guidDeviceIdentifier;
+    DWORD dwWHQLLevel;
+};
+typedef DDDEVICEIDENTIFIER2* LPDDDEVICEIDENTIFIER2;
+
 class IDirectDraw7 : public IUnknown
 {
 public:
@@ -261,6 +276,8 @@ public:
                                   IUnknown* theOuter) = 0;
     virtual HRESULT FlipToGDISurface() = 0;
     virtual HRESULT GetAvailableVidMem(LPDDSCAPS2 theCaps, DWORD* theTotal, DWORD* theFree) = 0;
+    // The stand-in's adapter (SetDeviceIdentity); flags are ignored.
+    virtual HRESULT GetDeviceIdentifier(LPDDDEVICEIDENTIFIER2 theIdentifier, DWORD theFlags) = 0;
     virtual HRESULT GetMonitorFrequency(DWORD* theFrequency) = 0;
     virtual HRESULT SetCooperativeLevel(HWND theWindow, DWORD theFlags) = 0;
     virtual HRESULT SetDisplayMode(DWORD theWidth, DWORD theHeight, DWORD theBitCount, DWORD theRefreshRate,

@@ -7,6 +7,10 @@
 #include "platform/ddraw/WindowClipper.h"
 #include "platform/win32/DebugOutput.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 namespace platform
 {
 namespace
@@ -274,6 +278,35 @@ HRESULT DDrawDevice::GetAvailableVidMem(LPDDSCAPS2 theCaps, DWORD* theTotal, DWO
         *theTotal = aTotal;
     if (theFree != nullptr)
         *theFree = aFree;
+    return DD_OK;
+}
+
+HRESULT DDrawDevice::GetDeviceIdentifier(LPDDDEVICEIDENTIFIER2 theIdentifier, DWORD)
+{
+    std::lock_guard<std::recursive_mutex> aLock(DDrawMutex());
+    HRESULT aResult;
+    if (TakeDDrawFailure("GetDeviceIdentifier", &aResult))
+        return aResult;
+    if (theIdentifier == nullptr)
+        return DDERR_INVALIDPARAMS;
+    std::memset(theIdentifier, 0, sizeof(*theIdentifier));
+    std::string aDescription;
+    std::string aDriver;
+    GetDeviceIdentity(&aDescription, &aDriver);
+    std::snprintf(theIdentifier->szDriver, sizeof(theIdentifier->szDriver), "%s", aDriver.c_str());
+    std::snprintf(theIdentifier->szDescription, sizeof(theIdentifier->szDescription), "%s",
+                  aDescription.c_str());
+    // The same description always gives the same identifier (FNV-1a over it, spread out).
+    uint64_t aHash = 0xcbf29ce484222325ull;
+    for (unsigned char c : aDescription)
+        aHash = (aHash ^ c) * 0x100000001b3ull;
+    uint8_t aBytes[16];
+    for (int i = 0; i < 16; i++)
+    {
+        aHash = (aHash ^ static_cast<uint64_t>(i)) * 0x100000001b3ull;
+        aBytes[i] = static_cast<uint8_t>(aHash >> 56);
+    }
+    std::memcpy(&theIdentifier->guidDeviceIdentifier, aBytes, sizeof(aBytes));
     return DD_OK;
 }
 

@@ -44,6 +44,7 @@ public:
                           IUnknown* theOuter) override;
     HRESULT FlipToGDISurface() override;
     HRESULT GetAvailableVidMem(LPDDSCAPS2 theCaps, DWORD* theTotal, DWORD* theFree) override;
+    HRESULT GetDeviceIdentifier(LPDDDEVICEIDENTIFIER2 theIdentifier, DWORD theFlags) override;
     HRESULT GetMonitorFrequency(DWORD* theFrequency) override;
     // DDSCL_NORMAL, or DDSCL_FULLSCREEN with DDSCL_EXCLUSIVE and a window. Leaving the
     // exclusive level ends the virtual mode.

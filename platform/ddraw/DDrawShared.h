@@ -5,6 +5,7 @@
 #include "platform/ddraw/DDPresenter.h"
 
 #include <mutex>
+#include <string>
 
 namespace platform
 {
@@ -21,6 +22,7 @@ bool HasDirectDraw7();
 bool GetForcedDesktopFormat(DesktopFormat* theFormat);
 uint32_t GetSurfacePitchPadding();
 void GetAvailableVideoMemory(uint32_t* theTotal, uint32_t* theFree);
+void GetDeviceIdentity(std::string* theDescription, std::string* theDriver);
 
 // The live surfaces, for LoseDDrawSurfaces and the pending presents.
 void AddLiveSurface(MemorySurface* theSurface);

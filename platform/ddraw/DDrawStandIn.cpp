@@ -8,9 +8,11 @@
 #include "platform/win32/Modules.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <set>
+#include <string>
 
 namespace platform
 {
@@ -24,6 +26,7 @@ const char* const OPERATIONS[] = {
     "CreateSurface",
     "FlipToGDISurface",
     "GetAvailableVidMem",
+    "GetDeviceIdentifier",
     "GetMonitorFrequency",
     "SetCooperativeLevel",
     "SetDisplayMode",
@@ -58,6 +61,16 @@ std::map<std::string, InjectedFailure> gFailures;
 bool gHasDirectDraw7 = true;
 bool gHasForcedFormat = false;
 DesktopFormat gForcedFormat = DesktopFormat::X8R8G8B8;
+const char* const DEFAULT_DEVICE_DESCRIPTION = "Software Adapter";
+std::string gDeviceDescription = DEFAULT_DEVICE_DESCRIPTION;
+std::string gDeviceDriver; // empty: the running program's file
+
+std::string OwnProgramFile()
+{
+    std::error_code anError;
+    const std::filesystem::path aPath = std::filesystem::read_symlink("/proc/self/exe", anError);
+    return anError ? std::string() : aPath.string();
+}
 uint32_t gPitchPadding = 0;
 uint32_t gVideoMemoryTotal = DEFAULT_VIDEO_MEMORY;
 uint32_t gVideoMemoryFree = DEFAULT_VIDEO_MEMORY;
@@ -212,10 +225,26 @@ void LoseDDrawSurfaces()
         aSurface->MarkLost();
 }
 
+void SetDeviceIdentity(const std::string& theDescription, const std::string& theDriver)
+{
+    std::lock_guard<std::recursive_mutex> aLock(DDrawMutex());
+    gDeviceDescription = theDescription;
+    gDeviceDriver = theDriver;
+}
+
+void GetDeviceIdentity(std::string* theDescription, std::string* theDriver)
+{
+    std::lock_guard<std::recursive_mutex> aLock(DDrawMutex());
+    *theDescription = gDeviceDescription;
+    *theDriver = gDeviceDriver.empty() ? OwnProgramFile() : gDeviceDriver;
+}
+
 void ResetDDrawStandIn()
 {
     std::lock_guard<std::recursive_mutex> aLock(DDrawMutex());
     gFailures.clear();
+    gDeviceDescription = DEFAULT_DEVICE_DESCRIPTION;
+    gDeviceDriver.clear();
     gHasForcedFormat = false;
     gPitchPadding = 0;
     gVideoMemoryTotal = DEFAULT_VIDEO_MEMORY;

@@ -32,11 +32,16 @@ void SetSurfacePitchPadding(uint32_t theBytes);
 // What IDirectDraw7::GetAvailableVidMem reports (256 MB each by default).
 void SetAvailableVideoMemory(uint32_t theTotal, uint32_t theFree);
 
+// What IDirectDraw7::GetDeviceIdentifier reports: the adapter's description (its device
+// identifier is made from it) and driver file. By default "Software Adapter" and the
+// running program's own file.
+void SetDeviceIdentity(const std::string& theDescription, const std::string& theDriver);
+
 // The call after theSkip further calls of the named operation ("DirectDrawCreate",
 // "DirectDrawCreateEx", "QueryInterface", "CreateClipper", "CreateSurface",
-// "FlipToGDISurface", "GetAvailableVidMem", "GetMonitorFrequency", "SetCooperativeLevel",
-// "SetDisplayMode", "RestoreDisplayMode", "Blt", "Flip", "GetAttachedSurface", "GetColorKey",
-// "GetSurfaceDesc", "Lock", "SetClipper", "SetColorKey", "Unlock", "GetHWnd", "SetHWnd",
+// "FlipToGDISurface", "GetAvailableVidMem", "GetDeviceIdentifier", "GetMonitorFrequency",
+// "SetCooperativeLevel", "SetDisplayMode", "RestoreDisplayMode", "Blt", "Flip", "GetAttachedSurface",
+// "GetColorKey", "GetSurfaceDesc", "Lock", "SetClipper", "SetColorKey", "Unlock", "GetHWnd", "SetHWnd",
 // "CreatePalette", "GetEntries", "SetEntries", "SetPalette", "GetPalette") on
 // any object fails with theResult and does nothing else. False for a name that is no operation.
 bool InjectDDrawFailure(const std::string& theOperation, HRESULT theResult, uint32_t theSkip = 0);

@@ -4,6 +4,7 @@
 #include "platform/win32/Mutex.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -457,4 +458,39 @@ BOOL MoveFileExA(LPCSTR theExisting, LPCSTR theNew, DWORD theFlags)
     if (!(theFlags & MOVEFILE_REPLACE_EXISTING) && lstat(aTo.c_str(), &aStat) == 0)
         return FALSE;
     return rename(aFrom.c_str(), aTo.c_str()) == 0 ? TRUE : FALSE;
+}
+
+BOOL FileTimeToSystemTime(const FILETIME* theFileTime, SYSTEMTIME* theSystemTime)
+{
+    if (theFileTime == nullptr || theSystemTime == nullptr)
+        return FALSE;
+    const uint64_t aTicks = (static_cast<uint64_t>(theFileTime->dwHighDateTime) << 32) | theFileTime->dwLowDateTime;
+    if (aTicks > 0x7FFFFFFFFFFFFFFFull)
+        return FALSE;
+    // Days since 1601-01-01, a Monday.
+    const int64_t aMilliseconds = static_cast<int64_t>(aTicks / 10000);
+    const int64_t aDays = aMilliseconds / 86400000;
+    const int64_t aDayMilliseconds = aMilliseconds % 86400000;
+    const std::chrono::sys_days aDate =
+        std::chrono::sys_days(std::chrono::year(1601) / 1 / 1) + std::chrono::days(aDays);
+    const std::chrono::year_month_day aCalendar(aDate);
+    theSystemTime->wYear = static_cast<WORD>(static_cast<int>(aCalendar.year()));
+    theSystemTime->wMonth = static_cast<WORD>(static_cast<unsigned>(aCalendar.month()));
+    theSystemTime->wDay = static_cast<WORD>(static_cast<unsigned>(aCalendar.day()));
+    theSystemTime->wDayOfWeek = static_cast<WORD>(std::chrono::weekday(aDate).c_encoding());
+    theSystemTime->wHour = static_cast<WORD>(aDayMilliseconds / 3600000);
+    theSystemTime->wMinute = static_cast<WORD>(aDayMilliseconds / 60000 % 60);
+    theSystemTime->wSecond = static_cast<WORD>(aDayMilliseconds / 1000 % 60);
+    theSystemTime->wMilliseconds = static_cast<WORD>(aDayMilliseconds % 1000);
+    return TRUE;
+}
+
+UINT GetSystemDirectoryA(LPSTR theBuffer, UINT theSize)
+{
+    static const char SYSTEM_DIRECTORY[] = "/usr/lib";
+    const UINT aLength = sizeof(SYSTEM_DIRECTORY) - 1;
+    if (theBuffer == nullptr || theSize <= aLength)
+        return aLength + 1;
+    std::memcpy(theBuffer, SYSTEM_DIRECTORY, aLength + 1);
+    return aLength;
 }

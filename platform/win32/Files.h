@@ -60,6 +60,7 @@ DWORD GetFileAttributesA(LPCSTR theFileName);
 
 #define GENERIC_READ 0x80000000u
 #define OPEN_EXISTING 3
+#define FILE_SHARE_READ 0x00000001
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
 
 // Only opening an existing file (not a folder) for reading is supported; other requests
@@ -68,6 +69,23 @@ HANDLE CreateFileA(LPCSTR theFileName, DWORD theAccess, DWORD theShareMode, void
                    DWORD theCreation, DWORD theFlags, HANDLE theTemplate);
 // Times to 100 ns; the creation time is the last-write time. Null pointers are skipped.
 BOOL GetFileTime(HANDLE theFile, FILETIME* theCreation, FILETIME* theLastAccess, FILETIME* theLastWrite);
+
+struct SYSTEMTIME
+{
+    WORD wYear;
+    WORD wMonth;
+    WORD wDayOfWeek; // 0 Sunday
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+};
+// A file time as a UTC calendar time; FALSE for null pointers or a time before 1601.
+BOOL FileTimeToSystemTime(const FILETIME* theFileTime, SYSTEMTIME* theSystemTime);
+// The folder of the system's shared libraries, without a trailing separator; the length
+// written, or the size needed when theSize is too small.
+UINT GetSystemDirectoryA(LPSTR theBuffer, UINT theSize);
 // Closes a handle of CreateFileA or CreateMutexA; FALSE for any other value.
 BOOL CloseHandle(HANDLE theObject);
 // Renames a file; an existing target is replaced (atomically) only with MOVEFILE_REPLACE_EXISTING.

@@ -7,6 +7,7 @@
 #include "platform/ddraw/DDraw.h"
 #include "platform/win32/ClipboardFormats.h"
 #include "platform/win32/Mutex.h"
+#include "platform/win32/Registry.h"
 
 using namespace Ovra;
 using namespace ovratest;
@@ -148,18 +149,18 @@ TEST_F(WindowTest, DisplayFallBacks)
         bool mDeviceFails = false;
     };
     const Case aCases[] = {
-        {"depth in a window", true, false, false, platform::DesktopFormat::P8, nullptr, -1, nullptr, false, true,
-         false},
+        {"depth in a window", true, false, false, platform::DesktopFormat::P8, nullptr, -1, nullptr, false,
+         true, false},
         {"depth after full screen failed", true, true, false, platform::DesktopFormat::P8, nullptr, 1,
          "Please set your desktop color depth to 16 bit.", true, false, true},
-        {"exclusive mode refused", false, false, false, platform::DesktopFormat::X8R8G8B8, "SetCooperativeLevel", -1,
-         nullptr, true, false, true},
+        {"exclusive mode refused", false, false, false, platform::DesktopFormat::X8R8G8B8,
+         "SetCooperativeLevel", -1, nullptr, true, false, true},
         {"mode change refused", false, false, false, platform::DesktopFormat::X8R8G8B8, "SetDisplayMode", -1,
          nullptr, true, false, true},
-        {"3-D does not start", true, false, true, platform::DesktopFormat::X8R8G8B8, nullptr, -1, nullptr, true,
-         false, false, true},
-        {"another failure in 3-D", true, false, true, platform::DesktopFormat::X8R8G8B8, "CreateSurface", -1, nullptr,
-         true, false, false},
+        {"3-D does not start", true, false, true, platform::DesktopFormat::X8R8G8B8, nullptr, -1, nullptr,
+         true, false, false, true},
+        {"another failure in 3-D", true, false, true, platform::DesktopFormat::X8R8G8B8, "CreateSurface", -1,
+         nullptr, true, false, false},
         {"another failure in 2-D", true, false, false, platform::DesktopFormat::X8R8G8B8, "CreateSurface", 1,
          "Failed to initialize DirectDraw: RESULT_SURFACE_FAIL ", true, false, false},
     };
@@ -180,13 +181,17 @@ TEST_F(WindowTest, DisplayFallBacks)
             mApp->RegistryWriteBoolean("Is3D", true);
         mApp->mWindowed = aCase.mWindowed;
         mApp->mForceWindowed = aCase.mForceWindowed;
+        // A stored 3-D choice runs the 3-D test first (a surface, two textures and a device);
+        // the failures are meant for the display after it.
+        RegDeleteKeyA(HKEY_CURRENT_USER, "SOFTWARE\\Ostrel\\WindowTest\\Test3D");
         if (aCase.mFailure)
         {
-            ASSERT_TRUE(platform::InjectDDrawFailure(aCase.mFailure, DDERR_GENERIC));
+            ASSERT_TRUE(platform::InjectDDrawFailure(aCase.mFailure, DDERR_GENERIC, aCase.mStored3D ? 3 : 0));
         }
         if (aCase.mDeviceFails)
         {
-            ASSERT_TRUE(platform::InjectD3DFailure("CreateDevice", DDERR_OUTOFMEMORY));
+            ASSERT_TRUE(
+                platform::InjectD3DFailure("CreateDevice", DDERR_OUTOFMEMORY, aCase.mStored3D ? 1 : 0));
         }
 
         if (aCase.mExitCode >= 0)
@@ -342,5 +347,59 @@ TEST_F(WindowTest, TheDestructorsAccelerationQuestion)
         int aStored = -1;
         aReader.RegistryReadInteger("Is3D", &aStored);
         EXPECT_EQ(aStored, aCase.mStoredAfter);
+    }
+}
+
+TEST_F(WindowTest, TheThreeDTestReplacesTheStoredChoice)
+{
+    NewApp();
+    EXPECT_FALSE(mApp->Is3DSupported()); // no display, no test
+    EXPECT_FALSE(mApp->Is3DRecommended());
+
+    struct Case
+    {
+        const char* mName;
+        uint32_t mVideoMegabytes;
+        bool mRecommended;
+        bool mAsked; // switching 3-D on during the run asks at exit
+    };
+    const Case aCases[] = {
+        {"recommended", 256, true, false},
+        {"low video memory", 10, false, true},
+    };
+    for (const Case& aCase : aCases)
+    {
+        SCOPED_TRACE(aCase.mName);
+        NewApp();
+        platform::ResetDDrawStandIn();
+        platform::RegisterDDrawModule();
+        ASSERT_TRUE(platform::SetPresenterDriver("null"));
+        platform::ForceDesktopFormat(platform::DesktopFormat::X8R8G8B8);
+        platform::SetAvailableVideoMemory(aCase.mVideoMegabytes << 20, aCase.mVideoMegabytes << 20);
+        mApp->mRegistryKey = "Ostrel\\WindowTest";
+        mApp->mFullCompanyName = "Ostrel";
+        RegDeleteKeyA(HKEY_CURRENT_USER, "SOFTWARE\\Ostrel\\WindowTest\\Test3D");
+        mApp->RegistryWriteBoolean("Is3D", true);
+        mBoxes.Clear();
+        mApp->Init();
+        ASSERT_NE(mApp->mDDInterface->mD3DTester, nullptr);
+        EXPECT_TRUE(mApp->Is3DSupported());
+        EXPECT_EQ(mApp->Is3DRecommended(), aCase.mRecommended);
+        EXPECT_EQ(mApp->Is3DAccelerated(), aCase.mRecommended);
+        bool aStored = false;
+        EXPECT_FALSE(mApp->RegistryReadBoolean("Is3D", &aStored)); // a new verdict erased it
+
+        mApp->Set3DAcceleration(!mApp->Is3DAccelerated(), false);
+        mApp->Set3DAcceleration(true, false);
+        mBoxes.Clear();
+        if (aCase.mAsked)
+            mBoxes.Answer(IDYES);
+        DropApp();
+        EXPECT_EQ(mBoxes.Boxes().size(), aCase.mAsked ? 1u : 0u);
+        TestApp aReader;
+        aReader.mRegistryKey = "Ostrel\\WindowTest";
+        int aStoredAfter = -1;
+        aReader.RegistryReadInteger("Is3D", &aStoredAfter);
+        EXPECT_EQ(aStoredAfter, 1);
     }
 }

@@ -262,9 +262,10 @@ TEST_F(RendererTest, ImagesJoinTheTextureSetOnTheirFirstTexturedDrawAndLeaveWith
     Ovra::MemoryImage aSecond(&mHost);
     aFirst.Create(4, 4);
     aSecond.Create(4, 4);
-    // No textures are made yet, so the answer is false, but the record exists.
+    // A texture that cannot be made answers false, but the record exists.
+    ASSERT_TRUE(platform::InjectDDrawFailure("CreateSurface", DDERR_OUTOFVIDEOMEMORY));
     EXPECT_FALSE(mRenderer->CreateImageTexture(&aFirst));
-    EXPECT_FALSE(mRenderer->CreateImageTexture(&aSecond));
+    EXPECT_TRUE(mRenderer->CreateImageTexture(&aSecond));
     EXPECT_NE(aFirst.mTextureData, nullptr);
     EXPECT_EQ(mRenderer->mImageSet.size(), 2u);
 

@@ -101,7 +101,8 @@ TEST_F(CursorTest, AtTheTopLeftCornerOnlyTheLowerRightQuarterIsSavedAndDrawn)
     const std::vector<uint32_t> aSaved = ReadSurface(mDisplay->mOldCursorArea);
     for (int y = 0; y < 32; y++)
         for (int x = 0; x < 32; x++)
-            ASSERT_EQ(aSaved[(32 + y) * 64 + 32 + x], mBackground[(y + mOrigin.y) * mPrimaryWidth + x + mOrigin.x]);
+            ASSERT_EQ(aSaved[(32 + y) * 64 + 32 + x],
+                      mBackground[(y + mOrigin.y) * mPrimaryWidth + x + mOrigin.x]);
 }
 
 TEST_F(CursorTest, SmallCursorIsCentredAndMovesLeaveNoTrace)
@@ -114,8 +115,11 @@ TEST_F(CursorTest, SmallCursorIsCentredAndMovesLeaveNoTrace)
         int mX, mY;
         const char* mWhat;
     };
-    const Step STEPS[] = {{103, 98, "a few pixels"}, {95, 110, "back and down"}, {400, 300, "far"},
-                          {401, 300, "one pixel"},   {10, 5, "far, near the corner"}};
+    const Step STEPS[] = {{103, 98, "a few pixels"},
+                          {95, 110, "back and down"},
+                          {400, 300, "far"},
+                          {401, 300, "one pixel"},
+                          {10, 5, "far, near the corner"}};
     for (const Step& aStep : STEPS)
     {
         mDisplay->SetCursorPos(aStep.mX, aStep.mY);
@@ -130,6 +134,25 @@ TEST_F(CursorTest, SmallCursorIsCentredAndMovesLeaveNoTrace)
     EXPECT_TRUE(mDisplay->mHasOldCursorArea);
     mDisplay->SetCursorPos(300, 300);
     ExpectPrimary(Expected(300, 300), "moved after a frame");
+}
+
+TEST_F(CursorTest, AVideoMemoryFrameShowsTheCursor)
+{
+    mDisplay->SetDrawToVideoMemory(true);
+    ASSERT_TRUE(mDisplay->mVideoOnlyDraw);
+    WriteSurface(mDisplay->mSecondarySurface, std::vector<uint32_t>(800 * 600, 0x00123456u));
+    MakeCursor(8);
+    mDisplay->mNextCursorX = 100;
+    mDisplay->mNextCursorY = 50;
+    const std::vector<uint32_t> aFrame = ReadSurface(mDisplay->mSecondarySurface);
+    ASSERT_TRUE(mDisplay->Redraw(nullptr));
+    const std::vector<uint32_t> aScreen = ReadSurface(mDisplay->mPrimarySurface);
+    // The cursor's first pixel lands at (96, 46), centred on the position.
+    const size_t anAt = static_cast<size_t>(46 + mOrigin.y) * mPrimaryWidth + 96 + mOrigin.x;
+    EXPECT_EQ(aScreen[anAt] & 0xFFFFFF, 0x010203u);
+    EXPECT_EQ(aScreen[anAt - 1] & 0xFFFFFF, 0x123456u);
+    // The frame itself gets its pixels back.
+    EXPECT_EQ(ReadSurface(mDisplay->mSecondarySurface), aFrame);
 }
 
 TEST_F(CursorTest, NoImageDrawsNothingAndSameImageIsNoChange)

@@ -2,6 +2,7 @@
 // host double that records what the display tells the application.
 #pragma once
 
+#include "ovraappframework/display/D3DInterface.h"
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/display/DisplayHost.h"
@@ -38,15 +39,46 @@ public:
     std::set<Ovra::MemoryImage*> mImages;
 
     void AddMemoryImage(Ovra::MemoryImage* theImage) override { mImages.insert(theImage); }
-    void RemoveMemoryImage(Ovra::MemoryImage* theImage) override { mImages.erase(theImage); }
-    void Remove3DData(Ovra::MemoryImage*) override {}
+    // As the application: a gone image takes its textures with it.
+    void RemoveMemoryImage(Ovra::MemoryImage* theImage) override
+    {
+        mImages.erase(theImage);
+        Remove3DData(theImage);
+    }
+    void Remove3DData(Ovra::MemoryImage* theImage) override
+    {
+        if (mDisplay != nullptr)
+            mDisplay->Remove3DData(theImage);
+    }
     bool Is3DAccelerated() override { return mDisplay != nullptr && mDisplay->mIs3D; }
     Ovra::NativeDisplay* GetNativeDisplay() override { return mDisplay; }
-    bool ReadBitsFromTextures(Ovra::MemoryImage*) override { return false; }
+    bool ReadBitsFromTextures(Ovra::MemoryImage* theImage) override
+    {
+        return mDisplay != nullptr && mDisplay->mD3DInterface->ReadBitsFromTextures(theImage);
+    }
     int GetWidth() override { return mWidth; }
     int GetHeight() override { return mHeight; }
     int GetFullScreenBits() override { return 16; }
-    bool GetTest3D() override { return false; }
+    bool GetTest3D() override { return mTest3D; }
+    std::string GetRegistryKey() override { return mRegistryKey; }
+    bool IsPlayingDemo() override { return mPlayingDemo; }
+    void DemoSyncString(std::string& theString) override
+    {
+        if (mPlayingDemo && !mRecordedStrings.empty())
+        {
+            theString = mRecordedStrings.front();
+            mRecordedStrings.erase(mRecordedStrings.begin());
+        }
+        else
+            mSyncedStrings.push_back(theString);
+    }
+    void DemoSyncBool(bool& theBool) override
+    {
+        if (mPlayingDemo)
+            theBool = mRecordedBool;
+        else
+            mSyncedBools.push_back(theBool);
+    }
     int GetMinVidMemory3D() override { return 6; }
     int GetRecommendedVidMemory3D() override { return 14; }
     bool GetFullScreenPageFlip() override { return mPageFlip; }
@@ -55,7 +87,7 @@ public:
     HMODULE GetDDrawModule() override { return LoadLibraryA("ddraw.dll"); }
     void SetVSyncBroken() override { mVSyncBroken = true; }
     void SetPresentationRect(const Ovra::TRectangle<int>& theRect) override { mPresentation = theRect; }
-    void D3DTestFinished() override {}
+    void D3DTestFinished() override { mTestsFinished++; }
     bool GetWindowIconic() override { return mIconic; }
     bool RegistryWriteString(const std::string& theValueName, const std::string& theString) override
     {
@@ -64,6 +96,14 @@ public:
     }
 
     bool mIconic = false;
+    bool mTest3D = false;
+    std::string mRegistryKey = "OvraTests\\Display";
+    bool mPlayingDemo = false;
+    std::vector<std::string> mRecordedStrings; // played back in order
+    bool mRecordedBool = false;
+    std::vector<std::string> mSyncedStrings;
+    std::vector<bool> mSyncedBools;
+    int mTestsFinished = 0;
     std::vector<std::pair<std::string, std::string>> mRegistryWrites;
 };
 

@@ -1,5 +1,6 @@
 #include "DisplayFixture.h"
 
+#include "ovraappframework/display/D3DInterface.h"
 #include "ovraappframework/graphics/Graphics.h"
 #include "ovraappframework/graphics/SysFont.h"
 
@@ -131,6 +132,27 @@ TEST_F(SysFontSurfaceTest, ALockedImageIsLockedAgainAfterTheText)
         anInk += (aPixels[i] & 0xFF) != 0;
     EXPECT_GT(anInk, 10);
     EXPECT_TRUE(anImage->UnlockSurface());
+}
+
+TEST_F(SysFontSurfaceTest, TextOnThe3DScreenComesAfterTheQueuedDrawing)
+{
+    mDisplay->mIs3D = true;
+    InitWindowed(DesktopFormat::X8R8G8B8);
+    SysFont aFont("Tahoma", 12);
+    DDImage* aScreen = mDisplay->GetScreenImage();
+    aScreen->FillRect(Ovra::TRectangle<int>(0, 0, 100, 40), Color(0, 0, 255), 0);
+    ASSERT_TRUE(mDisplay->mD3DInterface->mSceneBegun);
+    Graphics g(aScreen);
+    aFont.DrawString(&g, 2, 20, "Flush", Color(255, 255, 255), g.mClipRect);
+    EXPECT_FALSE(mDisplay->mD3DInterface->mSceneBegun);
+    // The text lies on the fill, not under it.
+    const std::vector<uint32_t> aPixels = ReadSurface(mDisplay->mDrawSurface);
+    int anInk = 0;
+    for (int y = 0; y < 40; y++)
+        for (int x = 0; x < 100; x++)
+            anInk += (aPixels[y * 800 + x] & 0xFFFFFF) == 0xFFFFFF;
+    EXPECT_GT(anInk, 10);
+    EXPECT_EQ(aPixels[39 * 800 + 99] & 0xFFFFFF, 0x0000FFu);
 }
 
 TEST_F(SysFontSurfaceTest, AnImageWithoutASurfaceGetsNoText)
