@@ -16,7 +16,9 @@
 #include <cstdint>
 
 class Bed;
+class DCapAnim;
 class Keeper;
+class NPC;
 
 namespace Ovra
 {
@@ -166,6 +168,12 @@ public:
     // The offered species weigh 1, the featured ones more; percentages in species-button order.
     CustomerWishWeights ComputeSpeciesWeights() const;
 
+    // Each customer's tick, then the stage's decisions on it: patience run out, leaving after
+    // paying, the wheel's prize, a chosen pet taken away.
+    void UpdateCustomers();
+    // 0..5 from the player's placed decoration and decoration bonus items.
+    int DecorationLevel() const;
+
 protected:
     // Fills the layout records from the stage's row of the floor layouts.
     void SetLayout(int theLayoutIndex);
@@ -175,5 +183,13 @@ protected:
 
 private:
     bool mMissionsRead = false;
+
+    // A customer out of patience leaves, makes a scene, or picks a pet to take away.
+    void CheckPatience(NPC& theCustomer);
+    void PayWheelPrize(NPC& theCustomer);
+    void TakeChosenPet(const NPC& theCustomer);
+    // The shop view's reward animations over everything. Empty until the view has its layers.
+    void AddMoneyRewardAnimPending(int x, int y);
+    DCapAnim* AddPetMarkAnimPending(int x, int y);
 };
 } // namespace StageManagement
