@@ -297,10 +297,15 @@ TEST_F(StageCustomerTest, ACagedPetTakenAwayLeavesItsCage)
 
     // Destroy the leaving pets as the stage does: nothing may still point at them.
     std::vector<Pet*>& aPets = mStage->mPetList.mPets;
+    std::vector<Pet*> aGone;
     for (Pet* aPet : aPets)
         if (aPet->mState == 16 && aPet != aNeighbour)
-            delete aPet;
-    std::erase_if(aPets, [aNeighbour](Pet* aPet) { return aPet->mState == 16 && aPet != aNeighbour; });
+            aGone.push_back(aPet);
+    for (Pet* aPet : aGone)
+    {
+        std::erase(aPets, aPet);
+        delete aPet;
+    }
     for (const PetHoldSlot& aSlot : mStage->mHoldSlots)
         for (const Pet* aPet : aSlot.mPets)
             EXPECT_EQ(aPet->mKind, 4);
