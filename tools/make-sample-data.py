@@ -274,14 +274,15 @@ def loading_lists():
     return images, sounds
 
 
-def loading_image(path, columns):
-    """One 16 x 16 cel per column: a tinted disc whose dot turns with the cel."""
+def loading_image(path, columns, cel_w=CEL_SIZE):
+    """One cel per column, CEL_SIZE high (and by default as wide): a tinted disc whose dot turns
+    with the cel."""
     cels = max(columns, 1)
     tint = 0xFF000000 | (zlib.crc32(path.encode("ascii")) & 0x7F7F7F) | 0x404040
-    c = Canvas(CEL_SIZE * cels, CEL_SIZE)
+    c = Canvas(cel_w * cels, CEL_SIZE)
     half = CEL_SIZE // 2
     for cel in range(cels):
-        x = cel * CEL_SIZE
+        x = cel * cel_w + (cel_w - CEL_SIZE) // 2
         c.fill_ellipse(x + half, half, half - 1, half - 1, 0xFF202020)
         c.fill_ellipse(x + half, half, half - 2, half - 2, tint)
         angle = 2 * math.pi * cel / cels
@@ -508,6 +509,49 @@ def screen_image_tables():
     return entries
 
 
+SCREEN_CEL_HIGH_ENTRY = re.compile(r'^SCREEN_CEL_HIGH\((\w+), "([^"]*)", (\d+)\)\s*$', re.M)
+SCREEN_STRIP_ENTRY = re.compile(r'^SCREEN_STRIP\((\w+), "([^"]*)", (\d+), (\d+), (\d+)\)\s*$', re.M)
+
+
+def screen_table_texts():
+    for folder, _, files in sorted(os.walk(os.path.join(ROOT, "brisklet"))):
+        for name in sorted(files):
+            if name.endswith("Images.def"):
+                with open(os.path.join(folder, name), encoding="ascii") as f:
+                    yield f.read()
+
+
+SCREEN_LOADED_STRIP_ENTRY = re.compile(r'^SCREEN_LOADED_STRIP\((\w+), "([^"]*)", (\d+)\)\s*$', re.M)
+
+
+def loaded_strip_cel_widths():
+    """Start-up strips whose cels a screen plays wider than CEL_SIZE: path to cel width."""
+    return {m.group(2): int(m.group(3)) for text in screen_table_texts() for m in SCREEN_LOADED_STRIP_ENTRY.finditer(text)}
+
+
+def screen_cel_high_images():
+    """Pictures as high as the loading lists' one-row strips: (path, width)."""
+    return [(m.group(2), int(m.group(3))) for text in screen_table_texts() for m in SCREEN_CEL_HIGH_ENTRY.finditer(text)]
+
+
+def screen_strips():
+    """Animation strips: (path, cel width, cels, height)."""
+    return [(m.group(2), int(m.group(3)), int(m.group(4)), int(m.group(5)))
+            for text in screen_table_texts() for m in SCREEN_STRIP_ENTRY.finditer(text)]
+
+
+def strip_image(path, cel_w, cels, h):
+    """Cels side by side, each framed and bearing its number from 1."""
+    tint = 0xFF000000 | (zlib.crc32(path.encode("ascii")) & 0x7F7F7F) | 0x303030
+    c = Canvas(cel_w * cels, h, tint)
+    scale = max(1, min(4, (h - 4) // 8, (cel_w - 4) // 12))
+    for cel in range(cels):
+        c.frame_rect(cel * cel_w, 0, cel_w, h, shade(tint, 0.5), 2)
+        label = str(cel + 1)
+        c.text(cel * cel_w + (cel_w - len(label) * 6 * scale) // 2, (h - 7 * scale) // 2, label, 0xFFFFFFFF, scale)
+    return png_bytes(c)
+
+
 def screen_image(path, w, h):
     """A placeholder bearing its file name; over, pressed and second pictures are lighter."""
     base = path.rsplit("/", 1)[-1]
@@ -628,13 +672,18 @@ def main():
     write(out, "properties/resources.xml", manifest(fonts))
     for path, w, h in screen_image_tables():
         write(out, path if path.endswith(".png") else path + ".png", screen_image(path, w, h))
+    for path, w in screen_cel_high_images():
+        write(out, path if path.endswith(".png") else path + ".png", screen_image(path, w, CEL_SIZE))
+    for path, cel_w, cels, h in screen_strips():
+        write(out, path if path.endswith(".png") else path + ".png", strip_image(path, cel_w, cels, h))
     for number in range(1, NUM_REWARD_ITEMS + 1):
         write(out, "Image/Item/item%d.png" % number, item_image(number))
     images, sounds = loading_lists()
+    cel_widths = loaded_strip_cel_widths()
     for path, columns in sorted(images.items()):
         # Some list entries name their ".png"; the others are found by the loader's extensions.
         name = path if path.endswith(".png") else path + ".png"
-        write(out, name, loading_image(path, columns))
+        write(out, name, loading_image(path, columns, cel_widths.get(path, CEL_SIZE)))
     for path in sorted(set(sounds + [LOGO_SOUND])):
         write(out, path + ".wav", wav_bytes(path))
     stages = country_stages()

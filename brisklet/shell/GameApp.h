@@ -12,6 +12,7 @@
 #include "brisklet/shell/ImageCache.h"
 #include "brisklet/shell/LoadingList.h"
 #include "brisklet/shell/ProfileStore.h"
+#include "brisklet/shell/YesNoDlg.h"
 #include "ovraappframework/app/OvraAppBase.h"
 
 #include <climits>
@@ -36,9 +37,6 @@ class TitleScreen;
 class GameApp;
 class Widget;
 class YesNoDlg;
-
-// Told the answer of a yes/no question: true for OK.
-typedef void (*YesNoCallback)(GameApp* theApp, bool theYes);
 
 constexpr int NUM_PLAYER_SLOTS = 5;
 constexpr int NUM_MUSIC_TRACKS = 21;
@@ -67,6 +65,8 @@ public:
     Image* mCustomerImages[CUSTOMER_ROWS][CUSTOMER_STRIPS]; // the image cache's
     InputNameDialog* mInputNameDialog;
     ProfileStore mProfiles{this, this, &mImageCache};
+    // The slot mUser was loaded from or last saved to as a new player; -1 before any.
+    int mUserSlot = -1;
 
     GameApp();
     ~GameApp() override;
@@ -102,10 +102,13 @@ public:
     void StartCurrentLevel();
     // Takes the Board off the screen without deleting it.
     void RemoveBoard();
-    // The game's dialogs, each replacing the previous one of its kind. They join with the
-    // dialogs; until then nothing opens.
+    // The game's dialogs, each replacing (destroying) the previous one of its kind.
+    // theToFront: the yes/no dialog goes in front of everything.
     virtual void OpenYesNoDlg(const std::string& theMessage, YesNoCallback theCallback, bool theToFront);
+    // Mode 0 main menu, 1 pause menu, 2 bankrupt (made in mode 1). Callers halt the stage.
     virtual void OpenStartGameDialog(ViewManagement::GameView* theOwner, int theMode);
+    // New-player mode takes theSlot; theCancelLeaves takes Cancel out of the dialog. In front
+    // unless theOwner is null (start-up).
     virtual void OpenInputNameDialog(Widget* theOwner, bool theNewPlayer, int theSlot,
                                      const std::string& theText, bool theCancelLeaves);
 

@@ -1,10 +1,12 @@
-// The game application's steps for the title screen and the profiles. The Board and the
-// dialogs are not built yet: their steps stay empty until they arrive.
+// The game application's steps for the title screen, the profiles, the Board and the dialogs.
 #include "brisklet/shell/GameApp.h"
 
 #include "brisklet/shell/Board.h"
+#include "brisklet/shell/InputNameDialog.h"
+#include "brisklet/shell/StartGameDialog.h"
 #include "brisklet/shell/TitleScreen.h"
 #include "brisklet/shell/User.h"
+#include "ovraappframework/widgets/ButtonWidget.h"
 #include "ovraappframework/widgets/WidgetManager.h"
 
 namespace Ovra
@@ -55,7 +57,11 @@ bool GameApp::SavePlayerList()
 
 bool GameApp::LoadUser(int theSlot)
 {
-    return mProfiles.LoadUser(theSlot, mPlayerNames, &mUser);
+    const bool aLoaded = mProfiles.LoadUser(theSlot, mPlayerNames, &mUser);
+    // A refused slot leaves mUser as it was.
+    if (ProfileStore::IsValidSlot(theSlot))
+        mUserSlot = theSlot;
+    return aLoaded;
 }
 
 bool GameApp::SaveUser(int theSlot)
@@ -63,9 +69,25 @@ bool GameApp::SaveUser(int theSlot)
     return mUser != nullptr && mProfiles.SaveUser(theSlot, *mUser);
 }
 
-// The Board and the dialogs join here once they exist.
+namespace
+{
+// A dialog may still be on screen (the window closed over it): out of the widget manager first.
+template <class T> void DestroyDialog(WidgetManager* theManager, T** theDialog)
+{
+    if (*theDialog == nullptr)
+        return;
+    if (theManager != nullptr && (*theDialog)->mParent != nullptr)
+        theManager->RemoveWidget(*theDialog);
+    delete *theDialog;
+    *theDialog = nullptr;
+}
+} // namespace
+
 void GameApp::ReleaseScreensAndProfile()
 {
+    DestroyDialog(mWidgetManager, &mYesNoDlg);
+    DestroyDialog(mWidgetManager, &mStartGameDialog);
+    DestroyDialog(mWidgetManager, &mInputNameDialog);
     if (mTitleScreen != nullptr)
     {
         if (mWidgetManager != nullptr && mTitleScreen->mParent != nullptr)
@@ -106,8 +128,52 @@ void GameApp::RemoveBoard()
         mWidgetManager->RemoveWidget(mBoard);
 }
 
-// The dialogs join here.
-void GameApp::OpenYesNoDlg(const std::string&, YesNoCallback, bool) {}
-void GameApp::OpenStartGameDialog(ViewManagement::GameView*, int) {}
-void GameApp::OpenInputNameDialog(Widget*, bool, int, const std::string&, bool) {}
+void GameApp::OpenYesNoDlg(const std::string& theMessage, YesNoCallback theCallback, bool theToFront)
+{
+    DestroyDialog(mWidgetManager, &mYesNoDlg);
+    mYesNoDlg = new YesNoDlg(this);
+    mYesNoDlg->Resize(40, 89, 800, 600);
+    mYesNoDlg->mMessage = theMessage;
+    mYesNoDlg->mCallback = theCallback;
+    mWidgetManager->AddWidget(mYesNoDlg);
+    if (theToFront)
+        mWidgetManager->BringToFront(mYesNoDlg);
+}
+
+void GameApp::OpenStartGameDialog(ViewManagement::GameView* theOwner, int theMode)
+{
+    DestroyDialog(mWidgetManager, &mStartGameDialog);
+    const bool aBankrupt = theMode == StartGameDialog::MODE_BANKRUPT;
+    mStartGameDialog = new StartGameDialog(this, theOwner, aBankrupt ? StartGameDialog::MODE_STAGE : theMode);
+    mStartGameDialog->Resize(0, 0, 800, 600);
+    mWidgetManager->AddWidget(mStartGameDialog);
+    mWidgetManager->BringToFront(mStartGameDialog);
+    if (aBankrupt)
+        mStartGameDialog->SetMode(StartGameDialog::MODE_BANKRUPT);
+    else
+        mStartGameDialog->mMode = theMode;
+}
+
+void GameApp::OpenInputNameDialog(Widget* theOwner, bool theNewPlayer, int theSlot,
+                                  const std::string& theText, bool theCancelLeaves)
+{
+    DestroyDialog(mWidgetManager, &mInputNameDialog);
+    mInputNameDialog = new InputNameDialog(this, theOwner);
+    mInputNameDialog->mNameEdit->SetText(theText);
+    mInputNameDialog->Resize(40, 89, 800, 600);
+    if (theNewPlayer)
+    {
+        mInputNameDialog->mNewPlayer = 1;
+        mInputNameDialog->mSlot = theSlot;
+        if (theCancelLeaves)
+            mInputNameDialog->RemoveWidget(mInputNameDialog->mCancelButton);
+        mInputNameDialog->mCancelButton->mY += 800;
+        mInputNameDialog->mOkButton->mX += 80;
+    }
+    else
+        mInputNameDialog->mNewPlayer = 0;
+    mWidgetManager->AddWidget(mInputNameDialog);
+    if (theOwner != nullptr)
+        mWidgetManager->BringToFront(mInputNameDialog);
+}
 } // namespace Ovra

@@ -3,11 +3,13 @@
 #include "brisklet/resources/Resources.h"
 #include "brisklet/shell/Board.h"
 #include "brisklet/shell/GameApp.h"
+#include "brisklet/shell/InputNameDialog.h"
 #include "brisklet/shell/User.h"
-#include "ovraappframework/graphics/Graphics.h"
 #include "ovraappframework/display/DDImage.h"
+#include "ovraappframework/graphics/Graphics.h"
 #include "ovraappframework/graphics/Image.h"
 #include "ovraappframework/widgets/ButtonWidget.h"
+#include "ovraappframework/widgets/WidgetManager.h"
 
 namespace ViewManagement
 {
@@ -112,6 +114,12 @@ void MainMenuView::Draw(Ovra::Graphics* g)
                          GREETING_LINE_SPACING, RIGHT_JUSTIFIED);
     if (aName.empty())
         KeepNameEntryOnTop();
+}
+
+void MainMenuView::KeepNameEntryOnTop()
+{
+    if (mApp->mInputNameDialog != nullptr)
+        mApp->mWidgetManager->BringToFront(mApp->mInputNameDialog);
 }
 
 void MainMenuView::ButtonClicked(int theId)

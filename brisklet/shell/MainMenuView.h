@@ -60,7 +60,8 @@ protected:
     virtual void ShowAwards() {}
     virtual void ShowScores() {}
     virtual void OpenChangePlayer() {}
-    virtual void KeepNameEntryOnTop() {}
+    // While the player has no name, the name entry stays above the menu.
+    void KeepNameEntryOnTop();
 
 private:
     // The seven buttons in the order they are made.

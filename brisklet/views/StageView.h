@@ -1,9 +1,12 @@
 // The screen of one stage: the shop floor during a day and, through its subclasses, every screen
-// a stage shows between days. It owns the floor grid the keeper walks on and the effect lists
-// the stage feeds (StageViewEffects.cpp). Drawing and the animation layers join it later.
+// a stage shows between days. It owns the floor grid the keeper walks on, the effect lists the
+// stage feeds (StageViewEffects.cpp), three animation layers with their templates and a particle
+// system for the day's banner. The floor is drawn in StageViewFloor.cpp.
 #pragma once
 
 #include "brisklet/views/CarFX.h"
+#include "brisklet/views/DCapAnim.h"
+#include "brisklet/views/DCapAnimManager.h"
 #include "brisklet/views/FX.h"
 #include "brisklet/views/FloatingWindow.h"
 #include "brisklet/views/GameView.h"
@@ -14,11 +17,14 @@
 #include <vector>
 
 class FloorGrid;
+class RectangleCell;
 
 namespace Ovra
 {
+class ButtonWidget;
 class Image;
-}
+class SysFont;
+} // namespace Ovra
 
 namespace StageManagement
 {
@@ -27,31 +33,130 @@ class Stage;
 
 namespace ViewManagement
 {
+class ParticleSystem;
+
+// A picture the tutorial-style screens slide in: drawn at (mX, mY), mX moving to mTargetX.
+struct TutorialWindow
+{
+    Ovra::Image* mImage = nullptr;
+    int mX = 0;
+    int mY = 0;
+    int mTargetX = 0;
+};
+
+// The menu button's id, the view's only button.
+constexpr int MENU_BUTTON_ID = 59;
+constexpr int NUM_ANIM_TEMPLATES = 10;
+// The template the country's item picture fills on each Activate (the trash cell's animation).
+constexpr int COUNTRY_ITEM_TEMPLATE = 5;
+// The template the stage copies into the middle layer at (530, 50) when a day ends above the
+// pass line.
+constexpr int GOAL_TEMPLATE = 8;
+// The wheel's money reward.
+constexpr int WHEEL_REWARD_TEMPLATE = 4;
+
 class StageView : public GameView
 {
 public:
+    Ovra::SysFont* mFont = nullptr; // owned
+    int mOpenedFromBlog = 0;
     std::vector<FX> mFXList;
     std::vector<FloatingWindow> mFloatingWindowList;
     std::vector<CarFX> mCarFXList;
+    Ovra::ButtonWidget* mMenuButton = nullptr;
     Ovra::TPoint<int> mTablePos{526, 421};             // where the counter picture is drawn
     std::map<int, Ovra::Image*> mFloatingWindowImages; // by window kind; not owned
+    Ovra::Image* mBackdropImage = nullptr;
     Ovra::Image* mBackgroundImage = nullptr;
     Ovra::Image* mBlogBackgroundImage = nullptr;
     Ovra::Image* mTableImage = nullptr;
     Ovra::Image* mTable1Image = nullptr; // the supply stations' stand
+    Ovra::Image* mDefaultItemImages[4] = {};
+    Ovra::Image* mSequenceBgImage = nullptr;
+    Ovra::Image* mCarpetOverImage = nullptr;
+    Ovra::Image* mTimeUpImage = nullptr;
+    Ovra::Image* mGoalImage = nullptr;
+    Ovra::Image* mMenuButtonImage = nullptr;
+    Ovra::Image* mMenuButtonOverImage = nullptr;
+    unsigned mLastDrawTick = 0; // tick of the previous Draw; 0 none yet
+    Ovra::Image* mPanelImage = nullptr;
+    Ovra::Image* mClockImage = nullptr;
+    Ovra::Image* mPanelImage2 = nullptr;
+    Ovra::Image* mPanelImage3 = nullptr;
     std::vector<PetFX> mPetFXList;
+    TutorialWindow mTutorialWindows[2];
     int mDayEndElapsed = 0; // milliseconds the day's result has been shown
     FloorGrid* mFloorGrid;
     StageManagement::Stage* mStage;
+    DCapAnimManager mTopAnims;    // drawn last; frozen and hidden while the day is over
+    DCapAnimManager mFloorAnims;  // drawn over the floor and the beds' equipment
+    DCapAnimManager mMiddleAnims; // drawn over the keeper, pets and customers
+    DCapAnim mBlessAnimTemplate;  // the looping pet mark
+    DCapAnim mAnimTemplates[NUM_ANIM_TEMPLATES];
+    int mBarStarShown = 0;
+    Ovra::Image* mStarImage = nullptr;         // owned
+    ParticleSystem* mParticleSystem = nullptr; // owned
+    // Animations the stage restarts by position; entry 0 is the trash cell's, owned by
+    // mFloorAnims and forgotten with it.
+    std::vector<DCapAnim*> mFixedAnims;
 
     StageView(StageManagement::Stage* theStage, Ovra::GameApp* theApp, Ovra::Board* theBoard);
     ~StageView() override;
 
+    // Puts the menu button on the Board and the country's item animation on the trash cell.
+    // Views live as long as their stage, so everything per activation starts again here.
+    void Activate() override;
+    // Takes the widgets off the Board and empties the floor layer; the other layers, the effect
+    // lists and the particles stay.
+    void Deactivate() override;
+    void Draw(Ovra::Graphics* g) override;
+    // The in-mission menu: the day stops until the dialog resumes it.
+    void ButtonClicked(int theId) override;
+
     virtual void LoadBackground(Ovra::Image** theBackground);
     virtual void OnDeactivate() {}
+    virtual void OnIntNotify(int) {} // never called
     virtual void DrawOverlay(Ovra::Graphics*) {}
 
     FloorGrid* GetFloorGrid() const { return mFloorGrid; }
+    void SetSlidingWindow(Ovra::Image* theImage, int x, int y, int theTargetX, int theSlot);
+
+    // Every bed's equipment, scaled from the 800 x 600 floor into the rectangle.
+    void DrawBedEquipment(Ovra::Graphics* g, int x, int y, int theWidth, int theHeight);
+    // The store set-up's preview: the placed item or the carpet of each bed.
+    void DrawBedEquipmentPreview(Ovra::Graphics* g, int x, int y, int theWidth, int theHeight,
+                                 bool theWithCarpet);
+
+    // The floor's fixed objects (StageViewFloor.cpp).
+    void DrawSupplyShelf(Ovra::Graphics* g, bool theShowStock);
+    void DrawCages(Ovra::Graphics* g, bool theShowPlaceholder, bool theHighlight);
+    void DrawFloorSpotA(Ovra::Graphics* g, bool theShowPlaceholder, bool theHighlight);
+    void DrawFloorSpotB(Ovra::Graphics* g, bool theShowPlaceholder, bool theHighlight);
+    void DrawWaitingArea(Ovra::Graphics* g, bool theHighlight);
+    // Numbered badges on the keeper's current and queued targets; clears the current target
+    // once the keeper stands in it.
+    void DrawTargetBadges(Ovra::Graphics* g);
+    // The day's result, growing in; ends it once acknowledged and shown long enough.
+    void DrawDayEndBanner(Ovra::Graphics* g);
+    // A developer overlay of patience, growth and happiness; nothing calls it.
+    void DrawDebugValues(Ovra::Graphics* g);
+    // The floor cell under the last mouse position, -1 outside; nothing calls it.
+    int CellUnderMouse() const;
+
+    // Steps of the floor drawn by the keeper, pet, customer, panel and effect drawing; they
+    // draw nothing until those land.
+    void DrawPets(Ovra::Graphics*) {}
+    void DrawPetNeedBubbles(Ovra::Graphics*) {}
+    void DrawCustomers(Ovra::Graphics*) {}
+    void DrawHud(Ovra::Graphics*) {}
+    void DrawCarFX(Ovra::Graphics*) {}
+    void DrawKeeper(Ovra::Graphics*) {}
+    void DrawBedMenus(Ovra::Graphics*) {}
+    void DrawCustomerEvents(Ovra::Graphics*) {}
+    void DrawWaitBars(Ovra::Graphics*) {}
+    void DrawPetFX(Ovra::Graphics*) {}
+    void DrawFX(Ovra::Graphics*) {}
+    void DrawCustomerRequests(Ovra::Graphics*) {}
 
     // The stage's update runs, once per step: RemoveFinishedFX, RemoveFinishedPetFX, UpdateFX,
     // UpdatePetFX, RemoveFinishedCarFX, UpdateCarFX; so a record is erased by the removal pass of
@@ -83,5 +188,14 @@ public:
     // Empties the animations drawn over everything. The stage's pets point at some of them
     // (grown and mark animations), so their pointers are cleared first.
     void ClearTopLayer();
+
+protected:
+    // The floor-grid cell of an index; null outside the grid.
+    const RectangleCell* CellAt(int theCell) const;
+    // A reward item's picture; null for 0 or an index past the catalogue.
+    Ovra::Image* RewardItemImage(int theItem) const;
+    // The placed item on a single floor spot.
+    void DrawFloorSpot(Ovra::Graphics* g, int theItem, int theCell, int theRed, int theGreen, int theBlue,
+                       bool theShowPlaceholder, bool theHighlight);
 };
 } // namespace ViewManagement

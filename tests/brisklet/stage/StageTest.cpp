@@ -262,7 +262,10 @@ TEST_F(StageTest, CountryViewsFetchTheirPicturesInOrderAndTakeTheirPositions)
     {
         mApp->mLoads.clear();
         ViewManagement::CountryView aView(nullptr, mApp.get(), mBoard.get(), c.mIndex);
-        EXPECT_EQ(mApp->mLoads, c.mPaths) << c.mIndex;
+        // Last, after the stage view's own pictures.
+        std::vector<std::string> aLoads = mApp->mLoads;
+        aLoads.erase(aLoads.begin(), aLoads.end() - std::min(aLoads.size(), c.mPaths.size()));
+        EXPECT_EQ(aLoads, c.mPaths) << c.mIndex;
         EXPECT_EQ(aView.mTablePos.mX, c.mTableX);
         EXPECT_EQ(aView.mTablePos.mY, c.mTableY);
         EXPECT_EQ(aView.mDrawOffsetX, c.mOffsetX);

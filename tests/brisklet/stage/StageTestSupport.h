@@ -47,16 +47,22 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        mApp = std::make_unique<TestGameApp>();
+        mApp = MakeApp();
         mApp->mMusicInterface = new RestartLoggingMusic(mMusic);
         mApp->mImageCache.Init(mApp.get());
         mApp->mUser = new User(mApp.get(), &mApp->mImageCache);
         mBoard = std::make_unique<RecordingBoard>(mApp.get());
     }
 
+    // A fixture may give the application a subclass.
+    virtual std::unique_ptr<TestGameApp> MakeApp() { return std::make_unique<TestGameApp>(); }
+
     void TearDown() override
     {
-        // The views it shows went with their stages.
+        // Views of a stage set the Board owns are still alive: their buttons leave the Board
+        // before it goes. Other views went with their stages.
+        if (mBoard->mStageSet && mBoard->mCurrentView)
+            mBoard->SetCurrentView(nullptr);
         mBoard->mCurrentView = nullptr;
         mBoard.reset();
         mApp.reset();
