@@ -637,19 +637,18 @@ void Stage::PayWheelPrize(NPC& theCustomer)
     if (aKind == 0)
     {
         mMoney += WHEEL_MONEY;
-        AddMoneyRewardAnimPending(theCustomer.mX, theCustomer.mY - 10);
+        if (mShopView)
+            mShopView->mTopAnims.AddAnim(&mShopView->mAnimTemplates[ViewManagement::WHEEL_REWARD_TEMPLATE],
+                                         theCustomer.mX, theCustomer.mY - 10);
         return;
     }
+    if (mShopView == nullptr)
+        return;
+    // A marked pet sells for more; the view's top layer owns the mark.
     for (Pet* aPet : mPetList.mPets)
         if (aPet->mKind == aKind && aPet->mMarkAnim == nullptr)
-            aPet->mMarkAnim = AddPetMarkAnimPending(aPet->mCenterX, aPet->mCenterY - 20);
-}
-
-void Stage::AddMoneyRewardAnimPending(int, int) {}
-
-DCapAnim* Stage::AddPetMarkAnimPending(int, int)
-{
-    return nullptr;
+            aPet->mMarkAnim = mShopView->mTopAnims.AddAnim(&mShopView->mBlessAnimTemplate, aPet->mCenterX,
+                                                           aPet->mCenterY - 20);
 }
 
 int Stage::GetDayLength() const

@@ -16,7 +16,6 @@
 #include <cstdint>
 
 class Bed;
-class DCapAnim;
 class Keeper;
 class NPC;
 
@@ -188,8 +187,5 @@ private:
     void CheckPatience(NPC& theCustomer);
     void PayWheelPrize(NPC& theCustomer);
     void TakeChosenPet(const NPC& theCustomer);
-    // The shop view's reward animations over everything. Empty until the view has its layers.
-    void AddMoneyRewardAnimPending(int x, int y);
-    DCapAnim* AddPetMarkAnimPending(int x, int y);
 };
 } // namespace StageManagement

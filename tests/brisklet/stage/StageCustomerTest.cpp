@@ -1,6 +1,6 @@
 // The stage's customer logic on the England stage: the decoration level, customers running out
 // of patience (leaving, the click-count customer's scene, target-bar customers taking a pet),
-// leaving after paying, and the wheel's prize.
+// leaving after paying, and the wheel's prize with its animations in the shop view's top layer.
 #include "tests/brisklet/stage/StageTestSupport.h"
 
 #include "brisklet/stage/CountryStage.h"
@@ -8,6 +8,8 @@
 #include "brisklet/stage/Mission.h"
 #include "brisklet/stage/NPC.h"
 #include "brisklet/stage/Pet.h"
+#include "brisklet/views/DCapAnim.h"
+#include "brisklet/views/DCapAnimManager.h"
 #include "brisklet/views/StageView.h"
 #include "platform/win32/CrtRand.h"
 
@@ -340,8 +342,66 @@ TEST_F(StageCustomerTest, WheelStoppingOnAnEmptySectorPaysMoney)
     Tick();
     EXPECT_EQ(aWheel.mState, 7);
     EXPECT_EQ(mStage->mMoney, 1250);
+    const DCapAnimManager& aTop = mStage->mShopView->mTopAnims;
+    ASSERT_EQ(aTop.mAnims.size(), 1u);
+    const DCapAnim& aTemplate = mStage->mShopView->mAnimTemplates[ViewManagement::WHEEL_REWARD_TEMPLATE];
+    EXPECT_EQ(aTop.mAnims[0]->mImage, aTemplate.mImage);
+    EXPECT_EQ(aTop.mAnims[0]->mCelWidth, 140);
+    EXPECT_EQ(aTop.mAnims[0]->mX, aWheel.mX);
+    EXPECT_EQ(aTop.mAnims[0]->mY, aWheel.mY - 10);
     Tick(); // no pay time was set: off at once
     EXPECT_EQ(aWheel.mState, 4);
     EXPECT_EQ(mStage->mMoney, 1250);
+    EXPECT_EQ(aTop.mAnims.size(), 1u);
+}
+
+TEST_F(StageCustomerTest, WheelStoppingOnAKindMarksItsUnmarkedPets)
+{
+    Pet* aFirst = AddPet(2);
+    Pet* aOtherKind = AddPet(3);
+    Pet* aMarked = AddPet(2);
+    Pet* aCaged = AddPet(2, true, 0);
+    ViewManagement::StageView& aView = *mStage->mShopView;
+    DCapAnim* anOldMark = aView.mTopAnims.AddAnim(&aView.mBlessAnimTemplate, 0, 0);
+    aMarked->mMarkAnim = anOldMark;
+    mStage->mMoney = 250;
+
+    auto aStopAt = [this](double theAngle)
+    {
+        Spawner().ClearCustomers();
+        NPC& aWheel = AddWaiting(5);
+        aWheel.mState = 6;
+        aWheel.mSpinAngle = theAngle;
+        aWheel.mWheelAngle = theAngle;
+        Tick();
+        EXPECT_EQ(aWheel.mState, 7);
+    };
+    aStopAt(2.7475);
+    EXPECT_EQ(mStage->mMoney, 250);
+    EXPECT_EQ(aOtherKind->mMarkAnim, nullptr);
+    EXPECT_EQ(aMarked->mMarkAnim, anOldMark);
+    ASSERT_EQ(aView.mTopAnims.mAnims.size(), 3u);
+    for (const Pet* aPet : {aFirst, aCaged})
+    {
+        ASSERT_NE(aPet->mMarkAnim, nullptr);
+        EXPECT_NE(std::find(aView.mTopAnims.mAnims.begin(), aView.mTopAnims.mAnims.end(), aPet->mMarkAnim),
+                  aView.mTopAnims.mAnims.end());
+        EXPECT_EQ(aPet->mMarkAnim->mX, aPet->mCenterX);
+        EXPECT_EQ(aPet->mMarkAnim->mY, aPet->mCenterY - 20);
+        EXPECT_EQ(aPet->mMarkAnim->mLoops, -1); // the mark stays
+        EXPECT_EQ(aPet->mMarkAnim->mImage, aView.mBlessAnimTemplate.mImage);
+    }
+
+    // Clearing the top layer takes the marks with it; the next prize marks afresh.
+    aView.ClearTopLayer();
+    for (const Pet* aPet : mStage->mPetList.mPets)
+        EXPECT_EQ(aPet->mMarkAnim, nullptr);
+    aStopAt(2.7475);
+    EXPECT_EQ(aView.mTopAnims.mAnims.size(), 3u);
+    for (const Pet* aPet : {aFirst, aMarked, aCaged})
+    {
+        ASSERT_NE(aPet->mMarkAnim, nullptr);
+        EXPECT_EQ(aPet->mMarkAnim->mY, aPet->mCenterY - 20); // a live animation, not a freed one
+    }
 }
 } // namespace
