@@ -1,8 +1,63 @@
 #include "brisklet/stage/NPC.h"
 
+#include "brisklet/shell/GameApp.h"
 #include "brisklet/stage/FloorGrid.h"
 #include "brisklet/stage/Keeper.h"
+#include "brisklet/stage/Mission.h"
 #include "platform/win32/CrtRand.h"
+#include "platform/win32/Time.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace
+{
+constexpr int STATE_WAITING = 0;
+constexpr int STATE_WALKING = 1;
+constexpr int STATE_LEAVING_LATER = 3;
+constexpr int STATE_LEAVING = 4;
+constexpr int STATE_ATTENDED = 5;
+constexpr int STATE_WHEEL_SLOWING = 6;
+constexpr int STATE_PAID = 7;
+constexpr int STATE_ACTING = 8;
+constexpr int HOVER_OVER = 1;
+constexpr int HOVER_DRAGGED = 2;
+
+constexpr int ANGRY_AT_OR_BELOW = 3000;
+constexpr int FRAME_TICKS = 5;
+constexpr int WALK_LAST_FRAME = 14;
+constexpr uint32_t PATIENCE_STEP_MS = 1000;
+constexpr int HIT_INSET = 30;
+constexpr int SOUND_ACT = 45;
+constexpr double TWO_PI = 6.283185307179586;
+constexpr double FREE_SPIN_STEP = 0.05;
+
+// Frames by row (look - 20 for looks 20..31, the last row for any other look) and column
+// (0 waiting, 1 walking, 2, 3 angry and leaving).
+constexpr int FIRST_ROW_LOOK = 20;
+constexpr int LAST_ROW_LOOK = 31;
+constexpr int OTHER_LOOKS_ROW = 12;
+constexpr int FRAME_COUNTS[13][4] = {
+    {23, 15, 30, 30}, {40, 15, 30, 30}, {33, 15, 10, 19}, {25, 15, 15, 25}, {20, 15, 20, 16},
+    {33, 15, 18, 33}, {40, 15, 15, 15}, {38, 15, 25, 18}, {35, 15, 10, 23}, {35, 15, 10, 20},
+    {33, 15, 10, 33}, {30, 15, 25, 30}, {40, 15, 25, 30},
+};
+constexpr int WAITING_COLUMN = 0;
+constexpr int ANGRY_COLUMN = 3;
+
+// The drain's factor in tenths by decoration level 0..5: the wheel customer, and everyone else.
+// Tenths keep 25000 - 15 x 0.8 at 24988, where a binary 0.8 would truncate it to 24987.
+constexpr int WHEEL_TYPE = 5;
+constexpr int WHEEL_DRAIN_TENTHS[6] = {10, 8, 7, 6, 5, 4};
+constexpr int DRAIN_TENTHS[6] = {10, 9, 8, 7, 6, 5};
+
+// Looks with a row of their own in the frame table, and the wheel customer's look.
+bool HasFrameRow(int theLook)
+{
+    return theLook == 1 || (theLook >= FIRST_ROW_LOOK && theLook <= LAST_ROW_LOOK);
+}
+constexpr int WHEEL_LOOK = 9;
+} // namespace
 
 NPC::NPC(int theX, int theY, int theWidth, int theHeight, int theSpeed, int theType, int theWantedSupply,
          int theWantedPetKind, int theWantedBreed, int theChairCell, const FloorGrid& theGrid,
@@ -12,12 +67,10 @@ NPC::NPC(int theX, int theY, int theWidth, int theHeight, int theSpeed, int theT
       mSpeed(theSpeed), mChairCell(theChairCell)
 {
     PlaceAround(mX, mY);
-    mBarX = mNeedleX = mX;
-    mBarY = mNeedleY = mY;
-    mBarLeft = mBarX - mBarWidth / 2;
-    mBarTop = mBarY - mBarHeight / 2;
-    mNeedleLeft = mNeedleX - mNeedleWidth / 2;
-    mNeedleTop = mNeedleY - mNeedleHeight / 2;
+    PlaceBar();
+    mNeedleX = mBarX;
+    mNeedleY = mBarY;
+    PlaceNeedle();
 
     mWalkFromX = mWalkToX = theX;
     mWalkFromY = mWalkToY = theY;
@@ -95,4 +148,442 @@ void NPC::PlaceAround(int theX, int theY)
     mBubbleY = theY - 182;
     mIconX = mBubbleX + 21;
     mIconY = mBubbleY + 10;
+}
+
+void NPC::PlaceBar()
+{
+    mBarX = mX;
+    mBarY = mY;
+    mBarLeft = mBarX - mBarWidth / 2;
+    mBarTop = mBarY - mBarHeight / 2;
+}
+
+void NPC::PlaceNeedle()
+{
+    mNeedleLeft = mNeedleX - mNeedleWidth / 2;
+    mNeedleTop = mNeedleY - mNeedleHeight / 2;
+}
+
+bool NPC::HitTest(int x, int y) const
+{
+    return mLeft + HIT_INSET <= x && x < mLeft + mWidth - HIT_INSET && mTop <= y && y < mTop + mHeight;
+}
+
+int NPC::FrameCount(int theLook, int theColumn)
+{
+    int aRow =
+        theLook >= FIRST_ROW_LOOK && theLook <= LAST_ROW_LOOK ? theLook - FIRST_ROW_LOOK : OTHER_LOOKS_ROW;
+    return FRAME_COUNTS[aRow][theColumn];
+}
+
+bool NPC::WheelSectorKind(float theAngle, int* theBreed, int* theKind)
+{
+    struct Sector
+    {
+        double mFrom;
+        int mKind; // 0 wins nothing
+    };
+    // From the top down: the first sector the angle reaches.
+    constexpr Sector SECTORS[] = {{5.495, 4}, {4.71, 0}, {3.925, 3}, {3.14, 0},
+                                  {2.355, 2}, {1.57, 0}, {0.785, 1}};
+    for (const Sector& aSector : SECTORS)
+    {
+        if (theAngle < aSector.mFrom)
+            continue;
+        if (aSector.mKind == 0)
+            return false;
+        *theBreed = 1;
+        *theKind = aSector.mKind;
+        return true;
+    }
+    return false;
+}
+
+void NPC::Rest(int theLast)
+{
+    if (mTick % FRAME_TICKS == 0 && mTick >= mPauseUntil)
+        ++mFrame;
+    if (mFrame > theLast)
+    {
+        mFrame = 0;
+        mPauseUntil = mTick + mPauseLength;
+    }
+}
+
+void NPC::Cycle(int theLast)
+{
+    if (mTick % FRAME_TICKS == 0)
+        ++mFrame;
+    if (mFrame > theLast)
+        mFrame = 0;
+}
+
+void NPC::Loop(int theLast)
+{
+    if (mTick % FRAME_TICKS == 0 && mTick >= mPauseUntil)
+        ++mFrame;
+    if (mFrame > theLast)
+        mFrame = 0;
+}
+
+void NPC::RunOnce(int thePeriod, int theLast)
+{
+    if (mTick % thePeriod == 0 && mTick >= mPauseUntil)
+        ++mFrame;
+    if (mFrame > theLast)
+        mFrame = theLast;
+}
+
+void NPC::Walk()
+{
+    ++mTick;
+    if (mTick % FRAME_TICKS == 0)
+        ++mFrame;
+    if (mFrame > WALK_LAST_FRAME)
+        mFrame = 0;
+    bool anArrived = true;
+    if (!mPoints.empty())
+    {
+        const std::pair<int, int>& aLast = mPoints.back();
+        if (mX != aLast.first)
+            mX = mPoints[mPointIndex].first;
+        if (mY != aLast.second)
+            mY = mPoints[mPointIndex].second;
+        mPointIndex += mSpeed;
+        anArrived = mPointIndex >= static_cast<int>(mPoints.size()) - 1;
+        if (anArrived)
+        {
+            mX = aLast.first;
+            mY = aLast.second;
+        }
+    }
+    // A walk without points (a chair off the grid) ends where it stands.
+    if (anArrived)
+    {
+        if (mNextState == STATE_LEAVING)
+            mState = STATE_LEAVING;
+        else
+        {
+            mState = STATE_WAITING;
+            mFrame = 0;
+        }
+    }
+    PlaceAround(mX, mY);
+    PlaceBar();
+}
+
+void NPC::SweepNeedle()
+{
+    if (!mNeedleRight)
+    {
+        mNeedleX -= mNeedleSpeed;
+        PlaceNeedle();
+        if (mNeedleLeft < mBarLeft)
+            mNeedleRight = true;
+    }
+    else
+    {
+        mNeedleX += mNeedleSpeed;
+        PlaceNeedle();
+        if (mNeedleLeft + mNeedleWidth > mBarLeft + mBarWidth)
+            mNeedleRight = false;
+    }
+}
+
+void NPC::SlowWheel()
+{
+    double aLeft = mSpinAngle - mWheelAngle;
+    if (aLeft > 3)
+        mWheelAngle += 0.035;
+    else if (aLeft > 1)
+        mWheelAngle += 0.025;
+    else
+        mWheelAngle += 0.012;
+    if (mSpinAngle <= mWheelAngle)
+    {
+        if (mSpinAngle > TWO_PI)
+            mSpinAngle -= TWO_PI;
+        WheelSectorKind(static_cast<float>(mSpinAngle), &mWantedBreed, &mWantedPetKind);
+    }
+}
+
+void NPC::Drain(int theDrop, int theDecorLevel)
+{
+    int aLevel = std::clamp(theDecorLevel, 0, 5);
+    int aTenths = mType == WHEEL_TYPE ? WHEEL_DRAIN_TENTHS[aLevel] : DRAIN_TENTHS[aLevel];
+    // Truncated toward zero, and never below empty.
+    int64_t aLeft = (static_cast<int64_t>(mPatience) * 10 - static_cast<int64_t>(theDrop) * aTenths) / 10;
+    mPatience = static_cast<int>(std::clamp<int64_t>(aLeft, 0, INT32_MAX));
+}
+
+void NPC::Update(int theDecorLevel, int theMouseX, int theMouseY, StageManagement::Mission* theMission,
+                 Ovra::GameApp* theApp)
+{
+    if (mPatience <= 0)
+        mPatience = 0;
+    // At most one step per update, however long the update took.
+    uint32_t aNow = GetTickCount();
+    if (mLastSecond == 0)
+        mLastSecond = aNow;
+    int aDrop = 0;
+    if (aNow - mLastSecond >= PATIENCE_STEP_MS)
+    {
+        aDrop = theMission ? theMission->ClientPatientDropRate : 0;
+        mLastSecond = aNow;
+    }
+
+    bool aCalm = mPatience > ANGRY_AT_OR_BELOW;
+    int aWaitLast = FrameCount(mLook, WAITING_COLUMN) - 1;
+    int anAngryLast = FrameCount(mLook, ANGRY_COLUMN) - 1;
+
+    if (mHover == HOVER_DRAGGED)
+    {
+        // Only pet buyers are dragged; the sprite follows the mouse, the point stays on the chair.
+        if (mType != 1)
+            return;
+        if (mLook == 1)
+            Rest(aCalm ? aWaitLast : anAngryLast);
+        else if (mLook == WHEEL_LOOK)
+            aCalm ? Rest(34) : Cycle(29);
+        ++mTick;
+        Drain(aDrop, theDecorLevel);
+        PlaceAround(theMouseX, theMouseY);
+        return;
+    }
+
+    PlaceAround(mX, mY);
+    PlaceBar();
+
+    auto aPlaySound = [this, theApp]
+    {
+        if (mFrame == 0 && theApp)
+            theApp->PlaySample(SOUND_ACT);
+    };
+    auto aFollowBar = [this]
+    {
+        mNeedleX = mBarX;
+        mNeedleY = mBarY;
+        PlaceNeedle();
+    };
+
+    switch (mType)
+    {
+    case 0:
+        switch (mState)
+        {
+        case STATE_WAITING:
+            Rest(aCalm ? aWaitLast : anAngryLast);
+            ++mTick;
+            Drain(aDrop, theDecorLevel);
+            break;
+        case STATE_WALKING:
+            Walk();
+            break;
+        case STATE_LEAVING_LATER:
+            Cycle(anAngryLast);
+            mNextState = STATE_LEAVING;
+            ++mTick;
+            break;
+        case STATE_LEAVING:
+            ++mTick;
+            mNextState = STATE_LEAVING;
+            break;
+        case STATE_PAID:
+            ++mTick;
+            Cycle(24);
+            break;
+        }
+        break;
+    case 1:
+        switch (mState)
+        {
+        case STATE_WAITING:
+            if (HasFrameRow(mLook))
+                Rest(aCalm ? aWaitLast : anAngryLast);
+            else if (mLook == WHEEL_LOOK)
+                aCalm ? Rest(34) : Cycle(29);
+            mHover = HitTest(theMouseX, theMouseY) ? HOVER_OVER : 0;
+            ++mTick;
+            Drain(aDrop, theDecorLevel);
+            break;
+        case STATE_WALKING:
+            Walk();
+            break;
+        case STATE_LEAVING_LATER:
+            if (HasFrameRow(mLook))
+                Cycle(anAngryLast);
+            else if (mLook == WHEEL_LOOK)
+                Cycle(29);
+            ++mTick;
+            mNextState = STATE_LEAVING;
+            break;
+        case STATE_LEAVING:
+            ++mTick;
+            mNextState = STATE_LEAVING;
+            break;
+        case STATE_PAID:
+            ++mTick;
+            mNextState = STATE_LEAVING;
+            Cycle(24);
+            break;
+        }
+        break;
+    case 2:
+        switch (mState)
+        {
+        case STATE_WAITING:
+            aCalm ? Rest(34) : Cycle(14);
+            ++mTick;
+            Drain(aDrop, theDecorLevel);
+            break;
+        case STATE_WALKING:
+            Walk();
+            aFollowBar();
+            break;
+        case STATE_LEAVING_LATER:
+            ++mTick;
+            Cycle(14);
+            mNextState = STATE_LEAVING;
+            break;
+        case STATE_LEAVING:
+            ++mTick;
+            mNextState = STATE_LEAVING;
+            break;
+        case STATE_ATTENDED:
+            ++mTick;
+            Rest(34);
+            SweepNeedle();
+            break;
+        case STATE_PAID:
+            ++mTick;
+            mNextState = STATE_LEAVING;
+            Rest(34);
+            break;
+        case STATE_ACTING:
+            mNextState = STATE_LEAVING;
+            aPlaySound();
+            ++mTick;
+            RunOnce(7, 37);
+            break;
+        }
+        break;
+    case 3:
+        switch (mState)
+        {
+        case STATE_WAITING:
+            Rest(aCalm ? 39 : 29);
+            ++mTick;
+            Drain(aDrop, theDecorLevel);
+            break;
+        case STATE_WALKING:
+            Walk();
+            aFollowBar();
+            break;
+        case STATE_LEAVING_LATER:
+            mNextState = STATE_LEAVING;
+            ++mTick;
+            Cycle(29);
+            break;
+        case STATE_LEAVING:
+            ++mTick;
+            mNextState = STATE_LEAVING;
+            break;
+        case STATE_ATTENDED:
+            Rest(39);
+            ++mTick;
+            SweepNeedle();
+            break;
+        case STATE_PAID:
+            ++mTick;
+            Rest(39);
+            mNextState = STATE_LEAVING;
+            break;
+        case STATE_ACTING:
+            aPlaySound();
+            mNextState = STATE_LEAVING;
+            ++mTick;
+            Loop(19);
+            break;
+        }
+        break;
+    case 4:
+        switch (mState)
+        {
+        case STATE_WAITING:
+            aCalm ? Rest(34) : Cycle(14);
+            ++mTick;
+            Drain(aDrop, theDecorLevel);
+            break;
+        case STATE_WALKING:
+            Walk();
+            aFollowBar();
+            break;
+        case STATE_LEAVING_LATER:
+            Cycle(14);
+            ++mTick;
+            mNextState = STATE_LEAVING;
+            break;
+        case STATE_LEAVING:
+            ++mTick;
+            mNextState = STATE_LEAVING;
+            break;
+        case STATE_ATTENDED:
+            ++mTick;
+            Rest(34);
+            break;
+        case STATE_PAID:
+            Rest(34);
+            ++mTick;
+            mNextState = STATE_LEAVING;
+            break;
+        case STATE_ACTING:
+            aPlaySound();
+            ++mTick;
+            RunOnce(5, 19);
+            mNextState = STATE_LEAVING;
+            break;
+        }
+        break;
+    case WHEEL_TYPE:
+        switch (mState)
+        {
+        case STATE_WAITING:
+            aCalm ? Rest(34) : Cycle(29);
+            ++mTick;
+            Drain(aDrop, theDecorLevel);
+            break;
+        case STATE_WALKING:
+            Walk();
+            break;
+        case STATE_LEAVING_LATER:
+            Cycle(29);
+            ++mTick;
+            mNextState = STATE_LEAVING;
+            break;
+        case STATE_LEAVING:
+            ++mTick;
+            mNextState = STATE_LEAVING;
+            break;
+        case STATE_ATTENDED:
+            ++mTick;
+            Cycle(29);
+            mWheelAngle += FREE_SPIN_STEP;
+            if (mWheelAngle >= TWO_PI)
+                mWheelAngle = 0;
+            break;
+        case STATE_WHEEL_SLOWING:
+            ++mTick;
+            Cycle(29);
+            SlowWheel();
+            break;
+        case STATE_PAID:
+            ++mTick;
+            mNextState = STATE_LEAVING;
+            break;
+        case STATE_ACTING:
+            ++mTick;
+            break;
+        }
+        break;
+    }
 }

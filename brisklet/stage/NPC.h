@@ -9,6 +9,16 @@
 
 class FloorGrid;
 
+namespace Ovra
+{
+class GameApp;
+}
+
+namespace StageManagement
+{
+class Mission;
+}
+
 class NPC
 {
 public:
@@ -86,4 +96,30 @@ public:
     void SetPath();
     // Sprite, bubble and icon around the point (theX, theY).
     void PlaceAround(int theX, int theY);
+
+    // One tick: the patience clock, then by type and state the animation, the walk, the needle,
+    // the wheel and the drain. theDecorLevel 0..5 slows the drain; the mouse moves a dragged pet
+    // buyer's sprite and a waiting one's hover; theApp plays the acting customers' sound.
+    void Update(int theDecorLevel, int theMouseX, int theMouseY, StageManagement::Mission* theMission,
+                Ovra::GameApp* theApp);
+    // The sprite narrowed by 30 pixels on each side; left and top edges inside.
+    bool HitTest(int x, int y) const;
+    // Every second eighth of the wheel wins a pet kind (breed 1); false leaves the outputs alone.
+    static bool WheelSectorKind(float theAngle, int* theBreed, int* theKind);
+    // Frames of a look's animation in column 0 waiting, 1 walking, 2, or 3 angry and leaving.
+    static int FrameCount(int theLook, int theColumn);
+
+private:
+    void PlaceBar();
+    void PlaceNeedle();
+    void Walk();
+    void SweepNeedle();
+    void SlowWheel();
+    void Drain(int theDrop, int theDecorLevel);
+    // The animation rules, each up to last frame theLast: a cycle then a rest, a plain cycle, a
+    // cycle that waits out an earlier rest without starting one, and one run that holds its end.
+    void Rest(int theLast);
+    void Cycle(int theLast);
+    void Loop(int theLast);
+    void RunOnce(int thePeriod, int theLast);
 };

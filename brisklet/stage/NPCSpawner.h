@@ -2,8 +2,10 @@
 // many came since the mission began (counter customers, types 2..5, are limited).
 #pragma once
 
+#include "brisklet/stage/CustomerChairList.h"
 #include "brisklet/stage/NPC.h"
 #include "brisklet/stage/RandomRange.h"
+#include "brisklet/stage/StageRecords.h"
 
 #include <vector>
 
@@ -36,6 +38,17 @@ public:
     void ClearCustomers() { mCustomers.clear(); }
     // Counts the customer, and its kind if it is a counter customer, then appends a copy.
     void AddCustomer(const NPC& theCustomer);
+    // At most one new customer, on the next free chair; true when one came. The first call only
+    // schedules; nobody comes into a full shop or while a customer pays or acts.
+    bool TrySpawn(int theTick, CustomerChairList& theChairs, CustomerWishWeights theWeights,
+                  int theStationCount, int theMissionNumber);
+    // Draws the supply wish, the type and the pet wish (species-button order) and adds the customer.
+    void SpawnCustomer(int theX, int theY, int theChairCell, const int theTypePercents[6],
+                       const int theSupplyPercents[6], const int theSpeciesPercents[16],
+                       int theMissionNumber);
+    // Removes the customers who have left; those behind each move one chair up. Nothing while a
+    // customer pays or acts.
+    void UpdateCustomers(int theTick);
     void ResetCounts()
     {
         mSpawnedCount = 0;

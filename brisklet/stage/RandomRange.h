@@ -15,4 +15,6 @@ public:
         mMin = theMin;
         mMax = theMax;
     }
+    // Reseeds the game generator from the calendar first, so draws within one second repeat.
+    int Next();
 };

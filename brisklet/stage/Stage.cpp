@@ -10,6 +10,7 @@
 #include "brisklet/stage/Keeper.h"
 #include "brisklet/stage/LevelFile.h"
 #include "brisklet/stage/Mission.h"
+#include "brisklet/stage/NPC.h"
 #include "brisklet/stage/Pet.h"
 #include "brisklet/stage/PetStorage.h"
 #include "brisklet/views/ComicView.h"
@@ -25,6 +26,7 @@
 #include "ovraappframework/media/MusicInterface.h"
 #include "platform/win32/CrtRand.h"
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -62,6 +64,22 @@ constexpr int BUTTON_KIND[4] = {1, 4, 2, 3};
 // Extra weight of the featured species, by choice.
 constexpr int FEATURED_BONUS[3] = {37, 28, 18};
 constexpr int SUPPLY_WEIGHTS[6] = {17, 17, 17, 17, 16, 16};
+
+// Decoration items and the decoration level each gives; the bonus items add to it.
+constexpr std::pair<int, int> DECORATION_LEVELS[] = {{17, 1}, {25, 2}, {30, 3}};
+constexpr std::pair<int, int> DECORATION_BONUS_LEVELS[] = {{5, 1}, {14, 2}};
+
+constexpr int CUSTOMER_WAITING = 0;
+constexpr int CUSTOMER_LEAVING_LATER = 3;
+constexpr int CUSTOMER_LEAVING = 4;
+constexpr int CUSTOMER_WHEEL_SLOWING = 6;
+constexpr int CUSTOMER_PAID = 7;
+constexpr int CUSTOMER_ACTING = 8;
+constexpr int WHEEL_CUSTOMER = 5;
+constexpr int SCENE_CUSTOMER = 4;
+constexpr int SCENE_TICKS = 300;
+constexpr int WHEEL_MONEY = 1000;
+constexpr int PET_LEAVING = 16;
 
 // From which mission on a species is offered, and whether a lesson offers it.
 enum class LessonOffer
@@ -472,6 +490,165 @@ CustomerWishWeights Stage::ComputeSpeciesWeights() const
             aResult.mSpeciesPercent[b * 4 + a] =
                 aTotal > 0 ? aWeights[SpeciesOfButton(b, a)] * 100 / aTotal : 0;
     return aResult;
+}
+
+int Stage::DecorationLevel() const
+{
+    const User* aUser = mApp ? mApp->mUser : nullptr;
+    if (aUser == nullptr)
+        return 0;
+    int aLevel = 0;
+    for (auto [anItem, aLevelOfItem] : DECORATION_LEVELS)
+        if (aUser->mDecorationItem == anItem)
+            aLevel = aLevelOfItem;
+    for (auto [anItem, aBonus] : DECORATION_BONUS_LEVELS)
+        if (aUser->mDecorationBonusItem == anItem)
+            aLevel += aBonus;
+    return aLevel;
+}
+
+void Stage::UpdateCustomers()
+{
+    int aLevel = DecorationLevel();
+    int aMouseX = mCurrentView ? mCurrentView->mMouseX : 0;
+    int aMouseY = mCurrentView ? mCurrentView->mMouseY : 0;
+    for (int i = 0; i < mSpawner.CustomerCount(); ++i)
+    {
+        NPC& aCustomer = mSpawner.GetCustomer(i);
+        aCustomer.Update(aLevel, aMouseX, aMouseY, mMission, mApp);
+        switch (aCustomer.mState)
+        {
+        case CUSTOMER_WAITING:
+            CheckPatience(aCustomer);
+            break;
+        case CUSTOMER_LEAVING_LATER:
+        case CUSTOMER_PAID:
+            if (aCustomer.mTick >= aCustomer.mPayTime)
+                aCustomer.mState = aCustomer.mNextState = CUSTOMER_LEAVING;
+            break;
+        case CUSTOMER_WHEEL_SLOWING:
+            if (aCustomer.mType == WHEEL_CUSTOMER && aCustomer.mSpinAngle <= aCustomer.mWheelAngle)
+                PayWheelPrize(aCustomer);
+            if (aCustomer.mState == CUSTOMER_WHEEL_SLOWING)
+                CheckPatience(aCustomer);
+            break;
+        case CUSTOMER_ACTING:
+            if (aCustomer.mTick < aCustomer.mActTime)
+                break;
+            if (aCustomer.mType == 2 || aCustomer.mType == 3)
+                TakeChosenPet(aCustomer);
+            aCustomer.mState = aCustomer.mNextState = CUSTOMER_LEAVING;
+            break;
+        }
+    }
+}
+
+void Stage::CheckPatience(NPC& theCustomer)
+{
+    if (theCustomer.mPatience > 0)
+        return;
+    if (mApp && mApp->mUser)
+        User::CountUp(&mApp->mUser->mCustomersLost);
+    auto aLeave = [&theCustomer] { theCustomer.mState = theCustomer.mNextState = CUSTOMER_LEAVING; };
+    switch (theCustomer.mType)
+    {
+    case 0:
+    case 1:
+    case WHEEL_CUSTOMER:
+        theCustomer.mState = CUSTOMER_LEAVING;
+        break;
+    case SCENE_CUSTOMER:
+        theCustomer.mFrame = 0;
+        theCustomer.mPauseUntil = 0;
+        if (mSpawner.CustomerCount() == 1)
+        {
+            aLeave();
+            break;
+        }
+        // A scene: everybody else walks out after their own delay.
+        theCustomer.mState = CUSTOMER_ACTING;
+        theCustomer.mActDelay = SCENE_TICKS;
+        theCustomer.mActTime = theCustomer.mTick + SCENE_TICKS;
+        for (NPC& anOther : mSpawner.mCustomers)
+        {
+            if (&anOther == &theCustomer)
+                continue;
+            anOther.mPayTime = anOther.mTick + anOther.mPayDelay;
+            anOther.mState = CUSTOMER_LEAVING_LATER;
+            anOther.mFrame = 0;
+            anOther.mPauseUntil = 0;
+            if (mCurrentView)
+                mCurrentView->AddFX(100, 240, anOther.mX, anOther.mY - 40, 300, 17, 8, false, false, 0, 3);
+        }
+        break;
+    case 2:
+    case 3:
+    {
+        // A pet nobody has chosen yet and that is not leaving anyway.
+        std::vector<const Pet*> aCandidates;
+        for (const Pet* aPet : mPetList.mPets)
+        {
+            bool aTaken = aPet->mState == PET_LEAVING;
+            for (const NPC& aCustomer : mSpawner.mCustomers)
+                aTaken = aTaken || (aCustomer.mChosenPetCell == aPet->mCell &&
+                                    aCustomer.mChosenPetCageSpot == aPet->mCageSpot);
+            if (!aTaken)
+                aCandidates.push_back(aPet);
+        }
+        if (aCandidates.empty())
+        {
+            aLeave();
+            break;
+        }
+        const Pet* aChosen = aCandidates.size() == 1
+                                 ? aCandidates[0]
+                                 : aCandidates[platform::CrtRand() % static_cast<int>(aCandidates.size())];
+        theCustomer.mChosenPetCell = aChosen->mCell;
+        theCustomer.mChosenPetCageSpot = aChosen->mCageSpot;
+        theCustomer.mState = CUSTOMER_ACTING;
+        theCustomer.mFrame = 0;
+        theCustomer.mPauseUntil = 0;
+        theCustomer.mActTime = theCustomer.mTick + theCustomer.mActDelay;
+        break;
+    }
+    }
+}
+
+void Stage::TakeChosenPet(const NPC& theCustomer)
+{
+    for (Pet* aPet : mPetList.mPets)
+    {
+        if (aPet->mCell != theCustomer.mChosenPetCell || aPet->mCageSpot != theCustomer.mChosenPetCageSpot)
+            continue;
+        aPet->mState = PET_LEAVING;
+        // A caged pet must not stay listed in its cage once the stage destroys it.
+        if (!aPet->mOnBed)
+            for (PetHoldSlot& aSlot : mHoldSlots)
+                std::erase(aSlot.mPets, aPet);
+    }
+}
+
+void Stage::PayWheelPrize(NPC& theCustomer)
+{
+    theCustomer.mState = CUSTOMER_PAID;
+    int aBreed = 0;
+    int aKind = 0;
+    NPC::WheelSectorKind(static_cast<float>(theCustomer.mSpinAngle), &aBreed, &aKind);
+    if (aKind == 0)
+    {
+        mMoney += WHEEL_MONEY;
+        if (mShopView)
+            mShopView->mTopAnims.AddAnim(&mShopView->mAnimTemplates[ViewManagement::WHEEL_REWARD_TEMPLATE],
+                                         theCustomer.mX, theCustomer.mY - 10);
+        return;
+    }
+    if (mShopView == nullptr)
+        return;
+    // A marked pet sells for more; the view's top layer owns the mark.
+    for (Pet* aPet : mPetList.mPets)
+        if (aPet->mKind == aKind && aPet->mMarkAnim == nullptr)
+            aPet->mMarkAnim = mShopView->mTopAnims.AddAnim(&mShopView->mBlessAnimTemplate, aPet->mCenterX,
+                                                           aPet->mCenterY - 20);
 }
 
 int Stage::GetDayLength() const

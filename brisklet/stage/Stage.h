@@ -17,6 +17,7 @@
 
 class Bed;
 class Keeper;
+class NPC;
 
 namespace Ovra
 {
@@ -166,6 +167,12 @@ public:
     // The offered species weigh 1, the featured ones more; percentages in species-button order.
     CustomerWishWeights ComputeSpeciesWeights() const;
 
+    // Each customer's tick, then the stage's decisions on it: patience run out, leaving after
+    // paying, the wheel's prize, a chosen pet taken away.
+    void UpdateCustomers();
+    // 0..5 from the player's placed decoration and decoration bonus items.
+    int DecorationLevel() const;
+
 protected:
     // Fills the layout records from the stage's row of the floor layouts.
     void SetLayout(int theLayoutIndex);
@@ -175,5 +182,10 @@ protected:
 
 private:
     bool mMissionsRead = false;
+
+    // A customer out of patience leaves, makes a scene, or picks a pet to take away.
+    void CheckPatience(NPC& theCustomer);
+    void PayWheelPrize(NPC& theCustomer);
+    void TakeChosenPet(const NPC& theCustomer);
 };
 } // namespace StageManagement
