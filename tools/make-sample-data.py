@@ -553,13 +553,17 @@ def strip_image(path, cel_w, cels, h):
 
 
 def screen_image(path, w, h):
-    """A placeholder bearing its file name; over, pressed and second pictures are lighter."""
+    """A placeholder bearing its file name; over, pressed and second pictures are lighter, bands
+    ("_over") translucent."""
     base = path.rsplit("/", 1)[-1]
     if base.endswith(".png"):
         base = base[:-4]
     lighter = base.endswith(("_o", "2", "a")) and not base[:-1].endswith("Comics")
     hue = zlib.crc32(path.encode("ascii")) & 0xFFFFFF
     tint = 0xFF000000 | (hue & 0x7F7F7F) | 0x303030
+    if base.endswith("_over"):
+        # A translucent band drawn behind text.
+        return png_bytes(Canvas(w, h, 0x60000000 | (shade(tint, 1.6) & 0xFFFFFF)))
     c = Canvas(w, h, shade(tint, 1.6) if lighter else tint)
     c.frame_rect(0, 0, w, h, shade(tint, 0.5), max(1, min(w, h) // 20))
     scale = max(1, min(4, (w - 4) // max(1, len(base) * 6), (h - 4) // 8))

@@ -2,8 +2,10 @@
 
 #include "brisklet/resources/Resources.h"
 #include "brisklet/shell/Board.h"
+#include "brisklet/shell/ChangeUserDialog.h"
 #include "brisklet/shell/GameApp.h"
 #include "brisklet/shell/InputNameDialog.h"
+#include "brisklet/shell/ScoreView.h"
 #include "brisklet/shell/User.h"
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/graphics/Graphics.h"
@@ -54,6 +56,7 @@ MainMenuView::MainMenuView(Ovra::GameApp* theApp, Ovra::Board* theBoard) : GameV
 
 MainMenuView::~MainMenuView()
 {
+    DeleteChangeUserDialogs();
 #define SCREEN_IMAGE(FIELD, PATH, WIDTH, HEIGHT) delete FIELD;
 #include "brisklet/shell/MainMenuImages.def"
 }
@@ -89,6 +92,36 @@ void MainMenuView::Deactivate()
 {
     RemoveBoardWidgets();
     ForgetButtons();
+    DeleteChangeUserDialogs();
+}
+
+void MainMenuView::OpenChangePlayer()
+{
+    mChangeUserDialog = new Ovra::ChangeUserDialog(mApp, this);
+    mChangeUserDialog->Resize(0, 0, 800, 600);
+    mApp->mWidgetManager->AddWidget(mChangeUserDialog);
+    mApp->mWidgetManager->BringToFront(mChangeUserDialog);
+    mChangeUserDialogs.push_back(mChangeUserDialog);
+}
+
+// The menu is current here, so the previous score view is not.
+void MainMenuView::ShowScores()
+{
+    mScoreView = std::make_unique<ScoreView>(mApp, mBoard);
+    mBoard->SetCurrentView(mScoreView.get());
+}
+
+// A dialog still on screen leaves the widget manager before it goes.
+void MainMenuView::DeleteChangeUserDialogs()
+{
+    for (Ovra::ChangeUserDialog* aDialog : mChangeUserDialogs)
+    {
+        if (aDialog->mParent != nullptr && mApp->mWidgetManager != nullptr)
+            mApp->mWidgetManager->RemoveWidget(aDialog);
+        delete aDialog;
+    }
+    mChangeUserDialogs.clear();
+    mChangeUserDialog = nullptr;
 }
 
 std::string MainMenuView::Greeting(const std::string& theName)

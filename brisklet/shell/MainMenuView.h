@@ -5,16 +5,21 @@
 
 #include "brisklet/views/GameView.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace Ovra
 {
 class ButtonWidget;
+class ChangeUserDialog;
 class Image;
 } // namespace Ovra
 
 namespace ViewManagement
 {
+class ScoreView;
+
 class MainMenuView : public GameView
 {
 public:
@@ -38,6 +43,11 @@ public:
     Ovra::ButtonWidget* mScoreButton = nullptr;
     Ovra::ButtonWidget* mQuitButton = nullptr;
     Ovra::ButtonWidget* mChangePlayerButton = nullptr;
+    Ovra::ChangeUserDialog* mChangeUserDialog = nullptr; // the last one opened
+    // Every change-player dialog opened since the last Deactivate; owned.
+    std::vector<Ovra::ChangeUserDialog*> mChangeUserDialogs;
+    // The score view shown last; each press makes a new one.
+    std::unique_ptr<ScoreView> mScoreView;
 
     // Loads the sixteen pictures.
     MainMenuView(Ovra::GameApp* theApp, Ovra::Board* theBoard);
@@ -58,8 +68,8 @@ protected:
     virtual void OpenOptions() {}
     virtual void ShowHelp() {}
     virtual void ShowAwards() {}
-    virtual void ShowScores() {}
-    virtual void OpenChangePlayer() {}
+    virtual void ShowScores();
+    virtual void OpenChangePlayer();
     // While the player has no name, the name entry stays above the menu.
     void KeepNameEntryOnTop();
 
@@ -67,5 +77,6 @@ private:
     // The seven buttons in the order they are made.
     Ovra::ButtonWidget** ButtonSlots(int theIndex);
     void ForgetButtons();
+    void DeleteChangeUserDialogs();
 };
 } // namespace ViewManagement

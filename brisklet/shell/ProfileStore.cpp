@@ -42,6 +42,38 @@ template <class TheUser, class TheVisit> void ForEachSavedField(TheUser& theUser
         theVisit(aFlag, 3, false);
 }
 
+// The saved fields alone, named as User's, for reading a profile without making a player.
+struct SavedFields
+{
+    struct Item
+    {
+        bool mAvailable;
+    };
+    int32_t mSupplyStock1, mSupplyStock4, mSupplyStock6, mSupplyStock5, mSupplyStock2, mSupplyStock3;
+    int32_t mBonusDays, mCustomersLost, mPetsLost, mComboCount, mIsNewUser, mNewlyUnlockedMission;
+    int32_t mPetsSold[User::NUM_PET_KINDS];
+    int32_t mScore;
+    int32_t mMissionNumber;
+    Item mRewardItems[User::NUM_REWARD_ITEMS];
+    int32_t mMissionStates[User::NUM_MISSIONS];
+    int32_t mAwardStates[User::NUM_AWARDS];
+    int32_t mTutorialShown[User::NUM_TUTORIAL_FLAGS];
+};
+
+// Reads every saved field of theFields from theBuffer, which holds at least PROFILE_BITS.
+template <class TheFields> void ReadSavedFields(Ovra::Buffer* theBuffer, TheFields& theFields)
+{
+    ForEachSavedField(theFields,
+                      [theBuffer](auto& theValue, int theBits, bool isSigned)
+                      {
+                          int aValue = theBuffer->ReadNumBits(theBits, isSigned);
+                          if constexpr (std::is_same_v<std::remove_reference_t<decltype(theValue)>, bool>)
+                              theValue = aValue != 0;
+                          else
+                              theValue = aValue;
+                      });
+}
+
 // Bits of a string at the read position, or -1 when its length field is cut off or bad.
 int StringBitsAt(Ovra::Buffer* theBuffer)
 {
@@ -132,15 +164,7 @@ bool ProfileStore::ReadUser(Ovra::Buffer* theBuffer, User* theUser)
 {
     if (theBuffer->GetDataLenBits() - theBuffer->mReadBitPos < PROFILE_BITS)
         return false;
-    ForEachSavedField(*theUser,
-                      [theBuffer](auto& theValue, int theBits, bool isSigned)
-                      {
-                          int aValue = theBuffer->ReadNumBits(theBits, isSigned);
-                          if constexpr (std::is_same_v<std::remove_reference_t<decltype(theValue)>, bool>)
-                              theValue = aValue != 0;
-                          else
-                              theValue = aValue;
-                      });
+    ReadSavedFields(theBuffer, *theUser);
 
     // Both numbers index the mission states elsewhere.
     if (theUser->mMissionNumber > LAST_MISSION)
@@ -156,6 +180,15 @@ bool ProfileStore::ReadUser(Ovra::Buffer* theBuffer, User* theUser)
         theUser->mNewlyUnlockedMission = -1;
     }
     return true;
+}
+
+int ProfileStore::ReadScore(Ovra::Buffer* theBuffer)
+{
+    if (theBuffer->GetDataLenBits() - theBuffer->mReadBitPos < PROFILE_BITS)
+        return 0;
+    SavedFields aFields = {};
+    ReadSavedFields(theBuffer, aFields);
+    return aFields.mScore;
 }
 
 bool ProfileStore::LoadPlayerList(int* theCurPlayer, std::string* thePlayerNames)

@@ -64,6 +64,9 @@ public:
     // False, with theUser untouched, when fewer than PROFILE_BITS are left; values out of
     // range take their new-player values and are reported.
     static bool ReadUser(Ovra::Buffer* theBuffer, User* theUser);
+    // The score of a whole profile at the read position, as an int (2^31 and above negative);
+    // 0 when fewer than PROFILE_BITS are left, as the loader then starts a new player.
+    static int ReadScore(Ovra::Buffer* theBuffer);
 
 private:
     Ovra::OvraAppBase* mFiles;

@@ -6,6 +6,7 @@
 #include "brisklet/shell/BoardViewCache.h"
 #include "brisklet/shell/MainMenuView.h"
 #include "brisklet/shell/OpenComicView.h"
+#include "brisklet/shell/ScoreView.h"
 #include "brisklet/shell/TitleScreen.h"
 #include "brisklet/stage/Mission.h"
 #include "brisklet/views/StageView.h"
@@ -193,6 +194,12 @@ TEST_F(BoardMenuTest, TheMainMenuMakesItsSevenButtonsAndAnswersThem)
             EXPECT_EQ(theGame.mCurTrack, 13);
             EXPECT_EQ(theGame.mMusic->mCalls.back(), "fade in 0 0 0.002 0");
             EXPECT_EQ(theGame.mMusic->mCalls[theGame.mMusic->mCalls.size() - 2], Loaded(13));
+            EXPECT_NE(dynamic_cast<ViewManagement::ScoreView*>(aBoard->mCurrentView), nullptr);
+            theGame.Click(372 + 5, 480 + 5); // the score view's OK
+        }
+        else if (aStep == 10)
+        {
+            EXPECT_EQ(aBoard->mCurrentView, aBoard->mViewCache->GetMainMenuView());
             theGame.Click(BUTTONS[5].x + 5, BUTTONS[5].y + 5); // quit
         }
         else if (aStep > 40)
@@ -204,7 +211,7 @@ TEST_F(BoardMenuTest, TheMainMenuMakesItsSevenButtonsAndAnswersThem)
     };
     aGame->Init();
     aGame->Start();
-    EXPECT_GE(aStep, 10);
+    EXPECT_GE(aStep, 11);
     EXPECT_LT(aStep, 40);
     EXPECT_FALSE(aGame->mQuitPushed); // the quit button ended the loop
     EXPECT_TRUE(aGame->mImageMisses.empty());
