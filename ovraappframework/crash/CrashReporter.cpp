@@ -1,4 +1,4 @@
-#include "ovraappframework/crash/CrashHandler.h"
+#include "ovraappframework/crash/CrashReporter.h"
 
 namespace Ovra
 {
