@@ -12,14 +12,12 @@
 #include <thread>
 
 // Exported and kept whole, so the report can name them.
-extern "C++" {
 __attribute__((noinline)) void FaultByNullWrite(volatile int* thePointer);
 __attribute__((noinline)) int FaultByDivide(int theDivisor);
 __attribute__((noinline)) void FaultByTrap();
 __attribute__((noinline)) void FaultByBreakpoint();
 __attribute__((noinline)) void FaultByAbort();
 __attribute__((noinline)) int FaultByRecursion(int theDepth);
-}
 
 namespace
 {
