@@ -65,7 +65,7 @@ TEST(CrashProgramTest, FaultsReportAndDieByTheirSignal)
     };
     const Case CASES[] = {
         {"null-write", SIGSEGV, "Exception: Access Violation \\(code 0xc0000005\\)", "crash_fault_program",
-         "FaultByNullWrite\\(int volatile\\*\\)"},
+         "FaultByNullWrite\\(unsigned long\\)"},
         {"divide", SIGFPE, "Exception: Integer Divide by Zero \\(code 0xc0000094\\)", "crash_fault_program",
          "FaultByDivide\\(int\\)"},
         {"trap", SIGILL, "Exception: Illegal Instruction \\(code 0xc000001d\\)", "crash_fault_program",
@@ -77,7 +77,7 @@ TEST(CrashProgramTest, FaultsReportAndDieByTheirSignal)
          "FaultByRecursion\\(int\\)"},
         // A second thread's fault names that thread.
         {"thread", SIGSEGV, "Exception: Access Violation \\(code 0xc0000005\\)", "crash_fault_program",
-         "FaultByNullWrite\\(int volatile\\*\\)"},
+         "FaultByNullWrite\\(unsigned long\\)"},
     };
     for (const Case& aCase : CASES)
     {

@@ -5,6 +5,7 @@
 #include "platform/crash/ImageHelp.h"
 #include "platform/win32/Threads.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +13,7 @@
 #include <thread>
 
 // Exported and kept whole, so the report can name them.
-__attribute__((noinline)) void FaultByNullWrite(volatile int* thePointer);
+__attribute__((noinline)) void FaultByNullWrite(uintptr_t theAddress);
 __attribute__((noinline)) int FaultByDivide(int theDivisor);
 __attribute__((noinline)) void FaultByTrap();
 __attribute__((noinline)) void FaultByBreakpoint();
@@ -31,17 +32,20 @@ void NoteThread()
 }
 } // namespace
 
-void FaultByNullWrite(volatile int* thePointer)
+// A write into the never-mapped first page, as through a null object's member (a plain
+// null pointer would stop the sanitizer build first).
+void FaultByNullWrite(uintptr_t theAddress)
 {
     NoteThread();
-    *thePointer = 1;
+    *reinterpret_cast<volatile int*>(theAddress) = 1;
 }
 
 int FaultByDivide(int theDivisor)
 {
     NoteThread();
-    volatile int aDivisor = theDivisor;
-    return 100 / aDivisor;
+    // The machine's own division, which the sanitizer build does not check first.
+    asm volatile("xorl %%edx, %%edx\n\tmovl $100, %%eax\n\tdivl %0" : : "r"(theDivisor) : "eax", "edx");
+    return 0;
 }
 
 void FaultByTrap()
@@ -84,7 +88,7 @@ int main(int argc, char** argv)
     Ovra::gCrashShowDialog = false;
     std::string aFault = argv[1];
     if (aFault == "null-write")
-        FaultByNullWrite(nullptr);
+        FaultByNullWrite(16);
     else if (aFault == "divide")
         return FaultByDivide(0);
     else if (aFault == "trap")
@@ -97,7 +101,7 @@ int main(int argc, char** argv)
         return FaultByRecursion(0);
     else if (aFault == "thread")
     {
-        std::thread aThread = platform::StartThread([] { FaultByNullWrite(nullptr); });
+        std::thread aThread = platform::StartThread([] { FaultByNullWrite(16); });
         aThread.join();
     }
     return 3;
