@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   libbenchmark-dev libpixman-1-dev xvfb xauth
   xdg-utils
+  libunwind-dev
   python3
 )
 

@@ -1,5 +1,6 @@
 // The program entry: one game application, initialised, run until it shuts down, destroyed.
 #include "brisklet/shell/GameApp.h"
+#include "platform/crash/ImageHelp.h"
 #include "platform/ddraw/DDrawStandIn.h"
 #include "platform/dsound/DSound.h"
 #include "platform/j2k/J2KCodec.h"
@@ -31,5 +32,6 @@ int main(int argc, char** argv)
     platform::RegisterJ2KCodecModule();
     platform::RegisterVersionModule(OVRA_PRODUCT_VERSION);
     platform::RegisterUser32Module();
+    platform::RegisterImageHelpModule();
     return WinMain(GetModuleHandleA(nullptr), nullptr, GetCommandLineA(), 1);
 }

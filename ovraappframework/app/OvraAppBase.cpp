@@ -1,6 +1,6 @@
 #include "ovraappframework/app/OvraAppBase.h"
 
-#include "ovraappframework/crash/CrashHandler.h"
+#include "ovraappframework/crash/CrashReporter.h"
 #include "ovraappframework/foundation/Assert.h"
 #include "ovraappframework/foundation/Common.h"
 #include "ovraappframework/media/ImageLib.h"
@@ -19,11 +19,14 @@ namespace Ovra
 namespace
 {
 const char* const HARDWARE_ACCEL_SWITCHED_ON_TEXT =
-    "Hardware Acceleration was switched on during this session.\r\nIf this resulted in slower performance, it "
+    "Hardware Acceleration was switched on during this session.\r\nIf this resulted in slower performance, "
+    "it "
     "should be switched off.\r\nWould you like to keep Hardware Acceleration switched on?";
 const char* const HARDWARE_ACCEL_NOT_WORKING_TEXT =
-    "Hardware Acceleration may not have been working correctly during this session.\r\nIf you noticed graphics "
-    "problems, you may want to turn off Hardware Acceleration.\r\nWould you like to keep Hardware Acceleration "
+    "Hardware Acceleration may not have been working correctly during this session.\r\nIf you noticed "
+    "graphics "
+    "problems, you may want to turn off Hardware Acceleration.\r\nWould you like to keep Hardware "
+    "Acceleration "
     "switched on?";
 } // namespace
 
@@ -96,8 +99,9 @@ OvraAppBase::~OvraAppBase()
             if (Is3DAccelerated())
             {
                 anAsked = true;
-                int anAnswer = MessageBoxA(nullptr, GetString("HARDWARE_ACCEL_SWITCHED_ON", HARDWARE_ACCEL_SWITCHED_ON_TEXT).c_str(),
-                                           AccelerationCaption().c_str(), MB_YESNO | MB_ICONQUESTION);
+                int anAnswer = MessageBoxA(
+                    nullptr, GetString("HARDWARE_ACCEL_SWITCHED_ON", HARDWARE_ACCEL_SWITCHED_ON_TEXT).c_str(),
+                    AccelerationCaption().c_str(), MB_YESNO | MB_ICONQUESTION);
                 SetDisplay3D(anAnswer == IDYES);
                 if (anAnswer != IDYES)
                     aWrite = false;
@@ -112,8 +116,9 @@ OvraAppBase::~OvraAppBase()
     }
     if (!anAsked && gD3DRenderTargetFailed && !IsScreenSaver())
     {
-        int anAnswer = MessageBoxA(nullptr, GetString("HARDWARE_ACCEL_NOT_WORKING", HARDWARE_ACCEL_NOT_WORKING_TEXT).c_str(),
-                                   AccelerationCaption().c_str(), MB_YESNO | MB_ICONQUESTION);
+        int anAnswer = MessageBoxA(
+            nullptr, GetString("HARDWARE_ACCEL_NOT_WORKING", HARDWARE_ACCEL_NOT_WORKING_TEXT).c_str(),
+            AccelerationCaption().c_str(), MB_YESNO | MB_ICONQUESTION);
         if (anAnswer == IDNO)
             RegistryWriteBoolean("Is3D", false);
     }
@@ -159,7 +164,8 @@ OvraAppBase::~OvraAppBase()
 
 std::string OvraAppBase::AccelerationCaption() const
 {
-    return mFullCompanyName + " " + GetString("HARDWARE_ACCEL_CONFIRMATION", "Hardware Acceleration Confirmation");
+    return mFullCompanyName + " " +
+           GetString("HARDWARE_ACCEL_CONFIRMATION", "Hardware Acceleration Confirmation");
 }
 
 bool OvraAppBase::GetBoolean(const std::string& theId) const

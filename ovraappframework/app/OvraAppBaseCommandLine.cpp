@@ -6,7 +6,6 @@
 #include "platform/win32/CommandLine.h"
 #include "platform/win32/Files.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <set>
 
@@ -176,8 +175,11 @@ void OvraAppBase::HandleCommandLineOption(const std::string& theName, const std:
     }
     else if (theName == "-crash")
     {
-        // A real fault, so that the crash reporter runs as for any other.
-        std::raise(SIGSEGV);
+        // A real fault in our own code, so that the crash reporter runs as for any other
+        // and its report names the program: a write into the never-mapped first page (not
+        // through a null pointer, which the sanitizer build would stop first).
+        volatile uintptr_t aFirstPage = 16;
+        *reinterpret_cast<volatile int*>(aFirstPage) = 0;
     }
     else
     {

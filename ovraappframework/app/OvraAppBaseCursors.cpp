@@ -29,25 +29,31 @@ constexpr uint32_t CURSOR_POLL_MILLIS = 10;
 using CursorPicture = std::array<const char*, PICTURE_ROWS>;
 
 const CursorPicture HAND_PICTURE = {
-    "...........XX...................", "..........XooX..................", "..........XooX..................",
-    "..........XooX..................", "..........XooX..................", "..........XooXXX................",
-    "..........XooXooXXX.............", "..........XooXooXooXX...........", "..........XooXooXooXoX..........",
-    "......XXX.XooXooXooXooX.........", "......XooXXooooooooXooX.........", "......XoooXoooooooooooX.........",
-    "......XXooXoooooooooooX.........", "........XoXoooooooooooX.........", "........XoooooooooooooX.........",
-    ".........XooooooooooooX.........", ".........XoooooooooooX..........", "..........XooooooooooX..........",
-    "..........XooooooooooX..........", "...........XooooooooX...........", "...........XooooooooX...........",
-    "...........XXXXXXXXXX...........",
+    "...........XX...................", "..........XooX..................",
+    "..........XooX..................", "..........XooX..................",
+    "..........XooX..................", "..........XooXXX................",
+    "..........XooXooXXX.............", "..........XooXooXooXX...........",
+    "..........XooXooXooXoX..........", "......XXX.XooXooXooXooX.........",
+    "......XooXXooooooooXooX.........", "......XoooXoooooooooooX.........",
+    "......XXooXoooooooooooX.........", "........XoXoooooooooooX.........",
+    "........XoooooooooooooX.........", ".........XooooooooooooX.........",
+    ".........XoooooooooooX..........", "..........XooooooooooX..........",
+    "..........XooooooooooX..........", "...........XooooooooX...........",
+    "...........XooooooooX...........", "...........XXXXXXXXXX...........",
 };
 
 const CursorPicture DRAGGING_PICTURE = {
-    "...............XX...............", "..............XooXXX............", "............XXXooXooX...........",
-    "...........XooXooXooXXX.........", "...........XooXooXooXooX........", "...........XooXooXooXooX........",
-    "...........XooXooXooXooX........", "...........XooXooXooXooX........", ".......XX..XooXooXooXooX........",
-    "......XooX.XooXooXooXooX........", "......XoooXXoooooooooooX........", ".......XoooXoooooooooooX........",
-    ".......XoooooooooooooooX........", "........XooooooooooooooX........", ".........XoooooooooooooX........",
-    ".........XooooooooooooX.........", "..........XoooooooooooX.........", "...........XooooooooooX.........",
-    "............XooooooooX..........", ".............XoooooooX..........", ".............XoooooooX..........",
-    ".............XXXXXXXXX..........",
+    "...............XX...............", "..............XooXXX............",
+    "............XXXooXooX...........", "...........XooXooXooXXX.........",
+    "...........XooXooXooXooX........", "...........XooXooXooXooX........",
+    "...........XooXooXooXooX........", "...........XooXooXooXooX........",
+    ".......XX..XooXooXooXooX........", "......XooX.XooXooXooXooX........",
+    "......XoooXXoooooooooooX........", ".......XoooXoooooooooooX........",
+    ".......XoooooooooooooooX........", "........XooooooooooooooX........",
+    ".........XoooooooooooooX........", ".........XooooooooooooX.........",
+    "..........XoooooooooooX.........", "...........XooooooooooX.........",
+    "............XooooooooX..........", ".............XoooooooX..........",
+    ".............XoooooooX..........", ".............XXXXXXXXX..........",
 };
 
 HCURSOR MakeCursor(const CursorPicture& thePicture, int theHotX, int theHotY)
@@ -61,7 +67,8 @@ HCURSOR MakeCursor(const CursorPicture& thePicture, int theHotX, int theHotY)
         for (int aCol = 0; aCol < CURSOR_SIZE; ++aCol)
         {
             const char aPixel = thePicture[static_cast<size_t>(aRow)][aCol];
-            const size_t anIndex = static_cast<size_t>((PICTURE_FIRST_ROW + aRow) * CURSOR_ROW_BYTES + aCol / 8);
+            const size_t anIndex =
+                static_cast<size_t>((PICTURE_FIRST_ROW + aRow) * CURSOR_ROW_BYTES + aCol / 8);
             const uint8_t aBit = static_cast<uint8_t>(0x80 >> (aCol % 8));
             if (aPixel == '.')
                 continue;
@@ -158,19 +165,43 @@ void OvraAppBase::ApplyCursor()
     {
         switch (mCursorNum)
         {
-        case CURSOR_HAND: aCursor = mHandCursor; break;
-        case CURSOR_DRAG: aCursor = mDraggingCursor; break;
-        case CURSOR_IBEAM: aCursor = LoadCursorA(nullptr, IDC_IBEAM); break;
-        case CURSOR_NO: aCursor = LoadCursorA(nullptr, IDC_NO); break;
-        case CURSOR_SIZE_ALL: aCursor = LoadCursorA(nullptr, IDC_SIZEALL); break;
-        case CURSOR_SIZE_NESW: aCursor = LoadCursorA(nullptr, IDC_SIZENESW); break;
-        case CURSOR_SIZE_NS: aCursor = LoadCursorA(nullptr, IDC_SIZENS); break;
-        case CURSOR_SIZE_NWSE: aCursor = LoadCursorA(nullptr, IDC_SIZENWSE); break;
-        case CURSOR_SIZE_WE: aCursor = LoadCursorA(nullptr, IDC_SIZEWE); break;
-        case CURSOR_WAIT: aCursor = LoadCursorA(nullptr, IDC_WAIT); break;
+        case CURSOR_HAND:
+            aCursor = mHandCursor;
+            break;
+        case CURSOR_DRAG:
+            aCursor = mDraggingCursor;
+            break;
+        case CURSOR_IBEAM:
+            aCursor = LoadCursorA(nullptr, IDC_IBEAM);
+            break;
+        case CURSOR_NO:
+            aCursor = LoadCursorA(nullptr, IDC_NO);
+            break;
+        case CURSOR_SIZE_ALL:
+            aCursor = LoadCursorA(nullptr, IDC_SIZEALL);
+            break;
+        case CURSOR_SIZE_NESW:
+            aCursor = LoadCursorA(nullptr, IDC_SIZENESW);
+            break;
+        case CURSOR_SIZE_NS:
+            aCursor = LoadCursorA(nullptr, IDC_SIZENS);
+            break;
+        case CURSOR_SIZE_NWSE:
+            aCursor = LoadCursorA(nullptr, IDC_SIZENWSE);
+            break;
+        case CURSOR_SIZE_WE:
+            aCursor = LoadCursorA(nullptr, IDC_SIZEWE);
+            break;
+        case CURSOR_WAIT:
+            aCursor = LoadCursorA(nullptr, IDC_WAIT);
+            break;
         case CURSOR_HIDDEN:
-        case CURSOR_CUSTOM: aCursor = nullptr; break;
-        default: aCursor = LoadCursorA(nullptr, IDC_ARROW); break;
+        case CURSOR_CUSTOM:
+            aCursor = nullptr;
+            break;
+        default:
+            aCursor = LoadCursorA(nullptr, IDC_ARROW);
+            break;
         }
     }
     ::SetCursor(aCursor);
@@ -187,7 +218,8 @@ void OvraAppBase::StartCursorThread()
     mCursorThreadRunning = true;
     mCursorThreadStop = false;
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
-    mCursorThread = std::thread(&OvraAppBase::CursorThreadEntry, this, mDDInterface);
+    mCursorThread =
+        platform::StartThread([this, aDisplay = mDDInterface] { CursorThreadEntry(this, aDisplay); });
 }
 
 void OvraAppBase::StopCursorThread()

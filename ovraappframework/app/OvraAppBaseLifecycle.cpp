@@ -193,7 +193,8 @@ void OvraAppBase::Start()
     OutputDebugStringA(aLine);
     if (mDrawTime + mScreenBltTime > 0)
     {
-        snprintf(aLine, sizeof(aLine), "Avg FPS       = %d\r\n", mDrawCount * 1000 / (mDrawTime + mScreenBltTime));
+        snprintf(aLine, sizeof(aLine), "Avg FPS       = %d\r\n",
+                 mDrawCount * 1000 / (mDrawTime + mScreenBltTime));
         OutputDebugStringA(aLine);
     }
 
@@ -252,7 +253,7 @@ void OvraAppBase::StartLoadingThread()
     mYieldMainThread = true;
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
     mLoadingThreadStarted = true;
-    mLoadingThread = std::thread(&OvraAppBase::LoadingThreadEntry, this);
+    mLoadingThread = platform::StartThread([this] { LoadingThreadEntry(this); });
 }
 
 void OvraAppBase::LoadingThreadEntry(OvraAppBase* theApp)

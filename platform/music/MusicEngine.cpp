@@ -1,13 +1,14 @@
 #include "platform/music/MusicEngine.h"
 
 #include "platform/dsound/DSound.h"
+#include "platform/win32/Threads.h"
 
 namespace platform
 {
 MusicEngine::MusicEngine(bool theDecodeThread)
 {
     if (theDecodeThread)
-        mDecodeThread = std::thread([this] { DecodeLoop(); });
+        mDecodeThread = platform::StartThread([this] { DecodeLoop(); });
     AttachMixerInput(this);
 }
 

@@ -33,9 +33,8 @@ std::vector<std::unique_ptr<OvraModule>>& Retired()
 std::string Key(const std::string& theName)
 {
     std::string aKey = theName;
-    std::transform(aKey.begin(), aKey.end(), aKey.begin(), [](unsigned char c) {
-        return static_cast<char>((c >= 'A' && c <= 'Z') ? c + 32 : c);
-    });
+    std::transform(aKey.begin(), aKey.end(), aKey.begin(),
+                   [](unsigned char c) { return static_cast<char>((c >= 'A' && c <= 'Z') ? c + 32 : c); });
     return aKey;
 }
 } // namespace
@@ -125,9 +124,11 @@ HMODULE GetModuleHandleA(LPCSTR theName)
 
 DWORD GetModuleFileNameA(HMODULE theModule, LPSTR theFileName, DWORD theSize)
 {
-    if (theModule || !theFileName || theSize == 0)
+    if (!theFileName || theSize == 0)
         return 0;
-    std::string aPath = platform::GetProgramPath();
+    // The program's own handle has no name; a registered module's file is its name.
+    std::string aPath =
+        theModule && !theModule->mName.empty() ? theModule->mName : platform::GetProgramPath();
     if (aPath.empty())
         return 0;
     if (aPath.size() < theSize)

@@ -25,6 +25,7 @@ BOOL FreeLibrary(HMODULE theModule);
 // Null names the program itself (a handle of its own, never a loaded module); a name gives
 // the registered module without taking a reference, or null.
 HMODULE GetModuleHandleA(LPCSTR theName);
-// Only the program itself (a null module) has a file; other modules fail with 0. A path
-// that does not fit is cut to theSize - 1 characters and terminated, and theSize returned.
+// The program itself (a null module or its own handle) has its path as its file, a
+// registered module its name. A path that does not fit is cut to theSize - 1 characters
+// and terminated, and theSize returned.
 DWORD GetModuleFileNameA(HMODULE theModule, LPSTR theFileName, DWORD theSize);

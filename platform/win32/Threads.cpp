@@ -1,5 +1,7 @@
 #include "platform/win32/Threads.h"
 
+#include "platform/crash/SignalStack.h"
+
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -73,5 +75,15 @@ namespace platform
 bool IsMainThread()
 {
     return std::this_thread::get_id() == gMainThreadId;
+}
+
+std::thread StartThread(std::function<void()> theEntry)
+{
+    return std::thread(
+        [anEntry = std::move(theEntry)]
+        {
+            SignalStack aStack;
+            anEntry();
+        });
 }
 } // namespace platform

@@ -3,6 +3,9 @@
 
 #include "platform/win32/WinDefs.h"
 
+#include <functional>
+#include <thread>
+
 // A small id, stable for the life of the thread, unique within the process.
 DWORD GetCurrentThreadId();
 DWORD GetCurrentProcessId();
@@ -17,4 +20,7 @@ namespace platform
 {
 // True on the thread that started the program.
 bool IsMainThread();
+// Every thread of ours starts here: it gets an alternate signal stack, so that the crash
+// handler also runs when the thread has overflowed its own stack.
+std::thread StartThread(std::function<void()> theEntry);
 } // namespace platform

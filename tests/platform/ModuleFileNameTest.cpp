@@ -66,13 +66,18 @@ TEST(ModuleFileNameTest, CutsToTheBufferAndFailsForOtherModules)
     EXPECT_EQ(GetModuleFileNameA(nullptr, aTiny, 0), 0u);
     EXPECT_EQ(aTiny[1], 'x');
 
-    // In-process modules have no file.
-    platform::RegisterModule("filename-test.dll", {});
+    // An in-process module's file is its name as registered; the program's own handle
+    // names the program.
+    platform::RegisterModule("Filename-Test.dll", {});
     HMODULE aModule = LoadLibraryA("filename-test.dll");
     ASSERT_NE(aModule, nullptr);
     char aName[MAX_PATH] = "unchanged";
-    EXPECT_EQ(GetModuleFileNameA(aModule, aName, MAX_PATH), 0u);
-    EXPECT_STREQ(aName, "unchanged");
+    EXPECT_EQ(GetModuleFileNameA(aModule, aName, MAX_PATH), 17u);
+    EXPECT_STREQ(aName, "Filename-Test.dll");
+    EXPECT_EQ(GetModuleFileNameA(aModule, aTiny, 4), 4u);
+    EXPECT_STREQ(aTiny, "Fil");
+    EXPECT_EQ(GetModuleFileNameA(GetModuleHandleA(nullptr), aName, MAX_PATH), aPath.size());
+    EXPECT_EQ(std::string(aName), aPath);
     platform::UnregisterModule("filename-test.dll");
 }
 

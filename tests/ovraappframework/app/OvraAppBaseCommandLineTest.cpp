@@ -1,8 +1,10 @@
 #include "TestApp.h"
 
+#include "ovraappframework/crash/CrashReporter.h"
 #include "ovraappframework/foundation/Common.h"
 #include "platform/win32/CommandLine.h"
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -208,5 +210,7 @@ TEST_F(CommandLineTest, CrashFaults)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     OvraAppBase anApp;
-    EXPECT_DEATH(anApp.HandleCommandLineOption("-crash", ""), "");
+    Ovra::gCrashShowDialog = false;
+    // The crash handler reports, then the process dies by the fault's own signal.
+    EXPECT_EXIT(anApp.HandleCommandLineOption("-crash", ""), testing::KilledBySignal(SIGSEGV), "");
 }

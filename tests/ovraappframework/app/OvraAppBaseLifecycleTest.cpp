@@ -1,6 +1,6 @@
 #include "TestApp.h"
 
-#include "ovraappframework/crash/CrashHandler.h"
+#include "ovraappframework/crash/CrashReporter.h"
 #include "ovraappframework/foundation/Common.h"
 #include "platform/ddraw/NullPresenter.h"
 #include "platform/win32/CrtRand.h"
@@ -59,9 +59,9 @@ TEST_F(AppLifecycleTest, InitRunsItsStepsInOrder)
     TestApp anApp;
     anApp.mKeepWorkingDir = true;
     anApp.Init();
-    EXPECT_EQ(anApp.mCalls,
-              (std::vector<std::string>{"BeforeSettingsHook", "ReadFromRegistry", "ParseCommandLine", "ChangeDirHook",
-                                        "BeforeWindowSetupHook", "MakeWindow", "PostInitHook"}));
+    EXPECT_EQ(anApp.mCalls, (std::vector<std::string>{
+                                "BeforeSettingsHook", "ReadFromRegistry", "ParseCommandLine", "ChangeDirHook",
+                                "BeforeWindowSetupHook", "MakeWindow", "PostInitHook"}));
     EXPECT_TRUE(anApp.mInitialized);
     EXPECT_EQ(anApp.mPrimaryThreadId, GetCurrentThreadId());
     // The working directory stays where ChangeDirHook said to keep it.
@@ -96,7 +96,8 @@ TEST_F(AppLifecycleTest, AppDataFolderKeepsAnEmptyCompanySegmentAndPrefixesRelat
         bool mPrefixed;
     };
     const Case aCases[] = {
-        {"ovraapp.dmo", true}, {"C:\\demos\\a.dmo", false}, {"..\\a.dmo", false}, {"/tmp/a.dmo", false}, {"a", true},
+        {"ovraapp.dmo", true}, {"C:\\demos\\a.dmo", false}, {"..\\a.dmo", false}, {"/tmp/a.dmo", false},
+        {"a", true},
     };
     for (const Case& aCase : aCases)
     {
@@ -232,7 +233,8 @@ TEST_F(AppLifecycleTest, StartRunsTheLoopAndWritesTheStatistics)
     for (uint32_t aPresentMillis : {0u, 4u})
     {
         std::string anOutput;
-        platform::DebugSink aPrevious = platform::SetDebugOutputSink([&](const char* theText) { anOutput += theText; });
+        platform::DebugSink aPrevious =
+            platform::SetDebugOutputSink([&](const char* theText) { anOutput += theText; });
         {
             TempDir aWork(true);
             TestApp anApp;

@@ -1,6 +1,0 @@
-#include "ovraappframework/crash/CrashHandler.h"
-
-namespace Ovra
-{
-OvraAppBase* gCrashReportApp = nullptr;
-} // namespace Ovra

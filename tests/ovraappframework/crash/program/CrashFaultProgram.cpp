@@ -1,0 +1,108 @@
+// Faults as its arguments say, under the crash handler every program with an application
+// links: <fault> [imagehelp]. Faults: null-write, divide, trap, breakpoint, abort, recursion,
+// thread. The faulting thread's id goes to "thread.txt" first.
+#include "ovraappframework/crash/CrashReporter.h"
+#include "platform/crash/ImageHelp.h"
+#include "platform/win32/Threads.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+// Exported and kept whole, so the report can name them.
+__attribute__((noinline)) void FaultByNullWrite(uintptr_t theAddress);
+__attribute__((noinline)) int FaultByDivide(int theDivisor);
+__attribute__((noinline)) void FaultByTrap();
+__attribute__((noinline)) void FaultByBreakpoint();
+__attribute__((noinline)) void FaultByAbort();
+__attribute__((noinline)) int FaultByRecursion(int theDepth);
+
+namespace
+{
+void NoteThread()
+{
+    if (FILE* aFile = fopen("thread.txt", "w"))
+    {
+        fprintf(aFile, "%X", static_cast<unsigned>(GetCurrentThreadId()));
+        fclose(aFile);
+    }
+}
+} // namespace
+
+// A write into the never-mapped first page, as through a null object's member (a plain
+// null pointer would stop the sanitizer build first).
+void FaultByNullWrite(uintptr_t theAddress)
+{
+    NoteThread();
+    *reinterpret_cast<volatile int*>(theAddress) = 1;
+}
+
+int FaultByDivide(int theDivisor)
+{
+    NoteThread();
+    // The machine's own division, which the sanitizer build does not check first.
+    asm volatile("xorl %%edx, %%edx\n\tmovl $100, %%eax\n\tdivl %0" : : "r"(theDivisor) : "eax", "edx");
+    return 0;
+}
+
+void FaultByTrap()
+{
+    NoteThread();
+    __builtin_trap();
+}
+
+void FaultByBreakpoint()
+{
+    NoteThread();
+    asm volatile("int3");
+}
+
+void FaultByAbort()
+{
+    NoteThread();
+    std::abort();
+}
+
+// Ends only when the stack does.
+volatile bool gRecurse = true;
+int FaultByRecursion(int theDepth)
+{
+    volatile char aPad[512];
+    aPad[0] = static_cast<char>(theDepth);
+    if (theDepth == 0)
+        NoteThread();
+    if (!gRecurse)
+        return aPad[0];
+    return FaultByRecursion(theDepth + 1) + aPad[0];
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return 2;
+    if (argc > 2 && std::strcmp(argv[2], "imagehelp") == 0)
+        platform::RegisterImageHelpModule();
+    Ovra::gCrashShowDialog = false;
+    std::string aFault = argv[1];
+    if (aFault == "null-write")
+        FaultByNullWrite(16);
+    else if (aFault == "divide")
+        return FaultByDivide(0);
+    else if (aFault == "trap")
+        FaultByTrap();
+    else if (aFault == "breakpoint")
+        FaultByBreakpoint();
+    else if (aFault == "abort")
+        FaultByAbort();
+    else if (aFault == "recursion")
+        return FaultByRecursion(0);
+    else if (aFault == "thread")
+    {
+        std::thread aThread = platform::StartThread([] { FaultByNullWrite(16); });
+        aThread.join();
+    }
+    return 3;
+}
