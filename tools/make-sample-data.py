@@ -493,7 +493,7 @@ def stage_pictures(stages):
     return [(name, stage_picture(*drawing)) for name, drawing in sorted(pictures.items())]
 
 
-SCREEN_IMAGE_ENTRY = re.compile(r'^SCREEN_IMAGE\((\w+), "([^"]*)", (\d+), (\d+)\)\s*$', re.M)
+SCREEN_IMAGE_ENTRY = re.compile(r'^SCREEN_IMAGE\(([\w\[\]]+), "([^"]*)", (\d+), (\d+)\)\s*$', re.M)
 
 
 def screen_image_tables():
@@ -508,7 +508,7 @@ def screen_image_tables():
     return entries
 
 
-def screen_image(path, w, h):
+def placeholder(path, w, h):
     """A placeholder bearing its file name; over, pressed and second pictures are lighter."""
     base = path.rsplit("/", 1)[-1]
     if base.endswith(".png"):
@@ -521,6 +521,52 @@ def screen_image(path, w, h):
     scale = max(1, min(4, (w - 4) // max(1, len(base) * 6), (h - 4) // 8))
     label = base.upper() if (w - 4) >= len(base) * 6 else base[: max(1, (w - 4) // 6)].upper()
     c.centred_text((h - 7 * scale) // 2, label, 0xFFFFFFFF, scale)
+    return c
+
+
+# The help background's seven page marks: left, top, right, bottom, edges included.
+HELP_PAGE_MARKS = [(61, 401, 91, 431), (101, 436, 131, 466), (142, 459, 172, 489), (177, 473, 207, 503),
+                   (227, 485, 257, 515), (267, 495, 297, 525), (313, 500, 343, 530)]
+FRAME_BORDER = 40
+
+
+def grey(color):
+    r, g, b = (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF
+    v = (r * 30 + g * 59 + b * 11) // 100
+    return (color & 0xFF000000) | (v << 16) | (v << 8) | v
+
+
+def bordered_frame(path, w, h):
+    """A border, clear inside."""
+    c = placeholder(path, w, h)
+    c.fill_rect(FRAME_BORDER, FRAME_BORDER, w - 2 * FRAME_BORDER, h - 2 * FRAME_BORDER, 0)
+    return c
+
+
+def screen_image(path, w, h):
+    """The placeholder, or for the pictures whose shape the screens rely on, that shape."""
+    name = path[:-4] if path.endswith(".png") else path
+    if name == "Artwork/help/bg_help":
+        c = placeholder(path, w, h)
+        for number, (left, top, right, bottom) in enumerate(HELP_PAGE_MARKS, 1):
+            c.fill_rect(left, top, right - left + 1, bottom - top + 1, 0xFFFFE080)
+            c.text(left + 12, top + 12, str(number), 0xFF000000)
+    elif name in ("Artwork/help/bg_help1", "Artwork/photo/frame"):
+        c = bordered_frame(name, w, h)
+    elif name == "Artwork/photo/blank":
+        c = Canvas(w, h, 0x80000000)
+    elif re.fullmatch(r"Artwork/photo/photo_\d+_disable", name):
+        c = placeholder(path, w, h)
+        c.pixels = [grey(p) for p in c.pixels]
+    elif name == "Artwork/fx/FX_AwardPage_unlock":
+        # Ten cels, a star that grows and fades.
+        c = Canvas(w, h)
+        cel = w // 10
+        for i in range(10):
+            radius = 8 + i * (cel // 2 - 10) // 9
+            c.fill_ellipse(i * cel + cel // 2, h // 2, radius, radius, ((255 - i * 20) << 24) | 0xFFF080)
+    else:
+        c = placeholder(path, w, h)
     return png_bytes(c)
 
 

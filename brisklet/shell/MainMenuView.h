@@ -11,10 +11,14 @@ namespace Ovra
 {
 class ButtonWidget;
 class Image;
+class OptionDialog;
 } // namespace Ovra
 
 namespace ViewManagement
 {
+class AwardView;
+class HelpView;
+
 class MainMenuView : public GameView
 {
 public:
@@ -38,6 +42,11 @@ public:
     Ovra::ButtonWidget* mScoreButton = nullptr;
     Ovra::ButtonWidget* mQuitButton = nullptr;
     Ovra::ButtonWidget* mChangePlayerButton = nullptr;
+    // The last options dialog, help and album this menu opened (MainMenuScreens.cpp); each is
+    // deleted when the next one opens and with the menu.
+    Ovra::OptionDialog* mOptionDialog = nullptr;
+    HelpView* mHelpView = nullptr;
+    AwardView* mAwardView = nullptr;
 
     // Loads the sixteen pictures.
     MainMenuView(Ovra::GameApp* theApp, Ovra::Board* theBoard);
@@ -55,15 +64,16 @@ public:
 
 protected:
     // Screens and dialogs that join with their own features; until then they do nothing.
-    virtual void OpenOptions() {}
-    virtual void ShowHelp() {}
-    virtual void ShowAwards() {}
+    virtual void OpenOptions();
+    virtual void ShowHelp();
+    virtual void ShowAwards();
     virtual void ShowScores() {}
     virtual void OpenChangePlayer() {}
     // While the player has no name, the name entry stays above the menu.
     void KeepNameEntryOnTop();
 
 private:
+    void ReleaseScreens();
     // The seven buttons in the order they are made.
     Ovra::ButtonWidget** ButtonSlots(int theIndex);
     void ForgetButtons();
