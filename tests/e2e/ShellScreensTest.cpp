@@ -10,6 +10,7 @@
 #include "brisklet/shell/PopUpRewardDlg.h"
 #include "brisklet/shell/TitleScreen.h"
 #include "brisklet/stage/Mission.h"
+#include "brisklet/views/StageView.h"
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/widgets/ButtonWidget.h"
 #include "ovraappframework/widgets/Checkbox.h"
@@ -256,5 +257,381 @@ TEST_F(ShellScreensTest, OptionsSlideInSetVolumesAtOnceCancelRestoresAndOkSwitch
             EXPECT_EQ(aPlaces[k - 1][c].x, OPTION_HOMES[c].x);
             EXPECT_EQ(aPlaces[k - 1][c].y, OPTION_HOMES[c].y + anOffset);
         }
+}
+
+// Buttons shown: previous, next.
+struct Arrows
+{
+    bool mPrev, mNext;
+};
+
+Arrows ArrowsOf(ViewManagement::HelpView* theView)
+{
+    return {theView->mPrevButton->mVisible, theView->mNextButton->mVisible};
+}
+
+constexpr int HELP_NEXT_X = 665, HELP_PREV_X = 460, HELP_CLOSE_X = 565, HELP_BUTTON_Y = 485;
+
+struct MarkCase
+{
+    int mNexts;    // presses on next after activation
+    int x, y;      // then a release here
+    int mPage;     // expected
+    Arrows mShown; // expected
+};
+
+TEST_F(ShellScreensTest, HelpLeafsThroughSevenPagesByArrowsAndMarksAndClosesToTheMenu)
+{
+    MakePlayer();
+    const MarkCase MARKS[] = {
+        {2, 60, 410, 3, {true, true}},    {2, 92, 431, 3, {true, true}},  // outside mark 1
+        {2, 61, 401, 1, {false, true}},   {2, 91, 431, 1, {false, true}}, // its corners
+        {0, 190, 490, 4, {false, true}},                                  // previous stays hidden
+        {0, 330, 515, 7, {false, false}},                                 // next hidden as well
+        {6, 280, 510, 6, {true, false}},                                  // marks never show an arrow
+    };
+    FramedGame aGame;
+    int aStep = 0;
+    size_t aCase = 0;
+    aGame.mScript = [&](StartedGame& theGame)
+    {
+        auto& g = static_cast<FramedGame&>(theGame);
+        auto* aHelp = g.mBoard ? g.Current<ViewManagement::HelpView>() : nullptr;
+        const int aThisStep = aStep++;
+        if (aThisStep == 0)
+            ClickLink(g);
+        else if (aThisStep == 1)
+            g.Click(HELP_X, HELP_Y);
+        else if (aThisStep <= 8)
+        {
+            // Page 1, then six nexts to page 7, and a seventh that changes nothing.
+            ASSERT_NE(aHelp, nullptr);
+            const int aPage = aThisStep - 1;
+            EXPECT_EQ(aHelp->mPage, std::min(aPage, 7));
+            EXPECT_EQ(aHelp->mPrevButton->mVisible, aPage > 1);
+            EXPECT_EQ(aHelp->mNextButton->mVisible, aPage < 7);
+            EXPECT_TRUE(aHelp->mCloseButton->mVisible);
+            g.Click(HELP_NEXT_X, HELP_BUTTON_Y);
+        }
+        else if (aCase < std::size(MARKS) * 2)
+        {
+            ASSERT_NE(aHelp, nullptr);
+            const MarkCase& c = MARKS[aCase / 2];
+            SCOPED_TRACE(testing::Message() << "from " << c.mNexts << " nexts at " << c.x << ", " << c.y);
+            if (aCase % 2 == 0)
+            {
+                g.mBoard->SetCurrentView(aHelp); // activation: page 1 again
+                for (int i = 0; i < c.mNexts; ++i)
+                    g.Click(HELP_NEXT_X, HELP_BUTTON_Y);
+                g.Click(c.x, c.y);
+            }
+            else
+            {
+                EXPECT_EQ(aHelp->mPage, c.mPage);
+                EXPECT_EQ(ArrowsOf(aHelp).mPrev, c.mShown.mPrev);
+                EXPECT_EQ(ArrowsOf(aHelp).mNext, c.mShown.mNext);
+            }
+            ++aCase;
+        }
+        else if (aThisStep == 9 + 2 * std::size(MARKS))
+            g.Click(HELP_CLOSE_X, HELP_BUTTON_Y);
+        else if (aThisStep == 10 + 2 * std::size(MARKS))
+        {
+            EXPECT_EQ(g.mBoard->mState, Ovra::Board::STATE_MAIN_MENU);
+            EXPECT_NE(g.Menu(), nullptr);
+            EXPECT_EQ(g.mCurTrack, 9);
+            g.Click(HELP_X, HELP_Y);
+        }
+        else if (aThisStep == 11 + 2 * std::size(MARKS))
+        {
+            ASSERT_NE(aHelp, nullptr);
+            EXPECT_EQ(aHelp->mPage, 1);
+            EXPECT_FALSE(aHelp->mPrevButton->mVisible);
+            g.Quit();
+        }
+    };
+    Run(aGame);
+    EXPECT_EQ(aCase, 2 * std::size(MARKS));
+}
+
+TEST_F(ShellScreensTest, AHelpSetRunsFourPagesAndClosesIntoItsStagePhase)
+{
+    MakePlayer();
+    FramedGame aGame;
+    int aStep = 0;
+    aGame.mScript = [&](StartedGame& theGame)
+    {
+        auto& g = static_cast<FramedGame&>(theGame);
+        auto* aHelp = g.mBoard ? g.Current<ViewManagement::HelpView>() : nullptr;
+        switch (aStep++)
+        {
+        case 0:
+            ClickLink(g);
+            break;
+        case 1:
+            g.mBoard->SelectCountry(2, 10); // France is the current stage
+            g.mBoard->SetState(Ovra::Board::STATE_MAIN_MENU);
+            g.Click(HELP_X, HELP_Y);
+            break;
+        case 2:
+            ASSERT_NE(aHelp, nullptr);
+            aHelp->SetMode(ViewManagement::HelpView::SET_COMBINATION);
+            EXPECT_EQ(aHelp->mPage, 0);
+            EXPECT_FALSE(aHelp->mPrevButton->mVisible);
+            EXPECT_TRUE(aHelp->mNextButton->mVisible);
+            for (int i = 0; i < 4; ++i)
+                g.Click(HELP_NEXT_X, HELP_BUTTON_Y);
+            g.Click(330, 515); // the page-7 mark does nothing here
+            break;
+        case 3:
+            ASSERT_NE(aHelp, nullptr);
+            EXPECT_EQ(aHelp->mPage, 3);
+            EXPECT_TRUE(aHelp->mPrevButton->mVisible);
+            EXPECT_FALSE(aHelp->mNextButton->mVisible);
+            for (int i = 0; i < 4; ++i)
+                g.Click(HELP_PREV_X, HELP_BUTTON_Y);
+            break;
+        case 4:
+            ASSERT_NE(aHelp, nullptr);
+            EXPECT_EQ(aHelp->mPage, 0);
+            EXPECT_FALSE(aHelp->mPrevButton->mVisible);
+            g.Click(HELP_CLOSE_X, HELP_BUTTON_Y);
+            break;
+        case 5:
+        {
+            StageManagement::Stage* aStage = g.mBoard->mStageSet->GetCurrentStage();
+            ASSERT_NE(aStage, nullptr);
+            EXPECT_EQ(aStage->mCountryIndex, 2);
+            EXPECT_EQ(aStage->mPhase, 4);
+            EXPECT_EQ(g.mBoard->mCurrentView, static_cast<ViewManagement::GameView*>(aStage->mCurrentView));
+            g.Quit();
+            break;
+        }
+        }
+    };
+    Run(aGame);
+    EXPECT_EQ(aStep, 6);
+}
+
+// Next, clear of OK, which overlaps its top-left corner.
+constexpr int NEXT_X = 750, NEXT_Y = 560;
+constexpr int OK_X = 605, OK_Y = 499;
+
+void ClickPhoto(StartedGame& theGame, int thePhoto)
+{
+    theGame.Click(ViewManagement::AwardView::PhotoX(thePhoto) + 5,
+                  ViewManagement::AwardView::PhotoY(thePhoto) + 5);
+}
+
+TEST_F(ShellScreensTest, TheAlbumFromTheMenuShowsANewProfilesPhotosLockedAndLeavesForTheMenu)
+{
+    MakePlayer();
+    FramedGame aGame;
+    aGame.mRecordMusic = true;
+    int aStep = 0;
+    aGame.mScript = [&](StartedGame& theGame)
+    {
+        auto& g = static_cast<FramedGame&>(theGame);
+        auto* anAlbum = g.mBoard ? g.Current<ViewManagement::AwardView>() : nullptr;
+        switch (aStep++)
+        {
+        case 0:
+            ClickLink(g);
+            break;
+        case 1:
+            g.Click(AWARDS_X, AWARDS_Y);
+            break;
+        case 2:
+            ASSERT_NE(anAlbum, nullptr);
+            EXPECT_EQ(g.mCurTrack, 10);
+            for (int i = 0; i < 16; ++i)
+            {
+                EXPECT_TRUE(anAlbum->mPhotoButtons[i]->mDisabled) << i;
+                EXPECT_EQ(anAlbum->mPhotoButtons[i]->mParent, g.mBoard) << i;
+            }
+            EXPECT_FALSE(anAlbum->mOkButton->mVisible);
+            EXPECT_FALSE(anAlbum->mBlankButton->mVisible);
+            EXPECT_EQ(anAlbum->mReturnToWorldMap, 0);
+            ClickPhoto(g, 8); // locked: nothing opens
+            break;
+        case 3:
+            ASSERT_NE(anAlbum, nullptr);
+            EXPECT_EQ(anAlbum->mSelectedPhoto, -1);
+            EXPECT_TRUE(anAlbum->mAnims.mAnims.empty());
+            g.Click(NEXT_X, NEXT_Y);
+            break;
+        case 4:
+            EXPECT_EQ(g.mBoard->mState, Ovra::Board::STATE_MAIN_MENU);
+            EXPECT_NE(g.Menu(), nullptr);
+            g.Quit();
+            break;
+        }
+    };
+    Run(aGame);
+    EXPECT_EQ(aStep, 5);
+}
+
+TEST_F(ShellScreensTest, TheAlbumAsTheMapOpensItSparklesOnceOverTheNewPhotoAndShowsEarnedOnesLarge)
+{
+    MakePlayer();
+    FramedGame aGame;
+    ViewManagement::AwardView* anAlbum = nullptr;
+    // Per frame while the album shows: running sparkles, the first one's centre.
+    std::vector<size_t> aRunning;
+    int aSparkleX = 0, aSparkleY = 0;
+    // Per frame after photo 8 was clicked: whether the large photo, its frame and caption show.
+    std::vector<bool> aLarge;
+    int aStep = 0;
+    aGame.mOnFrame = [&](FramedGame& g)
+    {
+        if (anAlbum == nullptr || g.mBoard->mCurrentView != anAlbum)
+            return;
+        if (aRunning.empty() && !anAlbum->mAnims.mAnims.empty())
+        {
+            aSparkleX = anAlbum->mAnims.mAnims[0]->mX;
+            aSparkleY = anAlbum->mAnims.mAnims[0]->mY;
+        }
+        if (aRunning.size() < 80)
+            aRunning.push_back(anAlbum->mAnims.mAnims.size());
+        if (anAlbum->mSelectedPhoto == 8 && aLarge.size() < 2)
+        {
+            // Under the translucent cover: the frame's border, the photo and its caption dimmed.
+            aLarge.push_back(g.Shows(5, 20, anAlbum->mFrameImage, 5, 5, 0.5) &&
+                             g.Shows(155 + 30, 69 + 30, anAlbum->mBigPhotoImages[8], 30, 30, 0.5) &&
+                             g.Shows(211 + 5, 410 + 5, anAlbum->mCaptionImages[8], 5, 5, 0.5) &&
+                             anAlbum->mOkButton->mVisible && anAlbum->mBlankButton->mVisible);
+        }
+    };
+    aGame.mScript = [&](StartedGame& theGame)
+    {
+        auto& g = static_cast<FramedGame&>(theGame);
+        const int aThisStep = aStep++;
+        if (aThisStep == 0)
+            ClickLink(g);
+        else if (aThisStep == 1)
+        {
+            // As the world map opens it.
+            g.mUser->mAwardStates[3] = 1;
+            g.mUser->mAwardStates[8] = 1;
+            anAlbum = new ViewManagement::AwardView(&g, g.mBoard);
+            anAlbum->mReturnToWorldMap = 1;
+            anAlbum->mUnlockedPhoto = 3;
+            g.mBoard->SetCurrentView(anAlbum);
+            for (int i = 0; i < 16; ++i)
+                EXPECT_EQ(anAlbum->mPhotoButtons[i]->mDisabled, i != 3 && i != 8) << i;
+            EXPECT_EQ(g.mCurTrack, 10);
+        }
+        else if (aThisStep == 2)
+        {
+            const std::string aCaption = anAlbum->mCaptionImages[8]->mFilePath;
+            EXPECT_TRUE(aCaption.ends_with("Travel Blog UI/text1") ||
+                        aCaption.ends_with("Travel Blog UI/text1.png"))
+                << aCaption;
+        }
+        else if (aThisStep < 90)
+        {
+        }
+        else if (aThisStep == 90)
+            ClickPhoto(g, 8);
+        else if (aThisStep == 91)
+        {
+            EXPECT_EQ(anAlbum->mSelectedPhoto, 8);
+            if (aLarge.size() < 2)
+                --aStep; // until the large photo has been drawn twice
+            else
+            {
+                g.Click(NEXT_X, NEXT_Y); // the cover takes these
+                ClickPhoto(g, 3);
+            }
+        }
+        else if (aThisStep == 92)
+        {
+            EXPECT_EQ(g.mBoard->mCurrentView, anAlbum);
+            EXPECT_EQ(anAlbum->mSelectedPhoto, 8);
+            EXPECT_EQ(anAlbum->mOkButton->mX, 600);
+            EXPECT_EQ(anAlbum->mOkButton->mY, 494);
+            g.Click(OK_X, OK_Y);
+        }
+        else if (aThisStep == 93)
+        {
+            EXPECT_EQ(anAlbum->mSelectedPhoto, -1);
+            EXPECT_FALSE(anAlbum->mOkButton->mVisible);
+            EXPECT_FALSE(anAlbum->mBlankButton->mVisible);
+            g.Click(NEXT_X, NEXT_Y);
+        }
+        else if (aThisStep == 94)
+        {
+            EXPECT_EQ(g.mBoard->mState, Ovra::Board::STATE_WORLD_MAP);
+            EXPECT_NE(g.mBoard->mCurrentView, anAlbum);
+            delete anAlbum; // by its maker, once it is not current
+            anAlbum = nullptr;
+            g.Quit();
+        }
+    };
+    Run(aGame);
+    EXPECT_EQ(aStep, 95);
+    // One sparkle centred on photo 3, from the first draw for about 60 draws.
+    EXPECT_EQ(aSparkleX, 715);
+    EXPECT_EQ(aSparkleY, 100);
+    ASSERT_EQ(aRunning.size(), 80u);
+    size_t aDraws = 0;
+    while (aDraws < aRunning.size() && aRunning[aDraws] == 1)
+        ++aDraws;
+    EXPECT_GE(aDraws, 58u);
+    EXPECT_LE(aDraws, 61u);
+    for (size_t i = aDraws; i < aRunning.size(); ++i)
+        EXPECT_EQ(aRunning[i], 0u) << i;
+    EXPECT_EQ(aLarge, std::vector<bool>({true, true}));
+}
+
+TEST_F(ShellScreensTest, AfterTheEndingTheAlbumSparklesOverTheLastPhotoAndLeavesForTheMenu)
+{
+    MakePlayer(39);
+    FramedGame aGame;
+    int aSparkleX = 0, aSparkleY = 0;
+    aGame.mOnFrame = [&](FramedGame& g)
+    {
+        auto* anAlbum = g.mBoard ? g.Current<ViewManagement::AwardView>() : nullptr;
+        if (anAlbum != nullptr && aSparkleX == 0 && !anAlbum->mAnims.mAnims.empty())
+        {
+            aSparkleX = anAlbum->mAnims.mAnims[0]->mX;
+            aSparkleY = anAlbum->mAnims.mAnims[0]->mY;
+        }
+    };
+    int aStep = 0;
+    aGame.mScript = [&](StartedGame& theGame)
+    {
+        auto& g = static_cast<FramedGame&>(theGame);
+        switch (aStep++)
+        {
+        case 0:
+            ClickLink(g);
+            break;
+        case 1:
+            g.mBoard->SetState(Ovra::Board::STATE_COMIC);
+            g.Click(400, 300);
+            break;
+        case 2:
+        {
+            auto* anAlbum = g.Current<ViewManagement::AwardView>();
+            ASSERT_NE(anAlbum, nullptr);
+            EXPECT_FALSE(anAlbum->mPhotoButtons[15]->mDisabled);
+            EXPECT_EQ(anAlbum->mReturnToWorldMap, 0);
+            break;
+        }
+        case 4:
+            g.Click(NEXT_X, NEXT_Y);
+            break;
+        case 5:
+            EXPECT_EQ(g.mBoard->mState, Ovra::Board::STATE_MAIN_MENU);
+            EXPECT_NE(g.Menu(), nullptr);
+            g.Quit();
+            break;
+        }
+    };
+    Run(aGame);
+    EXPECT_EQ(aStep, 6);
+    EXPECT_EQ(aSparkleX, 124);
+    EXPECT_EQ(aSparkleY, 50);
 }
 } // namespace
