@@ -634,4 +634,156 @@ TEST_F(ShellScreensTest, AfterTheEndingTheAlbumSparklesOverTheLastPhotoAndLeaves
     EXPECT_EQ(aSparkleX, 124);
     EXPECT_EQ(aSparkleY, 50);
 }
+
+// What the pop-up shows at (150, 100), inside the photo and under the item box.
+enum Shown
+{
+    SHOWS_BACKGROUND,
+    SHOWS_NEW_ITEM_BOX,
+    SHOWS_PHOTO_0,
+    SHOWS_PHOTO_6
+};
+
+struct PopUpCase
+{
+    int mKind, mIndex;
+    Shown mShown;
+    bool mItemPicture; // stretched into (310, 197, 80, 75)
+    bool mText;
+};
+
+TEST_F(ShellScreensTest, ThePopUpShowsAnItemOrAPhotoAndItsButtonClosesIt)
+{
+    MakePlayer();
+    const PopUpCase CASES[] = {
+        {2, 7, SHOWS_PHOTO_6, false, false},      {2, 6, SHOWS_PHOTO_6, false, false},
+        {2, 0, SHOWS_PHOTO_0, false, false},      {2, 16, SHOWS_BACKGROUND, false, false},
+        {2, -1, SHOWS_BACKGROUND, false, false},  {1, 5, SHOWS_NEW_ITEM_BOX, true, true},
+        {1, 62, SHOWS_NEW_ITEM_BOX, false, true}, {1, -1, SHOWS_NEW_ITEM_BOX, false, true},
+        {0, 3, SHOWS_BACKGROUND, false, false},   {3, 0, SHOWS_BACKGROUND, false, false},
+    };
+    FramedGame aGame;
+    int aFrames = 0;
+    aGame.mOnFrame = [&](FramedGame&) { ++aFrames; };
+    int aStep = 0;
+    size_t aCase = 0;
+    int aShownAt = 0;
+    Ovra::PopUpRewardDlg* aPopUp = nullptr;
+    aGame.mScript = [&](StartedGame& theGame)
+    {
+        auto& g = static_cast<FramedGame&>(theGame);
+        if (aStep++ == 0)
+        {
+            ClickLink(g);
+            return;
+        }
+        if (aCase < std::size(CASES) && aPopUp == nullptr)
+        {
+            aPopUp = new Ovra::PopUpRewardDlg(&g);
+            aPopUp->mKind = CASES[aCase].mKind;
+            aPopUp->mIndex = CASES[aCase].mIndex;
+            aPopUp->Resize(0, 0, 800, 600);
+            g.mWidgetManager->AddWidget(aPopUp);
+            g.mWidgetManager->BringToFront(aPopUp);
+            aShownAt = aFrames;
+        }
+        else if (aCase < std::size(CASES) && aFrames > aShownAt)
+        {
+            const PopUpCase& c = CASES[aCase];
+            SCOPED_TRACE(testing::Message() << "kind " << c.mKind << " index " << c.mIndex);
+            EXPECT_EQ(aPopUp->mPhotoImages[7], aPopUp->mPhotoImages[6]);
+            Ovra::Image* anItem = g.mUser->mRewardItems[5].mImage;
+            ASSERT_NE(anItem, nullptr);
+            switch (c.mShown)
+            {
+            case SHOWS_BACKGROUND:
+                EXPECT_TRUE(g.Shows(150, 100, aPopUp->mBackgroundImage, 150, 100));
+                break;
+            case SHOWS_NEW_ITEM_BOX:
+                EXPECT_TRUE(g.Shows(150, 100, aPopUp->mNewItemImage, 6, 18));
+                break;
+            case SHOWS_PHOTO_0:
+                EXPECT_TRUE(g.Shows(150, 100, aPopUp->mPhotoImages[0], 50, 100));
+                EXPECT_FALSE(g.Shows(150, 100, aPopUp->mPhotoImages[6], 50, 100));
+                break;
+            case SHOWS_PHOTO_6:
+                EXPECT_TRUE(g.Shows(150, 100, aPopUp->mPhotoImages[6], 50, 100));
+                break;
+            }
+            // The item's middle, below its number, and its dark rim low down, where only a picture
+            // stretched to 75 rows reaches.
+            EXPECT_EQ(g.Shows(350, 256, anItem, 32, 50) && g.Shows(350, 268, anItem, 32, 60), c.mItemPicture);
+            EXPECT_EQ(g.CountColour(250, 320, 229, 50, 0xAC4062) > 0, c.mText);
+            if (++aCase < std::size(CASES))
+            {
+                g.mWidgetManager->RemoveWidget(aPopUp);
+                delete aPopUp;
+                aPopUp = nullptr;
+            }
+            else
+                g.Click(321 + 5, 403 + 5);
+        }
+        else if (aCase == std::size(CASES))
+        {
+            EXPECT_EQ(aPopUp->mClosed, 1);
+            EXPECT_FALSE(g.InManager(aPopUp));
+            delete aPopUp;
+            g.Quit();
+        }
+    };
+    Run(aGame);
+    EXPECT_EQ(aCase, std::size(CASES));
+}
+
+TEST_F(ShellScreensTest, EitherConfirmationButtonClosesItAndStartsThePlayersLevel)
+{
+    MakePlayer(12);
+    struct Case
+    {
+        int mId, x, y;
+    } const CASES[] = {{57, 274, 372}, {58, 414, 372}};
+    FramedGame aGame;
+    int aStep = 0;
+    Ovra::ConfirmationDialog* aDialog = nullptr;
+    aGame.mScript = [&](StartedGame& theGame)
+    {
+        auto& g = static_cast<FramedGame&>(theGame);
+        const int aThisStep = aStep++;
+        if (aThisStep == 0)
+        {
+            ClickLink(g);
+            return;
+        }
+        const Case& c = CASES[(aThisStep - 1) / 2];
+        SCOPED_TRACE(c.mId);
+        if (aThisStep % 2 == 1)
+        {
+            g.mBoard->SelectCountry(0, 0); // somewhere else first
+            aDialog = new Ovra::ConfirmationDialog(&g, nullptr);
+            Ovra::ButtonWidget* aButton = c.mId == 57 ? aDialog->mYesButton : aDialog->mNoButton;
+            EXPECT_EQ(aButton->mId, c.mId);
+            EXPECT_EQ(aButton->mX, c.x);
+            EXPECT_EQ(aButton->mY, c.y);
+            aDialog->Resize(0, 0, 800, 600);
+            g.mWidgetManager->AddWidget(aDialog);
+            g.mWidgetManager->BringToFront(aDialog);
+            g.Click(c.x + 5, c.y + 5);
+        }
+        else
+        {
+            EXPECT_FALSE(g.InManager(aDialog));
+            EXPECT_EQ(g.mWidgetManager->mWidgets.back(), g.mBoard);
+            StageManagement::Stage* aStage = g.mBoard->mStageSet->GetCurrentStage();
+            ASSERT_NE(aStage, nullptr);
+            EXPECT_EQ(aStage->mCountryIndex, 2);
+            EXPECT_EQ(aStage->mMission->mSection, 3);
+            delete aDialog;
+            aDialog = nullptr;
+            if (aThisStep == 4)
+                g.Quit();
+        }
+    };
+    Run(aGame);
+    EXPECT_EQ(aStep, 5);
+}
 } // namespace
