@@ -18,6 +18,7 @@
 #include "ovraappframework/widgets/Slider.h"
 #include "ovraappframework/widgets/WidgetManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ovratest;
@@ -785,5 +786,53 @@ TEST_F(ShellScreensTest, EitherConfirmationButtonClosesItAndStartsThePlayersLeve
     };
     Run(aGame);
     EXPECT_EQ(aStep, 5);
+}
+
+TEST_F(ShellScreensTest, AConfirmationButtonWithoutItsPictureIsEmptyAndTheOtherStillWorks)
+{
+    // The archive holds a copy too, and stays open for the process once a run opened it.
+    std::filesystem::remove(mData.Path() + "/btn_yes.png");
+    std::filesystem::remove(mData.Path() + "/main.pak");
+    MakePlayer(12);
+    FramedGame aGame;
+    int aFrames = 0;
+    aGame.mOnFrame = [&](FramedGame&) { ++aFrames; };
+    int aStep = 0;
+    int aShownAt = 0;
+    Ovra::ConfirmationDialog* aDialog = nullptr;
+    aGame.mScript = [&](StartedGame& theGame)
+    {
+        auto& g = static_cast<FramedGame&>(theGame);
+        if (aStep == 0)
+            ClickLink(g);
+        else if (aStep == 1)
+        {
+            aDialog = new Ovra::ConfirmationDialog(&g, nullptr);
+            EXPECT_EQ(aDialog->mYesButton->mWidth, 0);
+            EXPECT_EQ(aDialog->mYesButton->mHeight, 0);
+            EXPECT_EQ(aDialog->mNoButton->mWidth, 110);
+            aDialog->Resize(0, 0, 800, 600);
+            g.mWidgetManager->AddWidget(aDialog);
+            aShownAt = aFrames;
+        }
+        else if (aStep == 2)
+        {
+            if (aFrames < aShownAt + 2)
+                return; // drawn twice first
+            g.Click(414 + 5, 372 + 5);
+        }
+        else if (aStep == 3)
+        {
+            EXPECT_FALSE(g.InManager(aDialog));
+            EXPECT_EQ(g.mBoard->mStageSet->GetCurrentStage()->mCountryIndex, 2);
+            delete aDialog;
+            g.Quit();
+        }
+        ++aStep;
+    };
+    aGame.Init();
+    aGame.Start();
+    EXPECT_EQ(aStep, 4);
+    EXPECT_EQ(std::count(aGame.mImageMisses.begin(), aGame.mImageMisses.end(), "btn_yes.png"), 1);
 }
 } // namespace

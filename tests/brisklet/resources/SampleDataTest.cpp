@@ -77,8 +77,15 @@ TEST(SampleDataGeneratorTest, TwoRunsWriteIdenticalFiles)
     // lists' 436 distinct images and 44 distinct sounds, the logo sound, 18 distinct music
     // tracks, nine level files, the stages' 31 distinct shop-floor pictures (the tutorial shows
     // England's, Russia's counter is Spain's), the screens' pictures (16 of the main menu, three
-    // comic pages, ten digits), five particle files and their four pictures, and the archive.
-    EXPECT_EQ(aFirst.size(), 17u * 2 + 8 + 1 + 62 + 436 + 44 + 1 + 18 + 9 + 31 + 16 + 3 + 10 + 5 + 4 + 1);
+    // comic pages, ten digits, 14 of the yes/no, start-game and name dialogs, 122 more of the
+    // options, help, album, pop-up and confirmation), five particle files and their four
+    // pictures, and the archive.
+    EXPECT_EQ(aFirst.size(),
+              17u * 2 + 8 + 1 + 62 + 436 + 44 + 1 + 18 + 9 + 31 + 16 + 3 + 10 + 14 + 122 + 5 + 4 + 1);
+    // Kept where the screens ask for them: one frame for both of its names, a button at the root.
+    EXPECT_EQ(aFirst.count("Artwork/photo/frame.png"), 1u);
+    EXPECT_EQ(aFirst.count("btn_yes.png"), 1u);
+    EXPECT_EQ(aFirst.count("Artwork/Travel Blog UI/text16.png"), 1u);
     EXPECT_EQ(aFirst.count("Artwork/mainpage/btn_story_o.png"), 1u);
     EXPECT_EQ(aFirst.count("Artwork/gamming/7.png"), 1u);
     EXPECT_EQ(aFirst.count("particle/explore2.psi"), 1u);
