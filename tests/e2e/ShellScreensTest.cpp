@@ -97,6 +97,12 @@ public:
     template <class T> T* Current() { return dynamic_cast<T*>(mBoard->mCurrentView); }
 };
 
+// The buttons' hover sound, as the main menu plays it.
+long HoverSounds(StartedGame& theGame)
+{
+    return std::count(theGame.mSamples.begin(), theGame.mSamples.end(), 10);
+}
+
 // The main menu's buttons (top-left + 5).
 constexpr int OPTIONS_X = 637, OPTIONS_Y = 245;
 constexpr int HELP_X = 672, HELP_Y = 305;
@@ -294,6 +300,7 @@ TEST_F(ShellScreensTest, HelpLeafsThroughSevenPagesByArrowsAndMarksAndClosesToTh
     FramedGame aGame;
     int aStep = 0;
     size_t aCase = 0;
+    long aHoverSounds = 0;
     aGame.mScript = [&](StartedGame& theGame)
     {
         auto& g = static_cast<FramedGame&>(theGame);
@@ -307,6 +314,8 @@ TEST_F(ShellScreensTest, HelpLeafsThroughSevenPagesByArrowsAndMarksAndClosesToTh
         {
             // Page 1, then six nexts to page 7, and a seventh that changes nothing.
             ASSERT_NE(aHelp, nullptr);
+            if (aThisStep == 2)
+                aHoverSounds = HoverSounds(g);
             const int aPage = aThisStep - 1;
             EXPECT_EQ(aHelp->mPage, std::min(aPage, 7));
             EXPECT_EQ(aHelp->mPrevButton->mVisible, aPage > 1);
@@ -335,7 +344,10 @@ TEST_F(ShellScreensTest, HelpLeafsThroughSevenPagesByArrowsAndMarksAndClosesToTh
             ++aCase;
         }
         else if (aThisStep == 9 + 2 * std::size(MARKS))
+        {
+            EXPECT_EQ(HoverSounds(g), aHoverSounds); // the help's buttons are silent
             g.Click(HELP_CLOSE_X, HELP_BUTTON_Y);
+        }
         else if (aThisStep == 10 + 2 * std::size(MARKS))
         {
             EXPECT_EQ(g.mBoard->mState, Ovra::Board::STATE_MAIN_MENU);
@@ -430,6 +442,7 @@ TEST_F(ShellScreensTest, TheAlbumFromTheMenuShowsANewProfilesPhotosLockedAndLeav
     FramedGame aGame;
     aGame.mRecordMusic = true;
     int aStep = 0;
+    long aHoverSounds = 0;
     aGame.mScript = [&](StartedGame& theGame)
     {
         auto& g = static_cast<FramedGame&>(theGame);
@@ -453,15 +466,21 @@ TEST_F(ShellScreensTest, TheAlbumFromTheMenuShowsANewProfilesPhotosLockedAndLeav
             EXPECT_FALSE(anAlbum->mOkButton->mVisible);
             EXPECT_FALSE(anAlbum->mBlankButton->mVisible);
             EXPECT_EQ(anAlbum->mReturnToWorldMap, 0);
+            aHoverSounds = HoverSounds(g);
             ClickPhoto(g, 8); // locked: nothing opens
             break;
         case 3:
             ASSERT_NE(anAlbum, nullptr);
             EXPECT_EQ(anAlbum->mSelectedPhoto, -1);
             EXPECT_TRUE(anAlbum->mAnims.mAnims.empty());
-            g.Click(NEXT_X, NEXT_Y);
+            g.MoveTo(ViewManagement::AwardView::PhotoX(3) + 5, 60);
+            g.MoveTo(NEXT_X, NEXT_Y);
             break;
         case 4:
+            EXPECT_EQ(HoverSounds(g), aHoverSounds); // the album's buttons are silent
+            g.Click(NEXT_X, NEXT_Y);
+            break;
+        case 5:
             EXPECT_EQ(g.mBoard->mState, Ovra::Board::STATE_MAIN_MENU);
             EXPECT_NE(g.Menu(), nullptr);
             g.Quit();
@@ -469,7 +488,7 @@ TEST_F(ShellScreensTest, TheAlbumFromTheMenuShowsANewProfilesPhotosLockedAndLeav
         }
     };
     Run(aGame);
-    EXPECT_EQ(aStep, 5);
+    EXPECT_EQ(aStep, 6);
 }
 
 TEST_F(ShellScreensTest, TheAlbumAsTheMapOpensItSparklesOnceOverTheNewPhotoAndShowsEarnedOnesLarge)
