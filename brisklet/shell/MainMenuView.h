@@ -63,10 +63,11 @@ public:
     static std::string Greeting(const std::string& theName);
 
 protected:
-    // Screens and dialogs that join with their own features; until then they do nothing.
+    // Options, help and the album (MainMenuScreens.cpp).
     virtual void OpenOptions();
     virtual void ShowHelp();
     virtual void ShowAwards();
+    // Screens that join with their own features; until then they do nothing.
     virtual void ShowScores() {}
     virtual void OpenChangePlayer() {}
     // While the player has no name, the name entry stays above the menu.

@@ -36,7 +36,7 @@ public:
     void ButtonClicked(int) override {}
 
 protected:
-    // The award album with the newly won photo; it joins with the album.
+    // The award album, sparkling over the newly won photo.
     virtual void ShowNewAward(int thePhoto);
 
 private:
