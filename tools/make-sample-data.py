@@ -91,10 +91,13 @@ class Canvas:
             self.pixels[y * self.width + x] = color
 
     def fill_rect(self, x, y, w, h, color):
+        left, right = max(x, 0), min(x + w, self.width)
+        if right <= left:
+            return
+        span = [color] * (right - left)
         for yy in range(max(y, 0), min(y + h, self.height)):
             row = yy * self.width
-            for xx in range(max(x, 0), min(x + w, self.width)):
-                self.pixels[row + xx] = color
+            self.pixels[row + left:row + right] = span
 
     def frame_rect(self, x, y, w, h, color, thickness=1):
         self.fill_rect(x, y, w, thickness, color)
@@ -672,8 +675,13 @@ def main():
     for resource_id, path in TITLE_IMAGES:
         write(out, path, title_image(resource_id))
     write(out, "properties/resources.xml", manifest(fonts))
+    made = set()
     for path, w, h in screen_image_tables():
-        write(out, path if path.endswith(".png") else path + ".png", screen_image(path, w, h))
+        # Screens sharing a picture list it each; it is made once.
+        name = path if path.endswith(".png") else path + ".png"
+        if name not in made:
+            made.add(name)
+            write(out, name, screen_image(path, w, h))
     for number in range(1, NUM_REWARD_ITEMS + 1):
         write(out, "Image/Item/item%d.png" % number, item_image(number))
     images, sounds = loading_lists()
