@@ -91,10 +91,13 @@ class Canvas:
             self.pixels[y * self.width + x] = color
 
     def fill_rect(self, x, y, w, h, color):
+        left, right = max(x, 0), min(x + w, self.width)
+        if right <= left:
+            return
+        span = [color] * (right - left)
         for yy in range(max(y, 0), min(y + h, self.height)):
             row = yy * self.width
-            for xx in range(max(x, 0), min(x + w, self.width)):
-                self.pixels[row + xx] = color
+            self.pixels[row + left:row + right] = span
 
     def frame_rect(self, x, y, w, h, color, thickness=1):
         self.fill_rect(x, y, w, thickness, color)
@@ -494,7 +497,7 @@ def stage_pictures(stages):
     return [(name, stage_picture(*drawing)) for name, drawing in sorted(pictures.items())]
 
 
-SCREEN_IMAGE_ENTRY = re.compile(r'^SCREEN_IMAGE\((\w+), "([^"]*)", (\d+), (\d+)\)\s*$', re.M)
+SCREEN_IMAGE_ENTRY = re.compile(r'^SCREEN_IMAGE\(([\w\[\]]+), "([^"]*)", (\d+), (\d+)\)\s*$', re.M)
 
 
 def screen_image_tables():
@@ -552,7 +555,7 @@ def strip_image(path, cel_w, cels, h):
     return png_bytes(c)
 
 
-def screen_image(path, w, h):
+def placeholder(path, w, h):
     """A placeholder bearing its file name; over, pressed and second pictures are lighter, bands
     ("_over") translucent."""
     base = path.rsplit("/", 1)[-1]
@@ -563,12 +566,58 @@ def screen_image(path, w, h):
     tint = 0xFF000000 | (hue & 0x7F7F7F) | 0x303030
     if base.endswith("_over"):
         # A translucent band drawn behind text.
-        return png_bytes(Canvas(w, h, 0x60000000 | (shade(tint, 1.6) & 0xFFFFFF)))
+        return Canvas(w, h, 0x60000000 | (shade(tint, 1.6) & 0xFFFFFF))
     c = Canvas(w, h, shade(tint, 1.6) if lighter else tint)
     c.frame_rect(0, 0, w, h, shade(tint, 0.5), max(1, min(w, h) // 20))
     scale = max(1, min(4, (w - 4) // max(1, len(base) * 6), (h - 4) // 8))
     label = base.upper() if (w - 4) >= len(base) * 6 else base[: max(1, (w - 4) // 6)].upper()
     c.centred_text((h - 7 * scale) // 2, label, 0xFFFFFFFF, scale)
+    return c
+
+
+# The help background's seven page marks: left, top, right, bottom, edges included.
+HELP_PAGE_MARKS = [(61, 401, 91, 431), (101, 436, 131, 466), (142, 459, 172, 489), (177, 473, 207, 503),
+                   (227, 485, 257, 515), (267, 495, 297, 525), (313, 500, 343, 530)]
+FRAME_BORDER = 40
+
+
+def grey(color):
+    r, g, b = (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF
+    v = (r * 30 + g * 59 + b * 11) // 100
+    return (color & 0xFF000000) | (v << 16) | (v << 8) | v
+
+
+def bordered_frame(path, w, h):
+    """A border, clear inside."""
+    c = placeholder(path, w, h)
+    c.fill_rect(FRAME_BORDER, FRAME_BORDER, w - 2 * FRAME_BORDER, h - 2 * FRAME_BORDER, 0)
+    return c
+
+
+def screen_image(path, w, h):
+    """The placeholder, or for the pictures whose shape the screens rely on, that shape."""
+    name = path[:-4] if path.endswith(".png") else path
+    if name == "Artwork/help/bg_help":
+        c = placeholder(path, w, h)
+        for number, (left, top, right, bottom) in enumerate(HELP_PAGE_MARKS, 1):
+            c.fill_rect(left, top, right - left + 1, bottom - top + 1, 0xFFFFE080)
+            c.text(left + 12, top + 12, str(number), 0xFF000000)
+    elif name in ("Artwork/help/bg_help1", "Artwork/photo/frame"):
+        c = bordered_frame(name, w, h)
+    elif name == "Artwork/photo/blank":
+        c = Canvas(w, h, 0x80000000)
+    elif re.fullmatch(r"Artwork/photo/photo_\d+_disable", name):
+        c = placeholder(path, w, h)
+        c.pixels = [grey(p) for p in c.pixels]
+    elif name == "Artwork/fx/FX_AwardPage_unlock":
+        # Ten cels, a star that grows and fades.
+        c = Canvas(w, h)
+        cel = w // 10
+        for i in range(10):
+            radius = 8 + i * (cel // 2 - 10) // 9
+            c.fill_ellipse(i * cel + cel // 2, h // 2, radius, radius, ((255 - i * 20) << 24) | 0xFFF080)
+    else:
+        c = placeholder(path, w, h)
     return png_bytes(c)
 
 
@@ -674,8 +723,13 @@ def main():
     for resource_id, path in TITLE_IMAGES:
         write(out, path, title_image(resource_id))
     write(out, "properties/resources.xml", manifest(fonts))
+    made = set()
     for path, w, h in screen_image_tables():
-        write(out, path if path.endswith(".png") else path + ".png", screen_image(path, w, h))
+        # Screens sharing a picture list it each; it is made once.
+        name = path if path.endswith(".png") else path + ".png"
+        if name not in made:
+            made.add(name)
+            write(out, name, screen_image(path, w, h))
     for path, w in screen_cel_high_images():
         write(out, path if path.endswith(".png") else path + ".png", screen_image(path, w, CEL_SIZE))
     for path, cel_w, cels, h in screen_strips():

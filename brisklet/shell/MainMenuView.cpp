@@ -57,6 +57,7 @@ MainMenuView::MainMenuView(Ovra::GameApp* theApp, Ovra::Board* theBoard) : GameV
 MainMenuView::~MainMenuView()
 {
     DeleteChangeUserDialogs();
+    ReleaseScreens();
 #define SCREEN_IMAGE(FIELD, PATH, WIDTH, HEIGHT) delete FIELD;
 #include "brisklet/shell/MainMenuImages.def"
 }

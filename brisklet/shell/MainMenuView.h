@@ -14,10 +14,13 @@ namespace Ovra
 class ButtonWidget;
 class ChangeUserDialog;
 class Image;
+class OptionDialog;
 } // namespace Ovra
 
 namespace ViewManagement
 {
+class AwardView;
+class HelpView;
 class ScoreView;
 
 class MainMenuView : public GameView
@@ -48,6 +51,11 @@ public:
     std::vector<Ovra::ChangeUserDialog*> mChangeUserDialogs;
     // The score view shown last; each press makes a new one.
     std::unique_ptr<ScoreView> mScoreView;
+    // The last options dialog, help and album this menu opened (MainMenuScreens.cpp); each is
+    // deleted when the next one opens and with the menu.
+    Ovra::OptionDialog* mOptionDialog = nullptr;
+    HelpView* mHelpView = nullptr;
+    AwardView* mAwardView = nullptr;
 
     // Loads the sixteen pictures.
     MainMenuView(Ovra::GameApp* theApp, Ovra::Board* theBoard);
@@ -64,16 +72,17 @@ public:
     static std::string Greeting(const std::string& theName);
 
 protected:
-    // Screens and dialogs that join with their own features; until then they do nothing.
-    virtual void OpenOptions() {}
-    virtual void ShowHelp() {}
-    virtual void ShowAwards() {}
+    // Options, help and the album (MainMenuScreens.cpp).
+    virtual void OpenOptions();
+    virtual void ShowHelp();
+    virtual void ShowAwards();
     virtual void ShowScores();
     virtual void OpenChangePlayer();
     // While the player has no name, the name entry stays above the menu.
     void KeepNameEntryOnTop();
 
 private:
+    void ReleaseScreens();
     // The seven buttons in the order they are made.
     Ovra::ButtonWidget** ButtonSlots(int theIndex);
     void ForgetButtons();

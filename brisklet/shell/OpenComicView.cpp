@@ -1,12 +1,13 @@
 #include "brisklet/shell/OpenComicView.h"
 
+#include "brisklet/shell/AwardView.h"
 #include "brisklet/shell/Board.h"
 #include "brisklet/shell/GameApp.h"
 #include "brisklet/shell/User.h"
 #include "brisklet/stage/Stage.h"
 #include "brisklet/stage/StageSet.h"
-#include "ovraappframework/graphics/Graphics.h"
 #include "ovraappframework/display/DDImage.h"
+#include "ovraappframework/graphics/Graphics.h"
 #include "ovraappframework/graphics/Image.h"
 
 namespace ViewManagement
@@ -27,6 +28,7 @@ OpenComicView::OpenComicView(Ovra::GameApp* theApp, Ovra::Board* theBoard) : Gam
 
 OpenComicView::~OpenComicView()
 {
+    delete mAwardView;
 #define SCREEN_IMAGE(FIELD, PATH, WIDTH, HEIGHT) delete FIELD;
 #include "brisklet/shell/ComicImages.def"
 }
@@ -89,5 +91,13 @@ void OpenComicView::MouseUp(int, int, int)
     {
         mBoard->SetState(Ovra::Board::STATE_WORLD_MAP);
     }
+}
+
+void OpenComicView::ShowNewAward(int thePhoto)
+{
+    delete mAwardView;
+    mAwardView = new AwardView(mApp, mBoard);
+    mAwardView->mUnlockedPhoto = thePhoto;
+    mBoard->SetCurrentView(mAwardView);
 }
 } // namespace ViewManagement

@@ -13,6 +13,8 @@ class Image;
 
 namespace ViewManagement
 {
+class AwardView;
+
 class OpenComicView : public GameView
 {
 public:
@@ -34,7 +36,10 @@ public:
     void ButtonClicked(int) override {}
 
 protected:
-    // The award album with the newly won photo; it joins with the album.
-    virtual void ShowNewAward(int) {}
+    // The award album, sparkling over the newly won photo.
+    virtual void ShowNewAward(int thePhoto);
+
+private:
+    AwardView* mAwardView = nullptr; // the last album opened; deleted with the next and with this view
 };
 } // namespace ViewManagement

@@ -3,6 +3,7 @@
 // Board's input routing and its teardown.
 #include "tests/e2e/GameDriver.h"
 
+#include "brisklet/shell/AwardView.h"
 #include "brisklet/shell/BoardViewCache.h"
 #include "brisklet/shell/MainMenuView.h"
 #include "brisklet/shell/OpenComicView.h"
@@ -315,7 +316,10 @@ TEST_F(BoardMenuTest, TheEndingResetsTheTourSavesAndAwardsTheLastPhotoOnce)
             else if (aStep == 1)
             {
                 EXPECT_EQ(aBoard->mState, Ovra::Board::STATE_MAIN_MENU);
-                EXPECT_EQ(theGame.mCurTrack, 9);
+                // The first time the album shows the new photo over the menu.
+                EXPECT_EQ(dynamic_cast<ViewManagement::AwardView*>(aBoard->mCurrentView) != nullptr,
+                          aRun == 0);
+                EXPECT_EQ(theGame.mCurTrack, aRun == 0 ? 10 : 9);
                 EXPECT_FALSE(aComic->mEnding);
                 // What the profile file now holds.
                 ASSERT_TRUE(theGame.LoadUser(theGame.mCurPlayer));
