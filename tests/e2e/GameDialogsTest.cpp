@@ -8,6 +8,8 @@
 #include "brisklet/shell/TitleScreen.h"
 #include "brisklet/shell/YesNoDlg.h"
 #include "brisklet/stage/Mission.h"
+#include "brisklet/stage/Stage.h"
+#include "brisklet/views/StageView.h"
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/graphics/Font.h"
 #include "ovraappframework/widgets/ButtonWidget.h"
@@ -465,6 +467,80 @@ TEST_F(GameDialogsTest, PauseMenuResumesRestartsAndLeavesTheStage)
     };
     Run(aGame);
     EXPECT_EQ(aStep, 11);
+}
+
+// The shop floor's menu button: pressed again, the start-game dialog is made anew, the
+// previous one destroyed, also while it is still shown.
+TEST_F(GameDialogsTest, TheFloorsMenuButtonOpensOneStartGameDialogInFront)
+{
+    MakePlayer("abc", 12);
+    auto aGame = std::make_unique<StartedGame>();
+    int aStep = 0;
+    int aDestroyed = 0;
+    StageManagement::Stage* aStage = nullptr;
+    auto ClickMenuButton = [&](StartedGame& g)
+    {
+        Ovra::ButtonWidget* aButton = aStage->GetCurrentView()->mMenuButton;
+        ASSERT_NE(aButton, nullptr);
+        g.Click(aButton->mX + aButton->mWidth / 2, aButton->mY + aButton->mHeight / 2);
+    };
+    auto ExpectOneDialogInFront = [&](StartedGame& g)
+    {
+        Ovra::StartGameDialog* d = g.mStartGameDialog;
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->mParent, g.mWidgetManager);
+        EXPECT_EQ(d->mMode, 1);
+        EXPECT_EQ(d->mX, 0);
+        EXPECT_EQ(d->mY, 0);
+        EXPECT_EQ(d->mWidth, 800);
+        EXPECT_EQ(d->mHeight, 600);
+        EXPECT_EQ(g.mWidgetManager->mWidgets.back(), d);
+        int aShown = 0;
+        for (Ovra::Widget* w : g.mWidgetManager->mWidgets)
+            aShown += dynamic_cast<Ovra::StartGameDialog*>(w) != nullptr;
+        EXPECT_EQ(aShown, 1);
+        EXPECT_EQ(aStage->mDayOver, 1);
+        d->AddWidget(new Tracer(&aDestroyed));
+    };
+    aGame->mScript = [&](StartedGame& g)
+    {
+        switch (aStep++)
+        {
+        case 0:
+            ClickLink(g);
+            break;
+        case 1:
+            aStage = g.PutStageInPlay(2, 3, 6);
+            ClickMenuButton(g);
+            break;
+        case 2:
+            ExpectOneDialogInFront(g);
+            ClickButton(g, g.mStartGameDialog, g.mStartGameDialog->mContinueButton);
+            break;
+        case 3:
+            // Closed, but kept until the next opening.
+            EXPECT_EQ(g.mStartGameDialog->mParent, nullptr);
+            EXPECT_EQ(aDestroyed, 0);
+            ClickMenuButton(g);
+            break;
+        case 4:
+            EXPECT_EQ(aDestroyed, 1);
+            ExpectOneDialogInFront(g);
+            // The dialog covers the button; its press comes the way the button sends it.
+            aStage->GetCurrentView()->DispatchButtonClicked(ViewManagement::MENU_BUTTON_ID);
+            break;
+        case 5:
+            EXPECT_EQ(aDestroyed, 2);
+            ExpectOneDialogInFront(g);
+            g.Quit();
+            break;
+        }
+    };
+    Run(*aGame);
+    EXPECT_EQ(aStep, 6);
+    EXPECT_EQ(aDestroyed, 2);
+    aGame.reset();
+    EXPECT_EQ(aDestroyed, 3);
 }
 
 TEST_F(GameDialogsTest, FirstStartAsksForANameAndMakesTheFirstPlayer)
