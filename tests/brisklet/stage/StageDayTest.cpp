@@ -5,6 +5,9 @@
 
 #include "tests/ovraappframework/app/DemoStream.h"
 
+#include "brisklet/shell/StartGameDialog.h"
+#include "ovraappframework/widgets/WidgetManager.h"
+
 using namespace ovratest;
 using namespace StageManagement;
 
@@ -334,6 +337,22 @@ TEST_F(StageDayTest, NextDayGoesOnUntilTheLastDayThenOpensTheBankruptDialog)
     mStage->SetState(6);
     mStage->Update();
     EXPECT_EQ(mStage->mDayTick, 0);
+
+    // The dialog itself: the bankrupt box in front, a held one taken out first.
+    App().mOpenDialogs = true;
+    for (int i = 0; i < 2; ++i)
+    {
+        mStage->NextDay();
+        Ovra::StartGameDialog* aDialog = mApp->mStartGameDialog;
+        ASSERT_NE(aDialog, nullptr);
+        EXPECT_EQ(aDialog->mMode, Ovra::StartGameDialog::MODE_BANKRUPT);
+        ASSERT_FALSE(mApp->mWidgetManager->mWidgets.empty());
+        EXPECT_EQ(mApp->mWidgetManager->mWidgets.back(), aDialog);
+        EXPECT_EQ(std::count_if(mApp->mWidgetManager->mWidgets.begin(), mApp->mWidgetManager->mWidgets.end(),
+                                [](const Ovra::Widget* w)
+                                { return dynamic_cast<const Ovra::StartGameDialog*>(w); }),
+                  1);
+    }
 }
 
 TEST_F(StageDayTest, TheKeeperEmptiesItsHandsAtTheTrashBin)

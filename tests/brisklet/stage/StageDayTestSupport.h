@@ -26,12 +26,15 @@ class DayApp : public TestGameApp
 public:
     std::vector<int> mPlayed;
     std::vector<std::pair<void*, int>> mDialogs;
+    bool mOpenDialogs = false; // the real opener too
 
     using TestGameApp::PlaySample;
     void PlaySample(int theSoundId) override { mPlayed.push_back(theSoundId); }
     void OpenStartGameDialog(ViewManagement::GameView* theOwner, int theMode) override
     {
         mDialogs.emplace_back(theOwner, theMode);
+        if (mOpenDialogs)
+            TestGameApp::OpenStartGameDialog(theOwner, theMode);
     }
 };
 
