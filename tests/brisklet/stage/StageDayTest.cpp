@@ -260,6 +260,40 @@ TEST_F(StageDayTest, ABedMenuFreezesTheDayWhileCageTimersRun)
     EXPECT_EQ(mStage->mPetList.Count(), 0);
 }
 
+TEST_F(StageDayTest, AtTheCounterOnlyTheAttendedCustomerMoves)
+{
+    StartDay(0);
+    NPCSpawner& aSpawner = mStage->mSpawner;
+    for (int i = 0; i < 2; ++i)
+        aSpawner.mCustomers.emplace_back(-40, 185, 130, 182, 3, 2, 1, 1, 1,
+                                         mStage->mCustomerChairList.GetChair(i).mCell, Grid(), 0);
+    aSpawner.mCustomers[1].mState = 5;
+    struct Case
+    {
+        int mKeeperState;
+        int mAttendedTicks;
+    };
+    for (const Case& c : {Case{Keeper::STATE_ATTENDING, 3}, Case{Keeper::STATE_BED_MENU, 0}})
+    {
+        SCOPED_TRACE(c.mKeeperState);
+        TheKeeper().mState = c.mKeeperState;
+        const NPC aWalker = aSpawner.mCustomers[0];
+        const int anAttendedTick = aSpawner.mCustomers[1].mTick;
+        const int aDayTick = mStage->mDayTick;
+        Ticks(3);
+        EXPECT_EQ(aSpawner.mCustomers[0].mTick, aWalker.mTick);
+        EXPECT_EQ(std::tie(aSpawner.mCustomers[0].mX, aSpawner.mCustomers[0].mY),
+                  std::tie(aWalker.mX, aWalker.mY));
+        EXPECT_EQ(aSpawner.mCustomers[1].mTick, anAttendedTick + c.mAttendedTicks);
+        EXPECT_EQ(mStage->mDayTick, aDayTick);
+    }
+    // Free again, everybody walks on.
+    TheKeeper().mState = Keeper::STATE_IDLE;
+    const int aWalkerTick = aSpawner.mCustomers[0].mTick;
+    mStage->Update();
+    EXPECT_EQ(aSpawner.mCustomers[0].mTick, aWalkerTick + 1);
+}
+
 TEST_F(StageDayTest, ACageWithoutTimeLimitKeepsItsShareUntilThePetLeavesAtTheNextCheck)
 {
     TheMission().PetPatientDropRateInCage = 0;
