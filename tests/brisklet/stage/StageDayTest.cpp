@@ -305,7 +305,9 @@ TEST_F(StageDayTest, ACageWithoutTimeLimitKeepsItsShareUntilThePetLeavesAtTheNex
     EXPECT_FLOAT_EQ(mStage->mHoldSlots[0].mPercentLeft, 100.0f);
     mClock.Advance(1);
     mStage->Update();
-    EXPECT_EQ(aPet->mState, 16);
+    // Taken out of the cage, then gone from the stage in the same tick.
+    EXPECT_TRUE(mStage->mHoldSlots[0].mPets.empty());
+    EXPECT_EQ(mStage->mPetList.Count(), 0);
     EXPECT_EQ(Player().mPetsLost, 500);
 }
 
