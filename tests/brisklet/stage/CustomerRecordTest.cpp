@@ -130,6 +130,7 @@ TEST_F(CustomerRecordTest, LaterMissionsWidenTheLooks)
                            {4, {1, 21, 22, 23, 24}},
                            {5, {1, 21, 22, 23, 24, 25}},
                            {30, {1, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30}},
+                           {39, {1, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31}},
                            {-25, {1}}}; // a damaged profile's number still gives a look
     for (const Case& c : aCases)
         for (int aType : {0, 1})
