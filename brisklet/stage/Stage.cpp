@@ -2,6 +2,7 @@
 
 #include "brisklet/shell/Board.h"
 #include "brisklet/shell/GameApp.h"
+#include "brisklet/shell/StartGameDialog.h"
 #include "brisklet/shell/User.h"
 #include "brisklet/stage/Bed.h"
 #include "brisklet/stage/FloorGrid.h"
@@ -14,6 +15,7 @@
 #include "brisklet/stage/Pet.h"
 #include "brisklet/stage/PetStorage.h"
 #include "brisklet/views/ComicView.h"
+#include "brisklet/views/DCapAnim.h"
 #include "brisklet/views/FailureView.h"
 #include "brisklet/views/ItemCombinationView.h"
 #include "brisklet/views/ItemSetupView.h"
@@ -25,6 +27,7 @@
 #include "ovraappframework/foundation/Debug.h"
 #include "ovraappframework/media/MusicInterface.h"
 #include "platform/win32/CrtRand.h"
+#include "platform/win32/Time.h"
 
 #include <algorithm>
 #include <climits>
@@ -80,6 +83,48 @@ constexpr int SCENE_CUSTOMER = 4;
 constexpr int SCENE_TICKS = 300;
 constexpr int WHEEL_MONEY = 1000;
 constexpr int PET_LEAVING = 16;
+constexpr int CUSTOMER_ATTENDED = 5;
+constexpr int PET_BUYER = 1;
+constexpr int GROWN = 100;
+
+constexpr int SOUND_PICK = 2;
+constexpr int SOUND_TRASH = 6;
+constexpr int SOUND_NO_PET = 8;
+constexpr int SOUND_CUSTOMER_IN = 9;
+constexpr int SOUND_DAY_PASSED = 15;
+constexpr int SOUND_PET_SOLD = 32;
+constexpr int SOUND_DAY_ENDED = 33;
+constexpr int SOUND_TIME_WARNING = 34;
+constexpr int SOUND_MENU_CHOICE = 54;
+
+constexpr double WARNING_SHARE = 0.05;
+constexpr int GOAL_X = 530;
+constexpr int GOAL_Y = 50;
+constexpr int RESULT_SHOWN_MS = 1500;
+constexpr int MENU_FX_SIZE = 95;
+constexpr int MENU_FX_TICKS = 40;
+constexpr int SPECIES_MENU_FRAMES = 8;
+constexpr int ANIMAL_MENU_FRAMES = 15;
+constexpr int MENU_STATE_CLOSED = 0;
+constexpr int MENU_STATE_SPECIES = 1;
+constexpr int MENU_STATE_ANIMAL = 2; // + species button
+constexpr int MENU_STATE_PET = 7;
+constexpr int PET_WIDTH = 80;
+constexpr int PET_HEIGHT = 75;
+constexpr int CAGE_SPOT_SPACING = 40;
+
+constexpr int SALE_ACTION = 1;
+constexpr int COMBO_STREAK = 10;
+constexpr int LOW_PATIENCE = 3000;
+constexpr int HIGH_PATIENCE = 24000;
+constexpr float LOW_PATIENCE_FACTOR = 0.8f;
+constexpr float HIGH_PATIENCE_FACTOR = 4.0f;
+constexpr double MARK_BONUS = 2.0;
+constexpr int CASH_BAR_X[3] = {700, 600, 800};
+constexpr int CASH_BAR_Y = 35;
+
+constexpr int PET_CARE_ITEM = 34;
+constexpr int SMALL_PET_CARE_ITEM = 19;
 
 // From which mission on a species is offered, and whether a lesson offers it.
 enum class LessonOffer
@@ -131,11 +176,681 @@ Stage::~Stage()
     delete mShopView;
 }
 
-// The day, the input and the services come with the shop day.
-void Stage::Update() {}
-void Stage::MouseDown(int, int, int) {}
-void Stage::ButtonPress(int) {}
-void Stage::NextDay() {}
+void Stage::Update()
+{
+    if (mLastTickTime == 0)
+        mLastTickTime = GetTickCount();
+    mLastTickTime = GetTickCount();
+    if (mDayOver != 0 || mResultState == 1 || mPhase != 6)
+        return;
+
+    UpdateCageTimers();
+    UpdateStationHovers();
+    UpdateHovers();
+    if (mCurrentView)
+    {
+        mCurrentView->RemoveFinishedFX();
+        mCurrentView->RemoveFinishedPetFX();
+        mCurrentView->UpdateFX();
+        mCurrentView->UpdatePetFX();
+    }
+
+    if (mKeeper->mState != Keeper::STATE_BED_MENU && mKeeper->mState != Keeper::STATE_ATTENDING)
+    {
+        if (mCurrentView)
+        {
+            mCurrentView->RemoveFinishedCarFX();
+            mCurrentView->UpdateCarFX();
+        }
+        RemoveLeavingPets();
+        UpdatePets();
+        mSpawner.UpdateCustomers(mSpawnTick);
+        UpdateCustomers();
+        const int aMissionNumber = mApp && mApp->mUser ? mApp->mUser->mMissionNumber : 0;
+        if (mSpawner.TrySpawn(mSpawnTick, mCustomerChairList, ComputeSpeciesWeights(),
+                              StationCountForLevel(aMissionNumber), aMissionNumber) &&
+            mApp)
+            mApp->PlaySample(SOUND_CUSTOMER_IN);
+        mKeeper->Update(GetFloorGrid());
+        ++mDayTick;
+        ++mSpawnTick;
+        mLastTickTime = GetTickCount();
+        CheckDayEnd();
+    }
+
+    switch (mKeeper->mState)
+    {
+    case Keeper::STATE_ATTENDING:
+        UpdateAttendedCustomers();
+        break;
+    case Keeper::STATE_BED_MENU:
+        if (mBedMenuDueTick <= mFrameTick)
+            UpdateBedMenu();
+        break;
+    case Keeper::STATE_IDLE:
+        UpdateArrivals();
+        break;
+    default:
+        break;
+    }
+    ++mFrameTick;
+}
+
+void Stage::UpdateCageTimers()
+{
+    const int aLimit = mMission ? mMission->PetPatientDropRateInCage : 0;
+    for (PetHoldSlot& aSlot : mHoldSlots)
+    {
+        if (aSlot.mPets.empty())
+            continue;
+        if (aSlot.mStartTime == 0)
+            aSlot.mStartTime = GetTickCount();
+        const uint32_t anElapsed = GetTickCount() - aSlot.mStartTime;
+        if (static_cast<int64_t>(anElapsed) > aLimit)
+        {
+            aSlot.mStartTime = 0;
+            aSlot.mPets.front()->mState = PET_LEAVING;
+            aSlot.mPets.erase(aSlot.mPets.begin());
+            if (mApp && mApp->mUser)
+                User::CountUp(&mApp->mUser->mPetsLost);
+        }
+        else if (aLimit > 0)
+            aSlot.mPercentLeft = static_cast<float>(100.0 - static_cast<double>(anElapsed) / aLimit * 100.0);
+        else
+            aSlot.mPercentLeft = 100.0f; // no time limit to share: the pet leaves at the next check
+    }
+}
+
+void Stage::CheckDayEnd()
+{
+    const int aLength = GetDayLength();
+    // A day without length gives no warning.
+    if (aLength > 0 && mTimeWarningGiven == 0)
+    {
+        const double aLeft = static_cast<double>(aLength - mDayTick) / aLength;
+        if (aLeft < WARNING_SHARE)
+        {
+            mTimeWarningGiven = 1;
+            if (mApp)
+                mApp->PlaySample(SOUND_TIME_WARNING);
+        }
+    }
+
+    const bool anOver = (mMoney > GetBonusLine() && mMoney > GetPassLine()) || mDayTick > aLength;
+    if (!anOver)
+        return;
+    if (mResultState == 0)
+    {
+        if (mMoney > GetPassLine())
+        {
+            if (mApp)
+                mApp->PlaySample(SOUND_DAY_PASSED);
+            if (mCurrentView)
+                mCurrentView->mMiddleAnims.AddAnim(
+                    &mCurrentView->mAnimTemplates[ViewManagement::GOAL_TEMPLATE], GOAL_X, GOAL_Y);
+        }
+        else if (mApp)
+            mApp->PlaySample(SOUND_DAY_ENDED);
+        mDayOver = 1;
+        mResultState = 1;
+    }
+    else if (mResultState == 3)
+    {
+        User* aUser = mApp ? mApp->mUser : nullptr;
+        if (mMoney >= GetPassLine())
+        {
+            if (aUser)
+            {
+                int32_t* aStocks[6] = {&aUser->mSupplyStock1, &aUser->mSupplyStock2, &aUser->mSupplyStock3,
+                                       &aUser->mSupplyStock4, &aUser->mSupplyStock5, &aUser->mSupplyStock6};
+                for (int i = 0; i < 6; ++i)
+                    *aStocks[i] = mSupplyShelf.GetStation(i).mStock;
+            }
+            if (mCurrentView)
+            {
+                mCurrentView->ClearFX();
+                mCurrentView->ClearCarFX();
+                mCurrentView->ClearPetFX();
+                mCurrentView->ClearTopLayer();
+            }
+        }
+        if (mMoney > GetBonusLine() && aUser)
+            User::CountUp(&aUser->mBonusDays);
+        SetState(7);
+        mResultState = 0;
+    }
+}
+
+void Stage::UpdateArrivals()
+{
+    for (int i = 0; i < mCustomerChairList.Count(); ++i)
+        if (mKeeper->IsIdleAt(mCustomerChairList.GetChair(i)))
+            ServeCustomer(i);
+    for (int t = 0; t < mItemTableList.Count(); ++t)
+        if (mKeeper->IsIdleAt(mItemTableList.GetTable(t)))
+            TakeSupply(t);
+
+    FloorGrid* aGrid = GetFloorGrid();
+    const int aHere = mKeeper->CurrentCell();
+    Bed* aMarkedBed = nullptr;
+    for (Bed* aBed : mBedList.mBeds)
+        if (aBed->mAccessCell == aHere && aGrid && aBed->mCell >= 0 &&
+            aBed->mCell < static_cast<int>(aGrid->mCells.size()) && aGrid->mCells[aBed->mCell].mVisitMark)
+        {
+            aMarkedBed = aBed;
+            break;
+        }
+
+    for (int s = 0; s < mPetStorageList.Count(); ++s)
+        if (mKeeper->IsIdleAt(mPetStorageList.GetStorage(s)))
+            ServeStorage(s);
+
+    if (mKeeper->IsIdleAt(mTrashCell))
+    {
+        if (mKeeper->mHand1 != 0 || mKeeper->mHand2 != 0)
+        {
+            if (mShopView && !mShopView->mFixedAnims.empty() && mShopView->mFixedAnims[0])
+                mShopView->mFixedAnims[0]->Replay(1);
+            if (mApp)
+                mApp->PlaySample(SOUND_TRASH);
+        }
+        mKeeper->EmptyHands();
+    }
+
+    if (aMarkedBed)
+        ServePet(aMarkedBed);
+    mKeeper->PlanToNextTarget();
+}
+
+void Stage::RemoveLeavingPets()
+{
+    for (size_t i = 0; i < mPetList.mPets.size();)
+    {
+        Pet* aPet = mPetList.mPets[i];
+        if (aPet->mState != PET_LEAVING || aPet->mTick < aPet->mLeaveTick)
+        {
+            ++i;
+            continue;
+        }
+        if (aPet->mOnBed)
+            for (Bed* aBed : mBedList.mBeds)
+                if (aBed->mCell == aPet->mCell)
+                    aBed->Clear();
+        if (mShopView)
+        {
+            if (aPet->mGrownAnim)
+                mShopView->mTopAnims.RemoveAnim(aPet->mGrownAnim);
+            if (aPet->mMarkAnim)
+                mShopView->mTopAnims.RemoveAnim(aPet->mMarkAnim);
+            std::erase_if(mShopView->mPetFXList, [aPet](const PetFX& anFX) { return anFX.mOwner == aPet; });
+        }
+        mPetList.mPets.erase(mPetList.mPets.begin() + static_cast<std::ptrdiff_t>(i));
+        delete aPet;
+    }
+}
+
+void Stage::UpdateAttendedCustomers()
+{
+    const int aMouseX = mCurrentView ? mCurrentView->mPrevMouseX : 0;
+    const int aMouseY = mCurrentView ? mCurrentView->mPrevMouseY : 0;
+    for (int i = 0; i < mSpawner.CustomerCount(); ++i)
+    {
+        NPC& aCustomer = mSpawner.GetCustomer(i);
+        if (aCustomer.mState != CUSTOMER_ATTENDED)
+            continue;
+        const int aChairValue =
+            i < mCustomerChairList.Count() ? mCustomerChairList.GetChair(i).mDecorLevel : 0;
+        aCustomer.Update(aChairValue, aMouseX, aMouseY, mMission, mApp);
+    }
+}
+
+void Stage::UpdateBedMenu()
+{
+    Bed* aBed = mTargetBed;
+    if (aBed == nullptr)
+        return;
+    // A fixed kind opens the animal menu of its species button at once.
+    for (int b = 0; b < 4; ++b)
+        if (aBed->mFixedKind != 0 && aBed->mFixedKind == BUTTON_KIND[b])
+            aBed->mMenuState = MENU_STATE_ANIMAL + b;
+
+    const int aMouseX = mCurrentView ? mCurrentView->mPrevMouseX : 0;
+    const int aMouseY = mCurrentView ? mCurrentView->mPrevMouseY : 0;
+    if (aBed->mMenuState == MENU_STATE_SPECIES)
+    {
+        if (!mSpeciesMenuShown)
+        {
+            if (mCurrentView)
+                mCurrentView->AddFX(MENU_FX_SIZE, MENU_FX_SIZE, aBed->mX, aBed->mY, MENU_FX_TICKS,
+                                    SPECIES_MENU_FRAMES, 0, false, false, 0, 1);
+            mBedMenuDueTick = mFrameTick + MENU_FX_TICKS;
+            mSpeciesMenuShown = true;
+        }
+        for (SelectSpeciesButton& aButton : aBed->mSpeciesButtons)
+            aButton.UpdateHover(aMouseX, aMouseY);
+    }
+    else if (aBed->mMenuState >= MENU_STATE_ANIMAL && aBed->mMenuState < MENU_STATE_ANIMAL + 4)
+    {
+        const int aSpecies = aBed->mMenuState - MENU_STATE_ANIMAL;
+        if (!mAnimalMenuShown)
+        {
+            if (mCurrentView)
+                mCurrentView->AddFX(MENU_FX_SIZE, MENU_FX_SIZE, aBed->mX, aBed->mY, MENU_FX_TICKS,
+                                    ANIMAL_MENU_FRAMES, aSpecies + 1, false, false, 0, 1);
+            mAnimalMenuShown = true;
+        }
+        for (SelectSpeciesButton& aButton : aBed->mSpeciesButtons)
+            if (aButton.mIndex == aSpecies)
+                for (SelectAnimalButton& anAnimal : aButton.mAnimalButtons)
+                    anAnimal.UpdateHover(aMouseX, aMouseY);
+    }
+}
+
+void Stage::UpdateHovers()
+{
+    const int aMouseX = mCurrentView ? mCurrentView->mPrevMouseX : 0;
+    const int aMouseY = mCurrentView ? mCurrentView->mPrevMouseY : 0;
+    for (Bed* aBed : mBedList.mBeds)
+        aBed->UpdateHover(aMouseX, aMouseY);
+    for (PetStorage& aCage : mPetStorageList.mStorages)
+        aCage.UpdateHover(aMouseX, aMouseY);
+}
+
+void Stage::UpdateStationHovers()
+{
+    const int aMouseX = mCurrentView ? mCurrentView->mPrevMouseX : 0;
+    const int aMouseY = mCurrentView ? mCurrentView->mPrevMouseY : 0;
+    for (int i = 0; i < mSupplyShelf.StationCount(); ++i)
+        mSupplyShelf.GetStation(i).UpdateHover(aMouseX, aMouseY);
+}
+
+void Stage::NextDay()
+{
+    if (mMission && mDay != mMission->NumberOfDay)
+    {
+        ++mDay;
+        mTimeWarningGiven = 0;
+        RestartDay();
+        return;
+    }
+    if (mApp && mApp->mUser)
+    {
+        User* aUser = mApp->mUser;
+        for (int32_t& anItem : aUser->mCageItems)
+            anItem = 0;
+        for (int32_t& anItem : aUser->mBedItems)
+            anItem = 0;
+        aUser->mDecorationItem = 0;
+        aUser->mDecorationBonusItem = 0;
+        aUser->mPetCareItem = 0;
+        aUser->mKeeperItem = 0;
+    }
+    // The opener takes out a dialog it still holds before making the bankrupt one.
+    if (mApp)
+        mApp->OpenStartGameDialog(nullptr, Ovra::StartGameDialog::MODE_BANKRUPT);
+    mDayOver = 1;
+}
+
+void Stage::MouseDown(int x, int y, int theClickCount)
+{
+    if (mPhase == 0 || (mPhase >= 3 && mPhase <= 5))
+    {
+        if (mCurrentView)
+            mCurrentView->DispatchMouseDown(x, y, theClickCount);
+        return;
+    }
+    if (!mCustomerDragged && !mPetDragged)
+        for (NPC& aCustomer : mSpawner.mCustomers)
+            if (aCustomer.mType == PET_BUYER && aCustomer.mState == CUSTOMER_WAITING && aCustomer.mHover == 1)
+            {
+                aCustomer.mHover = 2;
+                if (mApp)
+                    mApp->PlaySample(SOUND_PICK);
+                mCustomerDragged = true;
+                break;
+            }
+
+    bool aPetChosen = false;
+    for (const NPC& aCustomer : mSpawner.mCustomers)
+        for (const Bed* aBed : mBedList.mBeds)
+            aPetChosen = aPetChosen || aCustomer.mChosenPetCell == aBed->mCell;
+    if (aPetChosen || mCustomerDragged || mPetDragged)
+        return;
+    for (Pet* aPet : mPetList.mPets)
+        if (aPet->mGrowth >= GROWN && aPet->mHover == 1 && !aPet->mToiletPending)
+        {
+            aPet->mHover = 2;
+            mPetDragged = true;
+        }
+}
+
+void Stage::ButtonPress(int theButton)
+{
+    if (mCurrentView == nullptr || mKeeper == nullptr)
+        return;
+    if (mCurrentView == mItemSetupView || mCurrentView == mPetShopView || mCurrentView == mTodayHitsView)
+        return;
+
+    FloorGrid* aGrid = GetFloorGrid();
+    if (mMission && aGrid)
+        for (int i = 0; i < mMission->NumberOfBed && i < mBedList.Count() && i < NUM_BED_SLOTS; ++i)
+            aGrid->mCells[mBedSlots[i].mCell].mPlacedObject = mBedList.GetBed(i);
+
+    if (mResultState == 1 && mCurrentView->mDayEndElapsed >= RESULT_SHOWN_MS)
+        mResultState = 2;
+
+    bool aDropSuccess = true;
+    if (mCustomerDragged && DropCustomer(&aDropSuccess))
+        return;
+    if (mPetDragged)
+        DropPet();
+    if (!aDropSuccess || theButton != 0)
+        return;
+
+    PressBeds();
+    switch (mKeeper->mState)
+    {
+    case Keeper::STATE_IDLE:
+    case Keeper::STATE_WALKING:
+        if (!FetchOrder())
+            SendKeeper();
+        break;
+    case Keeper::STATE_BED_MENU:
+        PressBedMenu();
+        break;
+    case Keeper::STATE_ATTENDING:
+        CounterAction();
+        break;
+    default:
+        break;
+    }
+}
+
+bool Stage::DropCustomer(bool* theDropSuccess)
+{
+    mCustomerDragged = false;
+    const int aMouseX = mCurrentView->mMouseX;
+    const int aMouseY = mCurrentView->mMouseY;
+    for (NPC& aCustomer : mSpawner.mCustomers)
+    {
+        if (aCustomer.mType != PET_BUYER || aCustomer.mState != CUSTOMER_WAITING || aCustomer.mHover != 2)
+            continue;
+        if (mPetList.Count() == 0)
+        {
+            if (mApp)
+                mApp->PlaySample(SOUND_NO_PET);
+            aCustomer.mHover = 0;
+            return true;
+        }
+        for (Pet* aPet : mPetList.mPets)
+        {
+            if (aPet->mKind == aCustomer.mWantedPetKind && aPet->mBreed == aCustomer.mWantedBreed &&
+                aPet->mGrowth >= GROWN && IsPointInCell(aPet->mCell, aMouseX, aMouseY))
+            {
+                SellPet(aCustomer, aPet);
+                return true;
+            }
+            aCustomer.mHover = 0;
+            *theDropSuccess = false;
+        }
+        if (mApp)
+            mApp->PlaySample(SOUND_NO_PET);
+    }
+    return false;
+}
+
+void Stage::SellPet(NPC& theCustomer, Pet* thePet)
+{
+    theCustomer.mState = CUSTOMER_LEAVING;
+    theCustomer.mHover = 0;
+    thePet->mState = PET_LEAVING;
+    if (!thePet->mOnBed)
+        for (PetHoldSlot& aSlot : mHoldSlots)
+            std::erase(aSlot.mPets, thePet);
+    if (mApp)
+        mApp->PlaySample(SOUND_PET_SOLD);
+    mCurrentView->AddFX(128, 160, thePet->mCenterX, thePet->mCenterY, 80, 40, 6, false, false, 0, 1);
+
+    User* aUser = mApp ? mApp->mUser : nullptr;
+    if (aUser && thePet->mKind >= 1 && thePet->mKind <= User::NUM_PET_KINDS)
+        User::CountUp(&aUser->mPetsSold[thePet->mKind - 1]);
+    if (mLastActionKind == SALE_ACTION)
+    {
+        ++mStreakCount;
+        if (mStreakCount >= COMBO_STREAK && aUser)
+            ++aUser->mComboCount;
+    }
+    else
+        mStreakCount = 0;
+    mLastActionKind = SALE_ACTION;
+
+    float aFactor = 1.0f;
+    if (theCustomer.mPatience < LOW_PATIENCE)
+        aFactor = LOW_PATIENCE_FACTOR;
+    else if (theCustomer.mPatience > HIGH_PATIENCE)
+        aFactor = HIGH_PATIENCE_FACTOR;
+    ++mDayPetsSold;
+    if (thePet->mMarkAnim)
+        aFactor = static_cast<float>(static_cast<double>(aFactor) + MARK_BONUS);
+
+    if (mShopView)
+        for (int aBarX : CASH_BAR_X)
+            mShopView->mTopAnims.AddAnim(&mShopView->mAnimTemplates[ViewManagement::CASH_BAR_TEMPLATE], aBarX,
+                                         CASH_BAR_Y);
+    const double anEarned = static_cast<double>(mMission ? mMission->PetPrice : 0) * aFactor;
+    mDayIncome = static_cast<int>(mDayIncome + anEarned);
+    mMoney = static_cast<int>(mMoney + anEarned);
+}
+
+void Stage::DropPet()
+{
+    mPetDragged = false;
+    FloorGrid* aGrid = GetFloorGrid();
+    if (aGrid == nullptr || mShopView == nullptr)
+        return;
+    const int aDropX = mShopView->mPrevMouseX;
+    const int aDropY = mShopView->mPrevMouseY;
+    const int w = aGrid->mCellWidth;
+    const int h = aGrid->mCellHeight;
+    const User* aUser = mApp ? mApp->mUser : nullptr;
+    // The list may not change while it is walked: moving only re-links.
+    for (Pet* aPet : mPetList.mPets)
+    {
+        if (aPet->mHover != 2)
+            continue;
+        for (PetHoldSlot& aSlot : mHoldSlots)
+        {
+            if (aSlot.mItemId == 0 || aSlot.mCell < 0 ||
+                aSlot.mCell >= static_cast<int>(aGrid->mCells.size()))
+                continue;
+            const RectangleCell& aCell = aGrid->mCells[aSlot.mCell];
+            if (aDropX < aCell.mX || aDropX > aCell.mX + w || aDropY < aCell.mY - h || aDropY > aCell.mY + h)
+                continue;
+            const bool aKindFits = aUser && aSlot.mItemId > 0 && aSlot.mItemId < User::NUM_REWARD_ITEMS &&
+                                   aUser->mRewardItems[aSlot.mItemId].mParamA == aPet->mKind;
+            for (Bed* aBed : mBedList.mBeds)
+                if (aBed->mPet == aPet && aKindFits &&
+                    static_cast<int>(aSlot.mPets.size()) <= aSlot.mCapacity)
+                    MoveIntoCage(aPet, aSlot, aBed);
+        }
+        aPet->mHover = 0;
+    }
+}
+
+void Stage::MoveIntoCage(Pet* thePet, PetHoldSlot& theSlot, Bed* theBed)
+{
+    const RectangleCell& aCell = GetFloorGrid()->mCells[theSlot.mCell];
+    const int w = GetFloorGrid()->mCellWidth;
+    const int h = GetFloorGrid()->mCellHeight;
+    theSlot.mPets.push_back(thePet);
+    theSlot.mPercentLeft = 100.0f;
+    theSlot.mStartTime = 0;
+    thePet->mCell = theSlot.mCell;
+    thePet->mOnBed = false;
+    thePet->mCenterX = static_cast<int>(aCell.mX + w * 0.5);
+    // The pet's own spot still counts, so a first pet takes spot 1.
+    int aSpot = 0;
+    while (aSpot < 3 && std::any_of(theSlot.mPets.begin(), theSlot.mPets.end(),
+                                    [aSpot](const Pet* aPet) { return aPet->mCageSpot == aSpot; }))
+        ++aSpot;
+    thePet->mCageSpot = aSpot;
+    thePet->mCenterY = static_cast<int>(aCell.mY + h * 0.5 - (aSpot - 1) * CAGE_SPOT_SPACING);
+    thePet->mState = 0;
+    for (DCapAnim* anAnim : {thePet->mGrownAnim, thePet->mMarkAnim})
+        if (anAnim)
+        {
+            anAnim->mX = thePet->mCenterX;
+            anAnim->mY = thePet->mCenterY;
+        }
+    theBed->Clear();
+}
+
+void Stage::PressBeds()
+{
+    for (Bed* aBed : mBedList.mBeds)
+    {
+        if (aBed->mHover != 1)
+            continue;
+        const bool aGrownPet = std::any_of(mPetList.mPets.begin(), mPetList.mPets.end(),
+                                           [aBed](const Pet* aPet)
+                                           { return aPet->mCell == aBed->mCell && aPet->mGrowth >= GROWN; });
+        aBed->mHover = aGrownPet ? 2 : 0;
+    }
+}
+
+bool Stage::FetchOrder()
+{
+    for (int i = 0; i < mSupplyShelf.StationCount(); ++i)
+    {
+        const SupplyStation& aStation = mSupplyShelf.GetStation(i);
+        if (aStation.mHover != 1)
+            continue;
+        if (mApp)
+            mApp->PlaySample(SOUND_PICK);
+        Keeper& k = *mKeeper;
+        const bool aHand1 = k.mHand1 != 0;
+        const bool aHand2 = k.mHand2 != 0;
+        if (!aHand1 && !aHand2)
+        {
+            if (k.mOrder1 == 0)
+                k.mOrder1 = aStation.mKind;
+            else if (k.mOrder2 == 0)
+                k.mOrder2 = aStation.mKind;
+        }
+        else if (aHand1 && !aHand2)
+            k.mOrder2 = aStation.mKind;
+        else if (!aHand1 && aHand2)
+            k.mOrder1 = aStation.mKind;
+        if (aStation.mIndex >= 0 && aStation.mIndex < mItemTableList.Count())
+            k.QueueTarget(mItemTableList.GetTable(aStation.mIndex).mAccessCell);
+        return true;
+    }
+    return false;
+}
+
+void Stage::SendKeeper()
+{
+    FloorGrid* aGrid = GetFloorGrid();
+    if (aGrid == nullptr)
+        return;
+    const int aCell = aGrid->CellIndexAt(mCurrentView->mPrevMouseX, mCurrentView->mPrevMouseY);
+    if (aCell < 0)
+        return;
+    // Pet buyers are served by dragging only.
+    for (int i = 0; i < mSpawner.CustomerCount() && i < mCustomerChairList.Count(); ++i)
+        if (mSpawner.GetCustomer(i).mType == PET_BUYER && mCustomerChairList.GetChair(i).mCell == aCell)
+            return;
+    for (const ItemTable& aTable : mItemTableList.mTables)
+        if (aTable.mCell == aCell)
+            return;
+    RectangleCell& aTarget = aGrid->mCells[aCell];
+    if (aTarget.mPlacedObject == nullptr)
+        return;
+    mKeeper->QueueTarget(aTarget.mPlacedObject->mAccessCell);
+    aTarget.mVisitMark = true;
+}
+
+void Stage::PressBedMenu()
+{
+    Bed* aBed = mTargetBed;
+    if (aBed == nullptr)
+        return;
+    auto aCloseFlags = [this]
+    {
+        mSpeciesMenuShown = false;
+        mAnimalMenuShown = false;
+    };
+    // Outside: no enabled button under the mouse, and not every button under it.
+    auto anOutside = [](const auto& theButtons)
+    {
+        bool aNotUnder = false;
+        for (const auto& aButton : theButtons)
+            aNotUnder = aNotUnder || aButton.mHover != 1;
+        return aNotUnder;
+    };
+
+    if (aBed->mMenuState == MENU_STATE_SPECIES)
+    {
+        for (const SelectSpeciesButton& aButton : aBed->mSpeciesButtons)
+            if (aButton.mHover == 1 && !aButton.mDisabled)
+            {
+                if (mApp)
+                    mApp->PlaySample(SOUND_MENU_CHOICE);
+                aBed->mMenuState = MENU_STATE_ANIMAL + aButton.mIndex;
+                return;
+            }
+        if (anOutside(aBed->mSpeciesButtons))
+        {
+            mKeeper->mState = Keeper::STATE_IDLE;
+            aBed->mMenuState = MENU_STATE_CLOSED;
+            aCloseFlags();
+        }
+        return;
+    }
+    if (aBed->mMenuState < MENU_STATE_ANIMAL || aBed->mMenuState >= MENU_STATE_ANIMAL + 4)
+        return;
+
+    const int aSpecies = aBed->mMenuState - MENU_STATE_ANIMAL;
+    const SelectSpeciesButton* aSpeciesButton = nullptr;
+    for (const SelectSpeciesButton& aButton : aBed->mSpeciesButtons)
+        if (aButton.mIndex == aSpecies)
+            aSpeciesButton = &aButton;
+    if (aSpeciesButton == nullptr)
+        return;
+    for (const SelectAnimalButton& anAnimal : aSpeciesButton->mAnimalButtons)
+    {
+        if (anAnimal.mHover != 1 || anAnimal.mDisabled)
+            continue;
+        if (mApp)
+            mApp->PlaySample(SOUND_MENU_CHOICE);
+        User* aUser = mApp ? mApp->mUser : nullptr;
+        const int aLevel = aUser ? aUser->mMissionNumber : 0;
+        Pet* aPet =
+            mPetList.AddPet(aBed->mCell, aBed->mFacing, BUTTON_KIND[aSpecies], anAnimal.mBreedIndex, aBed->mX,
+                            aBed->mY, PET_WIDTH, PET_HEIGHT, aLevel, mMission ? mMission->GrowRate : 0);
+        aBed->mOccupied = true;
+        aBed->mPet = aPet;
+        if (aUser && aUser->mPetCareItem == PET_CARE_ITEM)
+            aPet->mPatienceDrop -= aSpecies == 3 ? aLevel / 5 + 1 : 2 * (aLevel / 5) + 2;
+        else if (aUser && aUser->mPetCareItem == SMALL_PET_CARE_ITEM)
+            aPet->mPatienceDrop -= aLevel / 5 + 1;
+        mKeeper->mState = Keeper::STATE_IDLE;
+        aBed->mMenuState = MENU_STATE_PET;
+        aCloseFlags();
+        return;
+    }
+    if (anOutside(aSpeciesButton->mAnimalButtons))
+    {
+        if (aBed->mFixedKind != 0)
+        {
+            mKeeper->mState = Keeper::STATE_IDLE;
+            aBed->mMenuState = MENU_STATE_CLOSED;
+        }
+        else
+            aBed->mMenuState = MENU_STATE_SPECIES;
+        aCloseFlags();
+    }
+}
 
 void Stage::Init(Ovra::GameApp* theApp, Ovra::Board* theBoard)
 {

@@ -132,7 +132,25 @@ public:
     void RestartDay();
     void PlayNextMission();
     void StartMission(int theMission);
+    // The next day of the mission, or after its last day the bankrupt dialog over a frozen stage.
     void NextDay();
+
+    // Steps of the play tick.
+    void RemoveLeavingPets();
+    // The customer at the counter is the only one who moves while the keeper attends.
+    void UpdateAttendedCustomers();
+    void UpdateBedMenu();
+    void UpdateHovers();
+    void UpdateStationHovers();
+
+    // Services on the keeper's arrival, the pets' tick and the counter actions: they do nothing
+    // until serving and sales land.
+    void UpdatePets() {}
+    void ServeCustomer(int) {}
+    void TakeSupply(int) {}
+    void ServePet(Bed*) {}
+    void ServeStorage(int) {}
+    void CounterAction() {}
 
     ViewManagement::StageView* GetCurrentView() const { return mCurrentView; }
     ViewManagement::StageView* GetCountryView() const { return mShopView; }
@@ -187,5 +205,18 @@ private:
     void CheckPatience(NPC& theCustomer);
     void PayWheelPrize(NPC& theCustomer);
     void TakeChosenPet(const NPC& theCustomer);
+
+    void UpdateCageTimers();
+    void CheckDayEnd();
+    void UpdateArrivals();
+    // Each ends the release when it returns true.
+    bool DropCustomer(bool* theDropSuccess);
+    void SellPet(NPC& theCustomer, Pet* thePet);
+    void DropPet();
+    void MoveIntoCage(Pet* thePet, PetHoldSlot& theSlot, Bed* theBed);
+    void PressBeds();
+    bool FetchOrder();
+    void SendKeeper();
+    void PressBedMenu();
 };
 } // namespace StageManagement

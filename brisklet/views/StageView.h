@@ -54,6 +54,8 @@ constexpr int COUNTRY_ITEM_TEMPLATE = 5;
 constexpr int GOAL_TEMPLATE = 8;
 // The wheel's money reward.
 constexpr int WHEEL_REWARD_TEMPLATE = 4;
+// The money bar a pet sale puts into the top layer.
+constexpr int CASH_BAR_TEMPLATE = 3;
 
 class StageView : public GameView
 {
