@@ -111,3 +111,34 @@ TEST(ReporterLaunchTest, ShowErrorDialogHandsOverOrFallsBackToStderr)
     Ovra::gCrashDebugRequested = false;
     Ovra::gCrashDialogDone = false;
 }
+
+TEST(ReporterLaunchTest, RealReporterPrintsTheReportAndDeletesTheFile)
+{
+    struct Case
+    {
+        const char* mName;
+        bool mValid;
+        platform::ReporterOutcome mOutcome;
+    } CASES[] = {
+        {"valid hand-over", true, platform::REPORTER_CLOSED},
+        {"damaged hand-over", false, platform::REPORTER_FAILED},
+    };
+    platform::PrepareReporterLaunch();
+    platform::SetReporterPath(CRASH_REPORTER_PROGRAM);
+    for (const Case& aCase : CASES)
+    {
+        SCOPED_TRACE(aCase.mName);
+        Ovra::CrashHandOver aHandOver;
+        aHandOver.mTitle = "Title";
+        aHandOver.mReport = "Report line";
+        std::string aBytes = Ovra::WriteCrashHandOver(aHandOver);
+        if (!aCase.mValid)
+            aBytes.resize(aBytes.size() - 3);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(platform::RunReporter(aBytes.data(), aBytes.size()), aCase.mOutcome);
+        std::string anErr = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(anErr.find("Title\nReport line\n") != std::string::npos, aCase.mValid) << anErr;
+        struct stat aStat;
+        EXPECT_NE(stat(platform::GetHandOverPath(), &aStat), 0);
+    }
+}
