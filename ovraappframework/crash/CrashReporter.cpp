@@ -1,8 +1,10 @@
 #include "ovraappframework/crash/CrashReporter.h"
 
 #include "ovraappframework/app/OvraAppBase.h"
+#include "ovraappframework/crash/CrashHandOver.h"
 #include "ovraappframework/foundation/Common.h"
 #include "platform/crash/ImageHelp.h"
+#include "platform/crash/ReporterLaunch.h"
 #include "platform/win32/Modules.h"
 #include "platform/win32/Mutex.h"
 #include "platform/win32/Threads.h"
@@ -34,6 +36,20 @@ std::string gCrashClipboardText;
 
 namespace
 {
+void WriteToStderr(const std::string& theText)
+{
+    const char* aBytes = theText.data();
+    size_t aLeft = theText.size();
+    while (aLeft > 0)
+    {
+        ssize_t aWritten = write(STDERR_FILENO, aBytes, aLeft);
+        if (aWritten <= 0)
+            return;
+        aBytes += aWritten;
+        aLeft -= static_cast<size_t>(aWritten);
+    }
+}
+
 struct ImageHelp
 {
     HMODULE mModule = nullptr;
@@ -172,6 +188,7 @@ CrashReporter::~CrashReporter()
 void CrashReporter::Install()
 {
     platform::NoteProgramPath();
+    platform::PrepareReporterLaunch();
     platform::InstallCrashHandler(&CrashReporter::UnhandledExceptionFilter);
 }
 
@@ -576,5 +593,40 @@ void CrashReporter::GetMapFileLineNumbers(std::string& theReport)
     }
 }
 
-void CrashReporter::ShowErrorDialog(const std::string&, const std::string&) {}
+void CrashReporter::ShowErrorDialog(const std::string& theTitle, const std::string& theText)
+{
+    gCrashErrorTitle = theTitle;
+    gCrashErrorText = theText;
+    CrashHandOver aHandOver;
+    aHandOver.mTitle = theTitle;
+    aHandOver.mReport = theText;
+    aHandOver.mClipboardText = gCrashClipboardText;
+    aHandOver.mSubmitHost = gCrashSubmitHost;
+    aHandOver.mAllowSubmit = gCrashAllowSubmit;
+    aHandOver.mHasAttachment = gCrashHasAttachment;
+    aHandOver.mAttachmentPath = gCrashAttachmentFile;
+    if (OvraAppBase* anApp = gCrashReportApp)
+    {
+        aHandOver.mHasApp = true;
+        aHandOver.mProductName = anApp->mProductName;
+        aHandOver.mProductVersion = anApp->mProductVersion;
+        std::map<std::string, std::string> aFields;
+        anApp->GetCrashReportFields(aFields);
+        aHandOver.mFields.assign(aFields.begin(), aFields.end());
+    }
+    const std::string aBytes = WriteCrashHandOver(aHandOver);
+    switch (platform::RunReporter(aBytes.data(), aBytes.size()))
+    {
+    case platform::REPORTER_DEBUG:
+        gCrashDebugRequested = true;
+        break;
+    case platform::REPORTER_CLOSED:
+        break;
+    case platform::REPORTER_FAILED:
+        // Nobody showed the report: the terminal gets it.
+        WriteToStderr(theTitle + "\n" + theText + "\n");
+        break;
+    }
+    gCrashDialogDone = true;
+}
 } // namespace Ovra

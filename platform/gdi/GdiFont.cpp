@@ -64,6 +64,8 @@ struct FaceSubstitute
 const FaceSubstitute FACE_SUBSTITUTES[] = {
     {"Arial Unicode MS", "DejaVu Sans"},
     {"Tahoma", "DejaVu Sans"},
+    {"Arial", "DejaVu Sans"},
+    {"Courier New", "DejaVu Sans Mono"},
     // The game's script face, when its font file is not there.
     {"Brush Script Std", "DejaVu Serif"},
 };

@@ -75,12 +75,10 @@ TEST(GdiFontTest, MissingFacesTakeTheirSubstitutesAndPresentFacesThemselves)
         const char* mFamily;
     };
     const Case aCases[] = {
-        {"Tahoma", FW_NORMAL, "DejaVu Sans"},
-        {"tahoma", FW_BOLD, "DejaVu Sans"},
-        {"Arial Unicode MS", FW_NORMAL, "DejaVu Sans"},
-        {"Brush Script Std", FW_NORMAL, "DejaVu Serif"},
-        {"DejaVu Serif", FW_NORMAL, "DejaVu Serif"},
-        {"DejaVu Sans Mono", FW_BOLD, "DejaVu Sans Mono"},
+        {"Tahoma", FW_NORMAL, "DejaVu Sans"},           {"tahoma", FW_BOLD, "DejaVu Sans"},
+        {"Arial Unicode MS", FW_NORMAL, "DejaVu Sans"}, {"Arial", FW_BOLD, "DejaVu Sans"},
+        {"Courier New", FW_NORMAL, "DejaVu Sans Mono"}, {"Brush Script Std", FW_NORMAL, "DejaVu Serif"},
+        {"DejaVu Serif", FW_NORMAL, "DejaVu Serif"},    {"DejaVu Sans Mono", FW_BOLD, "DejaVu Sans Mono"},
     };
     for (const Case& c : aCases)
     {
