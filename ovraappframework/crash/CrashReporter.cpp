@@ -3,15 +3,12 @@
 #include "ovraappframework/app/OvraAppBase.h"
 #include "ovraappframework/crash/CrashHandOver.h"
 #include "ovraappframework/foundation/Common.h"
+#include "platform/crash/CrashFiles.h"
 #include "platform/crash/ImageHelp.h"
 #include "platform/crash/ReporterLaunch.h"
 #include "platform/win32/Modules.h"
 #include "platform/win32/Mutex.h"
 #include "platform/win32/Threads.h"
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,16 +35,7 @@ namespace
 {
 void WriteToStderr(const std::string& theText)
 {
-    const char* aBytes = theText.data();
-    size_t aLeft = theText.size();
-    while (aLeft > 0)
-    {
-        ssize_t aWritten = write(STDERR_FILENO, aBytes, aLeft);
-        if (aWritten <= 0)
-            return;
-        aBytes += aWritten;
-        aLeft -= static_cast<size_t>(aWritten);
-    }
+    platform::WriteToStderr(theText.data(), theText.size());
 }
 
 struct ImageHelp
@@ -161,13 +149,9 @@ bool IsMapFileName(const std::string& theName)
 std::string FirstMapFile()
 {
     std::vector<std::string> aNames;
-    DIR* aFolder = opendir(".");
-    if (!aFolder)
-        return std::string();
-    while (dirent* anEntry = readdir(aFolder))
-        if (IsMapFileName(anEntry->d_name))
-            aNames.push_back(anEntry->d_name);
-    closedir(aFolder);
+    for (const std::string& aName : platform::FolderEntryNames("."))
+        if (IsMapFileName(aName))
+            aNames.push_back(aName);
     if (aNames.empty())
         return std::string();
     std::sort(aNames.begin(), aNames.end());
@@ -460,19 +444,8 @@ std::string CrashReporter::GetSysInfo()
 
 void CrashReporter::WriteCrashFile(const std::string& theReport)
 {
-    int aFile = open("crash.txt", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (aFile < 0)
-        return;
     std::string aText = theReport + "\r\n";
-    size_t aDone = 0;
-    while (aDone < aText.size())
-    {
-        ssize_t aCount = write(aFile, aText.data() + aDone, aText.size() - aDone);
-        if (aCount <= 0)
-            break;
-        aDone += static_cast<size_t>(aCount);
-    }
-    close(aFile);
+    platform::WriteWholeFile("crash.txt", aText.data(), aText.size());
 }
 
 bool CrashReporter::HexStringToInt(const std::string& theText, uint32_t* theValue)

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -21,7 +20,7 @@ int main(int argc, char** argv)
             return 3;
         aBytes.assign(std::istreambuf_iterator<char>(aFile), std::istreambuf_iterator<char>());
     }
-    unlink(argv[1]);
+    std::remove(argv[1]);
     Ovra::CrashHandOver aHandOver;
     if (!Ovra::ParseCrashHandOver(aBytes, &aHandOver))
         return 3;
