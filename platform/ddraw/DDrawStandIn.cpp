@@ -18,6 +18,8 @@ namespace
 {
 const char* const OPERATIONS[] = {
     "DirectDrawCreate",
+    "GetDC",
+    "ReleaseDC",
     "DirectDrawCreateEx",
     "QueryInterface",
     "CreateClipper",

@@ -33,9 +33,8 @@ std::vector<std::unique_ptr<OvraModule>>& Retired()
 std::string Key(const std::string& theName)
 {
     std::string aKey = theName;
-    std::transform(aKey.begin(), aKey.end(), aKey.begin(), [](unsigned char c) {
-        return static_cast<char>((c >= 'A' && c <= 'Z') ? c + 32 : c);
-    });
+    std::transform(aKey.begin(), aKey.end(), aKey.begin(),
+                   [](unsigned char c) { return static_cast<char>((c >= 'A' && c <= 'Z') ? c + 32 : c); });
     return aKey;
 }
 } // namespace
@@ -79,6 +78,12 @@ std::string GetProgramPath()
         // The link may have been cut; try again with room to spare.
         aPath.resize(aPath.size() * 2);
     }
+}
+int GetModuleLoadCount(const std::string& theName)
+{
+    std::lock_guard<std::mutex> aLock(gModuleMutex);
+    auto anItr = Modules().find(Key(theName));
+    return anItr == Modules().end() ? -1 : anItr->second->mRefCount;
 }
 } // namespace platform
 
