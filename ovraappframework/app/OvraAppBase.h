@@ -451,6 +451,9 @@ public:
     HWND GetMainWindow() override { return mHWnd; }
     int GetAppWidth() override { return mWidth; }
     int GetAppHeight() override { return mHeight; }
+    bool HasFocus() override { return mHasFocus; }
+    void SetOverrideCursor(HCURSOR theCursor) override { mOverrideCursor = theCursor; }
+    DDInterface* GetDDInterface() override { return mDDInterface; }
 
     bool IsScreenSaver() const { return mIsScreenSaver; }
 

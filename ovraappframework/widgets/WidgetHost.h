@@ -11,6 +11,7 @@
 
 namespace Ovra
 {
+class DDInterface;
 class Font;
 
 // The cursor numbers the application shows (an image or a system cursor each).
@@ -58,5 +59,11 @@ public:
     virtual HWND GetMainWindow() { return nullptr; }
     virtual int GetAppWidth() { return 0; }
     virtual int GetAppHeight() { return 0; }
+    // What an embedded control asks for: whether the application window has the focus, a
+    // cursor shown in place of the numbered one (null clears it) and the display its
+    // offscreen images belong to (null: the current one).
+    virtual bool HasFocus() { return true; }
+    virtual void SetOverrideCursor(HCURSOR) {}
+    virtual DDInterface* GetDDInterface() { return nullptr; }
 };
 } // namespace Ovra

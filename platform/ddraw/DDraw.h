@@ -11,6 +11,8 @@
 #include "platform/ddraw/DDrawErrors.h"
 #include "platform/win32/Com.h"
 
+typedef struct OvraDC* HDC;
+
 // Surface description flags
 #define DDSD_CAPS 0x00000001
 #define DDSD_HEIGHT 0x00000002
@@ -215,6 +217,9 @@ public:
     virtual HRESULT SetClipper(LPDIRECTDRAWCLIPPER theClipper) = 0;
     virtual HRESULT SetColorKey(DWORD theFlags, LPDDCOLORKEY theKey) = 0;
     virtual HRESULT Unlock(LPVOID theSurfaceData) = 0;
+    // A device context over the surface's memory; the surface stays locked until ReleaseDC.
+    virtual HRESULT GetDC(HDC* theDC) = 0;
+    virtual HRESULT ReleaseDC(HDC theDC) = 0;
 };
 typedef IDirectDrawSurface* LPDIRECTDRAWSURFACE;
 
@@ -234,6 +239,8 @@ public:
     // Only palettised surfaces take a palette; null detaches it.
     virtual HRESULT SetPalette(LPDIRECTDRAWPALETTE thePalette) = 0;
     virtual HRESULT GetPalette(LPDIRECTDRAWPALETTE* thePalette) = 0;
+    virtual HRESULT GetDC(HDC* theDC) = 0;
+    virtual HRESULT ReleaseDC(HDC theDC) = 0;
 };
 typedef IDirectDrawSurface7* LPDIRECTDRAWSURFACE7;
 

@@ -20,6 +20,8 @@ namespace
 {
 const char* const OPERATIONS[] = {
     "DirectDrawCreate",
+    "GetDC",
+    "ReleaseDC",
     "DirectDrawCreateEx",
     "QueryInterface",
     "CreateClipper",

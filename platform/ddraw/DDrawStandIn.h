@@ -42,7 +42,7 @@ void SetDeviceIdentity(const std::string& theDescription, const std::string& the
 // "FlipToGDISurface", "GetAvailableVidMem", "GetDeviceIdentifier", "GetMonitorFrequency",
 // "SetCooperativeLevel", "SetDisplayMode", "RestoreDisplayMode", "Blt", "Flip", "GetAttachedSurface",
 // "GetColorKey", "GetSurfaceDesc", "Lock", "SetClipper", "SetColorKey", "Unlock", "GetHWnd", "SetHWnd",
-// "CreatePalette", "GetEntries", "SetEntries", "SetPalette", "GetPalette") on
+// "CreatePalette", "GetEntries", "SetEntries", "SetPalette", "GetPalette", "GetDC", "ReleaseDC") on
 // any object fails with theResult and does nothing else. False for a name that is no operation.
 bool InjectDDrawFailure(const std::string& theOperation, HRESULT theResult, uint32_t theSkip = 0);
 void ClearDDrawFailures();

@@ -1,5 +1,7 @@
 #include "platform/ddraw/MemorySurface.h"
 
+#include "platform/gdi/Gdi.h"
+
 #include "platform/ddraw/DDrawDevice.h"
 #include "platform/ddraw/DDrawShared.h"
 #include "platform/ddraw/MemoryPalette.h"
@@ -95,6 +97,8 @@ MemorySurface::~MemorySurface()
 {
     std::lock_guard<std::recursive_mutex> aLock(DDrawMutex());
     RemoveLiveSurface(this);
+    if (mDC != nullptr)
+        DeleteBitmapDC(mDC);
     if (IsPrimary())
         mDevice->ForgetPrimary(this);
     if (mBackBuffer != nullptr)
@@ -490,6 +494,50 @@ HRESULT MemorySurface::DoUnlock()
         return aResult;
     if (!mLocked)
         return DDERR_NOTLOCKED;
+    mLocked = false;
+    return DD_OK;
+}
+
+HRESULT MemorySurface::GetDC(HDC* theDC)
+{
+    std::lock_guard<std::recursive_mutex> aLock(DDrawMutex());
+    HRESULT aResult;
+    if (TakeDDrawFailure("GetDC", &aResult))
+        return aResult;
+    if (theDC == nullptr)
+        return DDERR_INVALIDPARAMS;
+    *theDC = nullptr;
+    if (mLost)
+        return DDERR_SURFACELOST;
+    if (mLocked)
+        return DDERR_SURFACEBUSY;
+    if (mFormat.IsPalettized() || (mFormat.BitCount() != 16 && mFormat.BitCount() != 32))
+        return DDERR_CANTCREATEDC;
+    GdiBitmap aBitmap;
+    aBitmap.mPixels = mMemory.get();
+    aBitmap.mWidth = mWidth;
+    aBitmap.mHeight = mHeight;
+    aBitmap.mPitch = mPitch;
+    aBitmap.mBitCount = mFormat.BitCount();
+    aBitmap.mRedMask = mFormat.Red().mMask;
+    aBitmap.mGreenMask = mFormat.Green().mMask;
+    aBitmap.mBlueMask = mFormat.Blue().mMask;
+    mDC = CreateBitmapDC(aBitmap);
+    mLocked = true;
+    *theDC = mDC;
+    return DD_OK;
+}
+
+HRESULT MemorySurface::ReleaseDC(HDC theDC)
+{
+    std::lock_guard<std::recursive_mutex> aLock(DDrawMutex());
+    HRESULT aResult;
+    if (TakeDDrawFailure("ReleaseDC", &aResult))
+        return aResult;
+    if (mDC == nullptr || theDC != mDC)
+        return DDERR_NODC;
+    DeleteBitmapDC(mDC);
+    mDC = nullptr;
     mLocked = false;
     return DD_OK;
 }

@@ -48,6 +48,9 @@ public:
     HRESULT Unlock(RECT* theRect) override;
     HRESULT SetPalette(LPDIRECTDRAWPALETTE thePalette) override;
     HRESULT GetPalette(LPDIRECTDRAWPALETTE* thePalette) override;
+    // RGB surfaces of 16 or 32 bits only; one device context at a time.
+    HRESULT GetDC(HDC* theDC) override;
+    HRESULT ReleaseDC(HDC theDC) override;
 
     // Takes theBackBuffer's reference: the flipping chain of a primary.
     void AttachBackBuffer(MemorySurface* theBackBuffer);
@@ -99,5 +102,6 @@ private:
     WindowClipper* mClipper = nullptr;
     MemorySurface* mBackBuffer = nullptr;
     MemoryPalette* mPalette = nullptr;
+    HDC mDC = nullptr;
 };
 } // namespace platform

@@ -79,6 +79,12 @@ std::string GetProgramPath()
         aPath.resize(aPath.size() * 2);
     }
 }
+int GetModuleLoadCount(const std::string& theName)
+{
+    std::lock_guard<std::mutex> aLock(gModuleMutex);
+    auto anItr = Modules().find(Key(theName));
+    return anItr == Modules().end() ? -1 : anItr->second->mRefCount;
+}
 } // namespace platform
 
 HMODULE LoadLibraryA(LPCSTR theName)

@@ -13,6 +13,8 @@ typedef std::map<std::string, FARPROC> ModuleEntries;
 // Registers (or replaces) a module; names compare without case.
 void RegisterModule(const std::string& theName, const ModuleEntries& theEntries);
 void UnregisterModule(const std::string& theName);
+// Loads not yet freed of a registered module; -1 when none has that name.
+int GetModuleLoadCount(const std::string& theName);
 
 // The running program's path as the kernel gives it (/proc/self/exe), of any length;
 // empty when it cannot be read.

@@ -1,4 +1,6 @@
 #include "ovraappframework/app/OvraAppBase.h"
+#include "ovraappframework/widgets/FlashWidget.h"
+#include "platform/sdl/SdlCursor.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -78,4 +80,29 @@ TEST(OvraAppBasePropertiesTest, SettersInsertAndOverwrite)
     EXPECT_EQ(anApp.GetDouble("d"), -0.5);
     EXPECT_EQ(anApp.GetStringVector("v"), (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(aCatcher.Records().empty());
+}
+
+TEST(OvraAppBaseWidgetHostTest, EmbeddedControlsSeeFocusOverrideCursorAndDisplay)
+{
+    OvraAppBase anApp;
+    WidgetHost* aHost = &anApp;
+    EXPECT_TRUE(aHost->HasFocus());
+    anApp.mHasFocus = false;
+    EXPECT_FALSE(aHost->HasFocus());
+    HCURSOR aCursor = LoadCursorA(nullptr, IDC_ARROW);
+    aHost->SetOverrideCursor(aCursor);
+    EXPECT_EQ(anApp.mOverrideCursor, aCursor);
+    aHost->SetOverrideCursor(nullptr);
+    EXPECT_EQ(anApp.mOverrideCursor, nullptr);
+    EXPECT_EQ(aHost->GetDDInterface(), anApp.mDDInterface);
+
+    // A widget outside any manager asks the application itself.
+    FlashWidget aWidget(1, nullptr);
+    aWidget.Update();
+    EXPECT_TRUE(aWidget.mPausedForFocus);
+    EXPECT_EQ(aWidget.mPauseCount, 1);
+    anApp.mHasFocus = true;
+    aWidget.Update();
+    EXPECT_FALSE(aWidget.mPausedForFocus);
+    EXPECT_EQ(aWidget.mPauseCount, 0);
 }

@@ -87,6 +87,13 @@ public:
     HWND GetMainWindow() override { return mMainWindow; }
     int GetAppWidth() override { return mAppWidth; }
     int GetAppHeight() override { return mAppHeight; }
+
+    bool mHasFocus = true;
+    HCURSOR mOverrideCursor = nullptr;
+    Ovra::DDInterface* mDisplay = nullptr;
+    bool HasFocus() override { return mHasFocus; }
+    void SetOverrideCursor(HCURSOR theCursor) override { mOverrideCursor = theCursor; }
+    Ovra::DDInterface* GetDDInterface() override { return mDisplay; }
 };
 
 // A widget class that logs its callbacks as "name.Callback(args)" and then runs the base
