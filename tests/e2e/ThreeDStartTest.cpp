@@ -23,12 +23,14 @@ std::vector<uint32_t> ReadFrame(IDirectDrawSurface* theSurface)
     aDesc.dwSize = sizeof(aDesc);
     if (theSurface->Lock(nullptr, &aDesc, DDLOCK_WAIT, nullptr) != DD_OK)
         return aPixels;
+    const DWORD aBytes = aDesc.ddpfPixelFormat.dwRGBBitCount / 8;
     for (DWORD y = 0; y < aDesc.dwHeight; y++)
         for (DWORD x = 0; x < aDesc.dwWidth; x++)
         {
             uint32_t aValue = 0;
-            std::memcpy(&aValue, static_cast<uint8_t*>(aDesc.lpSurface) + y * aDesc.lPitch + x * 4, 4);
-            aPixels.push_back(aValue & 0xFFFFFF);
+            std::memcpy(&aValue, static_cast<uint8_t*>(aDesc.lpSurface) + y * aDesc.lPitch + x * aBytes,
+                        aBytes < 4 ? aBytes : 3);
+            aPixels.push_back(aValue);
         }
     theSurface->Unlock(nullptr);
     return aPixels;
@@ -90,10 +92,8 @@ TEST_F(ThreeDStartTest, AStored3DChoiceIsTestedAndLoadsIn3D)
     }
     ASSERT_EQ(aFrames[0].size(), 800u * 600u);
     ASSERT_EQ(aFrames[1].size(), aFrames[0].size());
-    // The frame's last row is left out: from x 400 on, the 3-D run shows pixels there that the
-    // 2-D run leaves black (an open difference).
     size_t aDifferent = 0;
-    for (size_t i = 0; i < 800u * 599u; i++)
+    for (size_t i = 0; i < 800u * 600u; i++)
         aDifferent += aFrames[0][i] != aFrames[1][i];
     EXPECT_EQ(aDifferent, 0u);
 }
