@@ -1,7 +1,7 @@
 // The game's dialogs driven through the real game on the sample data: the yes/no question,
 // the start-game dialog in its three modes, the name entry with its field, and shutting down
 // with dialogs open.
-#include "tests/e2e/GameDriver.h"
+#include "tests/e2e/FramedGame.h"
 
 #include "brisklet/shell/InputNameDialog.h"
 #include "brisklet/shell/StartGameDialog.h"
@@ -48,60 +48,6 @@ bool Exists(const std::string& thePath)
 {
     return std::filesystem::exists(thePath);
 }
-
-// Counts its destructions; a child of a dialog dies with it.
-struct Tracer : public Ovra::Widget
-{
-    int* mCount;
-    explicit Tracer(int* theCount) : mCount(theCount) {}
-    ~Tracer() override { ++*mCount; }
-};
-
-// The game that runs a hook after each frame it shows.
-class FramedGame : public StartedGame
-{
-public:
-    std::function<void(FramedGame&)> mOnFrame;
-
-    void PresentFrame(Ovra::TRectangle<int>* theClipRect) override
-    {
-        StartedGame::PresentFrame(theClipRect);
-        if (mOnFrame)
-            mOnFrame(*this);
-    }
-
-    uint32_t Pixel(int x, int y)
-    {
-        Ovra::DDImage* aScreen = mDDInterface->GetScreenImage();
-        return aScreen->GetBits()[y * aScreen->GetWidth() + x] & 0xFFFFFF;
-    }
-
-    // The screen keeps fewer bits per channel than the colours drawn.
-    bool Near(int x, int y, uint32_t theRgb)
-    {
-        const uint32_t aPixel = Pixel(x, y);
-        for (int aShift = 0; aShift < 24; aShift += 8)
-            if (std::abs(static_cast<int>((aPixel >> aShift) & 0xFF) -
-                         static_cast<int>((theRgb >> aShift) & 0xFF)) > 16)
-                return false;
-        return true;
-    }
-
-    // Pixels near theRgb in the rectangle.
-    int CountColour(int theX, int theY, int theWidth, int theHeight, uint32_t theRgb)
-    {
-        int aCount = 0;
-        for (int y = theY; y < theY + theHeight; ++y)
-            for (int x = theX; x < theX + theWidth; ++x)
-                aCount += Near(x, y, theRgb);
-        return aCount;
-    }
-
-    bool InManager(Ovra::Widget* theWidget)
-    {
-        return theWidget != nullptr && theWidget->mParent == mWidgetManager;
-    }
-};
 
 class GameDialogsTest : public GameDriverTest
 {
