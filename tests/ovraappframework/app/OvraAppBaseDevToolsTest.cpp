@@ -11,8 +11,12 @@
 #include "platform/win32/Files.h"
 #include "platform/win32/VirtualKeys.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <regex>
 #include <thread>
 
 using namespace Ovra;
@@ -206,6 +210,62 @@ TEST_F(DevToolsTest, VideoStatsBoxAndModeSwitchBox)
     EXPECT_TRUE(is3DAfterSwitch);
     EXPECT_EQ(aBoxes[2].mText, "3D-Mode: OFF");
     EXPECT_FALSE(mApp->Is3DAccelerated());
+}
+
+TEST_F(DevToolsTest, VideoStatsAndTheImageDumpCountTexturesByFormat)
+{
+    CreateDirectories(GetAppDataFolder());
+    mBoxes.Answer(IDOK, 2);
+    mBoxes.Answer(IDNO); // the closing question about keeping 3-D on
+    ASSERT_TRUE(Key(VK_F8, {VK_SHIFT}));
+    ASSERT_TRUE(mApp->Is3DAccelerated());
+
+    // An opaque 64 x 64 image takes one 16-bit piece (8,192 bytes); a 128 x 128 one with
+    // transparent pixels one 32-bit piece (65,536 bytes).
+    MemoryImage anOpaque;
+    anOpaque.Create(64, 64);
+    std::fill_n(anOpaque.GetBits(), 64 * 64, 0xFF3060C0u);
+    anOpaque.MarkBitsChanged();
+    MemoryImage aSprite;
+    aSprite.Create(128, 128);
+    uint32_t* aBits = aSprite.GetBits();
+    for (int i = 0; i < 128 * 128; ++i)
+        aBits[i] = i % 2 == 0 ? 0xFFFFFFFFu : 0x00000000u;
+    aSprite.MarkBitsChanged();
+    DDImage* aScreen = mApp->mDDInterface->GetScreenImage();
+    aScreen->Blt(&anOpaque, 0, 0, TRectangle<int>(0, 0, 64, 64), Color::White, 0);
+    aScreen->Blt(&aSprite, 100, 0, TRectangle<int>(0, 0, 128, 128), Color::White, 0);
+    ASSERT_NE(anOpaque.mTextureData, nullptr);
+    ASSERT_NE(aSprite.mTextureData, nullptr);
+
+    EXPECT_TRUE(Key(VK_F8));
+    std::vector<MessageBoxRecord> aBoxes = mBoxes.Boxes();
+    ASSERT_EQ(aBoxes.size(), 2u);
+    const std::string& aStats = aBoxes[1].mText;
+    EXPECT_EQ(aStats.rfind("3D-Mode is On", 0), 0u) << aStats;
+    EXPECT_NE(aStats.find("Texture Memory: 72 KB\r\n"
+                          "A8R8G8B8: 1 - 64 KB\r\n"
+                          "A4R4G4B4: 0 - 0 KB\r\n"
+                          "R5G6B5: 1 - 8 KB\r\n"
+                          "Palette8: 0 - 0 KB\r\n"),
+              std::string::npos)
+        << aStats;
+
+    EXPECT_TRUE(Key(VK_F11, {VK_SHIFT}));
+    std::ifstream aFile(GetAppDataFolder() + "_dump/imagelist.html", std::ios::binary);
+    const std::string aPage((std::istreambuf_iterator<char>(aFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(aPage.find("<TD>Texture<BR>R5G6B5<BR>8,192</TD>"), std::string::npos);
+    EXPECT_NE(aPage.find("<TD>Texture<BR>A8R8G8B8<BR>65,536</TD>"), std::string::npos);
+    // The totals row: all bytes, mBits, palettised, surfaces, then textures.
+    const size_t aTotals = aPage.find("<TD>Totals</TD>\r\n");
+    ASSERT_NE(aTotals, std::string::npos);
+    std::regex aCell("<TD>([^<]*)</TD>\r\n");
+    std::vector<std::string> aCells;
+    for (auto it = std::sregex_iterator(aPage.begin() + aTotals, aPage.end(), aCell);
+         it != std::sregex_iterator() && aCells.size() < 6; ++it)
+        aCells.push_back((*it)[1]);
+    ASSERT_EQ(aCells.size(), 6u);
+    EXPECT_EQ(aCells[5], "73,728");
 }
 
 TEST_F(DevToolsTest, F2TwiceShowsThePerformanceResults)
