@@ -28,6 +28,18 @@ void* const gResourceVariables[RESOURCE_ID_COUNT] = {
 
 bool gResourceValueMapStale = false;
 
+void ClearResourceVariables()
+{
+#define RESOURCE_FONT(NAME) NAME = nullptr;
+#define RESOURCE_IMAGE(NAME) NAME = nullptr;
+#define RESOURCE_SOUND(NAME) NAME = 0;
+#include "brisklet/resources/ResourceIds.def"
+#undef RESOURCE_FONT
+#undef RESOURCE_IMAGE
+#undef RESOURCE_SOUND
+    gResourceValueMapStale = true;
+}
+
 namespace
 {
 #define RESOURCE_FONT(NAME) #NAME,

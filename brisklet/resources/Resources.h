@@ -37,6 +37,9 @@ extern void* const gResourceVariables[RESOURCE_ID_COUNT];
 // value rebuilds its map.
 extern bool gResourceValueMapStale;
 
+// Empties every variable: its resources go with the manager that held them.
+void ClearResourceVariables();
+
 // The name of an id 0-556; "" for any other value.
 const char* ResourceNameFromId(int theId);
 // The id of exactly that name; RESOURCE_ID_COUNT when there is none.

@@ -61,6 +61,8 @@ GameApp::~GameApp()
         mSoundManager->ReleaseSounds();
     if (mMusicInterface)
         mMusicInterface->UnloadAllMusic();
+    // The resource manager deletes what they point at; a later application must not see them.
+    ClearResourceVariables();
 }
 
 GameApp* GameApp::GetApp()

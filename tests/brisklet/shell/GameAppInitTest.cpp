@@ -82,6 +82,11 @@ TEST_F(GameAppInitTest, BringsUpTheFirstGroupsTheLogoSoundTheOpeningTrackAndTheC
     EXPECT_NE(mApp->mCursorImages[0], nullptr);
     EXPECT_TRUE(mApp->mCustomCursors);
     EXPECT_EQ(mApp->mImageCache.mApp, mApp.get());
+
+    // Its resources go with it: a later application finds none of them.
+    mApp.reset();
+    EXPECT_EQ(Ovra::FONT_DEFAULT, nullptr);
+    EXPECT_EQ(Ovra::IMAGE_LOGO1, nullptr);
 }
 
 TEST_F(GameAppInitTest, AGroupThatCannotLoadShowsTheResourceErrorAndEndsTheRun)
