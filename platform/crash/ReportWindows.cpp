@@ -15,6 +15,8 @@ namespace platform
 {
 namespace
 {
+// Pictures are kept opaque, so that they can be saved as they are.
+constexpr uint32_t OPAQUE = 0xFF000000;
 constexpr uint32_t FACE = 0xD4D0C8;
 constexpr uint32_t LIGHT = 0xFFFFFF;
 constexpr uint32_t SHADOW = 0x808080;
@@ -328,7 +330,7 @@ struct ReportWindows::Impl
         int y1 = std::min(theWindow.mHeight, theRect.mY + theRect.mHeight);
         for (int y = y0; y < y1; ++y)
             std::fill(theWindow.mPixels.begin() + y * theWindow.mWidth + x0,
-                      theWindow.mPixels.begin() + y * theWindow.mWidth + x1, theColor);
+                      theWindow.mPixels.begin() + y * theWindow.mWidth + x1, OPAQUE | theColor);
     }
 
     static void Frame(WindowState& theWindow, Rect theRect, uint32_t theTopLeft, uint32_t theBottomRight)
@@ -479,7 +481,7 @@ struct ReportWindows::Impl
 
     void Draw(WindowState& theWindow)
     {
-        theWindow.mPixels.assign(static_cast<size_t>(theWindow.mWidth) * theWindow.mHeight, FACE);
+        theWindow.mPixels.assign(static_cast<size_t>(theWindow.mWidth) * theWindow.mHeight, OPAQUE | FACE);
         for (size_t i = 0; i < theWindow.mControls.size(); ++i)
             DrawControl(theWindow, static_cast<int>(i), static_cast<int>(i) == theWindow.mFocus);
         if (DDPresenter* aPresenter = FindPresenter(theWindow.mHwnd))

@@ -128,7 +128,7 @@ public:
     std::vector<ReportInput> Pump(uint32_t theWaitMillis);
 
     SDL_Window* GetSdlWindow(int theWindow) const;
-    // The picture last shown in a window, 0xRRGGBB rows of its client width; empty when none.
+    // The picture last shown in a window, 0xFFRRGGBB rows of its client width; empty when none.
     std::vector<uint32_t> GetPicture(int theWindow, int* theWidth, int* theHeight) const;
     // The first line shown of a scrolled control, and the control with the focus (-1: none).
     int GetTopLine(int theWindow, int theControl) const;
