@@ -4,6 +4,7 @@
 #include "platform/crash/CrashFiles.h"
 #include "platform/crash/ReportWindows.h"
 #include "platform/win32/Clipboard.h"
+#include "platform/win32/System.h"
 #include "platform/win32/Threads.h"
 
 #include <cstdio>
@@ -13,6 +14,8 @@
 
 namespace Ovra
 {
+bool gCrashNoDialogFonts = false;
+
 namespace
 {
 // Each pass waits this long for input when none is waiting; the poll timer is 20 ms.
@@ -35,7 +38,8 @@ platform::ReportControlKind KindOf(CrashControlKind theKind)
 }
 
 platform::ReportControl ControlOf(int theId, platform::ReportControlKind theKind, const std::string& theText,
-                                  const CrashRect& theRect, const CrashFont& theFont, bool isEnabled)
+                                  const CrashRect& theRect, const CrashFont& theFont, bool isEnabled,
+                                  bool noDialogFonts)
 {
     platform::ReportControl aControl;
     aControl.mId = theId;
@@ -45,62 +49,16 @@ platform::ReportControl ControlOf(int theId, platform::ReportControlKind theKind
     aControl.mY = theRect.mY;
     aControl.mWidth = theRect.mWidth;
     aControl.mHeight = theRect.mHeight;
-    aControl.mFont.mFaceName = theFont.mFace;
-    aControl.mFont.mHeight = theFont.mHeight;
-    aControl.mFont.mWeight = theFont.mWeight;
+    if (!noDialogFonts)
+    {
+        aControl.mFont.mFaceName = theFont.mFace;
+        aControl.mFont.mHeight = theFont.mHeight;
+        aControl.mFont.mWeight = theFont.mWeight;
+    }
     aControl.mEnabled = isEnabled;
     // Every button of these windows is a default push button.
     aControl.mDefault = theKind == platform::ReportControlKind::BUTTON;
     return aControl;
-}
-
-std::vector<platform::ReportWindowSpec> SpecsOf(const CrashDialogMachine& theMachine)
-{
-    std::vector<platform::ReportWindowSpec> aSpecs;
-    const CrashControl* aFocus = theMachine.GetFocus();
-    for (const CrashWindow& aWindow : theMachine.GetWindows())
-    {
-        platform::ReportWindowSpec aSpec;
-        aSpec.mId = static_cast<int>(aWindow.mId);
-        aSpec.mClass = aWindow.mClass;
-        aSpec.mTitle = aWindow.mTitle;
-        aSpec.mX = aWindow.mX;
-        aSpec.mY = aWindow.mY;
-        aSpec.mClientWidth = aWindow.mClientWidth;
-        aSpec.mClientHeight = aWindow.mClientHeight;
-        aSpec.mVisible = aWindow.mVisible;
-        for (const CrashControl& aControl : aWindow.mControls)
-        {
-            aSpec.mControls.push_back(ControlOf(static_cast<int>(aControl.mId), KindOf(aControl.mKind),
-                                                aControl.mText, aControl.mRect, aControl.mFont,
-                                                aControl.mEnabled));
-            if (&aControl == aFocus)
-                aSpec.mFocus = static_cast<int>(aControl.mId);
-        }
-        aSpecs.push_back(std::move(aSpec));
-    }
-    if (theMachine.IsConnectionFailedShown())
-    {
-        // The reporter's own box, so that the progress window's timers go on behind it.
-        const CrashFont aFont{"Tahoma", -11, 400};
-        platform::ReportWindowSpec aBox;
-        aBox.mId = CRASH_BOX_WINDOW;
-        aBox.mClass = "SEHMessageBox";
-        aBox.mTitle = "Connection Failed";
-        aBox.mX = 88;
-        aBox.mY = 96;
-        aBox.mClientWidth = 260;
-        aBox.mClientHeight = 88;
-        aBox.mControls.push_back(ControlOf(0, platform::ReportControlKind::LABEL, CRASH_CONNECT_FAILED_TEXT,
-                                           {12, 12, 236, 32}, aFont, true));
-        aBox.mControls.push_back(ControlOf(CRASH_BOX_RETRY, platform::ReportControlKind::BUTTON, "Retry",
-                                           {40, 52, 80, 24}, aFont, true));
-        aBox.mControls.push_back(ControlOf(CRASH_BOX_CANCEL, platform::ReportControlKind::BUTTON, "Cancel",
-                                           {140, 52, 80, 24}, aFont, true));
-        aBox.mFocus = CRASH_BOX_RETRY;
-        aSpecs.push_back(std::move(aBox));
-    }
-    return aSpecs;
 }
 
 void PrintReport(const CrashHandOver& theHandOver)
@@ -132,6 +90,56 @@ private:
 };
 } // namespace
 
+std::vector<platform::ReportWindowSpec> CrashReportWindowSpecs(const CrashDialogMachine& theMachine,
+                                                               bool noDialogFonts)
+{
+    std::vector<platform::ReportWindowSpec> aSpecs;
+    const CrashControl* aFocus = theMachine.GetFocus();
+    for (const CrashWindow& aWindow : theMachine.GetWindows())
+    {
+        platform::ReportWindowSpec aSpec;
+        aSpec.mId = static_cast<int>(aWindow.mId);
+        aSpec.mClass = aWindow.mClass;
+        aSpec.mTitle = aWindow.mTitle;
+        aSpec.mX = aWindow.mX;
+        aSpec.mY = aWindow.mY;
+        aSpec.mClientWidth = aWindow.mClientWidth;
+        aSpec.mClientHeight = aWindow.mClientHeight;
+        aSpec.mVisible = aWindow.mVisible;
+        for (const CrashControl& aControl : aWindow.mControls)
+        {
+            aSpec.mControls.push_back(ControlOf(static_cast<int>(aControl.mId), KindOf(aControl.mKind),
+                                                aControl.mText, aControl.mRect, aControl.mFont,
+                                                aControl.mEnabled, noDialogFonts));
+            if (&aControl == aFocus)
+                aSpec.mFocus = static_cast<int>(aControl.mId);
+        }
+        aSpecs.push_back(std::move(aSpec));
+    }
+    if (theMachine.IsConnectionFailedShown())
+    {
+        // The reporter's own box, so that the progress window's timers go on behind it.
+        const CrashFont aFont{"Tahoma", -11, 400};
+        platform::ReportWindowSpec aBox;
+        aBox.mId = CRASH_BOX_WINDOW;
+        aBox.mClass = "SEHMessageBox";
+        aBox.mTitle = "Connection Failed";
+        aBox.mX = 88;
+        aBox.mY = 96;
+        aBox.mClientWidth = 260;
+        aBox.mClientHeight = 88;
+        aBox.mControls.push_back(ControlOf(0, platform::ReportControlKind::LABEL, CRASH_CONNECT_FAILED_TEXT,
+                                           {12, 12, 236, 32}, aFont, true, noDialogFonts));
+        aBox.mControls.push_back(ControlOf(CRASH_BOX_RETRY, platform::ReportControlKind::BUTTON, "Retry",
+                                           {40, 52, 80, 24}, aFont, true, noDialogFonts));
+        aBox.mControls.push_back(ControlOf(CRASH_BOX_CANCEL, platform::ReportControlKind::BUTTON, "Cancel",
+                                           {140, 52, 80, 24}, aFont, true, noDialogFonts));
+        aBox.mFocus = CRASH_BOX_RETRY;
+        aSpecs.push_back(std::move(aBox));
+    }
+    return aSpecs;
+}
+
 CrashReportForm CrashReportFormOf(const CrashHandOver& theHandOver, const std::string& theUserText)
 {
     CrashReportForm aForm;
@@ -153,8 +161,11 @@ int RunCrashReporter(const CrashHandOver& theHandOver, const CrashReporterHook& 
 {
     CrashDialogMachine aMachine(theHandOver.mReport, theHandOver.mSubmitHost, theHandOver.mAllowSubmit,
                                 theHandOver.mHasApp);
+    OSVERSIONINFOA aVersion{};
+    aVersion.dwOSVersionInfoSize = sizeof(aVersion);
+    gCrashNoDialogFonts = GetVersionExA(&aVersion) && aVersion.dwPlatformId != VER_PLATFORM_WIN32_NT;
     platform::ReportWindows aWindows;
-    if (!aWindows.Update(SpecsOf(aMachine)))
+    if (!aWindows.Update(CrashReportWindowSpecs(aMachine, gCrashNoDialogFonts)))
     {
         PrintReport(theHandOver);
         return CRASH_REPORTER_CLOSED;
@@ -169,7 +180,7 @@ int RunCrashReporter(const CrashHandOver& theHandOver, const CrashReporterHook& 
     bool hasTimers = false;
     while (!aMachine.IsDone())
     {
-        if (!aWindows.Update(SpecsOf(aMachine)))
+        if (!aWindows.Update(CrashReportWindowSpecs(aMachine, gCrashNoDialogFonts)))
             break;
         if (!hasTimers && aMachine.FindWindow(CrashWindowId::PROGRESS) != nullptr)
         {

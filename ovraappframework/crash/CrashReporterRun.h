@@ -8,11 +8,13 @@
 #include "ovraappframework/crash/CrashReportUpload.h"
 
 #include <functional>
+#include <vector>
 
 namespace platform
 {
 class ReportWindows;
-}
+struct ReportWindowSpec;
+} // namespace platform
 
 namespace Ovra
 {
@@ -28,6 +30,15 @@ constexpr int CRASH_BOX_CANCEL = 101;
 // Called once every pass of the message loop, before its messages are taken.
 typedef std::function<void(platform::ReportWindows& theWindows, const CrashDialogMachine& theMachine)>
     CrashReporterHook;
+
+// True when the system is not of the NT family: every control keeps the system font. Set
+// when the windows open.
+extern bool gCrashNoDialogFonts;
+
+// The windows to show for the machine's state, the "Connection Failed" box among them while
+// it is open.
+std::vector<platform::ReportWindowSpec> CrashReportWindowSpecs(const CrashDialogMachine& theMachine,
+                                                               bool noDialogFonts);
 
 // The upload form for a hand-over and the user's text; the attachment is read now.
 CrashReportForm CrashReportFormOf(const CrashHandOver& theHandOver, const std::string& theUserText);
