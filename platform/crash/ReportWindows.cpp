@@ -405,8 +405,8 @@ struct ReportWindows::Impl
 
     void DrawControl(WindowState& theWindow, int theIndex, bool hasFocus)
     {
-        const ControlState& theControl = theWindow.mControls[static_cast<size_t>(theIndex)];
-        const ReportControl& aSpec = theControl.mSpec;
+        const ControlState& aControl = theWindow.mControls[static_cast<size_t>(theIndex)];
+        const ReportControl& aSpec = aControl.mSpec;
         const Rect aRect = RectOf(aSpec);
         if (aSpec.mKind == ReportControlKind::BUTTON)
         {
@@ -426,7 +426,7 @@ struct ReportWindows::Impl
                 Frame(theWindow, {anInner.mX + 1, anInner.mY + 1, anInner.mWidth - 2, anInner.mHeight - 2},
                       FACE, SHADOW);
             }
-            const GdiFont& aFont = *theControl.mFont;
+            const GdiFont& aFont = *aControl.mFont;
             int aShift = isPressed ? 1 : 0;
             int x = aRect.mX + (aRect.mWidth - aFont.GetTextExtent(aSpec.mText)) / 2 + aShift;
             int y = aRect.mY + (aRect.mHeight - aFont.GetHeight()) / 2 + aShift;
@@ -444,36 +444,36 @@ struct ReportWindows::Impl
         }
 
         const bool isEdit = aSpec.mKind == ReportControlKind::EDIT;
-        if (IsScrolled(theControl))
+        if (IsScrolled(aControl))
         {
             Fill(theWindow, aRect, isEdit ? WHITE : FACE);
             Frame(theWindow, aRect, SHADOW, LIGHT);
             Frame(theWindow, {aRect.mX + 1, aRect.mY + 1, aRect.mWidth - 2, aRect.mHeight - 2}, DARK, FACE);
-            DrawScrollBar(theWindow, theControl);
+            DrawScrollBar(theWindow, aControl);
         }
-        const Rect anArea = TextArea(theControl);
-        const std::string& aText = TextOf(theControl);
-        std::vector<ReportTextLine> aLines = Lines(theControl);
-        const int aLineHeight = LineHeight(theControl);
-        for (int i = theControl.mTopLine, y = anArea.mY;
+        const Rect anArea = TextArea(aControl);
+        const std::string& aText = TextOf(aControl);
+        std::vector<ReportTextLine> aLines = Lines(aControl);
+        const int aLineHeight = LineHeight(aControl);
+        for (int i = aControl.mTopLine, y = anArea.mY;
              i < static_cast<int>(aLines.size()) && y < anArea.mY + anArea.mHeight; ++i, y += aLineHeight)
         {
             const ReportTextLine& aLine = aLines[static_cast<size_t>(i)];
-            Text(theWindow, *theControl.mFont, anArea.mX, y,
+            Text(theWindow, *aControl.mFont, anArea.mX, y,
                  std::string_view(aText).substr(aLine.mStart, aLine.mEnd - aLine.mStart), BLACK, anArea);
         }
         if (isEdit && hasFocus)
         {
-            int aLine = CaretLine(theControl, aLines);
-            if (aLine >= theControl.mTopLine && aLine < theControl.mTopLine + VisibleLines(theControl))
+            int aLine = CaretLine(aControl, aLines);
+            if (aLine >= aControl.mTopLine && aLine < aControl.mTopLine + VisibleLines(aControl))
             {
                 const ReportTextLine& aCaretLine = aLines[static_cast<size_t>(aLine)];
-                int x = anArea.mX + Measure(theControl, std::string_view(aText).substr(
-                                                            aCaretLine.mStart,
-                                                            theControl.mEdit.GetCaret() - aCaretLine.mStart));
+                int x = anArea.mX + Measure(aControl, std::string_view(aText).substr(
+                                                          aCaretLine.mStart,
+                                                          aControl.mEdit.GetCaret() - aCaretLine.mStart));
                 Fill(theWindow,
                      {std::min(x, anArea.mX + anArea.mWidth - 1),
-                      anArea.mY + (aLine - theControl.mTopLine) * aLineHeight, 1, aLineHeight},
+                      anArea.mY + (aLine - aControl.mTopLine) * aLineHeight, 1, aLineHeight},
                      BLACK);
             }
         }

@@ -341,3 +341,45 @@ TEST_F(ReportWindowsXvfbTest, SendReportTypedTextReachesTheServerOrTheFailureBox
                   std::string::npos);
     }
 }
+
+TEST_F(ReportWindowsXvfbTest, TabMovesTheFocusAndReturnPressesTheFocusedButton)
+{
+    Script aScript({
+        [](platform::ReportWindows& theWindows, const CrashDialogMachine& theMachine)
+        {
+            if (!Shown(theWindows, ERROR_WINDOW))
+                return false;
+            ClickButton(theWindows, theMachine, CrashWindowId::ERROR_WINDOW, CrashControlId::SEND_REPORT);
+            return true;
+        },
+        [](platform::ReportWindows& theWindows, const CrashDialogMachine&)
+        {
+            if (!Shown(theWindows, SUBMIT_INFO))
+                return false;
+            SDL_Window* aWindow = theWindows.GetSdlWindow(SUBMIT_INFO);
+            EXPECT_TRUE(platform::PushSdlKey(aWindow, "Tab", true));
+            EXPECT_TRUE(platform::PushSdlKey(aWindow, "Tab", false));
+            return true;
+        },
+        [](platform::ReportWindows& theWindows, const CrashDialogMachine&)
+        {
+            EXPECT_EQ(theWindows.GetFocus(SUBMIT_INFO), static_cast<int>(CrashControlId::CONTINUE));
+            SDL_Window* aWindow = theWindows.GetSdlWindow(SUBMIT_INFO);
+            EXPECT_TRUE(platform::PushSdlKey(aWindow, "Tab", true));
+            EXPECT_TRUE(platform::PushSdlKey(aWindow, "Tab", false));
+            return true;
+        },
+        [](platform::ReportWindows& theWindows, const CrashDialogMachine&)
+        {
+            EXPECT_EQ(theWindows.GetFocus(SUBMIT_INFO), static_cast<int>(CrashControlId::ABORT));
+            SDL_Window* aWindow = theWindows.GetSdlWindow(SUBMIT_INFO);
+            EXPECT_TRUE(platform::PushSdlKey(aWindow, "Return", true));
+            EXPECT_TRUE(platform::PushSdlKey(aWindow, "Return", false));
+            return true;
+        },
+    });
+    // "Abort" ends the windows without an upload.
+    EXPECT_EQ(aScript.Run(HandOverWith("127.0.0.1:1", true)), CRASH_REPORTER_CLOSED);
+    EXPECT_EQ(aScript.StepsDone(), 4u);
+    EXPECT_EQ(gCrashTransfer.GetResultCode(), HTTPTransfer::RESULT_NOT_STARTED);
+}
