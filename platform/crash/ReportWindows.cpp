@@ -53,8 +53,7 @@ std::vector<ReportTextLine> WrapReportText(std::string_view theText, int theWidt
                    theMeasure(theText.substr(aLineStart, aFit + 1 - aLineStart)) <= theWidth)
                 ++aFit;
             size_t aSpace = theText.rfind(' ', aFit - 1);
-            size_t aCut = aSpace != std::string_view::npos && aSpace >= aLineStart && aSpace + 1 < aTextEnd &&
-                                  aSpace + 1 > aLineStart
+            size_t aCut = aSpace != std::string_view::npos && aSpace >= aLineStart && aSpace + 1 < aTextEnd
                               ? aSpace + 1
                               : aFit;
             aLines.push_back({aLineStart, aCut});
@@ -517,14 +516,13 @@ struct ReportWindows::Impl
             mInputs.push_back({ReportInput::Kind::BUTTON, theWindow.mId, aControl.mSpec.mId, {}});
     }
 
-    void MoveFocus(WindowState& theWindow, bool theBackwards)
+    // To the next control that takes the focus, round to the first.
+    void MoveFocus(WindowState& theWindow)
     {
         const int aCount = static_cast<int>(theWindow.mControls.size());
         for (int aStep = 1; aStep <= aCount; ++aStep)
         {
-            int anIndex = ((theWindow.mFocus < 0 ? (theBackwards ? 0 : -1) : theWindow.mFocus) +
-                           (theBackwards ? -aStep : aStep) + 2 * aCount) %
-                          aCount;
+            int anIndex = (std::max(theWindow.mFocus, -1) + aStep + aCount) % aCount;
             if (TakesFocus(theWindow.mControls[static_cast<size_t>(anIndex)]))
             {
                 theWindow.mFocus = anIndex;
@@ -638,7 +636,7 @@ struct ReportWindows::Impl
     {
         if (theChar == '\t')
         {
-            MoveFocus(theWindow, false);
+            MoveFocus(theWindow);
             return;
         }
         if (theWindow.mFocus < 0)
