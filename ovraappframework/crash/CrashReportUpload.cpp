@@ -3,10 +3,9 @@
 #include "ovraappframework/app/OvraAppBase.h"
 #include "ovraappframework/crash/CrashReporter.h"
 #include "ovraappframework/foundation/Buffer.h"
+#include "ovraappframework/foundation/PakInterface.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace Ovra
@@ -101,21 +100,36 @@ CrashReportForm GatherCrashReportForm()
                                          static_cast<size_t>(aBuffer.GetDataLen()));
         }
         else
-        {
-            std::ifstream aFile(gCrashAttachmentFile, std::ios::binary);
-            if (aFile)
-                aForm.mAttachment.assign(std::istreambuf_iterator<char>(aFile),
-                                         std::istreambuf_iterator<char>());
-        }
+            aForm.mAttachment = ReadCrashAttachment(gCrashAttachmentFile);
     }
     return aForm;
+}
+
+std::string ReadCrashAttachment(const std::string& thePath)
+{
+    std::string aBytes;
+    PakFile* aFile = PakFOpen(thePath.c_str(), "rb");
+    if (aFile == nullptr)
+        return aBytes;
+    char aChunk[4096];
+    int aRead;
+    while ((aRead = PakFRead(aChunk, 1, static_cast<int>(sizeof(aChunk)), aFile)) > 0)
+        aBytes.append(aChunk, static_cast<size_t>(aRead));
+    PakFClose(aFile);
+    return aBytes;
+}
+
+void SubmitCrashReportForm(const CrashReportForm& theForm)
+{
+    if (gCrashUploadAbandoned.load())
+        return;
+    gCrashTransfer.SendRequestString(theForm.mHost, BuildCrashReportRequest(theForm));
 }
 
 void SubmitReportThread(void*)
 {
     if (gCrashUploadAbandoned.load())
         return;
-    CrashReportForm aForm = GatherCrashReportForm();
-    gCrashTransfer.SendRequestString(aForm.mHost, BuildCrashReportRequest(aForm));
+    SubmitCrashReportForm(GatherCrashReportForm());
 }
 } // namespace Ovra

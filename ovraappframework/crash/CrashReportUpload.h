@@ -36,6 +36,10 @@ std::string BuildCrashReportRequest(const CrashReportForm& theForm);
 // The form from the crash state: the application's fields and product, the texts, and the
 // attachment's bytes (empty when the file cannot be read).
 CrashReportForm GatherCrashReportForm();
+// The whole file through the file layer; empty when it cannot be read.
+std::string ReadCrashAttachment(const std::string& thePath);
+// Builds the request and hands it to gCrashTransfer, unless the upload was abandoned.
+void SubmitCrashReportForm(const CrashReportForm& theForm);
 // The upload thread's entry; ends once the request is handed to gCrashTransfer.
 void SubmitReportThread(void* theArg);
 } // namespace Ovra

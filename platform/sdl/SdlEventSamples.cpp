@@ -80,13 +80,27 @@ bool SampleSdlWindowEvent(SdlWindowSample theSample, int32_t theData1, int32_t t
     anEvent.window.data2 = theData2;
     switch (theSample)
     {
-    case SdlWindowSample::FocusGained: anEvent.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; break;
-    case SdlWindowSample::FocusLost: anEvent.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
-    case SdlWindowSample::Minimized: anEvent.window.event = SDL_WINDOWEVENT_MINIMIZED; break;
-    case SdlWindowSample::Moved: anEvent.window.event = SDL_WINDOWEVENT_MOVED; break;
-    case SdlWindowSample::Exposed: anEvent.window.event = SDL_WINDOWEVENT_EXPOSED; break;
-    case SdlWindowSample::Close: anEvent.window.event = SDL_WINDOWEVENT_CLOSE; break;
-    case SdlWindowSample::Resized: anEvent.window.event = SDL_WINDOWEVENT_RESIZED; break;
+    case SdlWindowSample::FocusGained:
+        anEvent.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        break;
+    case SdlWindowSample::FocusLost:
+        anEvent.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        break;
+    case SdlWindowSample::Minimized:
+        anEvent.window.event = SDL_WINDOWEVENT_MINIMIZED;
+        break;
+    case SdlWindowSample::Moved:
+        anEvent.window.event = SDL_WINDOWEVENT_MOVED;
+        break;
+    case SdlWindowSample::Exposed:
+        anEvent.window.event = SDL_WINDOWEVENT_EXPOSED;
+        break;
+    case SdlWindowSample::Close:
+        anEvent.window.event = SDL_WINDOWEVENT_CLOSE;
+        break;
+    case SdlWindowSample::Resized:
+        anEvent.window.event = SDL_WINDOWEVENT_RESIZED;
+        break;
     }
     return InputEventFromSdl(anEvent, theEvent);
 }
@@ -133,6 +147,16 @@ bool PushSdlButton(SDL_Window* theWindow, int32_t theButton, bool theDown, int32
     anEvent.button.clicks = static_cast<Uint8>(theClicks);
     anEvent.button.x = theX;
     anEvent.button.y = theY;
+    return SDL_PushEvent(&anEvent) == 1;
+}
+
+bool PushSdlWheel(SDL_Window* theWindow, int32_t theNotches)
+{
+    SDL_Event anEvent{};
+    anEvent.type = SDL_MOUSEWHEEL;
+    anEvent.wheel.windowID = SDL_GetWindowID(theWindow);
+    anEvent.wheel.y = theNotches;
+    anEvent.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
     return SDL_PushEvent(&anEvent) == 1;
 }
 

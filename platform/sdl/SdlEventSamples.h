@@ -33,7 +33,8 @@ enum class SdlWindowSample
     Close,
     Resized,
 };
-bool SampleSdlWindowEvent(SdlWindowSample theSample, int32_t theData1, int32_t theData2, InputEvent* theEvent);
+bool SampleSdlWindowEvent(SdlWindowSample theSample, int32_t theData1, int32_t theData2,
+                          InputEvent* theEvent);
 } // namespace platform
 
 namespace platform
@@ -46,6 +47,8 @@ bool PushSdlMotion(SDL_Window* theWindow, int32_t theX, int32_t theY);
 // theButton as in SampleSdlButton; theClicks 2 for the press of a double click.
 bool PushSdlButton(SDL_Window* theWindow, int32_t theButton, bool theDown, int32_t theX, int32_t theY,
                    int32_t theClicks = 1);
+// theNotches away from the user (positive) or toward them.
+bool PushSdlWheel(SDL_Window* theWindow, int32_t theNotches);
 // Text as SDL reports it once typed (UTF-8, up to 31 bytes).
 bool PushSdlText(SDL_Window* theWindow, const char* theUtf8);
 } // namespace platform

@@ -1,8 +1,12 @@
 // Faults as its arguments say, under the crash handler every program with an application
-// links: <fault> [imagehelp]. Faults: null-write, divide, trap, breakpoint, abort, recursion,
-// thread. The faulting thread's id goes to "thread.txt" first.
+// links: <fault> [imagehelp|plain] [demo] [reporter=<path>]. Faults: null-write, divide, trap,
+// breakpoint, abort, recursion, thread. The faulting thread's id goes to "thread.txt" first.
+// With "demo" an application records a demo to "recorded.dmo"; with a reporter the report
+// windows are asked for, from that program.
+#include "ovraappframework/app/OvraAppBase.h"
 #include "ovraappframework/crash/CrashReporter.h"
 #include "platform/crash/ImageHelp.h"
+#include "platform/crash/ReporterLaunch.h"
 #include "platform/win32/Threads.h"
 
 #include <cstdint>
@@ -22,6 +26,14 @@ __attribute__((noinline)) int FaultByRecursion(int theDepth);
 
 namespace
 {
+class RecordingApp : public Ovra::OvraAppBase
+{
+public:
+    // No window to hide, no music to mute.
+    void HideAndMute() override {}
+};
+RecordingApp* gApp = nullptr;
+
 void NoteThread()
 {
     if (FILE* aFile = fopen("thread.txt", "w"))
@@ -83,9 +95,24 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         return 2;
-    if (argc > 2 && std::strcmp(argv[2], "imagehelp") == 0)
-        platform::RegisterImageHelpModule();
     Ovra::gCrashShowDialog = false;
+    for (int i = 2; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "imagehelp") == 0)
+            platform::RegisterImageHelpModule();
+        else if (std::strcmp(argv[i], "demo") == 0)
+        {
+            gApp = new RecordingApp;
+            gApp->mDemoFilePath = "recorded.dmo";
+            gApp->mPrimaryThreadId = GetCurrentThreadId();
+            gApp->mDemoRecording = true;
+        }
+        else if (std::strncmp(argv[i], "reporter=", 9) == 0)
+        {
+            platform::SetReporterPath(argv[i] + 9);
+            Ovra::gCrashShowDialog = true;
+        }
+    }
     std::string aFault = argv[1];
     if (aFault == "null-write")
         FaultByNullWrite(16);
