@@ -13,7 +13,7 @@
 #include "brisklet/views/StageView.h"
 #include "platform/win32/CrtRand.h"
 
-#include <iterator>
+#include <cstddef>
 
 namespace StageManagement
 {
