@@ -18,6 +18,7 @@
 class Bed;
 class Keeper;
 class NPC;
+class Pet;
 
 namespace Ovra
 {
@@ -143,14 +144,19 @@ public:
     void UpdateHovers();
     void UpdateStationHovers();
 
-    // Services on the keeper's arrival, the pets' tick and the counter actions: they do nothing
-    // until serving and sales land.
-    void UpdatePets() {}
-    void ServeCustomer(int) {}
-    void TakeSupply(int) {}
-    void ServePet(Bed*) {}
-    void ServeStorage(int) {}
-    void CounterAction() {}
+    // The pets' tick and the services on the keeper's arrival (StageService.cpp).
+    // Each pet on a bed: its update, leaving once unhappy, and its bed's equipment.
+    void UpdatePets();
+    // A supply buyer takes its item from the hands and pays; counter customers go to the counter.
+    void ServeCustomer(int theChair);
+    // The keeper's orders filled from the stations at this table, bought on the spot when out.
+    void TakeSupply(int theTable);
+    // An empty bed opens its menu; a bed with a pet serves each of its pets' needs from the hands.
+    void ServePet(Bed* theBed);
+    void ServeStorage(int theStorage);
+    // A release while the keeper attends the customer at its chair.
+    void CounterAction();
+    static int GetSupplyPrice(int theKind);
 
     ViewManagement::StageView* GetCurrentView() const { return mCurrentView; }
     ViewManagement::StageView* GetCountryView() const { return mShopView; }
@@ -218,5 +224,13 @@ private:
     bool FetchOrder();
     void SendKeeper();
     void PressBedMenu();
+
+    void ServeNeed(Pet& thePet);
+    void ServeBedEquipment();
+    // The effect of serving theNeed over the pet, counted as a pet service.
+    void AddNeedFX(Pet& thePet, int theNeed, int theValue);
+    void CatchTargets(NPC& theCustomer);
+    void FinishCounter(NPC& theCustomer);
+    void SpinWheel(NPC& theCustomer);
 };
 } // namespace StageManagement

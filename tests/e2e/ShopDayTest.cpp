@@ -153,13 +153,13 @@ TEST_F(ShopDayTest, ADayOnEnglandsFirstMissionRunsOutIntoTheSummary)
         case WALKING:
         {
             ::Keeper* k = aStage->mKeeper;
-            if (k->mState != Keeper::STATE_IDLE || k->CurrentCell() != aBed->mAccessCell)
+            if (k->mState != Keeper::STATE_BED_MENU)
                 return;
-            EXPECT_TRUE(aStage->GetFloorGrid()->mCells[aBed->mCell].mVisitMark);
-            // The arrival's bed service lands with serving: open the menu as it will.
-            k->mState = Keeper::STATE_BED_MENU;
-            aStage->mTargetBed = aBed;
-            aBed->mMenuState = 1;
+            // The arrival at the marked bed opens its species menu and consumes the mark.
+            EXPECT_EQ(k->CurrentCell(), aBed->mAccessCell);
+            EXPECT_EQ(aStage->mTargetBed, aBed);
+            EXPECT_EQ(aBed->mMenuState, 1);
+            EXPECT_FALSE(aStage->GetFloorGrid()->mCells[aBed->mCell].mVisitMark);
             g.MoveTo(aSpecies->mX - 1, aSpecies->mY);
             aStep = SPECIES;
             aWait = 0;
