@@ -33,7 +33,8 @@ public:
     {
         std::string mText;
         int mX, mY;
-        double mScale;
+        double mScale;       // the font's own
+        float mContextScale; // the drawing context's
     };
     std::vector<Text> mDrawn;
 
@@ -41,10 +42,10 @@ public:
     int CharWidth(char) override { return 10; }
     int CharWidthKern(char, char) override { return 10; }
     int StringWidth(const std::string& theString) override { return 10 * static_cast<int>(theString.size()); }
-    void DrawString(Ovra::Graphics*, int x, int y, const std::string& theString, const Ovra::Color&,
+    void DrawString(Ovra::Graphics* g, int x, int y, const std::string& theString, const Ovra::Color&,
                     const Ovra::TRectangle<int>&) override
     {
-        mDrawn.push_back({theString, x, y, mScale});
+        mDrawn.push_back({theString, x, y, mScale, g->mScaleX});
     }
 };
 
