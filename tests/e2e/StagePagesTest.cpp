@@ -200,4 +200,94 @@ TEST_F(StagePagesTest, BlogHitsDayAndSummaryOfEnglandsFirstMission)
     EXPECT_EQ(aPagesTurned, 3);
     EXPECT_EQ(aGame->mImageMisses, std::vector<std::string>{});
 }
+
+// A day below the pass line leads to the blog of the next day; a tutorial lesson's summary leads
+// to England's first mission and the tutorial selection.
+TEST_F(StagePagesTest, SummaryNextLeadsToTheNextDayOrOutOfTheTutorial)
+{
+    SWTri_AddAllDrawTriFuncs();
+    MakePlayer("abc");
+    auto aGame = std::make_unique<StartedGame>();
+    enum Step
+    {
+        MENU,
+        IN_PLAY,
+        NEXT_DAY,
+        TUTORIAL,
+        TUTORIAL_NEXT,
+        DONE,
+    };
+    Step aStep = MENU;
+    int aWait = 0;
+    StageManagement::Stage* aStage = nullptr;
+    aGame->mScript = [&](StartedGame& g)
+    {
+        if (++aWait >= 2000)
+        {
+            ADD_FAILURE() << "stuck at step " << aStep;
+            g.Quit();
+            return;
+        }
+        switch (aStep)
+        {
+        case MENU:
+            ContinueToBoard(g);
+            aStep = IN_PLAY;
+            aWait = 0;
+            break;
+        case IN_PLAY:
+            if (g.mBoard == nullptr)
+                return;
+            g.mUser->mMissionNumber = 1;
+            // England's second mission: its pass line is above the budget the stage keeps.
+            aStage = g.PutStageInPlay(0, 2, 7);
+            ASSERT_LT(aStage->mMoney, aStage->GetPassLine());
+            aStage->mMoney -= 100;
+            aStep = NEXT_DAY;
+            aWait = 0;
+            break;
+        case NEXT_DAY:
+            if (aStage->mTodaySummaryView->mLastTick == 0)
+                return;
+            ClickButton(g, aStage->mTodaySummaryView, ViewManagement::TodaySummaryView::NEXT_BUTTON_ID);
+            aStep = TUTORIAL;
+            aWait = 0;
+            break;
+        case TUTORIAL:
+            if (aStage->mPhase != 1)
+                return;
+            EXPECT_EQ(aStage->mDay, 2);
+            EXPECT_EQ(g.mBoard->mCurrentView, aStage->mBlogView);
+            EXPECT_EQ(g.mUser->mMoney, aStage->mMoney);
+            EXPECT_EQ(g.mUser->mMissionNumber, 1);
+            aStage = g.PutStageInPlay(StageManagement::TUTORIAL_COUNTRY, 1, 7);
+            ASSERT_GE(aStage->mMission->GlobalMissionNumber, StageManagement::FIRST_TUTORIAL_MISSION);
+            aStep = TUTORIAL_NEXT;
+            aWait = 0;
+            break;
+        case TUTORIAL_NEXT:
+            if (aStage->mTodaySummaryView->mLastTick == 0)
+                return;
+            ClickButton(g, aStage->mTodaySummaryView, ViewManagement::TodaySummaryView::NEXT_BUTTON_ID);
+            aStep = DONE;
+            aWait = 0;
+            break;
+        case DONE:
+        {
+            StageManagement::Stage* aCurrent = g.mBoard->mStageSet->GetCurrentStage();
+            if (aCurrent == aStage)
+                return;
+            EXPECT_EQ(aCurrent->mCountryIndex, 0);
+            EXPECT_EQ(aCurrent->mPhase, 8);
+            EXPECT_EQ(aCurrent->mMoney, g.mUser->mMoney);
+            g.Quit();
+            break;
+        }
+        }
+    };
+    aGame->Init();
+    aGame->Start();
+    EXPECT_EQ(aStep, DONE);
+    EXPECT_EQ(aGame->mImageMisses, std::vector<std::string>{});
+}
 } // namespace
