@@ -112,7 +112,7 @@ TEST_F(StagePagesTest, BlogHitsDayAndSummaryOfEnglandsFirstMission)
             // Until the world map lands, the country is selected directly.
             g.mBoard->SelectCountry(0, 1);
             aStage = g.mBoard->mStageSet->GetCurrentStage();
-            aStage->mMission->TotalTimeInDay = 20;
+            aStage->mMission->TotalTimeInDay = 10;
             EXPECT_EQ(aStage->mPhase, 1);
             EXPECT_EQ(g.mBoard->mCurrentView, aStage->mBlogView);
             aStep = BLOG;
