@@ -86,6 +86,10 @@ TEST(BlogTextFile, EntriesWrapAtTheFirstBlankFromTwentyThreeOn)
     for (const std::string& aLine : StageBlogView::WrapEntry(aText))
         aLengths.push_back(aLine.size());
     EXPECT_EQ(aLengths, (std::vector<size_t>{25, 24, 9}));
+    // A blank at 22 is too early; the one at 23 cuts.
+    const std::string anEdge = std::string(22, 'a') + " " + "b" + " " + "cc";
+    EXPECT_EQ(StageBlogView::WrapEntry(anEdge),
+              (std::vector<std::string>{std::string(22, 'a') + " b", "cc"}));
     EXPECT_EQ(StageBlogView::WrapEntry("short one"), std::vector<std::string>{"short one"});
     EXPECT_EQ(StageBlogView::WrapEntry(""), std::vector<std::string>{""});
 }
