@@ -52,10 +52,6 @@ int WidthOf(const Ovra::Image* theImage)
 {
     return theImage ? theImage->mWidth : 0;
 }
-int HeightOf(const Ovra::Image* theImage)
-{
-    return theImage ? theImage->mHeight : 0;
-}
 } // namespace
 
 TodayHitsView::TodayHitsView(StageManagement::Stage* theStage, Ovra::GameApp* theApp, Ovra::Board* theBoard)
@@ -201,12 +197,12 @@ void TodayHitsView::DrawRow(Ovra::Graphics* g, int theRow, int* theParticle)
             if (mElapsed > 500 && mRevealStep < 1.6f)
             {
                 mRevealStep = 1.5f;
-                const int aHalfW = WidthOf(mFirstImage) / 2;
-                const int aHalfH = HeightOf(mFirstImage) / 2;
+                // Half the badge's width, across and down alike.
+                const int aHalf = WidthOf(mFirstImage) / 2;
                 for (int b = 0; b < 3; ++b)
                     if (k + b < NUM_PARTICLES && mParticles[k + b])
-                        mParticles[k + b]->FireAt(static_cast<float>(CellX(aRanked[b], theRow) + aHalfW),
-                                                  static_cast<float>(CellY(aRanked[b], theRow) + aHalfH));
+                        mParticles[k + b]->FireAt(static_cast<float>(CellX(aRanked[b], theRow) + aHalf),
+                                                  static_cast<float>(CellY(aRanked[b], theRow) + aHalf));
                 k += 3;
             }
             else if (mElapsed > 800 && mRevealStep < 2.1f)

@@ -117,12 +117,12 @@ TEST_F(TodayHitsViewTest, BadgesAndBurstsFollowTheClock)
     EXPECT_EQ(DrawAfter(0), std::vector<Burst>(9, none));
     EXPECT_EQ(DrawAfter(500), std::vector<Burst>(9, none)) << "not past 500 ms";
 
-    // Three bursts per row at the ranked cells' centres (the badge is 4 x 3).
+    // Three bursts per row at the ranked cells, half the badge's width (4) in and down.
     std::vector<Burst> aFired;
     for (int r = 0; r < 3; ++r)
         for (int aColumn : Ranked(r))
             aFired.push_back(
-                {'f', TodayHitsView::CellX(aColumn, r) + 2, TodayHitsView::CellY(aColumn, r) + 1});
+                {'f', TodayHitsView::CellX(aColumn, r) + 2, TodayHitsView::CellY(aColumn, r) + 2});
     EXPECT_EQ(DrawAfter(10), aFired);
     EXPECT_EQ(mView->mRevealStep, 2.0f);
     EXPECT_TRUE(DrawnAt(mView->mFirstImage).empty());
