@@ -156,7 +156,7 @@ def quoted_char(code):
     return "'" + ch + "'"
 
 
-def font_files(resource_id, scale, color):
+def font_files(resource_id, scale, color, base=None):
     """The glyph strip and the descriptor of one font."""
     cell_w = 6 * scale
     cell_h = 8 * scale
@@ -164,7 +164,8 @@ def font_files(resource_id, scale, color):
     strip = Canvas(cell_w * len(codes), cell_h)
     for i, code in enumerate(codes):
         draw_glyph(strip, i * cell_w, 0, code, color, scale)
-    base = resource_id[len("FONT_"):].lower()
+    if base is None:
+        base = resource_id[len("FONT_"):].lower()
     chars = " ".join(quoted_char(c) for c in codes)
     widths = " ".join(str(cell_w) for _ in codes)
     descriptor = (
@@ -179,6 +180,28 @@ def font_files(resource_id, scale, color):
         "LayerSetAscent Main %d;\n"
         % (resource_id, cell_w, cell_h, cell_h, chars, cell_h, widths, base, widths, 7 * scale))
     return base, png_bytes(strip), descriptor.encode("ascii")
+
+
+# The day summary's figures font, opened by its descriptor's path rather than through the manifest.
+SUMMARY_FONT = ("SimsLLHP218Bold", 3, 0xFFFFFFFF)
+
+# The travel blog's texts, each ended by "#", one to a line; the last two open a new profile's
+# first blog. None wraps past five lines on the page.
+BLOG_TEXT_PLACES = ["the harbour", "the old market", "a quiet square", "the river bank", "a hill top",
+                    "the station", "a garden"]
+BLOG_TEXT_THINGS = ["fresh bread", "street music", "a lost kitten", "warm rain", "painted boats"]
+NUM_BLOG_TEXTS = 37
+
+
+def blog_texts():
+    lines = []
+    for n in range(NUM_BLOG_TEXTS - 2):
+        place = BLOG_TEXT_PLACES[n % len(BLOG_TEXT_PLACES)]
+        thing = BLOG_TEXT_THINGS[n % len(BLOG_TEXT_THINGS)]
+        lines.append("Note %d: a walk to %s, with %s on the way.#" % (n, place, thing))
+    lines.append("Our very first day abroad: the shop is ready.#")
+    lines.append("Pets and supplies wait for the first visitors.#")
+    return ("\n".join(lines) + "\n").encode("ascii")
 
 
 def cursor(kind):
@@ -718,6 +741,11 @@ def main():
         write(out, "fonts/%s.png" % base, strip)
         write(out, "fonts/%s.txt" % base, descriptor)
         fonts.append((resource_id, base))
+    name, scale, color = SUMMARY_FONT
+    base, strip, descriptor = font_files("FONT_" + name, scale, color, base=name)
+    write(out, "fonts/%s.png" % base, strip)
+    write(out, "fonts/%s.txt" % base, descriptor)
+    write(out, "properties/blog_txt.txt", blog_texts())
     for resource_id, path in CURSORS:
         write(out, path, cursor(os.path.splitext(os.path.basename(path))[0]))
     for resource_id, path in TITLE_IMAGES:

@@ -3,6 +3,7 @@
 
 #include "brisklet/resources/Resources.h"
 #include "ovraappframework/display/DDImage.h"
+#include "ovraappframework/graphics/ImageFont.h"
 #include "ovraappframework/graphics/SysFont.h"
 #include "ovraappframework/media/MusicInterface.h"
 #include "ovraappframework/media/ResourceManager.h"
@@ -47,6 +48,9 @@ GameApp::~GameApp()
 
     RemoveFontResourceA(SCRIPT_FONT_FILE);
     ReleaseScreensAndProfile();
+    // The summary views that draw with it went with the Board.
+    delete mSummaryFont;
+    mSummaryFont = nullptr;
     delete mScriptFont;
     mScriptFont = nullptr;
 
