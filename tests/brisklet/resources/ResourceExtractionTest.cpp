@@ -54,6 +54,14 @@ public:
     }
 };
 
+// The variables are globals: each test starts and ends with them empty.
+class ResourceExtractionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ClearResourceVariables(); }
+    void TearDown() override { ClearResourceVariables(); }
+};
+
 std::vector<int> IdsOf(const std::vector<std::string>& theNames)
 {
     std::vector<int> anIds;
@@ -62,13 +70,19 @@ std::vector<int> IdsOf(const std::vector<std::string>& theNames)
     return anIds;
 }
 
-TEST(ResourceExtractionTest, GroupsFetchTheirResourcesInByteOrderOfNames)
+TEST_F(ResourceExtractionTest, GroupsFetchTheirResourcesInByteOrderOfNames)
 {
-    const std::vector<std::string> INIT_ORDER = {
-        "FONT_DEFAULT", "FONT_GAMING_1", "FONT_GAMING_2", "FONT_HELLO", "FONT_MINIGAME", "FONT_RESULT_16",
-        "FONT_RESULT_18", "FONT_RESULT_20", "FONT_RESULT_26", "FONT_SEQ", "FONT_SHOP", "FONT_SHOW24",
-        "FONT_SHOW28", "FONT_STAGE1_NO", "FONT_STAGE2_NO", "FONT_STAGE5_NO", "FONT_STARTLEVEL",
-        "IMAGE_CUSTOM_DRAGGING", "IMAGE_CUSTOM_HAND", "IMAGE_CUSTOM_POINTER", "IMAGE_CUSTOM_TEXT"};
+    const std::vector<std::string> INIT_ORDER = {"FONT_DEFAULT",      "FONT_GAMING_1",
+                                                 "FONT_GAMING_2",     "FONT_HELLO",
+                                                 "FONT_MINIGAME",     "FONT_RESULT_16",
+                                                 "FONT_RESULT_18",    "FONT_RESULT_20",
+                                                 "FONT_RESULT_26",    "FONT_SEQ",
+                                                 "FONT_SHOP",         "FONT_SHOW24",
+                                                 "FONT_SHOW28",       "FONT_STAGE1_NO",
+                                                 "FONT_STAGE2_NO",    "FONT_STAGE5_NO",
+                                                 "FONT_STARTLEVEL",   "IMAGE_CUSTOM_DRAGGING",
+                                                 "IMAGE_CUSTOM_HAND", "IMAGE_CUSTOM_POINTER",
+                                                 "IMAGE_CUSTOM_TEXT"};
     const std::vector<std::string> TITLE_ORDER = {"IMAGE_LOADING_BAR", "IMAGE_LOADING_BG", "IMAGE_LOGO1",
                                                   "IMAGE_LOGO2"};
     struct
@@ -86,7 +100,7 @@ TEST(ResourceExtractionTest, GroupsFetchTheirResourcesInByteOrderOfNames)
     }
 }
 
-TEST(ResourceExtractionTest, GameFetchesIds129To556SortedAndLeavesTheRestAlone)
+TEST_F(ResourceExtractionTest, GameFetchesIds129To556SortedAndLeavesTheRestAlone)
 {
     MemoryImage aMarker;
     IMAGE_DLG_BUN_DONE_N = &aMarker;
@@ -117,7 +131,7 @@ TEST(ResourceExtractionTest, GameFetchesIds129To556SortedAndLeavesTheRestAlone)
     EXPECT_EQ(FONT_DEFAULT, nullptr);
 }
 
-TEST(ResourceExtractionTest, AMissingResourceStopsTheExtractionWithEarlierOnesStored)
+TEST_F(ResourceExtractionTest, AMissingResourceStopsTheExtractionWithEarlierOnesStored)
 {
     Font* const PREVIOUS = reinterpret_cast<Font*>(static_cast<intptr_t>(0x42));
     for (int anId = 0; anId <= 16; ++anId)
@@ -135,7 +149,7 @@ TEST(ResourceExtractionTest, AMissingResourceStopsTheExtractionWithEarlierOnesSt
     EXPECT_EQ(IMAGE_CUSTOM_POINTER, nullptr);
 }
 
-TEST(ResourceExtractionTest, UnknownGroupNamesDoNothing)
+TEST_F(ResourceExtractionTest, UnknownGroupNamesDoNothing)
 {
     for (const char* aGroup : {"init", "GAME", "titlescreen", "menu", "", "Init "})
     {
@@ -147,7 +161,7 @@ TEST(ResourceExtractionTest, UnknownGroupNamesDoNothing)
     }
 }
 
-TEST(ResourceExtractionTest, OtherExceptionsPassToTheCaller)
+TEST_F(ResourceExtractionTest, OtherExceptionsPassToTheCaller)
 {
     struct Throwing : RecordingManager
     {
@@ -165,12 +179,24 @@ protected:
     TestApp mApp;
     ResourceManager* mMgr = mApp.mResourceManager;
 
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        ClearResourceVariables();
+    }
+    void TearDown() override
+    {
+        ClearResourceVariables();
+        AppTest::TearDown();
+    }
+
     void WriteManifest(const std::string& theLeftOut)
     {
         std::string aBody = "<ResourceManifest>\n<Resources id=\"Init\">\n";
         for (int anId = FONT_DEFAULT_ID; anId <= FONT_SHOW28_ID; ++anId)
             if (theLeftOut != ResourceNameFromId(anId))
-                aBody += std::string("<Font id=\"") + ResourceNameFromId(anId) + "\" path=\"!sys:Tahoma\" size=\"10\"/>\n";
+                aBody += std::string("<Font id=\"") + ResourceNameFromId(anId) +
+                         "\" path=\"!sys:Tahoma\" size=\"10\"/>\n";
         for (int anId = IMAGE_CUSTOM_POINTER_ID; anId <= IMAGE_CUSTOM_TEXT_ID; ++anId)
             aBody += std::string("<Image id=\"") + ResourceNameFromId(anId) + "\" path=\"cursor.png\"/>\n";
         mDir.Write("res.xml", aBody + "</Resources>\n</ResourceManifest>\n");

@@ -78,7 +78,9 @@ TEST(ResourceTableTest, EveryNameIsDistinctAndFindsItsIdBack)
     {
         const char* aName = ResourceNameFromId(anId);
         EXPECT_EQ(ResourceIdFromName(aName), anId) << aName;
-        const char* aPrefix = anId <= 16 ? "FONT_" : (anId == 25 || anId == 26 || anId >= 529) ? "SOUND_" : "IMAGE_";
+        const char* aPrefix = anId <= 16                                  ? "FONT_"
+                              : (anId == 25 || anId == 26 || anId >= 529) ? "SOUND_"
+                                                                          : "IMAGE_";
         EXPECT_EQ(std::strncmp(aName, aPrefix, std::strlen(aPrefix)), 0) << anId << " " << aName;
     }
 }
@@ -148,16 +150,23 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
+        ClearResourceVariables();
         ImageLib::Image anImage;
         anImage.mWidth = 3;
         anImage.mHeight = 2;
-        anImage.mBits = new uint32_t[6]{0xFF112233, 0xFF112233, 0xFF112233, 0xFF112233, 0xFF112233, 0xFF112233};
+        anImage.mBits =
+            new uint32_t[6]{0xFF112233, 0xFF112233, 0xFF112233, 0xFF112233, 0xFF112233, 0xFF112233};
         ASSERT_TRUE(ImageLib::WritePNGImage("logo1.png", &anImage));
         mDir.Write("res.xml", "<ResourceManifest>\n<Resources id=\"TitleScreen\">\n"
                               "<Image id=\"IMAGE_LOGO1\" path=\"logo1.png\"/>\n"
                               "<Image id=\"IMAGE_LOGO2\" path=\"missing.png\"/>\n"
                               "</Resources>\n</ResourceManifest>\n");
         ASSERT_TRUE(mMgr->ParseResourcesFile("res.xml")) << mMgr->GetErrorText();
+    }
+    void TearDown() override
+    {
+        ClearResourceVariables();
+        AppTest::TearDown();
     }
 };
 
