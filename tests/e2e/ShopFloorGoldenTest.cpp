@@ -121,6 +121,10 @@ void SetScene(StageManagement::Stage* theStage)
     aView->AddCarFX(100, 100, 50, 560, 900, 0, 0, 200);
     aView->AddPetFX(nullptr, 60, 60, 260, 250, 100, 6, 4, 1, true);
 
+    // The mission's draw of species follows the wall clock: fixed here.
+    theStage->mSpeciesChoices[0].mSpecies = 6;
+    theStage->mSpeciesChoices[1].mSpecies = 9;
+    theStage->mSpeciesChoices[2].mSpecies = -1;
     theStage->mDayTick = theStage->GetDayLength() / 3;
     theStage->mMoney = theStage->GetPassLine() / 2;
     theStage->mDayOver = 1;
