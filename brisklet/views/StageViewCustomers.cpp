@@ -52,9 +52,9 @@ int StripOf(const CustomerSprites& theSprites, CustomerRole theRole, int thePati
         return theSprites.mHappy;
     case ROLE_ANGRY:
         return theSprites.mAngry;
-    case ROLE_SPEC:
+    case ROLE_ACTING:
     case ROLE_BESIDE_PET:
-        return theSprites.mSpec;
+        return theSprites.mActing;
     case ROLE_STILL:
     case ROLE_LOOK0_STILL:
         return theSprites.mStill;

@@ -70,11 +70,11 @@ void StageView::DrawKeeper(Ovra::Graphics* g)
                 aLeft(d.mLeftX, d.mLeftY);
             break;
         case HANDS_BOTH:
-            for (KeeperPiece aPiece : d.mBothOrder)
+            for (KeeperLayer aLayer : d.mBothOrder)
             {
-                if (aPiece == PIECE_BODY)
+                if (aLayer == LAYER_BODY)
                     aBody(aStrip, k.mFrame);
-                else if (aPiece == PIECE_RIGHT)
+                else if (aLayer == LAYER_RIGHT)
                     aRight(d.mRightX, d.mRightY);
                 else
                     aLeft(d.mLeftX, d.mLeftY);

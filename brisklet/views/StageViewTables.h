@@ -26,11 +26,11 @@ enum KeeperHands
 };
 
 // What is drawn, in order, for a walking direction.
-enum KeeperPiece
+enum KeeperLayer
 {
-    PIECE_BODY,
-    PIECE_RIGHT,
-    PIECE_LEFT
+    LAYER_BODY,
+    LAYER_RIGHT,
+    LAYER_LEFT
 };
 
 struct KeeperDirection
@@ -40,7 +40,7 @@ struct KeeperDirection
     bool mRightAfter; // drawn over the body
     int mLeftX, mLeftY;
     bool mLeftAfter;
-    KeeperPiece mBothOrder[3];   // both hands full
+    KeeperLayer mBothOrder[3];   // both hands full
     int mWalk[NUM_KEEPER_HANDS]; // body strip by hands
 };
 
@@ -53,7 +53,7 @@ constexpr KeeperDirection KEEPER_DIRECTIONS[8] = {
      8,
      -90,
      false,
-     {PIECE_LEFT, PIECE_BODY, PIECE_RIGHT},
+     {LAYER_LEFT, LAYER_BODY, LAYER_RIGHT},
      {Ovra::IMG_CHAR_0001_WALK_180, Ovra::IMG_CHAR_0001_WALK_R_180, Ovra::IMG_CHAR_0001_WALK_L_180,
       Ovra::IMG_CHAR_0001_WALK_LR_180}},
     {135,
@@ -63,7 +63,7 @@ constexpr KeeperDirection KEEPER_DIRECTIONS[8] = {
      -40,
      -90,
      false,
-     {PIECE_LEFT, PIECE_RIGHT, PIECE_BODY},
+     {LAYER_LEFT, LAYER_RIGHT, LAYER_BODY},
      {Ovra::IMG_CHAR_0001_WALK_135, Ovra::IMG_CHAR_0001_WALK_R_135, Ovra::IMG_CHAR_0001_WALK_L_135,
       Ovra::IMG_CHAR_0001_WALK_LR_135}},
     {90,
@@ -73,7 +73,7 @@ constexpr KeeperDirection KEEPER_DIRECTIONS[8] = {
      -56,
      -88,
      false,
-     {PIECE_RIGHT, PIECE_LEFT, PIECE_BODY},
+     {LAYER_RIGHT, LAYER_LEFT, LAYER_BODY},
      {Ovra::IMG_CHAR_0001_WALK_90, Ovra::IMG_CHAR_0001_WALK_R_90, Ovra::IMG_CHAR_0001_WALK_L_90,
       Ovra::IMG_CHAR_0001_WALK_LR_90}},
     {45,
@@ -83,7 +83,7 @@ constexpr KeeperDirection KEEPER_DIRECTIONS[8] = {
      -56,
      -88,
      false,
-     {PIECE_RIGHT, PIECE_LEFT, PIECE_BODY},
+     {LAYER_RIGHT, LAYER_LEFT, LAYER_BODY},
      {Ovra::IMG_CHAR_0001_WALK_45, Ovra::IMG_CHAR_0001_WALK_R_45, Ovra::IMG_CHAR_0001_WALK_L_45,
       Ovra::IMG_CHAR_0001_WALK_LR_45}},
     {0,
@@ -93,7 +93,7 @@ constexpr KeeperDirection KEEPER_DIRECTIONS[8] = {
      -50,
      -80,
      true,
-     {PIECE_RIGHT, PIECE_BODY, PIECE_LEFT},
+     {LAYER_RIGHT, LAYER_BODY, LAYER_LEFT},
      {Ovra::IMG_CHAR_0001_WALK_0, Ovra::IMG_CHAR_0001_WALK_R_0, Ovra::IMG_CHAR_0001_WALK_L_0,
       Ovra::IMG_CHAR_0001_WALK_LR_0}},
     {315,
@@ -103,7 +103,7 @@ constexpr KeeperDirection KEEPER_DIRECTIONS[8] = {
      -2,
      -60,
      true,
-     {PIECE_BODY, PIECE_RIGHT, PIECE_LEFT},
+     {LAYER_BODY, LAYER_RIGHT, LAYER_LEFT},
      {Ovra::IMG_CHAR_0001_WALK_315, Ovra::IMG_CHAR_0001_WALK_R_315, Ovra::IMG_CHAR_0001_WALK_L_315,
       Ovra::IMG_CHAR_0001_WALK_LR_315}},
     {270,
@@ -113,7 +113,7 @@ constexpr KeeperDirection KEEPER_DIRECTIONS[8] = {
      20,
      -80,
      true,
-     {PIECE_BODY, PIECE_RIGHT, PIECE_LEFT},
+     {LAYER_BODY, LAYER_RIGHT, LAYER_LEFT},
      {Ovra::IMG_CHAR_0001_WALK_270, Ovra::IMG_CHAR_0001_WALK_R_270, Ovra::IMG_CHAR_0001_WALK_L_270,
       Ovra::IMG_CHAR_0001_WALK_LR_270}},
     {225,
@@ -123,7 +123,7 @@ constexpr KeeperDirection KEEPER_DIRECTIONS[8] = {
      24,
      -70,
      true,
-     {PIECE_BODY, PIECE_LEFT, PIECE_RIGHT},
+     {LAYER_BODY, LAYER_LEFT, LAYER_RIGHT},
      {Ovra::IMG_CHAR_0001_WALK_225, Ovra::IMG_CHAR_0001_WALK_R_225, Ovra::IMG_CHAR_0001_WALK_L_225,
       Ovra::IMG_CHAR_0001_WALK_LR_225}},
 };
@@ -169,10 +169,10 @@ enum CustomerRole
     ROLE_WALK,
     ROLE_HAPPY,
     ROLE_ANGRY,
-    ROLE_SPEC,
+    ROLE_ACTING,
     ROLE_STILL,
     ROLE_LOOK0_STILL, // the still picture, for look 0 only
-    ROLE_BESIDE_PET,  // the spec strip in the cell beside the pet acted on
+    ROLE_BESIDE_PET,  // the acting strip in the cell beside the pet acted on
 };
 
 constexpr int NUM_CUSTOMER_STATES = 9;
@@ -185,13 +185,15 @@ constexpr CustomerRole CUSTOMER_ROLES[6][NUM_CUSTOMER_STATES] = {
      ROLE_BESIDE_PET},
     {ROLE_WAITING, ROLE_WALK, ROLE_NONE, ROLE_ANGRY, ROLE_NONE, ROLE_STAND, ROLE_NONE, ROLE_STAND,
      ROLE_BESIDE_PET},
-    {ROLE_WAITING, ROLE_WALK, ROLE_NONE, ROLE_ANGRY, ROLE_NONE, ROLE_STILL, ROLE_NONE, ROLE_STAND, ROLE_SPEC},
-    {ROLE_WAITING, ROLE_WALK, ROLE_NONE, ROLE_ANGRY, ROLE_NONE, ROLE_SPEC, ROLE_SPEC, ROLE_STILL, ROLE_NONE},
+    {ROLE_WAITING, ROLE_WALK, ROLE_NONE, ROLE_ANGRY, ROLE_NONE, ROLE_STILL, ROLE_NONE, ROLE_STAND,
+     ROLE_ACTING},
+    {ROLE_WAITING, ROLE_WALK, ROLE_NONE, ROLE_ANGRY, ROLE_NONE, ROLE_ACTING, ROLE_ACTING, ROLE_STILL,
+     ROLE_NONE},
 };
 
 struct CustomerSprites
 {
-    int mStand, mWalk, mHappy, mAngry, mSpec, mStill;
+    int mStand, mWalk, mHappy, mAngry, mActing, mStill;
     bool mAllStill; // every role is one still picture, drawn whole
 };
 

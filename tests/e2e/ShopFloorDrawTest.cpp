@@ -153,7 +153,7 @@ TEST_F(ShopFloorDrawTest, TheKeeperPanelAndBarsAreDrawnThroughADay)
             EXPECT_EQ(aStage->mResultState, 0);
             EXPECT_EQ(aStage->mDayOver, 0);
             {
-                // The pieces came from the sample data and reached the screen.
+                // The pictures came from the sample data and reached the screen.
                 Ovra::Image** anImages = g.mImages;
                 for (int i = Ovra::IMG_CHAR_0001_WALK_90; i <= Ovra::IMG_CHAR_0001_WALK_LR_45; ++i)
                     aWalkDrawn = aWalkDrawn || (anImages[i] && anImages[i]->mDrawn);
