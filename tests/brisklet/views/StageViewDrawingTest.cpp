@@ -126,13 +126,28 @@ protected:
         return theImage ? theImage->mFilePath : "null";
     }
 
-    // The blits recorded since the last clear, in order.
+    bool Known(const Ovra::Image* theImage) const
+    {
+        if (mNames.count(theImage) != 0 || DigitOf(theImage) >= 0)
+            return true;
+        for (const auto& anEntry : mApp->mImageCache.mPathMap)
+            if (anEntry.second == theImage)
+                return true;
+        for (const DCapAnim& aTemplate : mView->mAnimTemplates)
+            if (aTemplate.mImage == theImage)
+                return true;
+        return theImage == mView->mPanelImage2 || theImage == mView->mPanelImage3 ||
+               theImage == mView->mClockImage;
+    }
+
+    // The blits of the test's and the application's pictures since the last clear, in order.
     std::vector<Drawn> Blits() const
     {
         std::vector<Drawn> aDrawn;
         for (const ImageCall& aCall : mScreen.mCalls)
         {
-            if (aCall.mSrcImage == nullptr)
+            // Only pictures known to be alive: text glyphs come from images gone by now.
+            if (aCall.mSrcImage == nullptr || !Known(aCall.mSrcImage))
                 continue;
             const Ovra::Image* anImage = aCall.mSrcImage;
             const bool aWhole = aCall.mSrcRect.mX == 0 && aCall.mSrcRect.mWidth == anImage->mWidth;
