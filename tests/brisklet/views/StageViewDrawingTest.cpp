@@ -833,6 +833,26 @@ TEST_F(StageViewDrawingTest, CounterEventsDrawBarMarksFillAndWheel)
     EXPECT_TRUE(mScreen.mCalls.empty());
 }
 
+TEST_F(StageViewDrawingTest, AFrameDrawsTheCounterEventsTwiceTheSecondTimeOverThePetEffects)
+{
+    mView->mTableImage = Picture("table", 200, 100);
+    NPC& c = AddCustomer(3, 1, 5);
+    c.mBarLeft = 500;
+    c.mBarTop = 300;
+    PetFX aPetFX;
+    aPetFX.mLeft = 480;
+    aPetFX.mTop = 290;
+    mView->mPetFXList.push_back(aPetFX);
+    mScreen.mCalls.clear();
+    mView->Draw(mGraphics.get());
+    std::vector<std::string> anOrder;
+    for (const Drawn& aDrawn : Blits())
+        if (aDrawn.mName == "Image/EventBar" || aDrawn.mName == "Image/food_dog")
+            anOrder.push_back(aDrawn.mName);
+    EXPECT_EQ(anOrder, (std::vector<std::string>{"Image/EventBar", "Image/food_dog", "Image/EventBar"}));
+    mView->mPetFXList.clear();
+}
+
 TEST_F(StageViewDrawingTest, WishBubblesShowTheSupplyOrPetAndFadeUnderThePanel)
 {
     struct Row
