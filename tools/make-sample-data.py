@@ -8,6 +8,7 @@ brisklet/stage/MissionKeys.def) and a pak archive of the same files (main.pak in
 Same bytes on every run: fixed drawings, fixed compression, fixed file times."""
 
 import argparse
+import array
 import csv
 import math
 import os
@@ -137,11 +138,20 @@ def png_bytes(canvas):
 
     # 0xAARRGGBB becomes the bytes R, G, B, A.
     w = canvas.width
-    row_format = ">%dI" % w
+    words = array.array("I", canvas.pixels)
+    if sys.byteorder == "big":
+        words.byteswap()
+    src = words.tobytes()  # B, G, R, A
+    rgba = bytearray(len(src))
+    rgba[0::4] = src[2::4]
+    rgba[1::4] = src[1::4]
+    rgba[2::4] = src[0::4]
+    rgba[3::4] = src[3::4]
     raw = bytearray()
+    stride = w * 4
     for y in range(canvas.height):
         raw.append(0)
-        raw += struct.pack(row_format, *[((p << 8) & 0xFFFFFFFF) | (p >> 24) for p in canvas.pixels[y * w:(y + 1) * w]])
+        raw += rgba[y * stride:(y + 1) * stride]
     header = struct.pack(">IIBBBBB", canvas.width, canvas.height, 8, 6, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
             chunk(b"IEND", b""))
@@ -555,6 +565,15 @@ def loaded_strip_cel_widths():
     return {m.group(2): int(m.group(3)) for text in screen_table_texts() for m in SCREEN_LOADED_STRIP_ENTRY.finditer(text)}
 
 
+SCREEN_LOADED_SIZE_ENTRY = re.compile(r'^SCREEN_LOADED_SIZE\("([^"]*)", (\d+), (\d+)\)\s*$', re.M)
+
+
+def loaded_sizes():
+    """Start-up pictures made with numbered cels of a given size: (pattern, cel width, height)."""
+    return [(re.compile(m.group(1)), int(m.group(2)), int(m.group(3)))
+            for text in screen_table_texts() for m in SCREEN_LOADED_SIZE_ENTRY.finditer(text)]
+
+
 def screen_cel_high_images():
     """Pictures as high as the loading lists' one-row strips: (path, width)."""
     return [(m.group(2), int(m.group(3))) for text in screen_table_texts() for m in SCREEN_CEL_HIGH_ENTRY.finditer(text)]
@@ -766,10 +785,15 @@ def main():
         write(out, "Image/Item/item%d.png" % number, item_image(number))
     images, sounds = loading_lists()
     cel_widths = loaded_strip_cel_widths()
+    sizes = loaded_sizes()
     for path, columns in sorted(images.items()):
         # Some list entries name their ".png"; the others are found by the loader's extensions.
         name = path if path.endswith(".png") else path + ".png"
-        write(out, name, loading_image(path, columns, cel_widths.get(path, CEL_SIZE)))
+        size = next(((w, h) for pattern, w, h in sizes if pattern.search(path)), None)
+        if size:
+            write(out, name, strip_image(path, size[0], max(columns, 1), size[1]))
+        else:
+            write(out, name, loading_image(path, columns, cel_widths.get(path, CEL_SIZE)))
     for path in sorted(set(sounds + [LOGO_SOUND])):
         write(out, path + ".wav", wav_bytes(path))
     stages = country_stages()

@@ -69,6 +69,14 @@ Ovra::Image* ImageCache::FindOrLoadByPath(int* theId, const std::string& thePath
     return anImage;
 }
 
+Ovra::Image* ImageCache::FindByPath(const std::string& thePath) const
+{
+    for (const auto& [aKey, anImage] : mPathMap)
+        if (anImage != nullptr && anImage->mFilePath == thePath)
+            return anImage;
+    return nullptr;
+}
+
 bool ImageCache::Contains(int theId) const
 {
     auto anItr = mIdMap.find(theId);

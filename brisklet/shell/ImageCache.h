@@ -38,6 +38,8 @@ public:
     Ovra::Image* GetImageByPath(const std::string& thePath);
     // As GetImageByPath, also giving the entry's key (-1 when the file cannot be loaded).
     Ovra::Image* FindOrLoadByPath(int* theId, const std::string& thePath);
+    // The image held under thePath, never loading; null when none is held.
+    Ovra::Image* FindByPath(const std::string& thePath) const;
     bool Contains(int theId) const;
 
 private:

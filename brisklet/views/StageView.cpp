@@ -198,6 +198,13 @@ const RectangleCell* StageView::CellAt(int theCell) const
     return &mFloorGrid->mCells[theCell];
 }
 
+Ovra::Image* StageView::AppImage(int theId) const
+{
+    if (theId < 0 || theId >= Ovra::LOADING_IMAGE_COUNT)
+        return nullptr;
+    return mApp->mImages[theId];
+}
+
 Ovra::Image* StageView::RewardItemImage(int theItem) const
 {
     if (mApp->mUser == nullptr || theItem <= 0 || theItem >= User::NUM_REWARD_ITEMS)

@@ -17,6 +17,8 @@
 #include <vector>
 
 class FloorGrid;
+class NPC;
+class Pet;
 class RectangleCell;
 
 namespace Ovra
@@ -145,20 +147,27 @@ public:
     // The floor cell under the last mouse position, -1 outside; nothing calls it.
     int CellUnderMouse() const;
 
-    // Steps of the floor drawn by the keeper, pet, customer, panel and effect drawing; they
-    // draw nothing until those land.
-    void DrawPets(Ovra::Graphics*) {}
-    void DrawPetNeedBubbles(Ovra::Graphics*) {}
-    void DrawCustomers(Ovra::Graphics*) {}
-    void DrawHud(Ovra::Graphics*) {}
-    void DrawCarFX(Ovra::Graphics*) {}
-    void DrawKeeper(Ovra::Graphics*) {}
-    void DrawBedMenus(Ovra::Graphics*) {}
-    void DrawCustomerEvents(Ovra::Graphics*) {}
-    void DrawWaitBars(Ovra::Graphics*) {}
-    void DrawPetFX(Ovra::Graphics*) {}
-    void DrawFX(Ovra::Graphics*) {}
-    void DrawCustomerRequests(Ovra::Graphics*) {}
+    // The keeper and what he carries (StageViewKeeper.cpp).
+    void DrawKeeper(Ovra::Graphics* g);
+    // Pets, caged pets and messes; starts each pet's growth effects once (StageViewPets.cpp).
+    void DrawPets(Ovra::Graphics* g);
+    // The pet's strip at the size of theGrowth; rewinds a frame past the strip's end.
+    void DrawPetSprite(Ovra::Graphics* g, Pet* thePet, int theGrowth);
+    void DrawPetNeedBubbles(Ovra::Graphics* g);
+    void DrawBedMenus(Ovra::Graphics* g);
+    // Kind 1..4, breed index 0..3; null otherwise.
+    Ovra::Image* GetSpeciesImage(int theKind, int theBreedIndex) const;
+    // Customers, their counter events and their wishes (StageViewCustomers.cpp).
+    void DrawCustomers(Ovra::Graphics* g);
+    void DrawCustomerEvents(Ovra::Graphics* g);
+    void DrawCustomerRequests(Ovra::Graphics* g);
+    // The top panel; starts the pass-line star once a day (StageViewHud.cpp).
+    void DrawHud(Ovra::Graphics* g);
+    void DrawWaitBars(Ovra::Graphics* g);
+    // The effect lists, each in its order (StageViewEffects.cpp).
+    void DrawFX(Ovra::Graphics* g);
+    void DrawCarFX(Ovra::Graphics* g);
+    void DrawPetFX(Ovra::Graphics* g);
 
     // The stage's update runs, once per step: RemoveFinishedFX, RemoveFinishedPetFX, UpdateFX,
     // UpdatePetFX, RemoveFinishedCarFX, UpdateCarFX; so a record is erased by the removal pass of
@@ -196,6 +205,9 @@ protected:
     const RectangleCell* CellAt(int theCell) const;
     // A reward item's picture; null for 0 or an index past the catalogue.
     Ovra::Image* RewardItemImage(int theItem) const;
+    // An image of the application's loading list; null for NO_IMAGE.
+    Ovra::Image* AppImage(int theId) const;
+    void DrawCustomer(Ovra::Graphics* g, const NPC& theCustomer);
     // The placed item on a single floor spot.
     void DrawFloorSpot(Ovra::Graphics* g, int theItem, int theCell, int theRed, int theGreen, int theBlue,
                        bool theShowPlaceholder, bool theHighlight);

@@ -2,9 +2,12 @@
 #include "brisklet/shell/User.h"
 #include "brisklet/stage/Stage.h"
 #include "brisklet/views/StageView.h"
+#include "brisklet/views/StageViewTables.h"
 #include "ovraappframework/graphics/Graphics.h"
+#include "ovraappframework/graphics/Image.h"
 
 #include <algorithm>
+#include <numbers>
 
 namespace ViewManagement
 {
@@ -131,5 +134,51 @@ void StageView::ClearCarFX()
 void StageView::ClearPetFX()
 {
     mPetFXList.clear();
+}
+
+void StageView::DrawFX(Ovra::Graphics* g)
+{
+    for (const FX& anFX : mFXList)
+    {
+        if (anFX.mKind < 0 || anFX.mKind >= static_cast<int>(std::size(FX_IMAGES)))
+            continue;
+        Ovra::Image* anImage = AppImage(FX_IMAGES[anFX.mKind]);
+        if (anImage == nullptr)
+            continue;
+        if (!anFX.mFlag)
+        {
+            g->DrawImageCel(anImage, anFX.mLeft, anFX.mTop, anFX.mFrame);
+            continue;
+        }
+        // Turned by whole degrees about the cel's centre.
+        const Ovra::TRectangle<int> aCel = anImage->GetCelRect(anFX.mFrame);
+        g->DrawImageRotated(anImage, anFX.mLeft, anFX.mTop, anFX.mValue / 360.0 * 2.0 * std::numbers::pi,
+                            aCel.mWidth / 2, aCel.mHeight / 2, &aCel);
+    }
+}
+
+void StageView::DrawCarFX(Ovra::Graphics* g)
+{
+    for (const CarFX& aCar : mCarFXList)
+        if (aCar.mKind >= 0 && aCar.mKind < static_cast<int>(std::size(CARFX_IMAGES)))
+            g->DrawImageCel(AppImage(CARFX_IMAGES[aCar.mKind]), aCar.mLeft, aCar.mTop, aCar.mFrame);
+}
+
+void StageView::DrawPetFX(Ovra::Graphics* g)
+{
+    for (const PetFX& aPetFX : mPetFXList)
+    {
+        if (aPetFX.mKind < 0 || aPetFX.mKind >= static_cast<int>(std::size(PETFX_IMAGES)))
+            continue;
+        const PetFXImage& anEntry = PETFX_IMAGES[aPetFX.mKind];
+        Ovra::Image* anImage = AppImage(anEntry.mImage);
+        if (anImage == nullptr)
+            continue;
+        if (aPetFX.mValue == 0)
+            g->DrawImageCel(anImage, aPetFX.mLeft, aPetFX.mTop, aPetFX.mFrame);
+        else if (anEntry.mMirrors)
+            g->DrawImageMirrored(anImage, aPetFX.mLeft, aPetFX.mTop, anImage->GetCelRect(aPetFX.mFrame),
+                                 true);
+    }
 }
 } // namespace ViewManagement

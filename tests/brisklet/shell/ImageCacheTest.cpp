@@ -137,3 +137,19 @@ TEST_F(ImageCacheTest, DestroyingTheCacheFreesEveryImageItLoaded)
     EXPECT_EQ(mApp->mMemoryImageSet.size(), aBefore);
 }
 } // namespace
+
+TEST_F(ImageCacheTest, FindByPathNeverLoads)
+{
+    Ovra::Image* aWait = mCache->GetImageByPath("Image/cha/char_0013_wait_S");
+    ASSERT_NE(aWait, nullptr);
+    const size_t aLoadCount = mApp->Loads().size();
+
+    EXPECT_EQ(mCache->FindByPath("Image/cha/char_0013_wait_S"), aWait);
+    EXPECT_EQ(mCache->FindByPath("Image/cha/char_0013_stand_S"), nullptr);
+    // The id side is not searched.
+    EXPECT_NE(mCache->GetImage(7, "Image/cha/char_0014_wait_S"), nullptr);
+    EXPECT_EQ(mCache->FindByPath("Image/cha/char_0014_wait_S"), nullptr);
+
+    EXPECT_EQ(mApp->Loads().size(), aLoadCount + 1);
+    EXPECT_EQ(mCache->mPathMap.size(), 1u);
+}
