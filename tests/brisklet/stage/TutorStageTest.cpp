@@ -87,3 +87,226 @@ TEST_F(TutorStageTest, LessonOnePlacesFeedsAndSellsItsPet)
     EXPECT_EQ(Player().mTutorialShown[5], 1);
 }
 } // namespace
+
+namespace
+{
+TEST_F(TutorStageTest, LessonTwoLeavesCustomersAloneThenServesThemAtTheCounter)
+{
+    StartLesson(2);
+    Update();
+    ASSERT_EQ(Step(), 7);
+    ExpectPanel(0, "Artwork/tutor/Window2_1.png", 900, 10, 400);
+    ExpectPointer(mStage->mPointer, 365, 2000);
+    EXPECT_EQ(mStage->mMission->ClientPatientDropRate, 6000);
+    ASSERT_EQ(mStage->mSpawner.CustomerCount(), 2);
+    EXPECT_EQ(mStage->mSpawner.GetCustomer(0).mType, 4);
+    EXPECT_EQ(std::make_tuple(mStage->mSpawner.GetCustomer(1).mType,
+                              mStage->mSpawner.GetCustomer(1).mWantedPetKind,
+                              mStage->mSpawner.GetCustomer(1).mWantedBreed),
+              std::make_tuple(1, 3, 3));
+    for (int b = 0; b < 3; ++b)
+    {
+        const Pet* aPet = BedOf(b).mPet;
+        ASSERT_NE(aPet, nullptr);
+        EXPECT_EQ(std::make_tuple(aPet->mKind, aPet->mBreed, aPet->mGrowth, BedOf(b).mMenuState),
+                  std::make_tuple(3, 4, 100, 7));
+    }
+
+    // The second customer is held at 24000 before each day tick while both wait; the first drains.
+    ASSERT_TRUE(UpdateUntil([&] { return mStage->mSpawner.GetCustomer(0).mState == 0; }));
+    const int aFirstStart = mStage->mSpawner.GetCustomer(0).mPatience;
+    int aHeld = -1;
+    // A drain step (a second of the clock) takes 6000 off, and the next update puts it back.
+    for (int i = 0; i < 250; ++i)
+    {
+        Update();
+        ASSERT_EQ(mStage->mSpawner.CustomerCount(), 2);
+        const int aPatience = mStage->mSpawner.GetCustomer(1).mPatience;
+        EXPECT_TRUE(aPatience == 24000 || aPatience == 24000 - 6000) << aPatience;
+        aHeld = std::min(aHeld < 0 ? aPatience : aHeld, aPatience);
+    }
+    EXPECT_EQ(aHeld, 24000 - 6000);
+    EXPECT_LT(mStage->mSpawner.GetCustomer(0).mPatience, aFirstStart - 6000);
+
+    // Left alone, both go.
+    ASSERT_TRUE(UpdateUntil([&] { return Step() == 8; }, 20000));
+    EXPECT_EQ(mStage->mMission->ClientPatientDropRate, 0);
+    ExpectPanel(0, "Artwork/tutor/Window2_2.png", 900, 10, 400);
+    EXPECT_EQ(mStage->mPointer->mY, 20);
+    ASSERT_EQ(mStage->mSpawner.CustomerCount(), 1);
+    EXPECT_EQ(mStage->mSpawner.GetCustomer(0).mType, 4);
+
+    // The keeper at the counter brings the counter panels in.
+    ASSERT_TRUE(UpdateUntil([&] { return mStage->mSpawner.GetCustomer(0).mState == 0; }));
+    ClickCell(mStage->mCustomerChairList.GetChair(0).mCell);
+    ASSERT_TRUE(UpdateUntil([&] { return TheKeeper().mState == ::Keeper::STATE_ATTENDING; }));
+    Update();
+    ExpectPanel(1, "Artwork/tutor/Window2_3.png", 1500, -1800, 400);
+    ExpectPanel(0, "Artwork/tutor/Window2_3.png", 400, 10, 400);
+    NPC& aCounted = mStage->mSpawner.GetCustomer(0);
+    for (int i = 0; i < 100 && aCounted.mState == 5; ++i)
+        mStage->ButtonPress(0);
+    ASSERT_EQ(aCounted.mState, 7);
+    // Paid after the customer's own delay, not the fixed 100 ticks.
+    EXPECT_EQ(aCounted.mPayTime, aCounted.mTick + aCounted.mX / 4);
+
+    ASSERT_TRUE(UpdateUntil([&] { return Step() == 9; }, 20000));
+    ExpectPanel(0, "Artwork/tutor/Window2_4.png", 900, 10, 400);
+    ExpectPanel(1, "Artwork/tutor/Window2_4.png", 1500, 180, 1500);
+    EXPECT_EQ(mStage->mPointer->mY, 2000);
+    EXPECT_EQ(mStage->mMission->ClientPatientDropRate, 6000);
+    EXPECT_EQ(mStage->mSpawner.GetCustomer(0).mType, 3);
+
+    // Steps 9 and 11 wait for the customer to give up; 10 and 12 for it to be served.
+    struct Served
+    {
+        int mStep;
+        const char* mPanel;
+        int mY;
+        int mPointerY;
+        int mDrain;
+        int mType;
+    };
+    const Served aSteps[] = {{10, "Artwork/tutor/Window2_5.png", 10, 20, 0, 3},
+                             {11, "Artwork/tutor/Window2_5_2.png", 30, 2000, 6000, 2},
+                             {12, "Artwork/tutor/Window2_6.png", 10, 20, 0, 2}};
+    for (const Served& s : aSteps)
+    {
+        SCOPED_TRACE(s.mStep);
+        if (s.mStep == 11)
+        {
+            ASSERT_TRUE(ServeAtCounter(0));
+        }
+        ASSERT_TRUE(UpdateUntil([&] { return Step() == s.mStep; }, 30000));
+        ExpectPanel(0, s.mPanel, 900, s.mY, 400);
+        EXPECT_EQ(mStage->mPointer->mY, s.mPointerY);
+        EXPECT_EQ(mStage->mMission->ClientPatientDropRate, s.mDrain);
+        ASSERT_EQ(mStage->mSpawner.CustomerCount(), 1);
+        EXPECT_EQ(mStage->mSpawner.GetCustomer(0).mType, s.mType);
+        for (int b = 0; b < 3 && s.mDrain == 0; ++b)
+            EXPECT_EQ(BedOf(b).mMenuState, 7);
+    }
+    EXPECT_EQ(Player().mTutorialShown[6], 0);
+    ASSERT_TRUE(ServeAtCounter(0));
+    ASSERT_TRUE(UpdateUntil([&] { return mStage->mMoney == 50000; }, 20000));
+    EXPECT_EQ(Step(), 12);
+    ExpectPanel(0, "Artwork/tutor/Window2_6.png", 900, -1000, 400);
+    EXPECT_EQ(Player().mTutorialShown[6], 1);
+    ExpectQuietDayEnd();
+
+    // The last step keeps the money at 50000 in every phase while nobody is in the shop.
+    mStage->SetState(7);
+    mStage->mMoney = 10;
+    mStage->Update();
+    EXPECT_EQ(mStage->mMoney, 50000);
+}
+
+TEST_F(TutorStageTest, LessonThreeFeedsGrowsAndCleansUp)
+{
+    StartLesson(3);
+    Update();
+    ASSERT_EQ(Step(), 13);
+    ExpectPanel(0, "Artwork/tutor/Window3_1.png", 900, 300, 400);
+    ExpectPointer(mStage->mPointer, 135, 150);
+    EXPECT_NEAR(TurnOf(mStage->mPointer), -2.3f, TURN_EPSILON);
+
+    ClickAt(700, 20);
+    Update();
+    ASSERT_EQ(Step(), 14);
+    ExpectPanel(0, "Artwork/tutor/Window3_2.png", 900, 300, 400);
+    ExpectPointer(mStage->mPointer, 400, 100);
+    EXPECT_NEAR(TurnOf(mStage->mPointer), 3.14f, TURN_EPSILON);
+
+    ClickAt(700, 20);
+    Update();
+    ASSERT_EQ(Step(), 15);
+    ExpectPanel(0, "Artwork/tutor/Window3_3_1.png", 900, 30, 400);
+    EXPECT_EQ(mStage->mPointer->mX, 3805);
+    for (int b = 0; b < 3; ++b)
+    {
+        const Pet* aPet = BedOf(b).mPet;
+        ASSERT_NE(aPet, nullptr);
+        EXPECT_EQ(std::make_tuple(aPet->mKind, aPet->mBreed, BedOf(b).mMenuState),
+                  std::make_tuple(b + 1, b + 1, 7));
+        EXPECT_LT(aPet->mGrowth, 100);
+    }
+    ASSERT_EQ(mStage->mSpawner.CustomerCount(), 2);
+    EXPECT_EQ(std::make_pair(mStage->mSpawner.GetCustomer(0).mWantedPetKind,
+                             mStage->mSpawner.GetCustomer(0).mWantedBreed),
+              std::make_pair(2, 2));
+    EXPECT_EQ(std::make_pair(mStage->mSpawner.GetCustomer(1).mWantedPetKind,
+                             mStage->mSpawner.GetCustomer(1).mWantedBreed),
+              std::make_pair(1, 1));
+
+    ClickAt(700, 20);
+    Update();
+    ASSERT_EQ(Step(), 16);
+    ExpectPanel(0, "Artwork/tutor/Window3_4_1.png", 900, 30, 400);
+    EXPECT_EQ(BedOf(0).mPet->mState, 3);
+    EXPECT_EQ(BedOf(1).mPet->mState, 3);
+    EXPECT_EQ(mStage->mSupplyShelf.GetStation(0).mStock, 2);
+
+    // Before step 18 the bin takes nothing.
+    PutKeeperAtTrash();
+    TheKeeper().mHand1 = 7;
+    Ticks(3);
+    EXPECT_EQ(TheKeeper().mHand1, 7);
+    EXPECT_EQ(Count(6), 0);
+    TheKeeper().mHand1 = 0;
+
+    // Station 0 pressed while the keeper is free, once per hand.
+    ASSERT_TRUE(FetchFood());
+    EXPECT_EQ(Step(), 16);
+    const SupplyStation& aStation = mStage->mSupplyShelf.GetStation(0);
+    ClickAt(aStation.mCenterX, aStation.mCenterY);
+    ASSERT_TRUE(UpdateUntil([&] { return Step() == 17; }));
+    EXPECT_EQ(std::make_pair(TheKeeper().mHand1, TheKeeper().mHand2), std::make_pair(1, 1));
+    ExpectPanel(0, "Artwork/tutor/Window3_4_1.png", 9000, 30, 4000);
+    ExpectPointer(mStage->mPointer, 287, 300);
+    EXPECT_NEAR(TurnOf(mStage->mPointer), 0.0f, TURN_EPSILON);
+    EXPECT_TRUE(mStage->mPointer->mUseTransform);
+    ExpectPointer(mStage->mPointer2, 440, 300);
+
+    // Each pet fed once grows.
+    for (int b : {0, 1})
+    {
+        ASSERT_TRUE(UpdateUntil(
+            [&] { return TheKeeper().mState == ::Keeper::STATE_IDLE && TheKeeper().mTargets.empty(); }));
+        ClickCell(BedOf(b).mCell);
+        ASSERT_TRUE(UpdateUntil([&] { return BedOf(b).mPet->mGrowth >= 100 || Step() == 18; }));
+    }
+    ASSERT_TRUE(UpdateUntil([&] { return Step() == 18; }));
+    ExpectPanel(0, "Artwork/tutor/Window5_1_1.png", -400, 170, 0);
+    EXPECT_EQ(mStage->mPointer->mX, 3000);
+    ExpectPointer(mStage->mPointer2, 450, 100);
+    Pet* aMessy = BedOf(0).mPet;
+    EXPECT_TRUE(aMessy->mToiletPending);
+
+    // The mess cleaned up, then thrown away at the bin.
+    ASSERT_TRUE(UpdateUntil([&] { return aMessy->mState == 9; }));
+    ASSERT_TRUE(UpdateUntil(
+        [&] { return TheKeeper().mState == ::Keeper::STATE_IDLE && TheKeeper().mTargets.empty(); }));
+    ClickCell(BedOf(0).mCell);
+    ASSERT_TRUE(UpdateUntil([&] { return TheKeeper().mHand1 == 7 || TheKeeper().mHand2 == 7; }));
+    EXPECT_FALSE(aMessy->mToiletPending);
+    EXPECT_EQ(Step(), 18);
+    ASSERT_TRUE(UpdateUntil(
+        [&] { return TheKeeper().mState == ::Keeper::STATE_IDLE && TheKeeper().mTargets.empty(); }));
+    Sounds().clear();
+    ClickCell(mStage->mTrashCell.mCell);
+    ASSERT_TRUE(UpdateUntil([&] { return Step() == 19; }));
+    EXPECT_EQ(Count(6), 1);
+    ExpectPanel(0, "Artwork/tutor/Window5_1_2.png", 900, 30, 400);
+    EXPECT_EQ(mStage->mPointer->mX, 3000);
+    EXPECT_EQ(mStage->mPointer2->mY, 3000);
+
+    // The grown pets go to their buyers.
+    EXPECT_EQ(Player().mTutorialShown[7], 0);
+    ASSERT_TRUE(SellPetAt(BedOf(1).mCell));
+    ASSERT_TRUE(SellPetAt(BedOf(0).mCell));
+    ASSERT_TRUE(UpdateUntil([&] { return mStage->mMoney == 50000; }, 20000));
+    EXPECT_EQ(Step(), 19);
+    EXPECT_EQ(Player().mTutorialShown[7], 1);
+    ExpectQuietDayEnd();
+}
+} // namespace

@@ -77,8 +77,10 @@ protected:
     Bed& BedOf(int theBed) { return *mStage->mBedList.GetBed(theBed); }
     int Step() const { return mStage->mTutorialStep; }
 
+    // A game update: 10 ms of the fake clock, the stage, then the view's drawing.
     void Update()
     {
+        mClock.Advance(10);
         mStage->Update();
         View().Draw(mGraphics.get());
     }
@@ -106,6 +108,14 @@ protected:
         MoveMouse(x, y);
         Update();
         mStage->ButtonPress(0);
+    }
+    void PutKeeperAtTrash()
+    {
+        const RectangleCell& aCell = Cell(mStage->mTrashCell.mAccessCell);
+        TheKeeper().mX = aCell.mCenterX;
+        TheKeeper().mY = aCell.mCenterY;
+        TheKeeper().mState = ::Keeper::STATE_IDLE;
+        TheKeeper().mTargets.clear();
     }
     void ClickCell(int theCell) { ClickAt(Cell(theCell).mCenterX, Cell(theCell).mCenterY); }
     // Hovers a bed menu button until its hover shows (the menu opens after its effect), then presses.
@@ -167,6 +177,90 @@ protected:
         MoveMouse(Cell(theCell).mX + 5, Cell(theCell).mY + 5);
         mStage->ButtonPress(0);
         return true;
+    }
+    // Waits for a waiting pet buyer who wants the pet at theCell, then drags it onto that pet.
+    bool SellPetAt(int theCell)
+    {
+        auto aBuyerFor = [&]() -> NPC*
+        {
+            for (NPC& aCustomer : mStage->mSpawner.mCustomers)
+                for (const Pet* aPet : mStage->mPetList.mPets)
+                    if (aCustomer.mType == 1 && aCustomer.mState == 0 && aPet->mCell == theCell &&
+                        aPet->mState != 16 && aPet->mKind == aCustomer.mWantedPetKind &&
+                        aPet->mBreed == aCustomer.mWantedBreed)
+                        return &aCustomer;
+            return nullptr;
+        };
+        // Nobody still leaving: the list would move under the buyer held here.
+        auto aSettled = [&]
+        {
+            for (const NPC& aCustomer : mStage->mSpawner.mCustomers)
+                if (aCustomer.mState != 0)
+                    return false;
+            return aBuyerFor() != nullptr;
+        };
+        if (!UpdateUntil(aSettled))
+            return false;
+        NPC& aBuyer = *aBuyerFor();
+        MoveMouse(aBuyer.mX, aBuyer.mY - 60);
+        if (!UpdateUntil([&] { return aBuyer.mHover == 1; }, 50))
+            return false;
+        mStage->MouseDown(aBuyer.mX, aBuyer.mY - 60, 1);
+        MoveMouse(Cell(theCell).mX + 5, Cell(theCell).mY + 5);
+        mStage->ButtonPress(0);
+        return aBuyer.mState != 0;
+    }
+    // A grown pet dragged from its bed and released over cage theCage.
+    bool CagePet(Pet* thePet, int theCage)
+    {
+        MoveMouse(thePet->mCenterX, thePet->mCenterY);
+        if (!UpdateUntil([&] { return thePet->mHover == 1; }, 50))
+            return false;
+        mStage->MouseDown(thePet->mCenterX, thePet->mCenterY, 1);
+        const RectangleCell& aCage = Cell(mStage->mHoldSlots[theCage].mCell);
+        MoveMouse(aCage.mX + 40, aCage.mY + 60);
+        mStage->ButtonPress(0);
+        return !thePet->mOnBed;
+    }
+    // The customer at chair theIndex served at the counter: sent there by a floor click, then
+    // pressed for until the action completes (on the target bar: while the needle is on a target).
+    bool ServeAtCounter(int theIndex)
+    {
+        if (!UpdateUntil(
+                [&]
+                {
+                    return mStage->mSpawner.CustomerCount() > theIndex &&
+                           mStage->mSpawner.GetCustomer(theIndex).mState == 0;
+                }))
+            return false;
+        ClickCell(mStage->mCustomerChairList.GetChair(theIndex).mCell);
+        if (!UpdateUntil([&] { return TheKeeper().mState == ::Keeper::STATE_ATTENDING; }))
+            return false;
+        NPC& aCustomer = mStage->mSpawner.GetCustomer(theIndex);
+        for (int i = 0; i < 5000 && aCustomer.mState == 5; ++i)
+        {
+            bool aPress = aCustomer.mType == 4;
+            for (int aTarget : aCustomer.mTargets)
+                aPress = aPress || std::abs(aCustomer.mNeedleX - (aCustomer.mBarLeft + aTarget)) <=
+                                       aCustomer.mTargetWidth / 2;
+            if (aPress)
+                mStage->ButtonPress(0);
+            if (aCustomer.mState == 5)
+                Update();
+        }
+        return aCustomer.mState == 7;
+    }
+    // The day's end as a lesson has it: result 1 with no sound and no goal animation.
+    void ExpectQuietDayEnd()
+    {
+        Sounds().clear();
+        Update();
+        EXPECT_EQ(mStage->mDayOver, 1);
+        EXPECT_EQ(mStage->mResultState, 1);
+        EXPECT_EQ(Count(15) + Count(33), 0);
+        const Ovra::Image* aGoal = View().mAnimTemplates[ViewManagement::GOAL_TEMPLATE].mImage;
+        for (const DCapAnim* anAnim : View().mMiddleAnims.mAnims)
+            EXPECT_NE(anAnim->mImage, aGoal);
     }
     // The panel in slot theSlot, compared with the picture of thePath.
     void ExpectPanel(int theSlot, const char* thePath, int x, int y, int theTargetX)
