@@ -310,3 +310,236 @@ TEST_F(TutorStageTest, LessonThreeFeedsGrowsAndCleansUp)
     ExpectQuietDayEnd();
 }
 } // namespace
+
+namespace
+{
+TEST_F(TutorStageTest, LessonFourCagesPetsAndSellsFromBedsAndCages)
+{
+    StartLesson(4);
+    Update();
+    ASSERT_EQ(Step(), 20);
+    ExpectPanel(0, "Artwork/tutor/Window4_2_1.png", -400, 170, 0);
+    ExpectPointer(mStage->mPointer, 4035, 370);
+    EXPECT_EQ(std::make_pair(mStage->mHoldSlots[0].mItemId, mStage->mHoldSlots[1].mItemId),
+              std::make_pair(3, 23));
+    EXPECT_EQ(mStage->mHoldSlots[0].mCapacity, Player().mRewardItems[3].mParamB - 8);
+    EXPECT_EQ(mStage->mHoldSlots[1].mCapacity, Player().mRewardItems[23].mParamB - 8);
+    EXPECT_EQ(std::make_pair(Player().mCageItems[0], Player().mCageItems[1]), std::make_pair(3, 0));
+    const std::pair<int, int> aBedPets[3] = {{1, 1}, {3, 2}, {3, 2}};
+    for (int b = 0; b < 3; ++b)
+    {
+        const Pet* aPet = BedOf(b).mPet;
+        ASSERT_NE(aPet, nullptr);
+        EXPECT_EQ(std::make_pair(aPet->mKind, aPet->mBreed), aBedPets[b]);
+        EXPECT_EQ(aPet->mGrowth, 100);
+    }
+
+    ClickAt(700, 20);
+    Update();
+    ASSERT_EQ(Step(), 21);
+    ExpectPointer(mStage->mPointer2, 600, 80);
+    ExpectPointer(mStage->mPointer, 445, 340);
+    ExpectPanel(0, "Artwork/tutor/Window4_3_1.png", -400, 170, 0);
+    ASSERT_EQ(mStage->mSpawner.CustomerCount(), 3);
+    const std::pair<int, int> aWishes[3] = {{2, 3}, {4, 4}, {2, 3}};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(std::make_pair(mStage->mSpawner.GetCustomer(i).mWantedPetKind,
+                                 mStage->mSpawner.GetCustomer(i).mWantedBreed),
+                  aWishes[i]);
+
+    // Bed 0's pet into cage 0, then the two of kind 3 into cage 1; no cage timer runs.
+    Pet* aCaged[3] = {BedOf(0).mPet, BedOf(1).mPet, BedOf(2).mPet};
+    ASSERT_TRUE(CagePet(aCaged[0], 0));
+    Update();
+    ASSERT_EQ(Step(), 22);
+    ExpectPointer(mStage->mPointer2, 750, 240);
+    EXPECT_NEAR(TurnOf(mStage->mPointer2), -2.3f, TURN_EPSILON);
+    EXPECT_EQ(mStage->mPointer->mX, 4445);
+    EXPECT_EQ(Player().mCageItems[1], 23);
+    ExpectPanel(0, "Artwork/tutor/Window4_6_1.png", -400, 170, 0);
+    ASSERT_TRUE(CagePet(aCaged[1], 1));
+    Update();
+    EXPECT_EQ(Step(), 22);
+    ASSERT_TRUE(CagePet(aCaged[2], 1));
+    Update();
+    ASSERT_EQ(Step(), 23);
+    EXPECT_EQ(mStage->mPointer2->mY, 4444);
+    ExpectPanel(0, "Artwork/tutor/Window4_11_1.png", -400, 170, 0);
+    EXPECT_EQ(mStage->mHoldSlots[0].mStartTime, 0u);
+    EXPECT_EQ(mStage->mHoldSlots[1].mStartTime, 0u);
+
+    // More than 300 day ticks.
+    while (mStage->mDayTick - mStage->mStepTick <= 300)
+    {
+        ASSERT_EQ(Step(), 23);
+        Update();
+    }
+    Update();
+    ASSERT_EQ(Step(), 24);
+    ExpectPanel(0, "Artwork/tutor/Window4_11_2.png", -400, 170, 0);
+
+    // A pet placed by the menu (the last lesson offers kind 4, breed 4); the other beds get
+    // grown pets of kind 2, breed 3.
+    ASSERT_TRUE(WalkToBedMenu(0));
+    ASSERT_TRUE(PlacePetByMenu(0, 4, 3));
+    Update();
+    ASSERT_EQ(Step(), 25);
+    ExpectPanel(0, "Artwork/tutor/Window4_11_5.png", -400, 170, 0);
+    for (int b = 0; b < 3; ++b)
+    {
+        const Pet* aPet = BedOf(b).mPet;
+        ASSERT_NE(aPet, nullptr);
+        EXPECT_EQ(std::make_tuple(aPet->mKind, aPet->mBreed, aPet->mGrowth),
+                  b == 0 ? std::make_tuple(4, 4, 100) : std::make_tuple(2, 3, 100));
+    }
+
+    for (int b : {1, 0, 2})
+        ASSERT_TRUE(SellPetAt(BedOf(b).mCell)) << b;
+    ASSERT_TRUE(UpdateUntil([&] { return Step() == 26; }));
+    Update();
+    ExpectPanel(0, "Artwork/tutor/Window4_11_9.png", 900, 400, 400); // the cages hold three
+    ExpectPointer(mStage->mPointer2, 750, 240);
+    ExpectPointer(mStage->mPointer, 600, 80);
+
+    // The pointers hide as their cages empty.
+    ASSERT_TRUE(SellPetAt(mStage->mHoldSlots[0].mCell));
+    ASSERT_TRUE(UpdateUntil([&] { return mStage->mHoldSlots[0].mPets.empty(); }));
+    Update();
+    EXPECT_EQ(mStage->mPointer->mX, 4445);
+    EXPECT_EQ(mStage->mPointer2->mX, 750);
+    ASSERT_TRUE(SellPetAt(mStage->mHoldSlots[1].mCell));
+    ASSERT_TRUE(SellPetAt(mStage->mHoldSlots[1].mCell));
+    ASSERT_TRUE(UpdateUntil([&] { return Step() == 27; }, 20000));
+    EXPECT_EQ(mStage->mPointer2->mX, 4445);
+    EXPECT_EQ(mStage->mMoney, 50000);
+    ExpectQuietDayEnd();
+}
+
+TEST_F(TutorStageTest, TheTimeWarningPlaysFifteenAndTheResultKeepsThePlayersStock)
+{
+    StartLesson(1);
+    Update();
+    const int aLength = mStage->GetDayLength();
+    mStage->mDayTick = aLength - aLength / 25; // 4 % left
+    Sounds().clear();
+    Update();
+    EXPECT_EQ(Sounds(), std::vector<int>{15});
+    mStage->mDayTick = aLength;
+    Update();
+    ExpectQuietDayEnd();
+
+    // The result processed above the pass line: the shelf's stock is not the player's.
+    Player().mSupplyStock1 = 7;
+    mStage->mSupplyShelf.GetStation(0).mStock = 2;
+    mStage->mMoney = 35000;
+    mStage->mDayOver = 0;
+    mStage->mResultState = 3;
+    mStage->Update();
+    EXPECT_EQ(Player().mSupplyStock1, 7);
+    EXPECT_EQ(mStage->mPhase, 7);
+    EXPECT_EQ(mStage->mResultState, 0);
+}
+
+TEST_F(TutorStageTest, AScriptedSpawnWithEveryChairTakenIsSkipped)
+{
+    StartLesson(4);
+    Update();
+    ASSERT_EQ(Step(), 20);
+    for (int i = 0; i < 3; ++i)
+    {
+        const int aChair = mStage->mCustomerChairList.GetChair(i).mCell;
+        mStage->mSpawner.mCustomers.emplace_back(-40, 185, 130, 182, 3, 0, 1, 1, 1, aChair, Grid(), 0);
+    }
+    ClickAt(700, 20);
+    Update();
+    ASSERT_EQ(Step(), 21);
+    ASSERT_EQ(mStage->mSpawner.CustomerCount(), 5);
+    for (int i = 3; i < 5; ++i)
+        EXPECT_EQ(mStage->mSpawner.GetCustomer(i).mChairCell, mStage->mCustomerChairList.GetChair(i).mCell);
+    Ticks(20);
+}
+
+TEST_F(TutorStageTest, AStepWhoseBedLostItsPetWaits)
+{
+    // Lesson 1, step 4: bed 0's pet has left.
+    StartLesson(1);
+    Update();
+    mStage->mTutorialStep = 4;
+    Ticks(20);
+    EXPECT_EQ(Step(), 4);
+
+    // Lesson 3, step 15 (needs beds 0 and 1), and 17 and 18.
+    StartLesson(3);
+    Update();
+    ClickAt(700, 20);
+    Update();
+    ClickAt(700, 20);
+    Update();
+    ASSERT_EQ(Step(), 15);
+    Pet* aFirst = BedOf(0).mPet;
+    BedOf(1).Clear();
+    ClickAt(700, 20);
+    Ticks(5);
+    EXPECT_EQ(Step(), 15);
+    EXPECT_NE(aFirst->mState, 3);
+    BedOf(0).Clear();
+    for (int aStep : {17, 18})
+    {
+        mStage->mTutorialStep = aStep;
+        Ticks(5);
+        EXPECT_EQ(Step(), aStep);
+    }
+}
+
+TEST_F(TutorStageTest, LessonThreeOnFiveBedsGivesPetsToTheFirstFourOnly)
+{
+    StartLesson(3, 5);
+    Update();
+    ClickAt(700, 20);
+    Update();
+    ClickAt(700, 20);
+    Update();
+    ASSERT_EQ(Step(), 15);
+    EXPECT_EQ(mStage->mPetList.Count(), 4);
+    for (int b = 0; b < 4; ++b)
+        ASSERT_NE(BedOf(b).mPet, nullptr);
+    EXPECT_FALSE(BedOf(4).mOccupied);
+    Ticks(20);
+}
+
+TEST_F(TutorStageTest, LessonFourOnTwoBedsWaitsAtItsFirstStep)
+{
+    StartLesson(4, 2);
+    Ticks(10);
+    ClickAt(700, 20);
+    Ticks(10);
+    EXPECT_EQ(Step(), 0);
+    EXPECT_EQ(mStage->mPetList.Count(), 0);
+    EXPECT_EQ(mStage->mPointer, nullptr);
+}
+
+TEST_F(TutorStageTest, PointersDeletedWithTheViewAreSkippedAndTheNextLessonMakesNewOnes)
+{
+    StartLesson(3);
+    Update();
+    ASSERT_NE(mStage->mPointer, nullptr);
+    // The view stops being current (the menu or the summary) while the lesson goes on.
+    View().Deactivate();
+    EXPECT_TRUE(View().mAnims.mAnims.empty());
+    EXPECT_EQ(mStage->mPointer, nullptr);
+    mStage->SetState(7);
+    for (int i = 0; i < 3; ++i)
+    {
+        mStage->ButtonPress(0);
+        mStage->Update();
+    }
+    EXPECT_EQ(Step(), 16); // steps 14 and 15 moved and turned no pointer
+
+    StartLesson(3);
+    Update();
+    ASSERT_NE(mStage->mPointer, nullptr);
+    ASSERT_EQ(View().mAnims.mAnims.size(), 1u);
+    EXPECT_EQ(View().mAnims.mAnims[0], mStage->mPointer);
+    ExpectPointer(mStage->mPointer, 135, 150);
+}
+} // namespace
