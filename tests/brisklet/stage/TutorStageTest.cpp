@@ -543,3 +543,42 @@ TEST_F(TutorStageTest, PointersDeletedWithTheViewAreSkippedAndTheNextLessonMakes
     ExpectPointer(mStage->mPointer, 135, 150);
 }
 } // namespace
+
+namespace
+{
+TEST_F(TutorStageTest, ABuyerDroppedOnAnotherPetClearsClickAllowedAndWaitsAgain)
+{
+    StartLesson(1);
+    Update();
+    mStage->mTutorialStep = 5;
+    Bed& aBed = BedOf(0);
+    Pet* aPet = mStage->mPetList.AddPet(aBed.mCell, aBed.mFacing, 2, 0, aBed.mX, aBed.mY, 80, 75, 0, 100);
+    aPet->mGrowth = 100;
+    aBed.mPet = aPet;
+    aBed.mOccupied = true;
+    aBed.mMenuState = 7;
+    const int aChair = mStage->mCustomerChairList.GetChair(0).mCell;
+    mStage->mSpawner.mCustomers.emplace_back(-40, 185, 130, 182, 3, 1, 1, 3, 3, aChair, Grid(), 0);
+    NPC& aBuyer = mStage->mSpawner.GetCustomer(0);
+    aBuyer.mState = 0;
+    aBuyer.mHover = 2;
+    mStage->mCustomerDragged = true;
+    Sounds().clear();
+    MoveMouse(Cell(aBed.mCell).mX + 5, Cell(aBed.mCell).mY + 5);
+    mStage->ButtonPress(0);
+    EXPECT_EQ(Sounds(), std::vector<int>{8});
+    EXPECT_FALSE(mStage->mClickAllowed);
+    EXPECT_EQ(aBuyer.mHover, 0);
+    EXPECT_EQ(aBuyer.mState, 0);
+    EXPECT_FALSE(mStage->mCustomerDragged);
+    EXPECT_EQ(mStage->mClicked, 1);
+
+    // The next press allows clicks again; a shown result is acknowledged.
+    mStage->mResultState = 1;
+    View().mDayEndElapsed = 1500;
+    mStage->ButtonPress(0);
+    EXPECT_TRUE(mStage->mClickAllowed);
+    EXPECT_EQ(mStage->mResultState, 2);
+    EXPECT_EQ(Sounds(), std::vector<int>{8});
+}
+} // namespace
