@@ -207,6 +207,7 @@ protected:
 private:
     bool mMissionsRead = false;
 
+protected:
     // A customer out of patience leaves, makes a scene, or picks a pet to take away.
     void CheckPatience(NPC& theCustomer);
     void PayWheelPrize(NPC& theCustomer);
@@ -217,7 +218,7 @@ private:
     void UpdateArrivals();
     // Each ends the release when it returns true.
     bool DropCustomer(bool* theDropSuccess);
-    void SellPet(NPC& theCustomer, Pet* thePet);
+    void SellPet(NPC& theCustomer, Pet* thePet, int theSound = 32);
     void DropPet();
     void MoveIntoCage(Pet* thePet, PetHoldSlot& theSlot, Bed* theBed);
     void PressBeds();
