@@ -30,6 +30,7 @@ namespace paths
 constexpr const char* GO = "Artwork/btn_go.png";
 constexpr const char* GO_OVER = "Artwork/btn_goa.png";
 constexpr const char* SPARKLE = "particle/starsold.png";
+constexpr const char* TUTORIAL_ARROW = "Artwork/tutor/tut_click_a";
 constexpr const char* SPARKLE_FILE = "particle/explore3.psi";
 } // namespace paths
 
