@@ -20,22 +20,6 @@ namespace
 class ShopAndSetupTest : public GameDriverTest
 {
 protected:
-    void MakePlayer(const std::string& theName)
-    {
-        auto aGame = std::make_unique<StartedGame>();
-        aGame->mScript = [&](StartedGame& theGame)
-        {
-            theGame.mUser->mName = theName;
-            theGame.mPlayerNames[0] = theName;
-            theGame.mCurPlayer = 0;
-            EXPECT_TRUE(theGame.SaveUser(0));
-            EXPECT_TRUE(theGame.SavePlayerList());
-            theGame.Quit();
-        };
-        aGame->Init();
-        aGame->Start();
-    }
-
     static void ClickButton(StartedGame& g, ViewManagement::GameView* theView, int theId)
     {
         for (Ovra::ButtonWidget* aButton : theView->GetMadeButtons())
