@@ -8,6 +8,7 @@
 //   cd build/release/sample-data && ../bin/ShopFloorBench
 // (the sample data's folder is the working directory; OVRA_SAMPLE_DATA names another one)
 #include "bench/BenchDisplayHost.h"
+#include "bench/BenchGame.h"
 #include "brisklet/shell/Board.h"
 #include "brisklet/shell/GameApp.h"
 #include "brisklet/shell/LoadingList.h"
@@ -34,41 +35,9 @@ namespace
 constexpr int SCREEN_WIDTH = 800;
 constexpr int SCREEN_HEIGHT = 600;
 
+using ovrabench::BenchBoard;
 using ovrabench::BenchHost;
-
-// A Board without screens, as the stage needs one.
-class BenchBoard : public Ovra::Board
-{
-public:
-    explicit BenchBoard(Ovra::GameApp* theApp) : Ovra::Board(theApp, Bare{}) {}
-};
-
-// The application's images as the loading procedure leaves them, on the bench's display.
-void LoadImages(Ovra::GameApp& theApp)
-{
-    theApp.mImageCache.Init(&theApp);
-    for (int i = 0; i < Ovra::LOADING_IMAGE_COUNT; ++i)
-    {
-        const Ovra::LoadingImageEntry& anEntry = Ovra::gLoadingImages[i];
-        Ovra::Image* anImage = anEntry.mPart == 'B' ? theApp.mImageCache.GetImageByPath(anEntry.mPath)
-                                                    : theApp.GetImage(anEntry.mPath, true);
-        if (anImage && anEntry.mColumns > 0)
-            anImage->mNumCols = anEntry.mColumns;
-        if (anEntry.mPart != 'B')
-            theApp.mImages[i] = anImage;
-    }
-    for (int i = 0; i < Ovra::gLoadingCachedCount; ++i)
-    {
-        const Ovra::LoadingCachedEntry& anEntry = Ovra::gLoadingCached[i];
-        Ovra::Image* anImage = theApp.mImageCache.GetImageByPath(anEntry.mPath);
-        if (anImage && anEntry.mColumns > 0)
-            anImage->mNumCols = anEntry.mColumns;
-        if (anEntry.mRow >= 0)
-            theApp.mCustomerImages[anEntry.mRow][anEntry.mColumn] = anImage;
-        else
-            theApp.mBlessImage = anImage;
-    }
-}
+using ovrabench::LoadImages;
 
 NPC Customer(int theType, int theLook, int theState, int x, int y)
 {
