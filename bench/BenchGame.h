@@ -7,6 +7,14 @@
 #include "brisklet/shell/LoadingList.h"
 #include "ovraappframework/display/DDImage.h"
 
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
 namespace ovrabench
 {
 // A Board without screens, as the stage needs one.
@@ -41,5 +49,39 @@ inline void LoadImages(Ovra::GameApp& theApp)
         else
             theApp.mBlessImage = anImage;
     }
+}
+
+// Whole frames a second, as the benches report their rates.
+inline void SetFrames(benchmark::State& theState)
+{
+    theState.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(theState.iterations()), benchmark::Counter::kIsRate);
+}
+
+// memcpy of an 800 x 600 screen's bytes: the yardstick a frame is measured against.
+template <int BytesPerPixel> void BM_Memcpy(benchmark::State& theState)
+{
+    std::vector<uint8_t> aFrom(static_cast<size_t>(800) * 600 * BytesPerPixel, 0x5A);
+    std::vector<uint8_t> aTo(aFrom.size());
+    for (auto _ : theState)
+    {
+        std::memcpy(aTo.data(), aFrom.data(), aFrom.size());
+        benchmark::ClobberMemory();
+    }
+    SetFrames(theState);
+}
+
+// The benches' main: the sample data's folder (OVRA_SAMPLE_DATA, else the working one) is
+// where the game's pictures are found.
+inline int RunBenchmarks(int argc, char** argv)
+{
+    if (const char* aData = std::getenv("OVRA_SAMPLE_DATA"))
+        std::filesystem::current_path(aData);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 } // namespace ovrabench

@@ -38,7 +38,9 @@ constexpr int SCREEN_HEIGHT = 600;
 
 using ovrabench::BenchBoard;
 using ovrabench::BenchHost;
+using ovrabench::BM_Memcpy;
 using ovrabench::LoadImages;
+using ovrabench::SetFrames;
 
 // The display, the application with its images, England's stage on its set-up page with three
 // items placed. Kept for the process's life, as the application's teardown expects the program.
@@ -98,12 +100,6 @@ template <platform::DesktopFormat Format> Scene* SceneOf()
     return aScene;
 }
 
-void SetFrames(benchmark::State& theState)
-{
-    theState.counters["frames/s"] =
-        benchmark::Counter(static_cast<double>(theState.iterations()), benchmark::Counter::kIsRate);
-}
-
 template <platform::DesktopFormat Format> void BM_Setup(benchmark::State& theState)
 {
     Scene* aScene = SceneOf<Format>();
@@ -148,17 +144,6 @@ void BM_PixmanBilinearScale(benchmark::State& theState)
     SetFrames(theState);
 }
 
-template <int BytesPerPixel> void BM_Memcpy(benchmark::State& theState)
-{
-    std::vector<uint8_t> aFrom(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * BytesPerPixel, 0x5A);
-    std::vector<uint8_t> aTo(aFrom.size());
-    for (auto _ : theState)
-    {
-        std::memcpy(aTo.data(), aFrom.data(), aFrom.size());
-        benchmark::ClobberMemory();
-    }
-    SetFrames(theState);
-}
 } // namespace
 
 using platform::DesktopFormat;
@@ -170,12 +155,5 @@ BENCHMARK(BM_PixmanBilinearScale);
 
 int main(int argc, char** argv)
 {
-    if (const char* aData = std::getenv("OVRA_SAMPLE_DATA"))
-        std::filesystem::current_path(aData);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ovrabench::RunBenchmarks(argc, argv);
 }

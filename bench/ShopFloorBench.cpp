@@ -32,12 +32,11 @@
 
 namespace
 {
-constexpr int SCREEN_WIDTH = 800;
-constexpr int SCREEN_HEIGHT = 600;
-
 using ovrabench::BenchBoard;
 using ovrabench::BenchHost;
+using ovrabench::BM_Memcpy;
 using ovrabench::LoadImages;
+using ovrabench::SetFrames;
 
 NPC Customer(int theType, int theLook, int theState, int x, int y)
 {
@@ -179,12 +178,6 @@ template <platform::DesktopFormat Format> Scene* SceneOf()
     return aScene;
 }
 
-void SetFrames(benchmark::State& theState)
-{
-    theState.counters["frames/s"] =
-        benchmark::Counter(static_cast<double>(theState.iterations()), benchmark::Counter::kIsRate);
-}
-
 template <platform::DesktopFormat Format> void BM_ShopFloor(benchmark::State& theState)
 {
     Scene* aScene = SceneOf<Format>();
@@ -256,17 +249,6 @@ template <platform::DesktopFormat Format> void BM_Step(benchmark::State& theStat
     SetFrames(theState);
 }
 
-template <int BytesPerPixel> void BM_Memcpy(benchmark::State& theState)
-{
-    std::vector<uint8_t> aFrom(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * BytesPerPixel, 0x5A);
-    std::vector<uint8_t> aTo(aFrom.size());
-    for (auto _ : theState)
-    {
-        std::memcpy(aTo.data(), aFrom.data(), aFrom.size());
-        benchmark::ClobberMemory();
-    }
-    SetFrames(theState);
-}
 } // namespace
 
 using platform::DesktopFormat;
@@ -277,19 +259,5 @@ BENCHMARK(BM_Memcpy<4>);
 
 int main(int argc, char** argv)
 {
-    if (const char* aData = std::getenv("OVRA_SAMPLE_DATA"))
-        std::filesystem::current_path(aData);
-    for (const NamedStep& aStep : STEPS)
-    {
-        benchmark::RegisterBenchmark((std::string("Step/R5G6B5/") + aStep.mName).c_str(),
-                                     BM_Step<DesktopFormat::R5G6B5>, aStep.mStep);
-        benchmark::RegisterBenchmark((std::string("Step/X8R8G8B8/") + aStep.mName).c_str(),
-                                     BM_Step<DesktopFormat::X8R8G8B8>, aStep.mStep);
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ovrabench::RunBenchmarks(argc, argv);
 }

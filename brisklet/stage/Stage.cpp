@@ -184,6 +184,11 @@ void Stage::Update()
         return;
 
     UpdateCageTimers();
+    PlayTick();
+}
+
+void Stage::PlayTick()
+{
     UpdateStationHovers();
     UpdateHovers();
     if (mCurrentView)

@@ -214,8 +214,11 @@ protected:
     void TakeChosenPet(const NPC& theCustomer);
 
     void UpdateCageTimers();
-    void CheckDayEnd();
-    void UpdateArrivals();
+    // One tick of play: hovers, effects, pets, customers and the keeper, then the day's end and
+    // the keeper's arrivals, which a stage with other rules replaces.
+    void PlayTick();
+    virtual void CheckDayEnd();
+    virtual void UpdateArrivals();
     // Each ends the release when it returns true.
     bool DropCustomer(bool* theDropSuccess);
     void SellPet(NPC& theCustomer, Pet* thePet, int theSound = 32);

@@ -665,56 +665,10 @@ void Tutor_stage::LessonFour()
 void Tutor_stage::PlayUpdate()
 {
     mLastTickTime = GetTickCount();
-    UpdateStationHovers();
-    UpdateHovers();
-    if (mCurrentView)
-    {
-        mCurrentView->RemoveFinishedFX();
-        mCurrentView->RemoveFinishedPetFX();
-        mCurrentView->UpdateFX();
-        mCurrentView->UpdatePetFX();
-    }
-    if (mKeeper->mState != Keeper::STATE_BED_MENU && mKeeper->mState != Keeper::STATE_ATTENDING)
-    {
-        if (mCurrentView)
-        {
-            mCurrentView->RemoveFinishedCarFX();
-            mCurrentView->UpdateCarFX();
-        }
-        RemoveLeavingPets();
-        UpdatePets();
-        mSpawner.UpdateCustomers(mSpawnTick);
-        UpdateCustomers();
-        const int aMissionNumber = mApp && mApp->mUser ? mApp->mUser->mMissionNumber : 0;
-        if (mSpawner.TrySpawn(mSpawnTick, mCustomerChairList, ComputeSpeciesWeights(),
-                              StationCountForLevel(aMissionNumber), aMissionNumber) &&
-            mApp)
-            mApp->PlaySample(SOUND_CUSTOMER_IN);
-        mKeeper->Update(GetFloorGrid());
-        ++mDayTick;
-        ++mSpawnTick;
-        mLastTickTime = GetTickCount();
-        CheckLessonDayEnd();
-    }
-    switch (mKeeper->mState)
-    {
-    case Keeper::STATE_ATTENDING:
-        UpdateAttendedCustomers();
-        break;
-    case Keeper::STATE_BED_MENU:
-        if (mBedMenuDueTick <= mFrameTick)
-            UpdateBedMenu();
-        break;
-    case Keeper::STATE_IDLE:
-        LessonArrivals();
-        break;
-    default:
-        break;
-    }
-    ++mFrameTick;
+    PlayTick();
 }
 
-void Tutor_stage::CheckLessonDayEnd()
+void Tutor_stage::CheckDayEnd()
 {
     const int aLength = GetDayLength();
     if (aLength > 0 && mTimeWarningGiven == 0 &&
@@ -749,7 +703,7 @@ void Tutor_stage::CheckLessonDayEnd()
     }
 }
 
-void Tutor_stage::LessonArrivals()
+void Tutor_stage::UpdateArrivals()
 {
     for (int i = 0; i < mCustomerChairList.Count(); ++i)
         if (mKeeper->IsIdleAt(mCustomerChairList.GetChair(i)))

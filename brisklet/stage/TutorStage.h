@@ -56,8 +56,8 @@ private:
 
     // A day of play with the lesson's differences from the country stages' day.
     void PlayUpdate();
-    void CheckLessonDayEnd();
-    void LessonArrivals();
+    void CheckDayEnd() override;
+    void UpdateArrivals() override;
 
     // The tutorial's input operations.
     bool StationClick();
