@@ -85,9 +85,11 @@ TEST(SampleDataGeneratorTest, TwoRunsWriteIdenticalFiles)
     // summary pictures (the score background again), seven of the day's hits, six hint and
     // back-button pictures, nine blog buttons and bars, and 15 blog decorations. The supplies
     // shop adds its page, four row buttons and three hint pages; the store set-up 17 pictures,
-    // its effect strip, six hint pages and 62 item labels.
+    // its effect strip, six hint pages and 62 item labels; the item combination eight pictures and
+    // its effect strip.
     EXPECT_EQ(aFirst.size(), 17u * 2 + 8 + 1 + 62 + 436 + 44 + 1 + 18 + 9 + 31 + 16 + 3 + 10 + 18 + 14 + 6 +
-                                 5 + 121 + 27 + 5 + 4 + 1 + 2 + 1 + 5 + 7 + 6 + 9 + 15 + 8 + 17 + 1 + 6 + 62);
+                                 5 + 121 + 27 + 5 + 4 + 1 + 2 + 1 + 5 + 7 + 6 + 9 + 15 + 8 + 17 + 1 + 6 + 62 +
+                                 8 + 1);
     EXPECT_EQ(aFirst.count("fonts/SimsLLHP218Bold.txt"), 1u);
     EXPECT_EQ(aFirst.count("properties/blog_txt.txt"), 1u);
     EXPECT_EQ(aFirst.count("Artwork/tutor/Window4_11_9.png"), 1u);
@@ -95,6 +97,7 @@ TEST(SampleDataGeneratorTest, TwoRunsWriteIdenticalFiles)
     EXPECT_EQ(aFirst.count("Artwork/score/bg_g.png"), 1u);
     // Kept where the screens ask for them: one frame for both of its names, a button at the root.
     EXPECT_EQ(aFirst.count("Artwork/photo/frame.png"), 1u);
+    EXPECT_EQ(aFirst.count("Artwork/fx/FX_ItemSetupStore_combine.png"), 1u);
     EXPECT_EQ(aFirst.count("btn_yes.png"), 1u);
     EXPECT_EQ(aFirst.count("Artwork/Travel Blog UI/text16.png"), 1u);
     EXPECT_EQ(aFirst.count("Artwork/mainpage/btn_story_o.png"), 1u);
