@@ -248,6 +248,10 @@ void ItemCombinationView::Activate()
     if (mPageFont == nullptr)
         mPageFont = Ovra::FONT_SHOW24;
 
+    // The profile may have been replaced (a new game, a deleted player) since the last visit.
+    User* aUser = mApp->mUser;
+    for (int i = 0; i < NUM_ITEMS; ++i)
+        mShopItems[i].mItem = &aUser->mRewardItems[i];
     mGrid.clear();
     for (bool aCombinable : {true, false})
         for (Shop_Item& anEntry : mShopItems)

@@ -499,6 +499,25 @@ TEST_F(ItemCombinationViewTest, UnlockingAppendsTheResultTurnsToItsPageAndPlaysT
     EXPECT_EQ(GridIndexOf(55), 40);
 }
 
+// The page outlives a profile: a new game or a deleted player replaces it.
+TEST_F(ItemCombinationViewTest, ReplacedProfileIsTheOneShownAndUnlocked)
+{
+    OwnAllBut({});
+    Show();
+    mView->Deactivate();
+    delete mApp->mUser;
+    mApp->mUser = new User(mApp.get(), &mApp->mImageCache);
+    TheUser().mMissionStates[1] = 1;
+    Own({4, 11});
+    Show();
+    EXPECT_EQ(GridItems(), (std::vector<int>{4, 11}));
+    Pick(4);
+    Pick(11);
+    mView->MouseUp(1, 600, 500);
+    EXPECT_FALSE(TheUser().mRewardItems[55].mAvailable);
+    EXPECT_EQ(GridItems(), (std::vector<int>{4, 11, 55}));
+}
+
 TEST_F(ItemCombinationViewTest, LabelOfThePickedItemIsDrawnLargerUntilTheNextClick)
 {
     OwnAllBut({});
