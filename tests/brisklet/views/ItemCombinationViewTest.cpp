@@ -587,6 +587,8 @@ TEST_F(ItemCombinationViewTest, ClosedSecondMissionShowsFourHintPagesTurnedByGo)
     EXPECT_EQ(aFiles[0], aPage1);
     EXPECT_EQ(aFiles[1], "grow");
     EXPECT_EQ(mScreen.mCalls[0].mX, 0.0);
+    // Centred on (630, 50): 100-pixel cels as high as the menu picture (3 here).
+    EXPECT_EQ(std::make_pair(mScreen.mCalls[1].mX, mScreen.mCalls[1].mY), std::make_pair(580.0, 48.0));
     for (int i = 2; i <= 100; ++i)
         DrawFrame();
     EXPECT_EQ(DrawnFiles(), (std::vector<std::string>{aPage1, "grow"}));
