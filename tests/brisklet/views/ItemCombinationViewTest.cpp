@@ -172,7 +172,7 @@ protected:
     }
 };
 
-// The rows as the design lists them, both ways round; every other cell is 0.
+// Every result listed row by row, both ways round; every other cell is 0.
 TEST(ItemCombinationTableTest, HoldsTheListedRowsAndNothingElse)
 {
     const std::map<int, std::map<int, int>> aRows = {
