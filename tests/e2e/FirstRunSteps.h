@@ -268,10 +268,10 @@ inline std::vector<FirstRunStep> FirstRunSteps()
              r.mGame->Click(400, 20);
              return true;
          }},
-        {"summary: next once every figure is out",
+        {"summary: next",
          [](FirstRun& r)
          {
-             if (!InPhase(r, 7) || r.mStage->mTodaySummaryView->mRevealStep < 14.0f)
+             if (!InPhase(r, 7))
                  return false;
              return ClickBoardButton(*r.mGame, r.mStage->mTodaySummaryView,
                                      ViewManagement::TodaySummaryView::NEXT_BUTTON_ID);
@@ -279,5 +279,29 @@ inline std::vector<FirstRunStep> FirstRunSteps()
         {"world map: mission 1 passed",
          [](FirstRun& r) { return OnTheMap(*r.mGame) && r.mGame->mUser->mMissionNumber == 1; }},
     };
+}
+
+// The rows before theName's.
+inline std::vector<FirstRunStep> FirstRunStepsBefore(const std::string& theName)
+{
+    std::vector<FirstRunStep> aSteps = FirstRunSteps();
+    size_t anEnd = 0;
+    while (anEnd < aSteps.size() && aSteps[anEnd].mName != theName)
+        ++anEnd;
+    aSteps.resize(anEnd);
+    return aSteps;
+}
+
+// In place of the skip: the first lesson's star.
+inline FirstRunStep FirstStarStep()
+{
+    return {"tutorial selection: star 1", [](FirstRun& r)
+            {
+                auto* aPage = dynamic_cast<ViewManagement::FailureView*>(r.mGame->mBoard->mCurrentView);
+                if (aPage == nullptr)
+                    return false;
+                firstrun::ClickCentre(*r.mGame, aPage->mStarButtons[0]);
+                return true;
+            }};
 }
 } // namespace ovratest

@@ -29,6 +29,16 @@ protected:
     {
         StageSetScreenTest::SetUp();
         mView = mEngland->mFailureView;
+        // The tutorial's four lessons, as its level file numbers them.
+        StageManagement::Stage* aTutor = mSet->mTutorStage.get();
+        for (int aSection = 1; aSection <= 4; ++aSection)
+        {
+            auto* aMission = new StageManagement::Mission(*aTutor->mMissionList.GetDefault());
+            aMission->mSection = aSection;
+            aMission->GlobalMissionNumber = 99 + aSection;
+            aMission->Budget = 100 * aSection;
+            aTutor->mMissionList.Add(aMission);
+        }
     }
 
     Ovra::Image* Cached(const std::string& thePath) { return mApp->mImageCache.FindByPath(thePath); }
@@ -191,11 +201,12 @@ TEST_F(FailureViewTest, EachButtonChimesAndLeadsToTheMapALessonOrTheMenu)
             continue;
         }
         ASSERT_EQ(aStage, mSet->mTutorStage.get());
+        EXPECT_EQ(aStage->mMission->mSection, c.mLesson);
         EXPECT_EQ(aStage->mPhase, 6);
         EXPECT_EQ(mBoard->mCurrentView, aStage->mShopView);
         // The lesson's budget, given to the player by the selection, is the stage's cash.
         EXPECT_EQ(aStage->mMoney, TheUser().mMoney);
-        EXPECT_EQ(aStage->mMoney, aStage->mMission->Budget);
+        EXPECT_EQ(aStage->mMoney, 100 * c.mLesson);
         EXPECT_EQ(mView->mStartButton, nullptr) << "the page was left";
     }
 }
