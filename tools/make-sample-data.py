@@ -781,11 +781,15 @@ def main():
         write(out, path, title_image(resource_id))
     write(out, "properties/resources.xml", manifest(fonts))
     made = set()
+    folders = {}
     for path, w, h in screen_image_tables():
-        # Screens sharing a picture list it each; it is made once.
+        # Screens sharing a picture list it each; it is made once. The game's file layer
+        # ignores case, so folders spelled in another case are the first spelling's.
         name = path if path.endswith(".png") else path + ".png"
-        if name not in made:
-            made.add(name)
+        folder, _, base = name.rpartition("/")
+        name = folders.setdefault(folder.lower(), folder) + "/" + base if folder else base
+        if name.lower() not in made:
+            made.add(name.lower())
             write(out, name, screen_image(path, w, h))
     for path, w in screen_cel_high_images():
         write(out, path if path.endswith(".png") else path + ".png", screen_image(path, w, CEL_SIZE))

@@ -1,7 +1,8 @@
 // The tutorial's first lesson played through the real game's window procedure on the sample
-// data: a pet placed on bed 0, fed from station 0 and sold to the lesson's buyer, then the menu
-// button's question answered yes into the main menu.
-#include "tests/e2e/GameDriver.h"
+// data: a new player reaches it by the tutorial selection's first star; a pet placed on bed 0,
+// fed from station 0 and sold to the lesson's buyer, then the menu button's question answered
+// yes into the main menu.
+#include "tests/e2e/FirstRunSteps.h"
 
 #include "brisklet/shell/TitleScreen.h"
 #include "brisklet/shell/YesNoDlg.h"
@@ -27,21 +28,6 @@ namespace
 class TutorialDriverTest : public GameDriverTest
 {
 protected:
-    void MakePlayer(const std::string& theName)
-    {
-        auto aGame = std::make_unique<StartedGame>();
-        aGame->mScript = [&](StartedGame& theGame)
-        {
-            theGame.mUser->mName = theName;
-            theGame.mPlayerNames[0] = theName;
-            theGame.mCurPlayer = 0;
-            EXPECT_TRUE(theGame.SaveUser(0));
-            EXPECT_TRUE(theGame.SavePlayerList());
-            theGame.Quit();
-        };
-        aGame->Init();
-        aGame->Start();
-    }
 };
 
 // A script of stages, each run once per update until it answers true.
@@ -51,7 +37,6 @@ TEST_F(TutorialDriverTest, LessonOnePlayedThroughTheWindowThenYesReturnsToTheMen
 {
     // The pointers draw through the matrix route, whose fillers the travel blog registers.
     SWTri_AddAllDrawTriFuncs();
-    MakePlayer("abc");
     auto aGame = std::make_unique<StartedGame>();
     StageManagement::Tutor_stage* aStage = nullptr;
     ViewManagement::Tutor_View* aView = nullptr;
@@ -82,20 +67,22 @@ TEST_F(TutorialDriverTest, LessonOnePlayedThroughTheWindowThenYesReturnsToTheMen
         return false;
     };
     int aPhase = 0;
-    const std::vector<ScriptStep> aScript = {
+    // A new player through the name entry, the story and the comic to the tutorial selection,
+    // whose first star starts the lesson.
+    FirstRun aRun;
+    aRun.mGame = aGame.get();
+    std::vector<ScriptStep> aScript;
+    std::vector<FirstRunStep> aFirstRun = FirstRunStepsBefore("tutorial selection: skip");
+    aFirstRun.push_back(FirstStarStep());
+    for (const FirstRunStep& aStep : aFirstRun)
+        aScript.push_back([&aRun, aStep](StartedGame&) { return aStep.mRun(aRun); });
+    const std::vector<ScriptStep> aLesson = {
         [&](StartedGame& g)
         {
-            Ovra::HyperlinkWidget* aLink = g.mTitleScreen->mContinueLink;
-            g.Click(aLink->mX + aLink->mWidth / 2, aLink->mY + aLink->mHeight / 2);
-            return true;
-        },
-        [&](StartedGame& g)
-        {
-            if (g.mBoard == nullptr)
+            if (g.mBoard->mStageSet->GetCurrentStage() != g.mBoard->mStageSet->mTutorStage.get())
                 return false;
-            // What the start page's lesson star does: the tutorial's lesson 1 in play.
-            aStage = static_cast<StageManagement::Tutor_stage*>(g.PutStageInPlay(8, 1, 6));
-            EXPECT_EQ(aStage, g.mBoard->mStageSet->mTutorStage.get());
+            aStage = static_cast<StageManagement::Tutor_stage*>(g.mBoard->mStageSet->GetCurrentStage());
+            EXPECT_EQ(aStage->mPhase, 6);
             EXPECT_EQ(aStage->mMission->GlobalMissionNumber, 100);
             EXPECT_EQ(aStage->mMission->GrowRate, 100);
             EXPECT_EQ(aStage->mMoney, g.mUser->mMoney);
@@ -221,6 +208,7 @@ TEST_F(TutorialDriverTest, LessonOnePlayedThroughTheWindowThenYesReturnsToTheMen
             return aShown >= 30;
         },
     };
+    aScript.insert(aScript.end(), aLesson.begin(), aLesson.end());
     size_t aNext = 0;
     int aWait = 0;
     aGame->mScript = [&](StartedGame& g)

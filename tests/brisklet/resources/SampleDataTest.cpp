@@ -86,10 +86,10 @@ TEST(SampleDataGeneratorTest, TwoRunsWriteIdenticalFiles)
     // back-button pictures, nine blog buttons and bars, and 15 blog decorations. The supplies
     // shop adds its page, four row buttons and three hint pages; the store set-up 17 pictures,
     // its effect strip, six hint pages and 62 item labels; the item combination eight pictures and
-    // its effect strip.
+    // its effect strip. The tutorial selection adds 13 pictures, the stage's comic page three.
     EXPECT_EQ(aFirst.size(), 17u * 2 + 8 + 1 + 62 + 436 + 44 + 1 + 18 + 9 + 31 + 16 + 3 + 10 + 18 + 14 + 6 +
                                  5 + 121 + 27 + 5 + 4 + 1 + 2 + 1 + 5 + 7 + 6 + 9 + 15 + 8 + 17 + 1 + 6 + 62 +
-                                 8 + 1);
+                                 8 + 1 + 13 + 3);
     EXPECT_EQ(aFirst.count("fonts/SimsLLHP218Bold.txt"), 1u);
     EXPECT_EQ(aFirst.count("properties/blog_txt.txt"), 1u);
     EXPECT_EQ(aFirst.count("Artwork/tutor/Window4_11_9.png"), 1u);
@@ -111,6 +111,10 @@ TEST(SampleDataGeneratorTest, TwoRunsWriteIdenticalFiles)
     EXPECT_EQ(aFirst.count("properties/resources.xml"), 1u);
     EXPECT_EQ(aFirst.count("properties/Finland.xml"), 1u);
     EXPECT_EQ(aFirst.count("Artwork/Travel Blog UI/Russia/blog-bg(Russia).png"), 1u);
+    // Folders named in two cases are written once, as first named.
+    EXPECT_EQ(aFirst.count("Image/ui/TodaySummary/btn_Sum_next_n.png"), 1u);
+    EXPECT_EQ(aFirst.count("Image/ui/TodaySUmmary/btn_Sum_next_n.png"), 0u);
+    EXPECT_EQ(aFirst.count("Artwork/tutor/gametut/btn_start.png"), 1u);
 }
 
 // Every track of the game's table is a file of the set that the music engine's decoder, picking
@@ -420,6 +424,21 @@ TEST_P(SampleDataLoadTest, EveryShopFloorPictureLoads)
                 EXPECT_GT(anImage->GetHeight(), 0);
             }
         }
+    }
+}
+
+// The comic page names its buttons' folder in another case than its background's: the one
+// folder written serves both spellings.
+TEST_P(SampleDataLoadTest, TheComicPagesPicturesLoadInEitherSpellingOfTheirFolder)
+{
+    for (const char* aPath :
+         {"Image/ui/TodaySummary/TodaySum_bg.png", "Image/ui/TodaySUmmary/btn_Sum_next_n.png",
+          "Image/ui/TodaySUmmary/btn_Sum_next_o.png", "Image/ui/TodaySummary/btn_Sum_next_o.png"})
+    {
+        SCOPED_TRACE(aPath);
+        std::unique_ptr<ImageLib::Image> anImage(ImageLib::GetImage(aPath));
+        ASSERT_NE(anImage, nullptr);
+        EXPECT_GT(anImage->GetWidth(), 0);
     }
 }
 

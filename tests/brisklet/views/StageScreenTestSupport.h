@@ -8,6 +8,7 @@
 #include "brisklet/shell/BoardViewCache.h"
 #include "brisklet/stage/CountryStage.h"
 #include "brisklet/stage/Mission.h"
+#include "brisklet/stage/StageSet.h"
 #include "brisklet/views/ParticleSystem.h"
 #include "ovraappframework/graphics/ImageFont.h"
 
@@ -108,6 +109,23 @@ protected:
         if (x != -1 || y != -1)
             return {'f', x, y};
         return {theSystem->GetAge() == -2.0f ? 's' : '-', 0, 0};
+    }
+};
+// The Board's own stage set, England's first mission selected: for screens that lead to other
+// stages and missions.
+class StageSetScreenTest : public StageScreenTest
+{
+protected:
+    StageManagement::StageSet* mSet = nullptr; // the Board's
+    StageManagement::Stage* mEngland = nullptr;
+
+    void SetUp() override
+    {
+        StageScreenTest::SetUp();
+        mSet = new StageManagement::StageSet(mApp.get(), mBoard.get());
+        mBoard->mStageSet = mSet;
+        mSet->SelectCountry(0, 1);
+        mEngland = mSet->GetCurrentStage();
     }
 };
 } // namespace ovratest
