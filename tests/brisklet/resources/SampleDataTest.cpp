@@ -85,9 +85,11 @@ TEST(SampleDataGeneratorTest, TwoRunsWriteIdenticalFiles)
     // summary pictures (the score background again), seven of the day's hits, six hint and
     // back-button pictures, nine blog buttons and bars, and 15 blog decorations. The supplies
     // shop adds its page, four row buttons and three hint pages; the store set-up 17 pictures,
-    // its effect strip, six hint pages and 62 item labels.
+    // its effect strip, six hint pages and 62 item labels. The world map adds 25 (its go
+    // pictures are the day's hits').
     EXPECT_EQ(aFirst.size(), 17u * 2 + 8 + 1 + 62 + 436 + 44 + 1 + 18 + 9 + 31 + 16 + 3 + 10 + 18 + 14 + 6 +
-                                 5 + 121 + 27 + 5 + 4 + 1 + 2 + 1 + 5 + 7 + 6 + 9 + 15 + 8 + 17 + 1 + 6 + 62);
+                                 5 + 121 + 27 + 5 + 4 + 1 + 2 + 1 + 5 + 7 + 6 + 9 + 15 + 8 + 17 + 1 + 6 + 62 +
+                                 25);
     EXPECT_EQ(aFirst.count("fonts/SimsLLHP218Bold.txt"), 1u);
     EXPECT_EQ(aFirst.count("properties/blog_txt.txt"), 1u);
     EXPECT_EQ(aFirst.count("Artwork/tutor/Window4_11_9.png"), 1u);
@@ -104,6 +106,8 @@ TEST(SampleDataGeneratorTest, TwoRunsWriteIdenticalFiles)
     EXPECT_EQ(aFirst.count("Image/cha/char_0001_wait.png"), 1u);
     EXPECT_EQ(aFirst.count("Sound/quorvin.wav"), 1u);
     EXPECT_EQ(aFirst.count("Music/[Main Menu UI BG Music] Brown_Sugar_120sec.ogg"), 1u);
+    EXPECT_EQ(aFirst.count("Artwork/map/bg_map1.png"), 1u);
+    EXPECT_EQ(aFirst.count("Artwork/map/fin2.png"), 1u);
     EXPECT_EQ(aFirst.count("main.pak"), 1u);
     EXPECT_EQ(aFirst.count("properties/resources.xml"), 1u);
     EXPECT_EQ(aFirst.count("properties/Finland.xml"), 1u);
