@@ -301,14 +301,15 @@ void WorldMapView::Draw(Ovra::Graphics* g)
 
     if (mUnlockState == 1 && gMapElapsed >= REVEAL_START_MS)
     {
+        // Opened here as well when no Draw fell inside the reveal's window.
+        if (Ovra::ButtonWidget* aMarker = mMarkers[gMapUnlockMission])
+        {
+            aMarker->mNoAutoDraw = false;
+            aMarker->SetDisabled(false);
+        }
         if (gMapElapsed < REVEAL_END_MS)
         {
             FireAtMarker(mExploreParticles, gMapUnlockMission);
-            if (Ovra::ButtonWidget* aMarker = mMarkers[gMapUnlockMission])
-            {
-                aMarker->mNoAutoDraw = false;
-                aMarker->SetDisabled(false);
-            }
             mApp->PlaySample(SOUND_REVEAL);
         }
         else

@@ -263,6 +263,19 @@ TEST_F(WorldMapViewTest, NewMissionIsRevealedOnTheClockWithTheHeader)
     EXPECT_EQ(OpenMissions(), (std::vector<int>{0, 1}));
 }
 
+TEST_F(WorldMapViewTest, ADrawStalledOverTheRevealStillOpensTheMarker)
+{
+    Reach(0, 1);
+    TheUser().mNewlyUnlockedMission = 1;
+    ShowMap();
+    MakeParticlesEndless();
+    DrawAt(0);
+    const Frame aFrame = DrawAt(1200);
+    EXPECT_EQ(aFrame.mUnlock, (Burst{'f', 165 + 13, 223 + 13}));
+    EXPECT_EQ(aFrame.mReveals, 0);
+    EXPECT_EQ(OpenMissions(), (std::vector<int>{0, 1}));
+}
+
 TEST_F(WorldMapViewTest, WithoutANewMissionTheBurstMarksTheCurrentOne)
 {
     Reach(7, 7);
