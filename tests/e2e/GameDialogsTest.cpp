@@ -254,7 +254,7 @@ TEST_F(GameDialogsTest, MainMenuModeContinuesRestartsAndClosesAgain)
 {
     MakePlayer("abc");
     const std::string aProfile = ProfileStore::GetUserPath(0);
-    const Bytes aSaved = ReadFile(aProfile);
+    Bytes aSaved = ReadFile(aProfile);
     ASSERT_EQ(aSaved.size(), 86u);
     FramedGame aGame;
     int aStep = 0;
@@ -299,7 +299,8 @@ TEST_F(GameDialogsTest, MainMenuModeContinuesRestartsAndClosesAgain)
             ASSERT_TRUE(static_cast<FramedGame&>(g).InManager(g.mYesNoDlg));
             EXPECT_EQ(g.mYesNoDlg->mMessage, "Do u want to restart this user ?");
             EXPECT_EQ(g.mWidgetManager->mWidgets.back(), g.mYesNoDlg);
-            g.Click(420, 322); // Cancel
+            aSaved = ReadFile(aProfile); // as the map saved it on showing
+            g.Click(420, 322);           // Cancel
             break;
         case 7:
             EXPECT_EQ(aBoard->mState, Ovra::Board::STATE_MAIN_MENU);

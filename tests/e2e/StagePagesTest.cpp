@@ -3,11 +3,13 @@
 // and the summary whose next button leads on.
 #include "tests/e2e/GameDriver.h"
 
+#include "brisklet/shell/BoardViewCache.h"
 #include "brisklet/shell/TitleScreen.h"
 #include "brisklet/stage/Mission.h"
 #include "brisklet/views/StageBlogView.h"
 #include "brisklet/views/TodayHitsView.h"
 #include "brisklet/views/TodaySummaryView.h"
+#include "brisklet/views/WorldMapView.h"
 #include "ovraappframework/swtri/SWTri.h"
 #include "ovraappframework/widgets/ButtonWidget.h"
 #include "ovraappframework/widgets/HyperlinkWidget.h"
@@ -171,7 +173,11 @@ TEST_F(StagePagesTest, BlogHitsDayAndSummaryOfEnglandsFirstMission)
                 return;
             // The sample player ends the day at the pass line: passed.
             EXPECT_EQ(g.mUser->mMissionNumber, 1);
-            EXPECT_EQ(g.mUser->mNewlyUnlockedMission, 1);
+            // The map took the opened mission over to reveal it.
+            EXPECT_EQ(g.mUser->mNewlyUnlockedMission, -1);
+            EXPECT_EQ(g.mUser->mMissionStates[1], 1);
+            EXPECT_EQ(g.mBoard->mViewCache->GetWorldMapView(false)->mUnlockState, 1);
+            EXPECT_EQ(ViewManagement::gMapUnlockMission, 1);
             EXPECT_EQ(g.mUser->mTutorialShown[1], 1);
             EXPECT_EQ(g.mUser->mTutorialShown[2], 1);
             g.Quit();

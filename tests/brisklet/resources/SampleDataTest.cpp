@@ -86,10 +86,11 @@ TEST(SampleDataGeneratorTest, TwoRunsWriteIdenticalFiles)
     // back-button pictures, nine blog buttons and bars, and 15 blog decorations. The supplies
     // shop adds its page, four row buttons and three hint pages; the store set-up 17 pictures,
     // its effect strip, six hint pages and 62 item labels; the item combination eight pictures and
-    // its effect strip. The tutorial selection adds 13 pictures, the stage's comic page three.
+    // its effect strip. The tutorial selection adds 13 pictures, the stage's comic page three, the
+    // world map 25 (its go pictures are the day's hits').
     EXPECT_EQ(aFirst.size(), 17u * 2 + 8 + 1 + 62 + 436 + 44 + 1 + 18 + 9 + 31 + 16 + 3 + 10 + 18 + 14 + 6 +
                                  5 + 121 + 27 + 5 + 4 + 1 + 2 + 1 + 5 + 7 + 6 + 9 + 15 + 8 + 17 + 1 + 6 + 62 +
-                                 8 + 1 + 13 + 3);
+                                 8 + 1 + 13 + 3 + 25);
     EXPECT_EQ(aFirst.count("fonts/SimsLLHP218Bold.txt"), 1u);
     EXPECT_EQ(aFirst.count("properties/blog_txt.txt"), 1u);
     EXPECT_EQ(aFirst.count("Artwork/tutor/Window4_11_9.png"), 1u);
@@ -107,6 +108,8 @@ TEST(SampleDataGeneratorTest, TwoRunsWriteIdenticalFiles)
     EXPECT_EQ(aFirst.count("Image/cha/char_0001_wait.png"), 1u);
     EXPECT_EQ(aFirst.count("Sound/quorvin.wav"), 1u);
     EXPECT_EQ(aFirst.count("Music/[Main Menu UI BG Music] Brown_Sugar_120sec.ogg"), 1u);
+    EXPECT_EQ(aFirst.count("Artwork/map/bg_map1.png"), 1u);
+    EXPECT_EQ(aFirst.count("Artwork/map/fin2.png"), 1u);
     EXPECT_EQ(aFirst.count("main.pak"), 1u);
     EXPECT_EQ(aFirst.count("properties/resources.xml"), 1u);
     EXPECT_EQ(aFirst.count("properties/Finland.xml"), 1u);

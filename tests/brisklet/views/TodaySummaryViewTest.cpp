@@ -5,6 +5,7 @@
 #include "brisklet/shell/Board.h"
 #include "brisklet/shell/User.h"
 #include "brisklet/views/TodaySummaryView.h"
+#include "brisklet/views/WorldMapView.h"
 
 #include <gtest/gtest.h>
 
@@ -241,7 +242,7 @@ TEST_F(TodaySummaryViewTest, NextButtonRoutesByMissionAndResult)
         int mNextState; // of mission + 1; -1 none
         int mBoardState;
         int mMissionAfter;
-        int mNewMission;
+        int mNewMission; // the map reveals it; -1 none
     };
     const Case aCases[] = {
         {"last mission passed", 39, 2000, -1, Ovra::Board::STATE_COMIC, 39, -1},
@@ -268,7 +269,10 @@ TEST_F(TodaySummaryViewTest, NextButtonRoutesByMissionAndResult)
         EXPECT_EQ(aUser.mSuppliesBought, 0);
         EXPECT_EQ(mBoard->mState, aCase.mBoardState);
         EXPECT_EQ(aUser.mMissionNumber, aCase.mMissionAfter);
-        EXPECT_EQ(aUser.mNewlyUnlockedMission, aCase.mNewMission);
+        // The map shown next takes the new mission over to reveal it.
+        const ViewManagement::WorldMapView* aMap = mBoard->mViewCache->GetWorldMapView(false);
+        EXPECT_EQ(aMap->mUnlockState == 1 ? ViewManagement::gMapUnlockMission : -1, aCase.mNewMission);
+        EXPECT_EQ(aUser.mNewlyUnlockedMission, -1);
         const bool aCleared = aCase.mBoardState == Ovra::Board::STATE_WORLD_MAP;
         EXPECT_EQ(aUser.mCageItems[2] == 0 && aUser.mBedItems[9] == 0 && aUser.mKeeperItem == 0 &&
                       aUser.mDecorationItem == 0,
