@@ -88,8 +88,7 @@ inline bool InPhase(const FirstRun& r, int thePhase)
 }
 } // namespace firstrun
 
-// The rows, in order. The world map's marker click is stood in for by one row until the map
-// lands: "select mission 1 (in place of marker 211)".
+// The rows, in order.
 inline std::vector<FirstRunStep> FirstRunSteps()
 {
     using namespace firstrun;
@@ -184,22 +183,22 @@ inline std::vector<FirstRunStep> FirstRunSteps()
              EXPECT_EQ(g.mUser->mMissionNumber, 0);
              return true;
          }},
-        {"select mission 1 (in place of marker 211)",
+        {"world map: marker 211, England's first mission",
          [](FirstRun& r)
          {
-             // What the map's first marker does: mission 0 chosen, England's first mission, its
-             // day's hits not opened from the blog.
              StartedGame& g = *r.mGame;
-             g.mUser->mMissionNumber = 0;
-             g.mBoard->SelectCountry(0, 1);
-             r.mStage = g.mBoard->mStageSet->GetCurrentStage();
-             r.mStage->SetState(2);
-             r.mStage->GetCurrentView()->mOpenedFromBlog = 0;
+             auto* aMap = dynamic_cast<ViewManagement::WorldMapView*>(g.mBoard->mCurrentView);
+             if (aMap == nullptr || aMap->mMarkers[0] == nullptr || aMap->mMarkers[0]->mDisabled)
+                 return false;
+             for (int i = 1; i < ViewManagement::WorldMapView::NUM_MISSIONS; ++i)
+                 EXPECT_TRUE(aMap->mMarkers[i]->mDisabled) << "a new player's marker " << i << " is closed";
+             ClickCentre(g, aMap->mMarkers[0]);
              return true;
          }},
         {"day's hits: the hint pages turned",
          [](FirstRun& r)
          {
+             r.mStage = r.mGame->mBoard->mStageSet->GetCurrentStage();
              if (!InPhase(r, 2))
                  return false;
              ViewManagement::TodayHitsView* aHits = r.mStage->mTodayHitsView;
@@ -276,8 +275,12 @@ inline std::vector<FirstRunStep> FirstRunSteps()
              return ClickBoardButton(*r.mGame, r.mStage->mTodaySummaryView,
                                      ViewManagement::TodaySummaryView::NEXT_BUTTON_ID);
          }},
-        {"world map: mission 1 passed",
-         [](FirstRun& r) { return OnTheMap(*r.mGame) && r.mGame->mUser->mMissionNumber == 1; }},
+        {"world map: mission 1 passed and revealed",
+         [](FirstRun& r)
+         {
+             const User& u = *r.mGame->mUser;
+             return OnTheMap(*r.mGame) && u.mMissionNumber == 1 && u.mNewlyUnlockedMission == -1;
+         }},
     };
 }
 

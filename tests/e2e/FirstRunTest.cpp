@@ -64,8 +64,17 @@ TEST_F(FirstRunTest, ANewPlayerSkipsTheTutorialAndPassesEnglandsFirstMission)
     EXPECT_EQ(aUser.mName, "abc");
     EXPECT_EQ(aUser.mTutorialShown[4], 1) << "skipped";
     EXPECT_EQ(aUser.mMissionNumber, 1);
-    // The map reveals the new mission and opens it; until then it waits.
-    EXPECT_EQ(aUser.mNewlyUnlockedMission, 1);
+    // The map revealed the new mission and saved the profile on showing.
+    int aCur = -1;
+    std::string aNames[5];
+    ASSERT_TRUE(aGame.mProfiles.LoadPlayerList(&aCur, aNames));
+    EXPECT_EQ(aNames[0], "abc");
+    User* aSaved = nullptr;
+    ASSERT_TRUE(aGame.mProfiles.LoadUser(0, aNames, &aSaved));
+    std::unique_ptr<User> aHeld(aSaved);
+    EXPECT_EQ(aSaved->mMissionStates[1], 1);
+    EXPECT_EQ(aSaved->mNewlyUnlockedMission, -1);
+    EXPECT_EQ(aSaved->mMissionNumber, 1);
     EXPECT_EQ(aGame.mImageMisses, std::vector<std::string>{});
 }
 
