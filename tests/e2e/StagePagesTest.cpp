@@ -95,7 +95,7 @@ TEST_F(StagePagesTest, BlogHitsDayAndSummaryOfEnglandsFirstMission)
             g.mUser->mMissionStates[1] = 0;
             g.mUser->mTutorialShown[1] = 0;
             g.mUser->mTutorialShown[2] = 0;
-            // Until the world map lands, the country is selected directly.
+            // Selected directly, to start at the blog (the map opens the hits; see FirstRunTest).
             g.mBoard->SelectCountry(0, 1);
             aStage = g.mBoard->mStageSet->GetCurrentStage();
             aStage->mMission->TotalTimeInDay = 10;
