@@ -41,6 +41,12 @@ struct LifeCase
     std::vector<int> mEventsReturned; // UpdateAll's result per update
 };
 
+// Names the case in test listings (the default prints the object's bytes, padding included).
+void PrintTo(const LifeCase& theCase, std::ostream* theOut)
+{
+    *theOut << theCase.mName;
+}
+
 class FXObjectLifeTest : public testing::TestWithParam<LifeCase>
 {
 };
@@ -319,6 +325,11 @@ struct SpawnCase
     int mRate;
     size_t mCopiesAfterTenUpdates;
 };
+
+void PrintTo(const SpawnCase& theCase, std::ostream* theOut)
+{
+    *theOut << "rate " << theCase.mRate;
+}
 
 class FXObjectSpawnTest : public testing::TestWithParam<SpawnCase>
 {
