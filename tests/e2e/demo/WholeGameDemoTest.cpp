@@ -300,8 +300,24 @@ protected:
     }
 };
 
+// A played demo always shows in a window, so the recording runs in one too (a full screen has
+// its own pixel format); the setting is the player's, in the registry.
+void ChooseWindowed()
+{
+    HKEY aKey = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Ostrel\\OvraAppFramework\\Brisklet", 0, nullptr,
+                              0, KEY_WRITE, nullptr, &aKey, nullptr),
+              ERROR_SUCCESS);
+    const uint32_t aWindowed = 0;
+    EXPECT_EQ(RegSetValueExA(aKey, "ScreenMode", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&aWindowed),
+                             sizeof(aWindowed)),
+              ERROR_SUCCESS);
+    RegCloseKey(aKey);
+}
+
 TEST_F(WholeGameDemo, Record)
 {
+    ChooseWindowed();
     std::filesystem::remove_all(RUN_DIR);
     std::filesystem::create_directories(RUN_DIR);
     SetOptions({"-record", "-demofile=" + DEMO});
@@ -361,8 +377,8 @@ TEST_F(WholeGameDemo, Replay)
     EXPECT_EQ(aReplay.mLastProfile, ReadFile(RECORD_PROFILE));
 }
 
-// The comparison can fail: another seed in the demo's header (bytes 8-11) plays to other
-// frames or random states.
+// The comparison can fail: another seed in the demo's header (bytes 8-11) plays to other checks.
+// (The screens the run reaches today draw nothing random, so only the random state tells.)
 TEST_F(WholeGameDemo, OtherSeedDiverges)
 {
     const std::vector<std::string> aRecorded = ReadLines(RECORD_LOG);
@@ -375,6 +391,7 @@ TEST_F(WholeGameDemo, OtherSeedDiverges)
     WriteFile(anOtherSeed, std::string(aDemo.begin(), aDemo.end()));
     Replay aReplay = Play(anOtherSeed);
 
+    // The periodic checks (frames, checksum, random state), in order.
     auto aChecks = [](const std::vector<std::string>& theLog)
     {
         std::vector<std::string> aLines;
@@ -386,6 +403,6 @@ TEST_F(WholeGameDemo, OtherSeedDiverges)
     const std::vector<std::string> aRecordedChecks = aChecks(aRecorded);
     const std::vector<std::string> aPlayedChecks = aChecks(aReplay.mLog);
     ASSERT_FALSE(aRecordedChecks.empty());
-    EXPECT_NE(aPlayedChecks, aRecordedChecks);
+    EXPECT_NE(aPlayedChecks, aRecordedChecks) << "the checks did not change with the seed";
 }
 } // namespace
