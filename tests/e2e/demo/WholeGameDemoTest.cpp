@@ -251,6 +251,7 @@ protected:
         Bytes mLastProfile;
         bool mPlayingAtEnd = false;
         int mEndUpdate = 0;
+        int mRecordedLength = 0;
         std::string mDebug;
     };
     Replay Play(const std::string& theDemo)
@@ -261,6 +262,7 @@ protected:
         SetOptions({"-play", "-demofile=" + theDemo});
         DebugText aDebug;
         Replay aReplay;
+        aReplay.mRecordedLength = aRecordedLength;
         auto aGame = std::make_unique<LoggedGame>(mHome.Path());
         bool anEnded = false;
         // No input: the demo drives the game. A run that left its demo goes on live, so the
@@ -373,6 +375,8 @@ TEST_F(WholeGameDemo, Replay)
 
     EXPECT_TRUE(aReplay.mLog == aRecorded) << FirstDifference(aRecorded, aReplay.mLog);
     EXPECT_TRUE(aReplay.mPlayingAtEnd);
+    // The demo's own close ended it, at the length the recording had.
+    EXPECT_EQ(aReplay.mEndUpdate, aReplay.mRecordedLength);
     EXPECT_EQ(aReplay.mDebug.find("Demo playback diverged"), std::string::npos) << aReplay.mDebug;
     EXPECT_EQ(aReplay.mLastProfile, ReadFile(RECORD_PROFILE));
 }
