@@ -405,6 +405,27 @@ COUNTRY_MISSION = {
     "ClientPatientDropRate": 150,
     "MaxSpecialClientCount": lambda stage, s, m: 1 + s // 2,
 }
+# The e2e profile's country missions: one 20-second day over the default mission, which passes on
+# the clock unless the player spends more than Budget - PassLine.
+E2E_COUNTRY_MISSION = {
+    "GlobalMissionNumber": COUNTRY_MISSION["GlobalMissionNumber"],
+    "NumberOfDay": 1,
+    "TotalTimeInDay": 20,
+    "Budget": 2150,
+    "PassLine": 1000,
+    "BonusLine": 9000,
+    "PetPrice": 500,
+    "NumberOfBed": COUNTRY_MISSION["NumberOfBed"],
+    "GrowRate": 34,
+    "PetPatientDropRate": 0,
+    "PetPatientIncreaseFactor": 19,
+    "PetPatientDropRateInCage": 60000,
+    "MinClientInterval": 2,
+    "MaxClientInterval": 3,
+    "ClientPatientDropRate": 0,
+    "MaxSpecialClientCount": 1,
+}
+PROFILES = {"normal": COUNTRY_MISSION, "e2e": E2E_COUNTRY_MISSION}
 # The four lessons: long quiet days that nobody fails; at GrowRate 100 one feeding grows a pet.
 TUTORIAL_SECTIONS = 4
 TUTORIAL_MISSION = {
@@ -456,10 +477,10 @@ def mission_keys():
     return keys
 
 
-def missions(stage, keys):
+def missions(stage, keys, country_mission=COUNTRY_MISSION):
     """The values of each section's keys, in record order."""
     tutorial = stage["index"] == TUTORIAL_INDEX
-    table = TUTORIAL_MISSION if tutorial else COUNTRY_MISSION
+    table = TUTORIAL_MISSION if tutorial else country_mission
     names = [name for name, _ in keys]
     unknown = sorted(set(table) - set(names))
     if unknown:
@@ -474,10 +495,10 @@ def missions(stage, keys):
     return sections
 
 
-def level_file(stage, keys):
+def level_file(stage, keys, country_mission=COUNTRY_MISSION):
     """The sections as top-level elements, no root: the reader takes a section only there."""
     lines = ['<?xml version="1.0"?>']
-    for number, values in enumerate(missions(stage, keys), 1):
+    for number, values in enumerate(missions(stage, keys, country_mission), 1):
         lines.append("<Section%d>" % number)
         lines += ['  <%s text="%d"/>' % (name, value) for name, value in values]
         lines.append("</Section%d>" % number)
@@ -761,6 +782,8 @@ def main():
     parser.add_argument("--out", default=os.path.join(ROOT, "build", "sample-data"))
     parser.add_argument("--pakpack", help="the pak packer; without it no archive is made")
     parser.add_argument("--oggtone", help="the make-ogg-fixture program; without it no music tracks are made")
+    parser.add_argument("--profile", choices=sorted(PROFILES), default="normal",
+                        help="e2e: the country missions are one short day each, for whole-game runs")
     args = parser.parse_args()
 
     out = os.path.abspath(args.out)
@@ -813,7 +836,7 @@ def main():
     stages = country_stages()
     keys = mission_keys()
     for stage in stages:
-        write(out, stage["level_file"], level_file(stage, keys))
+        write(out, stage["level_file"], level_file(stage, keys, PROFILES[args.profile]))
     for name, picture in stage_pictures(stages):
         write(out, name, picture)
     for name, additive, fields in PARTICLE_FILES:

@@ -2,11 +2,13 @@
 // while playing the recorded outcome is returned and the disk is left alone.
 #include "ovraappframework/app/OvraAppBase.h"
 
+#include "ovraappframework/app/FileWriteObserver.h"
 #include "ovraappframework/foundation/Common.h"
 #include "ovraappframework/foundation/PakInterface.h"
 #include "platform/win32/Files.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace Ovra
@@ -50,10 +52,20 @@ bool ReadWholeFile(const std::string& theFileName, std::vector<uint8_t>& theByte
     PakFClose(aFile);
     return aRead;
 }
+FileWriteObserver gFileWriteObserver;
 } // namespace
+
+FileWriteObserver SetFileWriteObserver(FileWriteObserver theObserver)
+{
+    FileWriteObserver aPrevious = std::move(gFileWriteObserver);
+    gFileWriteObserver = std::move(theObserver);
+    return aPrevious;
+}
 
 bool OvraAppBase::WriteBytesToFile(const std::string& theFileName, const void* theData, uint32_t theDataLen)
 {
+    if (gFileWriteObserver)
+        gFileWriteObserver(theFileName, theData, theDataLen);
     if (mDemoPlaying)
     {
         bool aResult = true;

@@ -288,6 +288,13 @@ void OvraAppBase::HandleLoadingCompleted()
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_NORMAL);
     mLoadingCompleteHandled = true;
     mYieldMainThread = false;
+    // Loading ends at another point of the clock in each run (a played demo waits for its
+    // loading thread without sleeping), so the loop's frame clock starts over here: the
+    // updates and draws that follow fall alike in a recording and its playback.
+    ResetFrameClock(false);
+    mNonDrawCount = 0;
+    mLastDrawTick = timeGetTime();
+    mNextDrawTick = mLastDrawTick;
     LoadingThreadCompleted();
 }
 

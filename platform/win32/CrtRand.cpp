@@ -17,4 +17,9 @@ int CrtRand()
     tCrtRandState = tCrtRandState * 214013u + 2531011u;
     return static_cast<int>((tCrtRandState >> 16) & 0x7FFF);
 }
+
+uint32_t CrtRandState()
+{
+    return tCrtRandState;
+}
 } // namespace platform

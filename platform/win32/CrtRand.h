@@ -10,4 +10,6 @@ namespace platform
 void CrtSRand(uint32_t theSeed);
 // 0 to 0x7FFF: state = state * 214013 + 2531011 (mod 2^32), result (state >> 16) & 0x7FFF.
 int CrtRand();
+// The calling thread's state, read without drawing.
+uint32_t CrtRandState();
 } // namespace platform

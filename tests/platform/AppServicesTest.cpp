@@ -53,6 +53,12 @@ TEST(CrtRandTest, FollowsTheRuntimeSequencePerThread)
     EXPECT_EQ(platform::CrtRand(), 41);
     EXPECT_EQ(platform::CrtRand(), 18467);
     EXPECT_EQ(platform::CrtRand(), 6334);
+    // Reading the state draws nothing.
+    platform::CrtSRand(12345);
+    EXPECT_EQ(platform::CrtRandState(), 12345u);
+    EXPECT_EQ(platform::CrtRandState(), 12345u);
+    EXPECT_EQ(platform::CrtRand(), static_cast<int>(((12345u * 214013u + 2531011u) >> 16) & 0x7FFF));
+    EXPECT_EQ(platform::CrtRandState(), 12345u * 214013u + 2531011u);
     platform::CrtSRand(0xFFFFFFFFu);
     uint32_t aState = 0xFFFFFFFFu * 214013u + 2531011u;
     EXPECT_EQ(platform::CrtRand(), static_cast<int>((aState >> 16) & 0x7FFF));

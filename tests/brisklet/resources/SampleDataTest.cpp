@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -402,6 +403,69 @@ TEST_P(SampleDataLoadTest, LevelFilesHoldThePlayedValues)
             aFiles[aCase.mStage] = ReadLevelFile(STAGES[aCase.mStage].mLevelFile);
         EXPECT_EQ(KeyValue(aFiles[aCase.mStage], aCase.mSection, aCase.mKey), aCase.mValue)
             << STAGES[aCase.mStage].mLevelFile << " section " << aCase.mSection << " " << aCase.mKey;
+    }
+}
+
+// The whole-game set is the normal set but for the eight countries' level files (and so the
+// archive): each mission one 20-second day, the other keys the default mission's.
+TEST(SampleDataE2ETest, OnlyTheCountriesMissionsDifferAndEachIsOneShortDay)
+{
+    const std::string E2E_DATA = OVRA_SAMPLE_DATA_E2E;
+    const std::map<std::string, uint64_t> aNormal = Checksums(SAMPLE_DATA);
+    const std::map<std::string, uint64_t> anE2E = Checksums(E2E_DATA);
+    std::vector<std::string> aDiffering;
+    for (const auto& [aName, aSum] : aNormal)
+        if (!anE2E.count(aName) || anE2E.at(aName) != aSum)
+            aDiffering.push_back(aName);
+    std::vector<std::string> anExpected = {"main.pak"};
+    for (const StageRow& aStage : STAGES)
+        if (aStage.mIndex != TUTORIAL)
+            anExpected.push_back(aStage.mLevelFile);
+    std::sort(anExpected.begin(), anExpected.end());
+    EXPECT_EQ(aDiffering, anExpected);
+    EXPECT_EQ(anE2E.size(), aNormal.size());
+
+    const std::map<std::string, int> ONE_DAY = {
+        {"NumberOfDay", 1},
+        {"TotalTimeInDay", 20},
+        {"Budget", 2150},
+        {"PassLine", 1000},
+        {"BonusLine", 9000},
+        {"PetPrice", 500},
+        {"GrowRate", 34},
+        {"PetPatientDropRate", 0},
+        {"PetPatientIncreaseFactor", 19},
+        {"PetPatientDropRateInCage", 60000},
+        {"MinClientInterval", 2},
+        {"MaxClientInterval", 3},
+        {"ClientPatientDropRate", 0},
+        {"MaxSpecialClientCount", 1},
+    };
+    const std::pair<const char*, int> DEFAULTS[] = {
+#define MISSION_KEY(aName, aDefault) {#aName, aDefault},
+#include "brisklet/stage/MissionKeys.def"
+    };
+    for (const StageRow& aStage : STAGES)
+    {
+        if (aStage.mIndex == TUTORIAL)
+            continue;
+        LevelFile aFile = ReadLevelFile(E2E_DATA + "/" + aStage.mLevelFile);
+        ASSERT_FALSE(aFile.mFailed) << aStage.mLevelFile;
+        EXPECT_EQ(aFile.mSections.size(), 5u) << aStage.mLevelFile;
+        for (int aSection = 1; aSection <= 5; ++aSection)
+        {
+            EXPECT_EQ(aFile.mKeys["Section" + std::to_string(aSection)].size(), std::size(DEFAULTS));
+            for (const auto& [aKey, aDefault] : DEFAULTS)
+            {
+                int anExpectedValue = ONE_DAY.count(aKey) ? ONE_DAY.at(aKey) : aDefault;
+                if (std::string(aKey) == "NumberOfBed")
+                    anExpectedValue = aStage.mDefaultBeds;
+                else if (std::string(aKey) == "GlobalMissionNumber")
+                    anExpectedValue = 5 * aStage.mIndex + aSection - 1;
+                EXPECT_EQ(KeyValue(aFile, aSection, aKey), anExpectedValue)
+                    << aStage.mLevelFile << " section " << aSection << " " << aKey;
+            }
+        }
     }
 }
 

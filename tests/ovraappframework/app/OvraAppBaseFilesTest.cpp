@@ -1,3 +1,4 @@
+#include "ovraappframework/app/FileWriteObserver.h"
 #include "ovraappframework/app/OvraAppBase.h"
 #include "ovraappframework/foundation/PakInterface.h"
 #include "tests/ovraappframework/app/DemoStream.h"
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <vector>
 
 using namespace Ovra;
 using namespace std::string_literals;
@@ -146,6 +148,10 @@ TEST_F(AppFilesTest, RecordedOperationsReplayWithIdenticalAnswers)
         anAnswers.mBytes = BufferText(aBuffer) + "|" + BufferText(aMissing);
         return anAnswers;
     };
+    std::vector<std::string> aSeen;
+    Ovra::SetFileWriteObserver(
+        [&aSeen](const std::string& theName, const void* theData, uint32_t theLen)
+        { aSeen.push_back(theName + "=" + std::string(static_cast<const char*>(theData), theLen)); });
     Answers aRecorded = aRun(3);
     EXPECT_EQ(aRecorded, (Answers{true, false, true, false, true, false, true, "recorded bytes|untouched"}));
 
@@ -157,6 +163,10 @@ TEST_F(AppFilesTest, RecordedOperationsReplayWithIdenticalAnswers)
     ovratest::DebugOutputCatcher anOutput;
     Answers aPlayed = aRun(3);
     EXPECT_EQ(aPlayed, aRecorded);
+    // The observer saw each write in both runs, failed and unwritten ones included.
+    Ovra::SetFileWriteObserver({});
+    EXPECT_EQ(aSeen, (std::vector<std::string>{"out/new.dat=new", "plain/sub.dat=new", "out/new.dat=new",
+                                               "plain/sub.dat=new"}));
     EXPECT_TRUE(mApp.mDemoPlaying) << anOutput.Text();
     EXPECT_TRUE(mApp.mDemoBuffer.AtEnd());
     EXPECT_FALSE(Exists("out"));

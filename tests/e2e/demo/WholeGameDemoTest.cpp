@@ -1,0 +1,412 @@
+// The whole game recorded as a demo from a new player's first start, then played back in
+// other processes with a fresh home and the fake clock at another tick and date. Each run logs,
+// from the update at which loading completed, the frames drawn, the last frame's checksum and
+// the random state every 100 updates, each sound and track with its update, and each file
+// write's path and bytes; the runs are each other's oracle.
+#include "tests/e2e/MissionRunSteps.h"
+
+#include "brisklet/shell/ProfileStore.h"
+#include "ovraappframework/app/FileWriteObserver.h"
+#include "ovraappframework/display/DDImage.h"
+#include "ovraappframework/display/DDInterface.h"
+#include "platform/win32/CrtRand.h"
+#include "platform/win32/DebugOutput.h"
+
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <sstream>
+
+using namespace ovratest;
+
+namespace
+{
+const std::string RUN_DIR = OVRA_DEMO_RUN_DIR;
+const std::string DEMO = RUN_DIR + "/run.dmo";
+const std::string RECORD_LOG = RUN_DIR + "/record.log";
+const std::string RECORD_LENGTH = RUN_DIR + "/length.txt";
+const std::string RECORD_PROFILE = RUN_DIR + "/player0.dat";
+const std::string PLAYER = "Tess";
+constexpr int LOG_EVERY = 100;
+// Updates the last screen stays on before the window closes.
+constexpr int LINGER_UPDATES = 100;
+
+// Both the recording's start and another one for the replays.
+constexpr uint32_t RECORD_TICK = 1000000;
+constexpr int64_t RECORD_DATE = 1773482400; // 2026-03-14 10:00 UTC
+constexpr uint32_t REPLAY_TICK = 77777777;
+constexpr int64_t REPLAY_DATE = 1819924200; // 2027-09-02 22:30 UTC
+
+typedef std::vector<uint8_t> Bytes;
+
+Bytes ReadFile(const std::string& thePath)
+{
+    std::ifstream aFile(thePath, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(aFile), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& thePath, const std::string& theText)
+{
+    std::ofstream aFile(thePath, std::ios::binary | std::ios::trunc);
+    aFile << theText;
+}
+
+std::string Hex(const void* theData, size_t theLen)
+{
+    static const char DIGITS[] = "0123456789abcdef";
+    std::string aText;
+    const auto* aBytes = static_cast<const uint8_t*>(theData);
+    for (size_t i = 0; i < theLen; ++i)
+    {
+        aText += DIGITS[aBytes[i] >> 4];
+        aText += DIGITS[aBytes[i] & 15];
+    }
+    return aText;
+}
+
+bool EndsWith(const std::string& theText, const std::string& theEnd)
+{
+    return theText.size() >= theEnd.size() &&
+           theText.compare(theText.size() - theEnd.size(), theEnd.size(), theEnd) == 0;
+}
+
+std::vector<std::string> ReadLines(const std::string& thePath)
+{
+    std::ifstream aFile(thePath);
+    std::vector<std::string> aLines;
+    for (std::string aLine; std::getline(aFile, aLine);)
+        aLines.push_back(aLine);
+    return aLines;
+}
+
+// The game with its run logged.
+class LoggedGame : public StartedGame
+{
+public:
+    std::vector<std::string> mLog;
+    int mLoadedAt = -1;
+    uint32_t mLoadedTick = 0;
+    std::chrono::steady_clock::time_point mLoadedWall;
+    int mFrames = 0;
+    uint32_t mLastFrameCrc = 0;
+    Bytes mLastProfile;
+    std::string mProfilePath;
+
+    explicit LoggedGame(const std::string& theHome) : mHome(theHome)
+    {
+        mRecordMusic = true;
+        mProfilePath = ProfileStore::GetUserPath(0);
+        Ovra::SetFileWriteObserver(
+            [this](const std::string& theName, const void* theData, uint32_t theLen)
+            {
+                std::string aName = theName;
+                if (aName.rfind(mHome, 0) == 0)
+                    aName = "~" + aName.substr(mHome.size());
+                Add("write " + aName + " " + Hex(theData, theLen));
+                if (theName == mProfilePath || EndsWith(theName, "player0.dat"))
+                    mLastProfile.assign(static_cast<const uint8_t*>(theData),
+                                        static_cast<const uint8_t*>(theData) + theLen);
+            });
+    }
+    ~LoggedGame() override { Ovra::SetFileWriteObserver({}); }
+
+    void Add(const std::string& theText) { mLog.push_back(std::to_string(mUpdateCount) + " " + theText); }
+
+    void LoadingThreadCompleted() override
+    {
+        StartedGame::LoadingThreadCompleted();
+        mLoadedAt = mUpdateCount;
+        mLoadedTick = timeGetTime();
+        mLoadedWall = std::chrono::steady_clock::now();
+        Add("loaded");
+    }
+
+    bool UpdateStep() override
+    {
+        bool anUpdated = StartedGame::UpdateStep();
+        // Tracks asked for since the last update (a click starts one before the update).
+        for (; mMusicSeen < mMusic->mCalls.size(); ++mMusicSeen)
+            Add("music " + mMusic->mCalls[mMusicSeen]);
+        if (anUpdated && mLoadedAt >= 0 && (mUpdateCount - mLoadedAt) % LOG_EVERY == 0)
+        {
+            char aLine[96];
+            std::snprintf(aLine, sizeof(aLine), "frames %d crc %08x rand %08x", mFrames, mLastFrameCrc,
+                          platform::CrtRandState());
+            Add(aLine);
+        }
+        return anUpdated;
+    }
+
+    // The frame as the game drew it, before the software cursor goes over it.
+    void PresentFrame(Ovra::TRectangle<int>* theClipRect) override
+    {
+        if (mLoadedAt >= 0 && mDDInterface != nullptr && mDDInterface->GetScreenImage() != nullptr)
+        {
+            Ovra::DDImage* aScreen = mDDInterface->GetScreenImage();
+            const uint32_t* aBits = aScreen->GetBits();
+            const size_t aSize =
+                static_cast<size_t>(aScreen->GetWidth()) * aScreen->GetHeight() * sizeof(uint32_t);
+            mLastFrameCrc = static_cast<uint32_t>(
+                crc32(0L, reinterpret_cast<const Bytef*>(aBits), static_cast<uInt>(aSize)));
+            ++mFrames;
+        }
+        StartedGame::PresentFrame(theClipRect);
+    }
+
+    void PlaySample(int theSoundId) override
+    {
+        Add("sample " + std::to_string(theSoundId));
+        StartedGame::PlaySample(theSoundId);
+    }
+
+private:
+    std::string mHome;
+    size_t mMusicSeen = 0;
+};
+
+// Debug output kept for the checks and still shown.
+class DebugText
+{
+public:
+    DebugText()
+    {
+        mPrevious = platform::SetDebugOutputSink(
+            [this](const char* theText)
+            {
+                std::lock_guard<std::mutex> aLock(mMutex);
+                mText += theText;
+                std::fputs(theText, stderr);
+            });
+    }
+    ~DebugText() { platform::SetDebugOutputSink(mPrevious); }
+    std::string Text()
+    {
+        std::lock_guard<std::mutex> aLock(mMutex);
+        return mText;
+    }
+
+private:
+    std::mutex mMutex;
+    std::string mText;
+    platform::DebugSink mPrevious;
+};
+
+class WholeGameDemo : public GameDriverTest
+{
+protected:
+    void SetUp() override
+    {
+        GameDriverTest::SetUp();
+        // The whole-game data set: one short day per mission.
+        for (const auto& anEntry : std::filesystem::directory_iterator(mData.Path()))
+            std::filesystem::remove_all(anEntry.path());
+        std::filesystem::copy(OVRA_SAMPLE_DATA_E2E, mData.Path(), std::filesystem::copy_options::recursive);
+    }
+
+    // Runs the game from Init to its end on the clock started at theTick and theDate; records
+    // its game time (the fake clock's advance) over its wall time, both from loading completed
+    // (before it the clock moves as the loop waits for the loading thread).
+    void Run(LoggedGame& theGame, uint32_t theTick, int64_t theDate)
+    {
+        mClock.SetTick(theTick);
+        mClock.SetCalendarSeconds(theDate);
+        theGame.Init();
+        theGame.Start();
+        ASSERT_GE(theGame.mLoadedAt, 0) << "loading never completed";
+        const double aWallMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - theGame.mLoadedWall)
+                .count();
+        const uint32_t aGameMs = mClock.TickCount() - theGame.mLoadedTick;
+        RecordProperty("game_ms", std::to_string(aGameMs));
+        RecordProperty("wall_ms", std::to_string(static_cast<int>(aWallMs)));
+        std::printf("game time %u ms over wall time %.0f ms: %.2f\n", aGameMs, aWallMs,
+                    aWallMs > 0 ? aGameMs / aWallMs : 0.0);
+    }
+
+    // No picture or music the run asked for was missing.
+    void CheckAssets(LoggedGame& theGame)
+    {
+        EXPECT_TRUE(theGame.mImageMisses.empty()) << "missing picture " << theGame.mImageMisses.front();
+        for (const std::string& aCall : theGame.mMusic->mCalls)
+        {
+            // "load <channel> <file>"
+            if (aCall.rfind("load ", 0) != 0)
+                continue;
+            const std::string aFile = aCall.substr(aCall.find(' ', 5) + 1);
+            EXPECT_TRUE(std::filesystem::exists(mData / aFile)) << "missing track " << aFile;
+        }
+    }
+
+    // Plays theDemo back to the recorded length; the log, the last profile write and whether
+    // playback was still on at that length.
+    struct Replay
+    {
+        std::vector<std::string> mLog;
+        Bytes mLastProfile;
+        bool mPlayingAtEnd = false;
+        int mEndUpdate = 0;
+        int mRecordedLength = 0;
+        std::string mDebug;
+    };
+    Replay Play(const std::string& theDemo)
+    {
+        const std::vector<std::string> aLength = ReadLines(RECORD_LENGTH);
+        EXPECT_EQ(aLength.size(), 1u);
+        const int aRecordedLength = aLength.empty() ? 0 : std::stoi(aLength[0]);
+        SetOptions({"-play", "-demofile=" + theDemo});
+        DebugText aDebug;
+        Replay aReplay;
+        aReplay.mRecordedLength = aRecordedLength;
+        auto aGame = std::make_unique<LoggedGame>(mHome.Path());
+        bool anEnded = false;
+        // No input: the demo drives the game. A run that left its demo goes on live, so the
+        // harness ends it at the recorded length.
+        aGame->mScript = [&](StartedGame& g)
+        {
+            if (g.mUpdateCount < aRecordedLength || anEnded)
+                return;
+            anEnded = true;
+            aReplay.mPlayingAtEnd = g.mDemoPlaying;
+            if (!g.mDemoPlaying)
+                g.Shutdown();
+        };
+        aGame->mMaxUpdates = aRecordedLength + LINGER_UPDATES;
+        Run(*aGame, REPLAY_TICK, REPLAY_DATE);
+        CheckAssets(*aGame);
+        aReplay.mLog = aGame->mLog;
+        aReplay.mLastProfile = aGame->mLastProfile;
+        aReplay.mEndUpdate = aGame->mUpdateCount;
+        aGame.reset();
+        aReplay.mDebug = aDebug.Text();
+        // Playback writes nothing.
+        EXPECT_FALSE(std::filesystem::exists(ProfileStore::GetUserPath(0)));
+        return aReplay;
+    }
+
+    static std::string FirstDifference(const std::vector<std::string>& a, const std::vector<std::string>& b)
+    {
+        for (size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+        {
+            const std::string aLeft = i < a.size() ? a[i] : "(none)";
+            const std::string aRight = i < b.size() ? b[i] : "(none)";
+            if (aLeft != aRight)
+                return "line " + std::to_string(i) + ": recorded '" + aLeft + "', played '" + aRight + "'";
+        }
+        return "none";
+    }
+};
+
+// A played demo always shows in a window, so the recording runs in one too (a full screen has
+// its own pixel format); the setting is the player's, in the registry.
+void ChooseWindowed()
+{
+    HKEY aKey = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Ostrel\\OvraAppFramework\\Brisklet", 0, nullptr,
+                              0, KEY_WRITE, nullptr, &aKey, nullptr),
+              ERROR_SUCCESS);
+    const uint32_t aWindowed = 0;
+    EXPECT_EQ(RegSetValueExA(aKey, "ScreenMode", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&aWindowed),
+                             sizeof(aWindowed)),
+              ERROR_SUCCESS);
+    RegCloseKey(aKey);
+}
+
+TEST_F(WholeGameDemo, Record)
+{
+    ChooseWindowed();
+    std::filesystem::remove_all(RUN_DIR);
+    std::filesystem::create_directories(RUN_DIR);
+    SetOptions({"-record", "-demofile=" + DEMO});
+    auto aGame = std::make_unique<LoggedGame>(mHome.Path());
+    StepRunner aSteps(FirstMissionSteps(PLAYER));
+    int anEndAt = -1;
+    bool anActivated = false;
+    aGame->mScript = [&](StartedGame& g)
+    {
+        // The window became active before the demo began, and a playback takes its activation
+        // from the demo alone: the recording states it.
+        if (!anActivated)
+        {
+            anActivated = true;
+            g.Post(WM_ACTIVATEAPP, 1);
+        }
+        aSteps.Update(g);
+        if (aSteps.Done() && anEndAt < 0)
+            anEndAt = g.mUpdateCount + LINGER_UPDATES;
+        if (anEndAt >= 0 && g.mUpdateCount >= anEndAt)
+            g.Quit();
+    };
+    Run(*aGame, RECORD_TICK, RECORD_DATE);
+
+    EXPECT_TRUE(aSteps.Done());
+    CheckAssets(*aGame);
+    ASSERT_GT(anEndAt, 0);
+    EXPECT_EQ(aGame->mUpdateCount, anEndAt);
+    // The typed player is the list's first and is saved.
+    EXPECT_EQ(aGame->mPlayerNames[0], PLAYER);
+    EXPECT_EQ(aGame->mCurPlayer, 0);
+    const Bytes aProfile = ReadFile(ProfileStore::GetUserPath(0));
+    EXPECT_FALSE(aProfile.empty());
+    EXPECT_EQ(aGame->mLastProfile, aProfile);
+    const std::vector<std::string> aLines = aGame->mLog;
+    // The demo is written as the game goes.
+    aGame.reset();
+    ASSERT_TRUE(std::filesystem::exists(DEMO));
+
+    std::ostringstream aLog;
+    for (const std::string& aLine : aLines)
+        aLog << aLine << "\n";
+    WriteFile(RECORD_LOG, aLog.str());
+    WriteFile(RECORD_LENGTH, std::to_string(anEndAt) + "\n");
+    WriteFile(RECORD_PROFILE, std::string(aProfile.begin(), aProfile.end()));
+}
+
+TEST_F(WholeGameDemo, Replay)
+{
+    const std::vector<std::string> aRecorded = ReadLines(RECORD_LOG);
+    ASSERT_FALSE(aRecorded.empty()) << "no recording in " << RUN_DIR;
+    Replay aReplay = Play(DEMO);
+
+    EXPECT_TRUE(aReplay.mLog == aRecorded) << FirstDifference(aRecorded, aReplay.mLog);
+    EXPECT_TRUE(aReplay.mPlayingAtEnd);
+    // The demo's own close ended it, at the length the recording had.
+    EXPECT_EQ(aReplay.mEndUpdate, aReplay.mRecordedLength);
+    EXPECT_EQ(aReplay.mDebug.find("Demo playback diverged"), std::string::npos) << aReplay.mDebug;
+    EXPECT_EQ(aReplay.mLastProfile, ReadFile(RECORD_PROFILE));
+}
+
+// The comparison can fail: another seed in the demo's header (bytes 8-11) plays to other checks.
+// (The screens the run reaches today draw nothing random, so only the random state tells.)
+TEST_F(WholeGameDemo, OtherSeedDiverges)
+{
+    const std::vector<std::string> aRecorded = ReadLines(RECORD_LOG);
+    ASSERT_FALSE(aRecorded.empty()) << "no recording in " << RUN_DIR;
+    Bytes aDemo = ReadFile(DEMO);
+    ASSERT_GT(aDemo.size(), 12u);
+    for (int i = 8; i < 12; ++i)
+        aDemo[i] ^= 0x5A;
+    const std::string anOtherSeed = mHome / "other-seed.dmo";
+    WriteFile(anOtherSeed, std::string(aDemo.begin(), aDemo.end()));
+    Replay aReplay = Play(anOtherSeed);
+
+    // The periodic checks (frames, checksum, random state), in order.
+    auto aChecks = [](const std::vector<std::string>& theLog)
+    {
+        std::vector<std::string> aLines;
+        for (const std::string& aLine : theLog)
+            if (aLine.find(" frames ") != std::string::npos)
+                aLines.push_back(aLine);
+        return aLines;
+    };
+    const std::vector<std::string> aRecordedChecks = aChecks(aRecorded);
+    const std::vector<std::string> aPlayedChecks = aChecks(aReplay.mLog);
+    ASSERT_FALSE(aRecordedChecks.empty());
+    EXPECT_NE(aPlayedChecks, aRecordedChecks) << "the checks did not change with the seed";
+}
+} // namespace
