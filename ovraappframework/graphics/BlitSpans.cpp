@@ -168,8 +168,10 @@ inline __m128i BlendOpaque4(__m128i d, __m128i s)
 // its rounding error stays far below the 1/255 by which a fraction misses an integer.
 inline __m128i BlendWhite4(__m128i d, __m128i s)
 {
+    // Onto opaque pixels, or from opaque ones, A is 255 and w is a.
     const __m128i anOpaque = _mm_set1_epi32(static_cast<int>(0xFF000000));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, anOpaque), anOpaque)) == 0xFFFF)
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, anOpaque), anOpaque)) == 0xFFFF ||
+        _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, anOpaque), anOpaque)) == 0xFFFF)
         return BlendOpaque4(d, s);
     const __m128i aZero = _mm_setzero_si128();
     const __m128i a = _mm_srli_epi32(s, 24), aDestAlpha = _mm_srli_epi32(d, 24);
@@ -299,12 +301,13 @@ inline __m128i BlendTint4(__m128i d, __m128i s, __m128i theTint, __m128i theColo
     const __m128i aZero = _mm_setzero_si128();
     const __m128i aDiv255 = _mm_set1_epi32(0x8081);
     // a = Sa * Ca / 255 and, as in the white blend, A and w = a * 255 / A; onto opaque
-    // pixels A is 255 and w is a.
+    // pixels, or with a = 255, A is 255 and w is a.
     const __m128i a =
         _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(_mm_srli_epi32(s, 24), theColorAlpha), aDiv255), 7);
     const __m128i anOpaque = _mm_set1_epi32(static_cast<int>(0xFF000000));
     __m128i A, w;
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, anOpaque), anOpaque)) == 0xFFFF)
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, anOpaque), anOpaque)) == 0xFFFF ||
+        _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_set1_epi32(255))) == 0xFFFF)
     {
         A = _mm_set1_epi32(255);
         w = a;
@@ -467,8 +470,10 @@ OVRA_AVX2 inline __m256i BlendOpaque8(__m256i d, __m256i s)
 
 OVRA_AVX2 inline __m256i BlendWhite8(__m256i d, __m256i s)
 {
+    // As BlendWhite4: onto or from opaque pixels A is 255 and w is a.
     const __m256i anOpaque = _mm256_set1_epi32(static_cast<int>(0xFF000000));
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, anOpaque), anOpaque)) == -1)
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, anOpaque), anOpaque)) == -1 ||
+        _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, anOpaque), anOpaque)) == -1)
         return BlendOpaque8(d, s);
     const __m256i aZero = _mm256_setzero_si256();
     const __m256i a = _mm256_srli_epi32(s, 24), aDestAlpha = _mm256_srli_epi32(d, 24);
@@ -603,7 +608,8 @@ OVRA_AVX2 inline __m256i BlendTint8(__m256i d, __m256i s, __m256i theTint, __m25
         _mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), theColorAlpha), aDiv255), 7);
     const __m256i anOpaque = _mm256_set1_epi32(static_cast<int>(0xFF000000));
     __m256i A, w;
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, anOpaque), anOpaque)) == -1)
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, anOpaque), anOpaque)) == -1 ||
+        _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_set1_epi32(255))) == -1)
     {
         A = _mm256_set1_epi32(255);
         w = a;

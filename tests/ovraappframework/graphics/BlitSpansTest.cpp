@@ -66,8 +66,8 @@ const SpanCase SPAN_CASES[] = {
 };
 } // namespace
 
-// Thousands of spans of every length up to 40 at every alignment, over destinations that
-// are opaque throughout, transparent throughout or mixed.
+// Thousands of spans of every length up to 40 at every alignment, some with opaque sources,
+// over destinations that are opaque throughout, transparent throughout or mixed.
 TEST(BlitSpansTest, SpanKernelsMatchTheirFormulas)
 {
     for (BlitIsa anIsa : SupportedIsas())
@@ -86,6 +86,9 @@ TEST(BlitSpansTest, SpanKernelsMatchTheirFormulas)
                         aDest[i] |= 0xFF000000;
                     else if (aTrial % 3 == 2)
                         aDest[i] &= 0xFFFFFF;
+                    // Opaque sources over destinations with alpha.
+                    if (aTrial % 5 == 4)
+                        aSrc[i] |= 0xFF000000;
                 }
                 std::vector<uint32_t> anExpected = aDest;
                 for (int i = anOffset; i < aCount + anOffset; i++)
@@ -312,6 +315,9 @@ TEST(BlitSpansTest, TintKernelsMatchTheirFormulas)
                         aDest[i] |= 0xFF000000;
                     else if (aTrial % 3 == 2)
                         aDest[i] &= 0xFFFFFF;
+                    // Opaque sources over destinations with alpha.
+                    if (aTrial % 5 == 4)
+                        aSrc[i] |= 0xFF000000;
                 }
                 std::vector<uint32_t> anExpected = aDest;
                 for (int i = anOffset; i < aCount + anOffset; i++)
