@@ -8,6 +8,7 @@
 //   cd build/release/sample-data && ../bin/ShopFloorBench
 // (the sample data's folder is the working directory; OVRA_SAMPLE_DATA names another one)
 #include "bench/BenchDisplayHost.h"
+#include "bench/BenchGame.h"
 #include "brisklet/shell/Board.h"
 #include "brisklet/shell/GameApp.h"
 #include "brisklet/shell/LoadingList.h"
@@ -31,44 +32,11 @@
 
 namespace
 {
-constexpr int SCREEN_WIDTH = 800;
-constexpr int SCREEN_HEIGHT = 600;
-
+using ovrabench::BenchBoard;
 using ovrabench::BenchHost;
-
-// A Board without screens, as the stage needs one.
-class BenchBoard : public Ovra::Board
-{
-public:
-    explicit BenchBoard(Ovra::GameApp* theApp) : Ovra::Board(theApp, Bare{}) {}
-};
-
-// The application's images as the loading procedure leaves them, on the bench's display.
-void LoadImages(Ovra::GameApp& theApp)
-{
-    theApp.mImageCache.Init(&theApp);
-    for (int i = 0; i < Ovra::LOADING_IMAGE_COUNT; ++i)
-    {
-        const Ovra::LoadingImageEntry& anEntry = Ovra::gLoadingImages[i];
-        Ovra::Image* anImage = anEntry.mPart == 'B' ? theApp.mImageCache.GetImageByPath(anEntry.mPath)
-                                                    : theApp.GetImage(anEntry.mPath, true);
-        if (anImage && anEntry.mColumns > 0)
-            anImage->mNumCols = anEntry.mColumns;
-        if (anEntry.mPart != 'B')
-            theApp.mImages[i] = anImage;
-    }
-    for (int i = 0; i < Ovra::gLoadingCachedCount; ++i)
-    {
-        const Ovra::LoadingCachedEntry& anEntry = Ovra::gLoadingCached[i];
-        Ovra::Image* anImage = theApp.mImageCache.GetImageByPath(anEntry.mPath);
-        if (anImage && anEntry.mColumns > 0)
-            anImage->mNumCols = anEntry.mColumns;
-        if (anEntry.mRow >= 0)
-            theApp.mCustomerImages[anEntry.mRow][anEntry.mColumn] = anImage;
-        else
-            theApp.mBlessImage = anImage;
-    }
-}
+using ovrabench::BM_Memcpy;
+using ovrabench::LoadImages;
+using ovrabench::SetFrames;
 
 NPC Customer(int theType, int theLook, int theState, int x, int y)
 {
@@ -210,12 +178,6 @@ template <platform::DesktopFormat Format> Scene* SceneOf()
     return aScene;
 }
 
-void SetFrames(benchmark::State& theState)
-{
-    theState.counters["frames/s"] =
-        benchmark::Counter(static_cast<double>(theState.iterations()), benchmark::Counter::kIsRate);
-}
-
 template <platform::DesktopFormat Format> void BM_ShopFloor(benchmark::State& theState)
 {
     Scene* aScene = SceneOf<Format>();
@@ -287,17 +249,6 @@ template <platform::DesktopFormat Format> void BM_Step(benchmark::State& theStat
     SetFrames(theState);
 }
 
-template <int BytesPerPixel> void BM_Memcpy(benchmark::State& theState)
-{
-    std::vector<uint8_t> aFrom(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * BytesPerPixel, 0x5A);
-    std::vector<uint8_t> aTo(aFrom.size());
-    for (auto _ : theState)
-    {
-        std::memcpy(aTo.data(), aFrom.data(), aFrom.size());
-        benchmark::ClobberMemory();
-    }
-    SetFrames(theState);
-}
 } // namespace
 
 using platform::DesktopFormat;
@@ -308,19 +259,5 @@ BENCHMARK(BM_Memcpy<4>);
 
 int main(int argc, char** argv)
 {
-    if (const char* aData = std::getenv("OVRA_SAMPLE_DATA"))
-        std::filesystem::current_path(aData);
-    for (const NamedStep& aStep : STEPS)
-    {
-        benchmark::RegisterBenchmark((std::string("Step/R5G6B5/") + aStep.mName).c_str(),
-                                     BM_Step<DesktopFormat::R5G6B5>, aStep.mStep);
-        benchmark::RegisterBenchmark((std::string("Step/X8R8G8B8/") + aStep.mName).c_str(),
-                                     BM_Step<DesktopFormat::X8R8G8B8>, aStep.mStep);
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ovrabench::RunBenchmarks(argc, argv);
 }

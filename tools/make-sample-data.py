@@ -310,19 +310,20 @@ def loading_lists():
     return images, sounds
 
 
-def loading_image(path, columns, cel_w=CEL_SIZE):
-    """One cel per column, CEL_SIZE high (and by default as wide): a tinted disc whose dot turns
-    with the cel."""
+def loading_image(path, columns, cel_w=CEL_SIZE, cel_h=CEL_SIZE):
+    """One cel per column, CEL_SIZE high and wide unless a screen plays it larger: a tinted disc
+    whose dot turns with the cel, centred in the cel."""
     cels = max(columns, 1)
     tint = 0xFF000000 | (zlib.crc32(path.encode("ascii")) & 0x7F7F7F) | 0x404040
-    c = Canvas(cel_w * cels, CEL_SIZE)
+    c = Canvas(cel_w * cels, cel_h)
     half = CEL_SIZE // 2
+    y = (cel_h - CEL_SIZE) // 2
     for cel in range(cels):
         x = cel * cel_w + (cel_w - CEL_SIZE) // 2
-        c.fill_ellipse(x + half, half, half - 1, half - 1, 0xFF202020)
-        c.fill_ellipse(x + half, half, half - 2, half - 2, tint)
+        c.fill_ellipse(x + half, y + half, half - 1, half - 1, 0xFF202020)
+        c.fill_ellipse(x + half, y + half, half - 2, half - 2, tint)
         angle = 2 * math.pi * cel / cels
-        c.fill_rect(x + half - 1 + round(4 * math.cos(angle)), half - 1 + round(4 * math.sin(angle)), 3, 3,
+        c.fill_rect(x + half - 1 + round(4 * math.cos(angle)), y + half - 1 + round(4 * math.sin(angle)), 3, 3,
                     0xFFFFFFFF)
     return png_bytes(c)
 
@@ -560,9 +561,18 @@ def screen_table_texts():
 SCREEN_LOADED_STRIP_ENTRY = re.compile(r'^SCREEN_LOADED_STRIP\((\w+), "([^"]*)", (\d+)\)\s*$', re.M)
 
 
-def loaded_strip_cel_widths():
-    """Start-up strips whose cels a screen plays wider than CEL_SIZE: path to cel width."""
-    return {m.group(2): int(m.group(3)) for text in screen_table_texts() for m in SCREEN_LOADED_STRIP_ENTRY.finditer(text)}
+SCREEN_LOADED_STRIP_HIGH_ENTRY = re.compile(r'^SCREEN_LOADED_STRIP_HIGH\((\w+), "([^"]*)", (\d+), (\d+)\)\s*$', re.M)
+
+
+def loaded_strip_cel_sizes():
+    """Start-up strips whose cels a screen plays larger than CEL_SIZE: path to (cel width, height)."""
+    sizes = {}
+    for text in screen_table_texts():
+        for m in SCREEN_LOADED_STRIP_ENTRY.finditer(text):
+            sizes[m.group(2)] = (int(m.group(3)), CEL_SIZE)
+        for m in SCREEN_LOADED_STRIP_HIGH_ENTRY.finditer(text):
+            sizes[m.group(2)] = (int(m.group(3)), int(m.group(4)))
+    return sizes
 
 
 SCREEN_LOADED_SIZE_ENTRY = re.compile(r'^SCREEN_LOADED_SIZE\("([^"]*)", (\d+), (\d+)\)\s*$', re.M)
@@ -784,7 +794,7 @@ def main():
     for number in range(1, NUM_REWARD_ITEMS + 1):
         write(out, "Image/Item/item%d.png" % number, item_image(number))
     images, sounds = loading_lists()
-    cel_widths = loaded_strip_cel_widths()
+    cel_sizes = loaded_strip_cel_sizes()
     sizes = loaded_sizes()
     for path, columns in sorted(images.items()):
         # Some list entries name their ".png"; the others are found by the loader's extensions.
@@ -793,7 +803,7 @@ def main():
         if size:
             write(out, name, strip_image(path, size[0], max(columns, 1), size[1]))
         else:
-            write(out, name, loading_image(path, columns, cel_widths.get(path, CEL_SIZE)))
+            write(out, name, loading_image(path, columns, *cel_sizes.get(path, (CEL_SIZE, CEL_SIZE))))
     for path in sorted(set(sounds + [LOGO_SOUND])):
         write(out, path + ".wav", wav_bytes(path))
     stages = country_stages()

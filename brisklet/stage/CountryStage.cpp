@@ -36,7 +36,9 @@ ViewManagement::StageView* MakeCountryView(int theIndex, Stage* theStage, Ovra::
 #define COUNTRY_STAGE(INDEX, STAGE, VIEW, ...)                                                               \
     case INDEX:                                                                                              \
         return new ViewManagement::VIEW(theStage, theApp, theBoard);
+#define COUNTRY_STAGE_CLASSES
 #include "brisklet/stage/CountryStages.def"
+#undef COUNTRY_STAGE_CLASSES
     }
     return nullptr;
 }

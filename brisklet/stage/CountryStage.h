@@ -1,6 +1,6 @@
 // A country's stage: the common stage with the country's row of the country table
-// (CountryStages.def: level file, default bed count, views) and of the floor layouts. The nine
-// stage names are this one stage with a fixed row; the tutorial's lessons come later.
+// (CountryStages.def: level file, default bed count, views) and of the floor layouts. The eight
+// country stages are this one stage with a fixed row; the tutorial derives its own (TutorStage.h).
 #pragma once
 
 #include "brisklet/stage/Stage.h"
@@ -27,5 +27,7 @@ public:
     public:                                                                                                  \
         STAGE() : CountryStage(INDEX) {}                                                                     \
     };
+#define COUNTRY_STAGE_CLASSES
 #include "brisklet/stage/CountryStages.def"
+#undef COUNTRY_STAGE_CLASSES
 } // namespace StageManagement

@@ -92,7 +92,6 @@ constexpr int SOUND_TRASH = 6;
 constexpr int SOUND_NO_PET = 8;
 constexpr int SOUND_CUSTOMER_IN = 9;
 constexpr int SOUND_DAY_PASSED = 15;
-constexpr int SOUND_PET_SOLD = 32;
 constexpr int SOUND_DAY_ENDED = 33;
 constexpr int SOUND_TIME_WARNING = 34;
 constexpr int SOUND_MENU_CHOICE = 54;
@@ -185,6 +184,11 @@ void Stage::Update()
         return;
 
     UpdateCageTimers();
+    PlayTick();
+}
+
+void Stage::PlayTick()
+{
     UpdateStationHovers();
     UpdateHovers();
     if (mCurrentView)
@@ -599,7 +603,7 @@ bool Stage::DropCustomer(bool* theDropSuccess)
     return false;
 }
 
-void Stage::SellPet(NPC& theCustomer, Pet* thePet)
+void Stage::SellPet(NPC& theCustomer, Pet* thePet, int theSound)
 {
     theCustomer.mState = CUSTOMER_LEAVING;
     theCustomer.mHover = 0;
@@ -608,7 +612,7 @@ void Stage::SellPet(NPC& theCustomer, Pet* thePet)
         for (PetHoldSlot& aSlot : mHoldSlots)
             std::erase(aSlot.mPets, thePet);
     if (mApp)
-        mApp->PlaySample(SOUND_PET_SOLD);
+        mApp->PlaySample(theSound);
     mCurrentView->AddFX(128, 160, thePet->mCenterX, thePet->mCenterY, 80, 40, 6, false, false, 0, 1);
 
     User* aUser = mApp ? mApp->mUser : nullptr;

@@ -207,17 +207,21 @@ protected:
 private:
     bool mMissionsRead = false;
 
+protected:
     // A customer out of patience leaves, makes a scene, or picks a pet to take away.
     void CheckPatience(NPC& theCustomer);
     void PayWheelPrize(NPC& theCustomer);
     void TakeChosenPet(const NPC& theCustomer);
 
     void UpdateCageTimers();
-    void CheckDayEnd();
-    void UpdateArrivals();
+    // One tick of play: hovers, effects, pets, customers and the keeper, then the day's end and
+    // the keeper's arrivals, which a stage with other rules replaces.
+    void PlayTick();
+    virtual void CheckDayEnd();
+    virtual void UpdateArrivals();
     // Each ends the release when it returns true.
     bool DropCustomer(bool* theDropSuccess);
-    void SellPet(NPC& theCustomer, Pet* thePet);
+    void SellPet(NPC& theCustomer, Pet* thePet, int theSound = 32);
     void DropPet();
     void MoveIntoCage(Pet* thePet, PetHoldSlot& theSlot, Bed* theBed);
     void PressBeds();

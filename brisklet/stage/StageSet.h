@@ -3,7 +3,7 @@
 // number (1..9) with a mission within it (1..5).
 #pragma once
 
-#include "brisklet/stage/CountryStage.h"
+#include "brisklet/stage/TutorStage.h"
 
 #include <memory>
 

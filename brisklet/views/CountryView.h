@@ -28,5 +28,7 @@ public:
         {                                                                                                    \
         }                                                                                                    \
     };
+#define COUNTRY_STAGE_CLASSES
 #include "brisklet/stage/CountryStages.def"
+#undef COUNTRY_STAGE_CLASSES
 } // namespace ViewManagement

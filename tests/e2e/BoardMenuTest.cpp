@@ -54,20 +54,12 @@ protected:
     // A player named theName in slot 0, written by the game itself in a run of its own.
     void MakePlayer(const std::string& theName, int theMission = 0, int theTutorialDone = 0)
     {
-        auto aGame = std::make_unique<StartedGame>();
-        aGame->mScript = [&](StartedGame& theGame)
-        {
-            theGame.mUser->mName = theName;
-            theGame.mUser->mMissionNumber = theMission;
-            theGame.mUser->mTutorialShown[4] = theTutorialDone;
-            theGame.mPlayerNames[0] = theName;
-            theGame.mCurPlayer = 0;
-            EXPECT_TRUE(theGame.SaveUser(0));
-            EXPECT_TRUE(theGame.SavePlayerList());
-            theGame.Quit();
-        };
-        aGame->Init();
-        aGame->Start();
+        GameDriverTest::MakePlayer(theName,
+                                   [&](::User& theUser)
+                                   {
+                                       theUser.mMissionNumber = theMission;
+                                       theUser.mTutorialShown[4] = theTutorialDone;
+                                   });
     }
 
     // The link's centre on the title screen.

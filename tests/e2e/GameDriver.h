@@ -229,5 +229,25 @@ protected:
         unsetenv("OVRA_PRESENTER");
         GameStartTest::TearDown();
     }
+
+    // A player named theName in slot 0, written by the game itself in a run of its own;
+    // theEdit changes the profile before it is saved.
+    void MakePlayer(const std::string& theName, const std::function<void(::User&)>& theEdit = {})
+    {
+        auto aGame = std::make_unique<StartedGame>();
+        aGame->mScript = [&](StartedGame& theGame)
+        {
+            theGame.mUser->mName = theName;
+            if (theEdit)
+                theEdit(*theGame.mUser);
+            theGame.mPlayerNames[0] = theName;
+            theGame.mCurPlayer = 0;
+            EXPECT_TRUE(theGame.SaveUser(0));
+            EXPECT_TRUE(theGame.SavePlayerList());
+            theGame.Quit();
+        };
+        aGame->Init();
+        aGame->Start();
+    }
 };
 } // namespace ovratest

@@ -20,22 +20,6 @@ namespace
 class MissionStartTest : public GameDriverTest
 {
 protected:
-    // A new player in slot 0, written by the game itself in a run of its own.
-    void MakePlayer(const std::string& theName)
-    {
-        auto aGame = std::make_unique<StartedGame>();
-        aGame->mScript = [&](StartedGame& theGame)
-        {
-            theGame.mUser->mName = theName;
-            theGame.mPlayerNames[0] = theName;
-            theGame.mCurPlayer = 0;
-            EXPECT_TRUE(theGame.SaveUser(0));
-            EXPECT_TRUE(theGame.SavePlayerList());
-            theGame.Quit();
-        };
-        aGame->Init();
-        aGame->Start();
-    }
 };
 
 TEST_F(MissionStartTest, TheOpeningComicStartsEnglandsFirstMissionOnItsLayout)

@@ -42,20 +42,12 @@ protected:
     // A player named "abc" in slot 0 at theMission, written by the game itself in a run of its own.
     void MakePlayer(int theMission = 0)
     {
-        auto aGame = std::make_unique<StartedGame>();
-        aGame->mScript = [&](StartedGame& theGame)
-        {
-            theGame.mUser->mName = "abc";
-            theGame.mUser->mMissionNumber = theMission;
-            theGame.mUser->mIsNewUser = 0;
-            theGame.mPlayerNames[0] = "abc";
-            theGame.mCurPlayer = 0;
-            EXPECT_TRUE(theGame.SaveUser(0));
-            EXPECT_TRUE(theGame.SavePlayerList());
-            theGame.Quit();
-        };
-        aGame->Init();
-        aGame->Start();
+        GameDriverTest::MakePlayer("abc",
+                                   [&](::User& theUser)
+                                   {
+                                       theUser.mMissionNumber = theMission;
+                                       theUser.mIsNewUser = 0;
+                                   });
     }
 
     static void ClickLink(StartedGame& theGame)

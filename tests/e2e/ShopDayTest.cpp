@@ -23,21 +23,6 @@ namespace
 class ShopDayTest : public GameDriverTest
 {
 protected:
-    void MakePlayer(const std::string& theName)
-    {
-        auto aGame = std::make_unique<StartedGame>();
-        aGame->mScript = [&](StartedGame& theGame)
-        {
-            theGame.mUser->mName = theName;
-            theGame.mPlayerNames[0] = theName;
-            theGame.mCurPlayer = 0;
-            EXPECT_TRUE(theGame.SaveUser(0));
-            EXPECT_TRUE(theGame.SavePlayerList());
-            theGame.Quit();
-        };
-        aGame->Init();
-        aGame->Start();
-    }
 };
 
 // The first enabled animal button of the first enabled species button.

@@ -18,21 +18,6 @@ namespace
 class ShopFloorDrawTest : public GameDriverTest
 {
 protected:
-    void MakePlayer(const std::string& theName)
-    {
-        auto aGame = std::make_unique<StartedGame>();
-        aGame->mScript = [&](StartedGame& theGame)
-        {
-            theGame.mUser->mName = theName;
-            theGame.mPlayerNames[0] = theName;
-            theGame.mCurPlayer = 0;
-            EXPECT_TRUE(theGame.SaveUser(0));
-            EXPECT_TRUE(theGame.SavePlayerList());
-            theGame.Quit();
-        };
-        aGame->Init();
-        aGame->Start();
-    }
 };
 
 TEST_F(ShopFloorDrawTest, TheKeeperPanelAndBarsAreDrawnThroughADay)
@@ -64,6 +49,7 @@ TEST_F(ShopFloorDrawTest, TheKeeperPanelAndBarsAreDrawnThroughADay)
     int aUpdatesSeen = 0;
     bool aHeldUntilClicked = true;
     bool aWalkDrawn = false;
+    int aMenusClosed = 0;
     std::vector<std::string> aUndrawn;
     aGame->mScript = [&](StartedGame& g)
     {
@@ -130,7 +116,14 @@ TEST_F(ShopFloorDrawTest, TheKeeperPanelAndBarsAreDrawnThroughADay)
             break;
         }
         case DAY_RUNNING:
-            aWait = 0;
+            // The keeper's arrival at the bed opens its species menu, which holds the day: a
+            // click beside the menu closes it.
+            if (aStage->mKeeper->mState == Keeper::STATE_BED_MENU)
+            {
+                g.Click(5, 595);
+                ++aMenusClosed;
+                return;
+            }
             if (aStage->mResultState != 1)
                 return;
             aFramesAfterStart = g.mPresents - aPresentsAtStart;
@@ -175,6 +168,7 @@ TEST_F(ShopFloorDrawTest, TheKeeperPanelAndBarsAreDrawnThroughADay)
     ASSERT_EQ(aStep, DONE);
     EXPECT_TRUE(aHeldUntilClicked);
     EXPECT_GT(aWalkingFrames, 0);
+    EXPECT_EQ(aMenusClosed, 1);
     EXPECT_GT(aFramesAfterStart, 0);
     // Drawn between (nearly) every two updates of the day.
     EXPECT_GE(aDrawsSeen * 10, aUpdatesSeen * 9) << aDrawsSeen << " of " << aUpdatesSeen;

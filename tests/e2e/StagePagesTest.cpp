@@ -19,22 +19,6 @@ namespace
 class StagePagesTest : public GameDriverTest
 {
 protected:
-    void MakePlayer(const std::string& theName)
-    {
-        auto aGame = std::make_unique<StartedGame>();
-        aGame->mScript = [&](StartedGame& theGame)
-        {
-            theGame.mUser->mName = theName;
-            theGame.mPlayerNames[0] = theName;
-            theGame.mCurPlayer = 0;
-            EXPECT_TRUE(theGame.SaveUser(0));
-            EXPECT_TRUE(theGame.SavePlayerList());
-            theGame.Quit();
-        };
-        aGame->Init();
-        aGame->Start();
-    }
-
     // The centre of the Board's button with theId; false when it is not on the Board.
     static bool ButtonCentre(ViewManagement::GameView* theView, int theId, int* x, int* y)
     {

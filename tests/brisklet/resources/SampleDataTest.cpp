@@ -79,15 +79,18 @@ TEST(SampleDataGeneratorTest, TwoRunsWriteIdenticalFiles)
     // England's, Russia's counter is Spain's), the screens' pictures (16 of the main menu, three
     // comic pages, ten digits, the shop floor's 18, 14 of the yes/no, name entry and start-game
     // dialogs, six more of the change-player dialog, five of the score view, 121 more of the
-    // options, help, album, pop-up and confirmation; the score background is the album's too),
-    // five particle files and their four pictures, and the archive. The stage's pages between
-    // days add the summary font's two files, the blog texts, five summary pictures (the score
-    // background again), seven of the day's hits, six hint and back-button pictures, nine blog
-    // buttons and bars, and 15 blog decorations.
+    // options, help, album, pop-up and confirmation; the score background is the album's too;
+    // the tutorial's 27 panels), five particle files and their four pictures, and the archive.
+    // The stage's pages between days add the summary font's two files, the blog texts, five
+    // summary pictures (the score background again), seven of the day's hits, six hint and
+    // back-button pictures, nine blog buttons and bars, and 15 blog decorations. The supplies
+    // shop adds its page, four row buttons and three hint pages; the store set-up 17 pictures,
+    // its effect strip, six hint pages and 62 item labels.
     EXPECT_EQ(aFirst.size(), 17u * 2 + 8 + 1 + 62 + 436 + 44 + 1 + 18 + 9 + 31 + 16 + 3 + 10 + 18 + 14 + 6 +
-                                 5 + 121 + 5 + 4 + 1 + 2 + 1 + 5 + 7 + 6 + 9 + 15);
+                                 5 + 121 + 27 + 5 + 4 + 1 + 2 + 1 + 5 + 7 + 6 + 9 + 15 + 8 + 17 + 1 + 6 + 62);
     EXPECT_EQ(aFirst.count("fonts/SimsLLHP218Bold.txt"), 1u);
     EXPECT_EQ(aFirst.count("properties/blog_txt.txt"), 1u);
+    EXPECT_EQ(aFirst.count("Artwork/tutor/Window4_11_9.png"), 1u);
     EXPECT_EQ(aFirst.count("Artwork/ui/playersetup_over.png"), 1u);
     EXPECT_EQ(aFirst.count("Artwork/score/bg_g.png"), 1u);
     // Kept where the screens ask for them: one frame for both of its names, a button at the root.

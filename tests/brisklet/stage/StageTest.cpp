@@ -11,6 +11,7 @@
 #include "brisklet/views/StageBlogView.h"
 #include "brisklet/views/TodayHitsView.h"
 #include "brisklet/views/TodaySummaryView.h"
+#include "brisklet/views/TutorView.h"
 #include "platform/win32/DebugOutput.h"
 
 using namespace ovratest;

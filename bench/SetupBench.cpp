@@ -1,0 +1,159 @@
+// One Draw of the store set-up page on the sample data (England, three items placed: a bed, the
+// waiting area and a floor spot), onto 800 x 600 R5G6B5 and X8R8G8B8 screen images (null
+// presenter), in 2-D with fast stretch, the surface locked once per frame. Beside it in the same
+// run: pixman's bilinear scaling of an 800 x 600 picture to 480 x 360 (the preview's size) and
+// memcpy of the screen's bytes. Rates are frames per second.
+//
+//   cd build/release/sample-data && ../bin/SetupBench
+// (the sample data's folder is the working directory; OVRA_SAMPLE_DATA names another one)
+#include "bench/BenchDisplayHost.h"
+#include "bench/BenchGame.h"
+#include "brisklet/shell/Board.h"
+#include "brisklet/shell/GameApp.h"
+#include "brisklet/shell/LoadingList.h"
+#include "brisklet/shell/User.h"
+#include "brisklet/stage/StageModel.h"
+#include "brisklet/views/FXObject.h"
+#include "brisklet/views/ItemSetupView.h"
+#include "ovraappframework/display/DDImage.h"
+#include "ovraappframework/display/DDInterface.h"
+#include "ovraappframework/graphics/Graphics.h"
+#include "platform/ddraw/DDrawStandIn.h"
+#include "platform/ddraw/NullPresenter.h"
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int SCREEN_WIDTH = 800;
+constexpr int SCREEN_HEIGHT = 600;
+
+using ovrabench::BenchBoard;
+using ovrabench::BenchHost;
+using ovrabench::BM_Memcpy;
+using ovrabench::LoadImages;
+using ovrabench::SetFrames;
+
+// The display, the application with its images, England's stage on its set-up page with three
+// items placed. Kept for the process's life, as the application's teardown expects the program.
+struct Scene
+{
+    BenchHost mHost;
+    Ovra::DDInterface* mDisplay = nullptr;
+    Ovra::GameApp* mApp = nullptr;
+    BenchBoard* mBoard = nullptr;
+    StageManagement::EnglandStage* mStage = nullptr;
+
+    explicit Scene(platform::DesktopFormat theFormat)
+    {
+        platform::ResetDDrawStandIn();
+        platform::RegisterDDrawModule();
+        platform::SetPresenterDriver("null");
+        platform::OpenPresenter(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x300)), nullptr);
+        platform::ForceDesktopFormat(theFormat);
+        mDisplay = new Ovra::DDInterface(&mHost);
+        mHost.mDisplay = mDisplay;
+        mDisplay->Init(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x300)), true);
+        mApp = new Ovra::GameApp();
+        mApp->mDDInterface = mDisplay;
+        LoadImages(*mApp);
+        mBoard = new BenchBoard(mApp);
+        mStage = new StageManagement::EnglandStage();
+        mStage->Init(mApp, mBoard);
+        mApp->mUser = new User(mApp, &mApp->mImageCache);
+        mStage->StartMission(1);
+        mStage->Load();
+        User* aUser = mApp->mUser;
+        for (RewardItem& anItem : aUser->mRewardItems)
+            anItem.mAvailable = false;
+        aUser->mTutorialShown[3] = 1;
+        ViewManagement::ItemSetupView* aView = mStage->mItemSetupView;
+        aView->Activate();
+        for (std::vector<RewardItem*>* aList : {&aView->mBedList, &aView->mChairList, &aView->mFloorList})
+        {
+            aView->mCategory = aList == &aView->mBedList     ? ViewManagement::ItemSetupView::BEDS_TAB
+                               : aList == &aView->mChairList ? ViewManagement::ItemSetupView::CHAIRS_TAB
+                                                             : ViewManagement::ItemSetupView::FLOOR_TAB;
+            aView->mListCount = static_cast<int>(aList->size());
+            aView->mListScroll = 0;
+            aView->MouseDown(590, 140, 1);
+            aView->MouseUp(1, 0, 0);
+        }
+        // A steady page: no placement effects left playing.
+        aView->mFXObjects->Clear();
+        aView->mCategory = ViewManagement::ItemSetupView::BEDS_TAB;
+        aView->mListCount = static_cast<int>(aView->mBedList.size());
+    }
+};
+
+template <platform::DesktopFormat Format> Scene* SceneOf()
+{
+    static Scene* aScene = new Scene(Format);
+    return aScene;
+}
+
+template <platform::DesktopFormat Format> void BM_Setup(benchmark::State& theState)
+{
+    Scene* aScene = SceneOf<Format>();
+    ViewManagement::ItemSetupView* aView = aScene->mStage->mItemSetupView;
+    Ovra::DDImage* aScreen = aScene->mDisplay->GetScreenImage();
+    for (auto _ : theState)
+    {
+        const bool isLocked = aScreen->LockSurface();
+        Ovra::Graphics g(aScreen);
+        g.SetFastStretch(true);
+        g.SetLinearFilter(false);
+        aView->Draw(&g);
+        if (isLocked)
+            aScreen->UnlockSurface();
+        benchmark::ClobberMemory();
+    }
+    SetFrames(theState);
+    theState.counters["placed"] = static_cast<double>(aScene->mApp->mUser->mPlacedEquipment.size());
+}
+
+void BM_PixmanBilinearScale(benchmark::State& theState)
+{
+    std::vector<uint32_t> aFrom(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT);
+    for (size_t i = 0; i < aFrom.size(); ++i)
+        aFrom[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    std::vector<uint32_t> aTo(480 * 360);
+    pixman_image_t* aSrc = pixman_image_create_bits(PIXMAN_x8r8g8b8, SCREEN_WIDTH, SCREEN_HEIGHT,
+                                                    aFrom.data(), SCREEN_WIDTH * 4);
+    pixman_image_t* aDst = pixman_image_create_bits(PIXMAN_x8r8g8b8, 480, 360, aTo.data(), 480 * 4);
+    pixman_transform_t aTransform;
+    pixman_transform_init_scale(&aTransform, pixman_double_to_fixed(800.0 / 480.0),
+                                pixman_double_to_fixed(600.0 / 360.0));
+    pixman_image_set_transform(aSrc, &aTransform);
+    pixman_image_set_filter(aSrc, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    for (auto _ : theState)
+    {
+        pixman_image_composite32(PIXMAN_OP_SRC, aSrc, nullptr, aDst, 0, 0, 0, 0, 0, 0, 480, 360);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(aSrc);
+    pixman_image_unref(aDst);
+    SetFrames(theState);
+}
+
+} // namespace
+
+using platform::DesktopFormat;
+BENCHMARK(BM_Setup<DesktopFormat::R5G6B5>);
+BENCHMARK(BM_Memcpy<2>);
+BENCHMARK(BM_Setup<DesktopFormat::X8R8G8B8>);
+BENCHMARK(BM_Memcpy<4>);
+BENCHMARK(BM_PixmanBilinearScale);
+
+int main(int argc, char** argv)
+{
+    return ovrabench::RunBenchmarks(argc, argv);
+}
