@@ -137,24 +137,9 @@ static void MI_SLOW_STRETCH_NAME(uint32_t* theDestBits, int theDestImageWidth,
         theDestRect.mX + aDestWidth;
     for (int r = 0; r < aDestHeight; r++)
     {
-        const uint32_t* aSum = aVertBuffer.Row(r + 1) + 4;
         uint32_t* aDestPixels =
             theDestBits + static_cast<ptrdiff_t>(theDestRect.mY + r) * theDestImageWidth + theDestRect.mX;
-        for (int c = 0; c < aDestWidth; c++, aSum += 4, aDestPixels++)
-        {
-            const uint32_t a = aSum[3] >> 16;
-            if (a == 0)
-                continue;
-            OVRA_ASSERT_TEXT(aDestPixels < aDestEnd, "aDestPixels < aDestEnd");
-            const uint32_t aDest = *aDestPixels;
-            const uint32_t aDestAlpha = aDest >> 24;
-            auto aMix = [a](uint32_t theDestValue, uint32_t theValue)
-            { return (((theDestValue & 0xFF) * (256 - a)) >> 8) + ((theValue * a) >> 8); };
-            const uint32_t aBlue = aMix(aDest, aSum[0] >> 16);
-            const uint32_t aGreen = aMix(aDest >> 8, aSum[1] >> 16);
-            const uint32_t aRed = aMix(aDest >> 16, aSum[2] >> 16);
-            *aDestPixels = (Ovra::OverAlpha(a, aDestAlpha) << 24) | ((aRed & 0xFF) << 16) |
-                           ((aGreen & 0xFF) << 8) | (aBlue & 0xFF);
-        }
+        OVRA_ASSERT_TEXT(aDestPixels + aDestWidth <= aDestEnd, "aDestPixels < aDestEnd");
+        aSpans.mStoreSums(aDestPixels, aVertBuffer.Row(r + 1) + 4, aDestWidth);
     }
 }

@@ -3,6 +3,8 @@
 // a tap of a larger weight takes the plain loop.
 #include "ovraappframework/graphics/StretchSpans.h"
 
+#include "ovraappframework/graphics/PixelBlend.h"
+
 #include <cstddef>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -46,7 +48,22 @@ void AddWeightedRowPlain(uint32_t* theTarget, const uint32_t* theSource, int the
         theTarget[i] += theSource[i] * theWeight;
 }
 
-const StretchSpanFuncs PLAIN_FUNCS = {AccumulateColumnsPlain, AddWeightedRowPlain};
+void StoreSumsPlain(uint32_t* theDest, const uint32_t* theSums, int theCount)
+{
+    for (int i = 0; i < theCount; i++, theSums += 4)
+    {
+        const uint32_t a = theSums[3] >> 16;
+        if (a == 0)
+            continue;
+        const uint32_t aDest = theDest[i];
+        auto aMix = [a](uint32_t theDestValue, uint32_t theValue)
+        { return ((((theDestValue & 0xFF) * (256 - a)) >> 8) + ((theValue * a) >> 8)) & 0xFF; };
+        theDest[i] = (OverAlpha(a, aDest >> 24) << 24) | (aMix(aDest >> 16, theSums[2] >> 16) << 16) |
+                     (aMix(aDest >> 8, theSums[1] >> 16) << 8) | aMix(aDest, theSums[0] >> 16);
+    }
+}
+
+const StretchSpanFuncs PLAIN_FUNCS = {AccumulateColumnsPlain, AddWeightedRowPlain, StoreSumsPlain};
 
 #ifdef OVRA_STRETCH_X86
 // SSE2 -------------------------------------------------------------------------------
@@ -117,7 +134,8 @@ void AddWeightedRowSSE2(uint32_t* theTarget, const uint32_t* theSource, int theC
     AddWeightedRowPlain(theTarget + i, theSource + i, theCount - i, theWeight);
 }
 
-const StretchSpanFuncs SSE2_FUNCS = {AccumulateColumnsSSE2, AddWeightedRowSSE2};
+// SSE2 has no 32-bit multiply for the store's products.
+const StretchSpanFuncs SSE2_FUNCS = {AccumulateColumnsSSE2, AddWeightedRowSSE2, StoreSumsPlain};
 
 // AVX2 -------------------------------------------------------------------------------
 #define OVRA_AVX2 __attribute__((target("avx2")))
@@ -138,8 +156,42 @@ OVRA_AVX2 void AddWeightedRowAVX2(uint32_t* theTarget, const uint32_t* theSource
     AddWeightedRowSSE2(theTarget + i, theSource + i, theCount - i, theWeight);
 }
 
+// Two pixels a register, a pixel's sums in each 128-bit half; a pixel of a = 0 comes out
+// as it was, so both are stored.
+OVRA_AVX2 void StoreSumsAVX2(uint32_t* theDest, const uint32_t* theSums, int theCount)
+{
+    const __m256i aByte = _mm256_set1_epi32(0xFF);
+    // x / 255 for any 32-bit x: the product's bits 39 and up.
+    const __m256i aDiv255 = _mm256_set1_epi32(static_cast<int>(0x80808081u));
+    int i = 0;
+    for (; i + 2 <= theCount; i += 2)
+    {
+        const __m256i v =
+            _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(theSums + i * 4)), 16);
+        const __m256i a = _mm256_shuffle_epi32(v, 0xFF);
+        if (_mm256_testz_si256(a, a))
+            continue;
+        __m128i* aDest = reinterpret_cast<__m128i*>(theDest + i);
+        const __m256i d = _mm256_cvtepu8_epi32(_mm_loadl_epi64(aDest));
+        const __m256i aMix = _mm256_add_epi32(
+            _mm256_srli_epi32(_mm256_mullo_epi32(d, _mm256_sub_epi32(_mm256_set1_epi32(256), a)), 8),
+            _mm256_srli_epi32(_mm256_mullo_epi32(v, a), 8));
+        // The alpha lanes (3 of each half) moved to even lanes for the 64-bit products.
+        const __m256i x = _mm256_mullo_epi32(_mm256_sub_epi32(_mm256_set1_epi32(255), d), a);
+        const __m256i aQuotient =
+            _mm256_slli_epi64(_mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 32), aDiv255), 39), 32);
+        const __m256i aLanes =
+            _mm256_and_si256(_mm256_blend_epi32(aMix, _mm256_add_epi32(aQuotient, d), 0x88), aByte);
+        const __m256i aPacked = _mm256_packus_epi16(_mm256_packus_epi32(aLanes, aLanes), aLanes);
+        _mm_storel_epi64(
+            aDest, _mm_unpacklo_epi32(_mm256_castsi256_si128(aPacked), _mm256_extracti128_si256(aPacked, 1)));
+    }
+    _mm256_zeroupper();
+    StoreSumsPlain(theDest + i, theSums + i * 4, theCount - i);
+}
+
 // The column pass gains nothing from wider registers: a tap touches one 4-lane entry.
-const StretchSpanFuncs AVX2_FUNCS = {AccumulateColumnsSSE2, AddWeightedRowAVX2};
+const StretchSpanFuncs AVX2_FUNCS = {AccumulateColumnsSSE2, AddWeightedRowAVX2, StoreSumsAVX2};
 #endif
 } // namespace
 

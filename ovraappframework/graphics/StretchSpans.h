@@ -29,6 +29,11 @@ struct StretchSpanFuncs
                                const StretchTap* theTaps, int theCount);
     // theTarget[i] += theSource[i] * theWeight, modulo 2^32, for i below theCount.
     void (*mAddWeightedRow)(uint32_t* theTarget, const uint32_t* theSource, int theCount, uint32_t theWeight);
+    // Each of theCount pixels from its four sums (theSums, four a pixel): with a = the alpha
+    // sum >> 16 and each channel v = its sum >> 16, a = 0 leaves the pixel; else a channel
+    // is (d * (256 - a)) >> 8 plus (v * a) >> 8 and the alpha (255 - Da) * a / 255 + Da, each
+    // in 32-bit arithmetic and cut to 8 bits.
+    void (*mStoreSums)(uint32_t* theDest, const uint32_t* theSums, int theCount);
 };
 
 // The forms of one instruction set; the plain ones where it is not supported.

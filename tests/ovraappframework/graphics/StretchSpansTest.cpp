@@ -121,3 +121,40 @@ TEST(StretchSpansTest, WeightedRowAdditionWrapsAsThePlainSum)
         }
     }
 }
+
+// Sums of every size the passes make (and larger ones, whose alpha passes 256 and wraps the
+// weights), a quarter of the pixels with an alpha sum below 65536, over random pixels.
+TEST(StretchSpansTest, StoredSumsBlendAsTheirFormula)
+{
+    for (BlitIsa anIsa : SupportedIsas())
+    {
+        std::mt19937 aRandom(5);
+        for (int aTrial = 0; aTrial < 3000; aTrial++)
+        {
+            const int aCount = aTrial % 41, anOffset = aTrial % 3;
+            std::vector<uint32_t> aDest(aCount + anOffset + 2), aSums(static_cast<size_t>(aCount) * 4);
+            for (uint32_t& aPixel : aDest)
+                aPixel = Random(aRandom, 0xFFFFFFFF);
+            const uint32_t aLimit = aTrial % 5 == 4 ? 0xFFFFFFFF : 256 * 257 * 255 + 1;
+            for (size_t i = 0; i < aSums.size(); i++)
+                aSums[i] =
+                    i % 4 == 3 && Random(aRandom, 4) == 0 ? Random(aRandom, 65536) : Random(aRandom, aLimit);
+            std::vector<uint32_t> anExpected = aDest;
+            for (int i = 0; i < aCount; i++)
+            {
+                const uint32_t a = aSums[i * 4 + 3] >> 16, d = aDest[anOffset + i];
+                if (a == 0)
+                    continue;
+                uint32_t aPixel = ((((255 - (d >> 24)) * a) / 255 + (d >> 24)) & 0xFF) << 24;
+                for (int c = 0; c < 3; c++)
+                {
+                    const uint32_t aChannel = (d >> (8 * c)) & 0xFF, v = aSums[i * 4 + c] >> 16;
+                    aPixel |= (((aChannel * (256 - a) >> 8) + (v * a >> 8)) & 0xFF) << (8 * c);
+                }
+                anExpected[anOffset + i] = aPixel;
+            }
+            GetStretchSpanFuncs(anIsa).mStoreSums(aDest.data() + anOffset, aSums.data(), aCount);
+            ASSERT_EQ(aDest, anExpected) << IsaName(anIsa) << ", trial " << aTrial;
+        }
+    }
+}
