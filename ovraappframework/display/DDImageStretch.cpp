@@ -28,8 +28,8 @@ struct StretchWalk
     const uint8_t* mIndices; // palettised source
     int mSrcWidth;
     int mSrcHeight;
-    int mSrcX;  // 16.16
-    int mSrcY;  // 16.16
+    int mSrcX; // 16.16
+    int mSrcY; // 16.16
     int mXInc;
     int mYInc;
     uint8_t* mDest; // first pixel of the first row (the last column for a mirror)
@@ -154,8 +154,9 @@ bool DDImage::NearestStretch(MemoryImage* theSource, const TRectangle<int>& theD
     const DDSURFACEDESC& aDesc = mLockedSurfaceDesc;
     const bool isPalettised = theSource->mNativeAlphaIsTable;
     const PixelClass aClass = ClassOf(aDesc);
-    if (aDesc.lpSurface == nullptr || aNative == nullptr || (isPalettised && theSource->mColorIndices == nullptr) ||
-        theSource->mWidth <= 0 || theSource->mHeight <= 0)
+    if (aDesc.lpSurface == nullptr || aNative == nullptr ||
+        (isPalettised && theSource->mColorIndices == nullptr) || theSource->mWidth <= 0 ||
+        theSource->mHeight <= 0)
     {
         UnlockSurface();
         return true;
@@ -170,7 +171,8 @@ bool DDImage::NearestStretch(MemoryImage* theSource, const TRectangle<int>& theD
     w.mSrcY = Fixed(theSrcRect.mY * 65536);
     w.mXInc = Fixed(theSrcRect.mWidth * 65536 / theDestRect.mWidth);
     w.mYInc = Fixed(theSrcRect.mHeight * 65536 / theDestRect.mHeight);
-    w.mDest = static_cast<uint8_t*>(aDesc.lpSurface) + static_cast<std::ptrdiff_t>(theDestRect.mY) * aDesc.lPitch +
+    w.mDest = static_cast<uint8_t*>(aDesc.lpSurface) +
+              static_cast<std::ptrdiff_t>(theDestRect.mY) * aDesc.lPitch +
               static_cast<std::ptrdiff_t>(theDestRect.mX) * aBytes;
     w.mPitch = aDesc.lPitch;
     w.mWidth = theDestRect.mWidth;
@@ -189,8 +191,9 @@ bool DDImage::NearestStretch(MemoryImage* theSource, const TRectangle<int>& theD
     c.k[2] = ClampChannel(theColor.mBlue) * c.ca / 255;
     c.mAdd = MakeAddTables(*mDDInterface, aDesc);
     const bool isWhite = IsWhite(theColor);
-    const StretchMode aMode = theDrawMode == DrawMode_Normal ? (isWhite ? StretchMode::NormalWhite : StretchMode::NormalColor)
-                                                              : (isWhite ? StretchMode::AddWhite : StretchMode::AddColor);
+    const StretchMode aMode = theDrawMode == DrawMode_Normal
+                                  ? (isWhite ? StretchMode::NormalWhite : StretchMode::NormalColor)
+                                  : (isWhite ? StretchMode::AddWhite : StretchMode::AddColor);
     if (aMode == StretchMode::NormalWhite || aMode == StretchMode::NormalColor || c.mAdd.Valid())
         WithPixelClass(aClass,
                        [&](auto aTag)
@@ -204,8 +207,9 @@ bool DDImage::NearestStretch(MemoryImage* theSource, const TRectangle<int>& theD
     return true;
 }
 
-void DDImage::StretchBlt(Image* theImage, const TRectangle<int>& theDestRectOrig, const TRectangle<int>& theSrcRectOrig,
-                         const TRectangle<int>& theClipRect, const Color& theColor, int theDrawMode, bool fastStretch)
+void DDImage::StretchBlt(Image* theImage, const TRectangle<int>& theDestRectOrig,
+                         const TRectangle<int>& theSrcRectOrig, const TRectangle<int>& theClipRect,
+                         const Color& theColor, int theDrawMode, bool fastStretch)
 {
     theImage->mDrawn = true;
     DDImage* aDDSource = dynamic_cast<DDImage*>(theImage);
@@ -233,17 +237,17 @@ void DDImage::StretchBlt(Image* theImage, const TRectangle<int>& theDestRectOrig
         return;
     if (!fastStretch)
     {
-        // Filter into a temporary image, then let this image's own blit apply colour and mode once.
-        MemoryImage aTempImage(mApp);
-        aTempImage.Create(theDestRect.mWidth, theDestRect.mHeight);
+        // Filter into the display's scratch image, then let this image's own blit apply
+        // colour and mode once.
+        MemoryImage* aTempImage = mDDInterface->StretchScratch(theDestRect.mWidth, theDestRect.mHeight);
         const TRectangle<int> aTempRect(0, 0, theDestRect.mWidth, theDestRect.mHeight);
-        aTempImage.SlowStretchBlt(theImage, aTempRect, theSrcRect, theColor, 0);
-        Blt(&aTempImage, theDestRect.mX, theDestRect.mY, aTempRect, theColor, theDrawMode);
+        aTempImage->SlowStretchBlt(theImage, aTempRect, theSrcRect, theColor, 0);
+        Blt(aTempImage, theDestRect.mX, theDestRect.mY, aTempRect, theColor, theDrawMode);
         DeleteNonSurfaceData();
         return;
     }
-    if (aDDSource != nullptr && IsWhite(theColor) && theDrawMode == DrawMode_Normal && !aDDSource->mHasAlpha &&
-        aDDSource->GetSurface() != nullptr)
+    if (aDDSource != nullptr && IsWhite(theColor) && theDrawMode == DrawMode_Normal &&
+        !aDDSource->mHasAlpha && aDDSource->GetSurface() != nullptr)
     {
         IDirectDrawSurface* aDest = GetSurface();
         if (aDest == nullptr)
@@ -292,8 +296,8 @@ void DDImage::StretchBltMirror(Image* theImage, const TRectangle<int>& theDestRe
         DrawThroughBits(
             [&]
             {
-                MemoryImage::StretchBltMirror(theImage, theDestRectOrig, theSrcRectOrig, theClipRect, theColor,
-                                              theDrawMode, false);
+                MemoryImage::StretchBltMirror(theImage, theDestRectOrig, theSrcRectOrig, theClipRect,
+                                              theColor, theDrawMode, false);
             });
         return;
     }

@@ -8,6 +8,7 @@
 #include "ovraappframework/display/DisplayHost.h"
 #include "ovraappframework/foundation/DirectXErrors.h"
 #include "ovraappframework/graphics/Graphics.h"
+#include "ovraappframework/graphics/MemoryImage.h"
 #include "platform/win32/Modules.h"
 #include "platform/win32/Screen.h"
 
@@ -66,6 +67,25 @@ DDInterface::DDInterface(DisplayHost* theApp)
     gDirectDrawCreateEx =
         reinterpret_cast<LPDIRECTDRAWCREATEEX>(GetProcAddress(aModule, "DirectDrawCreateEx"));
     SetIs3DTargetHook(&Is3DTargetImage);
+}
+
+MemoryImage* DDInterface::StretchScratch(int theWidth, int theHeight)
+{
+    // Outside the application's image list: nothing but this display draws with it.
+    if (mStretchScratch == nullptr)
+        mStretchScratch = std::make_unique<MemoryImage>(nullptr);
+    MemoryImage& anImage = *mStretchScratch;
+    if (anImage.mWidth != theWidth || anImage.mHeight != theHeight || anImage.mBits == nullptr ||
+        anImage.mColorTable != nullptr)
+        anImage.Create(theWidth, theHeight);
+    else
+    {
+        // The state of a fresh image: all transparent, flags not yet scanned.
+        anImage.ClearPixels();
+        anImage.mHasTrans = true;
+        anImage.mHasAlpha = true;
+    }
+    return &anImage;
 }
 
 DDInterface::~DDInterface()

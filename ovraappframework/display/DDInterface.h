@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,7 @@ public:
     DDImage* mOldCursorAreaImage;
     DDImage* mNewCursorAreaImage;
     std::string mErrorString;
+    std::unique_ptr<MemoryImage> mStretchScratch; // see StretchScratch
 
     // Looks up the DirectDraw entries in the host's library and installs the 3-D target
     // test of the drawing context.
@@ -104,6 +106,9 @@ public:
     int Init(HWND theWindow, bool isWindowed);
     void Cleanup();
     bool Redraw(TRectangle<int>* theClipRect);
+    // A transparent image of the given size for the filtered stretch to filter into. The
+    // display keeps it between calls, so that one of the same size costs no allocation.
+    MemoryImage* StretchScratch(int theWidth, int theHeight);
     DDImage* GetScreenImage() { return mScreenImage; }
     void SetDrawToVideoMemory(bool useVideo);
     // Runs the 3-D test once per display when the application asks; false when none ran.

@@ -92,6 +92,18 @@ void BlendWhiteGatherPlain(uint32_t* theDest, const uint32_t* theRow, int, const
         theDest[i] = WhiteOverPixel(theDest[i], theRow[theColumns[i]]);
 }
 
+void BlendGreyTintPlain(uint32_t* theDest, const uint32_t* theSrc, int theCount, uint32_t theTint)
+{
+    for (int i = 0; i < theCount; i++)
+        theDest[i] = GreyTintOverPixel(theDest[i], theSrc[i], theTint);
+}
+
+void BlendColourTintPlain(uint32_t* theDest, const uint32_t* theSrc, int theCount, uint32_t theTint)
+{
+    for (int i = 0; i < theCount; i++)
+        theDest[i] = ColourTintOverPixel(theDest[i], theSrc[i], theTint);
+}
+
 void AddPlain(uint32_t* theDest, const uint32_t* theSrc, int theCount)
 {
     for (int i = 0; i < theCount; i++)
@@ -116,8 +128,9 @@ void RotateWhitePlain(uint32_t* theDest, int theCount, const uint32_t* theOrigin
         theDest[i] = RotatedSample(theDest[i], theOrigin, theStride, u, v);
 }
 
-const BlitSpanFuncs PLAIN_FUNCS = {RunLengthRowPlain, BlendWhitePlain, BlendWhiteGatherPlain,
-                                   AddPlain,          AddAlphaPlain,   RotateWhitePlain};
+const BlitSpanFuncs PLAIN_FUNCS = {RunLengthRowPlain,  BlendWhitePlain,      BlendWhiteGatherPlain,
+                                   BlendGreyTintPlain, BlendColourTintPlain, AddPlain,
+                                   AddAlphaPlain,      RotateWhitePlain};
 
 #ifdef OVRA_BLIT_X86
 // SSE2 -------------------------------------------------------------------------------
@@ -155,8 +168,10 @@ inline __m128i BlendOpaque4(__m128i d, __m128i s)
 // its rounding error stays far below the 1/255 by which a fraction misses an integer.
 inline __m128i BlendWhite4(__m128i d, __m128i s)
 {
+    // Onto opaque pixels, or from opaque ones, A is 255 and w is a.
     const __m128i anOpaque = _mm_set1_epi32(static_cast<int>(0xFF000000));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, anOpaque), anOpaque)) == 0xFFFF)
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, anOpaque), anOpaque)) == 0xFFFF ||
+        _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, anOpaque), anOpaque)) == 0xFFFF)
         return BlendOpaque4(d, s);
     const __m128i aZero = _mm_setzero_si128();
     const __m128i a = _mm_srli_epi32(s, 24), aDestAlpha = _mm_srli_epi32(d, 24);
@@ -262,6 +277,84 @@ void BlendWhiteGatherSSE2(uint32_t* theDest, const uint32_t* theRow, int theRowW
     BlendWhiteGatherPlain(theDest + i, theRow, theRowWidth, theColumns + i, theCount - i);
 }
 
+// The tinted blends of 4 pixels, in 16-bit lanes with theTint's channels as (B, G, R, 0).
+// With w <= 255 (A >= a) and P = s * C, red and green (d * (256 - w) * 256 + P * w) / 65536
+// is (d * (256 - w) + hi(P, w * 256)) >> 8, and blue the two terms each shifted; the grey
+// form takes red and blue as (P >> 8) * w instead. Products stay below 65536.
+template <bool IS_GREY> inline __m128i TintHalf(__m128i d, __m128i s, __m128i w, __m128i theTint)
+{
+    const __m128i x = _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(256), w));
+    const __m128i p = _mm_mullo_epi16(s, theTint);
+    __m128i y = _mm_mulhi_epu16(p, _mm_slli_epi16(w, 8));
+    if constexpr (IS_GREY)
+    {
+        const __m128i aGreenLanes = _mm_set1_epi64x(0xFFFF0000ll);
+        y = _mm_or_si128(_mm_and_si128(aGreenLanes, y),
+                         _mm_andnot_si128(aGreenLanes, _mm_mullo_epi16(_mm_srli_epi16(p, 8), w)));
+    }
+    return _mm_srli_epi16(_mm_add_epi16(_mm_and_si128(x, BLUE_CUT_128), _mm_and_si128(y, BLUE_CUT_128)), 8);
+}
+
+template <bool IS_GREY>
+inline __m128i BlendTint4(__m128i d, __m128i s, __m128i theTint, __m128i theColorAlpha)
+{
+    const __m128i aZero = _mm_setzero_si128();
+    const __m128i aDiv255 = _mm_set1_epi32(0x8081);
+    // a = Sa * Ca / 255 and, as in the white blend, A and w = a * 255 / A; onto opaque
+    // pixels, or with a = 255, A is 255 and w is a.
+    const __m128i a =
+        _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(_mm_srli_epi32(s, 24), theColorAlpha), aDiv255), 7);
+    const __m128i anOpaque = _mm_set1_epi32(static_cast<int>(0xFF000000));
+    __m128i A, w;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, anOpaque), anOpaque)) == 0xFFFF ||
+        _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_set1_epi32(255))) == 0xFFFF)
+    {
+        A = _mm_set1_epi32(255);
+        w = a;
+    }
+    else
+    {
+        const __m128i aDestAlpha = _mm_srli_epi32(d, 24);
+        const __m128i t = _mm_mullo_epi16(_mm_sub_epi16(_mm_set1_epi32(255), aDestAlpha), a);
+        A = _mm_add_epi32(_mm_srli_epi16(_mm_mulhi_epu16(t, aDiv255), 7), aDestAlpha);
+        const __m128i aDivisor = _mm_or_si128(A, _mm_and_si128(_mm_cmpeq_epi32(A, aZero), _mm_set1_epi32(1)));
+        w = _mm_cvttps_epi32(
+            _mm_div_ps(_mm_cvtepi32_ps(_mm_mullo_epi16(a, _mm_set1_epi32(255))), _mm_cvtepi32_ps(aDivisor)));
+    }
+    const __m128i ww = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+    const __m128i aRgb =
+        _mm_packus_epi16(TintHalf<IS_GREY>(_mm_unpacklo_epi8(d, aZero), _mm_unpacklo_epi8(s, aZero),
+                                           _mm_unpacklo_epi32(ww, ww), theTint),
+                         TintHalf<IS_GREY>(_mm_unpackhi_epi8(d, aZero), _mm_unpackhi_epi8(s, aZero),
+                                           _mm_unpackhi_epi32(ww, ww), theTint));
+    return _mm_or_si128(_mm_and_si128(aRgb, _mm_set1_epi32(0xFFFFFF)), _mm_slli_epi32(A, 24));
+}
+
+// theTint's colour as 16-bit lanes (B, G, R, 0) for two pixels.
+inline __m128i TintLanes(uint32_t theTint)
+{
+    return _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(theTint & 0xFFFFFF)), _mm_setzero_si128());
+}
+
+template <bool IS_GREY>
+void BlendTintSSE2(uint32_t* theDest, const uint32_t* theSrc, int theCount, uint32_t theTint)
+{
+    const __m128i aTint = TintLanes(theTint), aColorAlpha = _mm_set1_epi32(static_cast<int>(theTint >> 24));
+    int i = 0;
+    for (; i + 4 <= theCount; i += 4)
+    {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(theSrc + i));
+        if (AllTransparent(s))
+            continue;
+        __m128i* aDest = reinterpret_cast<__m128i*>(theDest + i);
+        _mm_storeu_si128(aDest, BlendTint4<IS_GREY>(_mm_loadu_si128(aDest), s, aTint, aColorAlpha));
+    }
+    if constexpr (IS_GREY)
+        BlendGreyTintPlain(theDest + i, theSrc + i, theCount - i, theTint);
+    else
+        BlendColourTintPlain(theDest + i, theSrc + i, theCount - i, theTint);
+}
+
 void AddSSE2(uint32_t* theDest, const uint32_t* theSrc, int theCount)
 {
     const __m128i aColour = _mm_set1_epi32(0xFFFFFF);
@@ -341,8 +434,9 @@ void RotateWhiteSSE2(uint32_t* theDest, int theCount, const uint32_t* theOrigin,
     }
 }
 
-const BlitSpanFuncs SSE2_FUNCS = {RunLengthRowSSE2, BlendWhiteSSE2, BlendWhiteGatherSSE2,
-                                  AddSSE2,          AddAlphaSSE2,   RotateWhiteSSE2};
+const BlitSpanFuncs SSE2_FUNCS = {RunLengthRowSSE2,    BlendWhiteSSE2,       BlendWhiteGatherSSE2,
+                                  BlendTintSSE2<true>, BlendTintSSE2<false>, AddSSE2,
+                                  AddAlphaSSE2,        RotateWhiteSSE2};
 
 // AVX2: the same on 8 pixels, or 2 rotated samples, one per 128-bit lane. Each clears
 // the upper register halves before it hands the rest to SSE2 (the compiler leaves that
@@ -376,8 +470,10 @@ OVRA_AVX2 inline __m256i BlendOpaque8(__m256i d, __m256i s)
 
 OVRA_AVX2 inline __m256i BlendWhite8(__m256i d, __m256i s)
 {
+    // As BlendWhite4: onto or from opaque pixels A is 255 and w is a.
     const __m256i anOpaque = _mm256_set1_epi32(static_cast<int>(0xFF000000));
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, anOpaque), anOpaque)) == -1)
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, anOpaque), anOpaque)) == -1 ||
+        _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, anOpaque), anOpaque)) == -1)
         return BlendOpaque8(d, s);
     const __m256i aZero = _mm256_setzero_si256();
     const __m256i a = _mm256_srli_epi32(s, 24), aDestAlpha = _mm256_srli_epi32(d, 24);
@@ -492,6 +588,69 @@ OVRA_AVX2 void BlendWhiteGatherAVX2(uint32_t* theDest, const uint32_t* theRow, i
     BlendWhiteGatherSSE2(theDest + i, theRow, theRowWidth, theColumns + i, theCount - i);
 }
 
+template <bool IS_GREY> OVRA_AVX2 inline __m256i TintHalf8(__m256i d, __m256i s, __m256i w, __m256i theTint)
+{
+    const __m256i aCut = _mm256_set1_epi64x(static_cast<long long>(0xFFFFFFFFFFFFFF00ull));
+    const __m256i x = _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(256), w));
+    const __m256i p = _mm256_mullo_epi16(s, theTint);
+    __m256i y = _mm256_mulhi_epu16(p, _mm256_slli_epi16(w, 8));
+    if constexpr (IS_GREY)
+        y = _mm256_blend_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(p, 8), w), y, 0x22);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_and_si256(x, aCut), _mm256_and_si256(y, aCut)), 8);
+}
+
+template <bool IS_GREY>
+OVRA_AVX2 inline __m256i BlendTint8(__m256i d, __m256i s, __m256i theTint, __m256i theColorAlpha)
+{
+    const __m256i aZero = _mm256_setzero_si256();
+    const __m256i aDiv255 = _mm256_set1_epi32(0x8081);
+    const __m256i a = _mm256_srli_epi16(
+        _mm256_mulhi_epu16(_mm256_mullo_epi16(_mm256_srli_epi32(s, 24), theColorAlpha), aDiv255), 7);
+    const __m256i anOpaque = _mm256_set1_epi32(static_cast<int>(0xFF000000));
+    __m256i A, w;
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, anOpaque), anOpaque)) == -1 ||
+        _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_set1_epi32(255))) == -1)
+    {
+        A = _mm256_set1_epi32(255);
+        w = a;
+    }
+    else
+    {
+        const __m256i aDestAlpha = _mm256_srli_epi32(d, 24);
+        const __m256i t = _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_set1_epi32(255), aDestAlpha), a);
+        A = _mm256_add_epi32(_mm256_srli_epi16(_mm256_mulhi_epu16(t, aDiv255), 7), aDestAlpha);
+        const __m256i aDivisor = _mm256_max_epi32(A, _mm256_set1_epi32(1));
+        w = _mm256_cvttps_epi32(_mm256_div_ps(
+            _mm256_cvtepi32_ps(_mm256_mullo_epi16(a, _mm256_set1_epi32(255))), _mm256_cvtepi32_ps(aDivisor)));
+    }
+    const __m256i ww = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    const __m256i aRgb =
+        _mm256_packus_epi16(TintHalf8<IS_GREY>(_mm256_unpacklo_epi8(d, aZero), _mm256_unpacklo_epi8(s, aZero),
+                                               _mm256_unpacklo_epi32(ww, ww), theTint),
+                            TintHalf8<IS_GREY>(_mm256_unpackhi_epi8(d, aZero), _mm256_unpackhi_epi8(s, aZero),
+                                               _mm256_unpackhi_epi32(ww, ww), theTint));
+    return _mm256_or_si256(_mm256_and_si256(aRgb, _mm256_set1_epi32(0xFFFFFF)), _mm256_slli_epi32(A, 24));
+}
+
+template <bool IS_GREY>
+OVRA_AVX2 void BlendTintAVX2(uint32_t* theDest, const uint32_t* theSrc, int theCount, uint32_t theTint)
+{
+    const __m256i aTint =
+        _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(theTint & 0xFFFFFF)), _mm256_setzero_si256());
+    const __m256i aColorAlpha = _mm256_set1_epi32(static_cast<int>(theTint >> 24));
+    int i = 0;
+    for (; i + 8 <= theCount; i += 8)
+    {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theSrc + i));
+        if (AllTransparent8(s))
+            continue;
+        __m256i* aDest = reinterpret_cast<__m256i*>(theDest + i);
+        _mm256_storeu_si256(aDest, BlendTint8<IS_GREY>(_mm256_loadu_si256(aDest), s, aTint, aColorAlpha));
+    }
+    _mm256_zeroupper();
+    BlendTintSSE2<IS_GREY>(theDest + i, theSrc + i, theCount - i, theTint);
+}
+
 OVRA_AVX2 void AddAVX2(uint32_t* theDest, const uint32_t* theSrc, int theCount)
 {
     const __m256i aColour = _mm256_set1_epi32(0xFFFFFF);
@@ -574,8 +733,9 @@ OVRA_AVX2 void RotateWhiteAVX2(uint32_t* theDest, int theCount, const uint32_t* 
     RotateWhiteSSE2(theDest + i, theCount - i, theOrigin, theStride, u, v, cu, sv);
 }
 
-const BlitSpanFuncs AVX2_FUNCS = {RunLengthRowAVX2, BlendWhiteAVX2, BlendWhiteGatherAVX2,
-                                  AddAVX2,          AddAlphaAVX2,   RotateWhiteAVX2};
+const BlitSpanFuncs AVX2_FUNCS = {RunLengthRowAVX2,    BlendWhiteAVX2,       BlendWhiteGatherAVX2,
+                                  BlendTintAVX2<true>, BlendTintAVX2<false>, AddAVX2,
+                                  AddAlphaAVX2,        RotateWhiteAVX2};
 #endif
 } // namespace
 

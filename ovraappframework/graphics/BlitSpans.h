@@ -27,6 +27,11 @@ struct BlitSpanFuncs
     // 0 .. theRowWidth - 1, and nothing outside the row is read.
     void (*mBlendWhiteGather)(uint32_t* theDest, const uint32_t* theRow, int theRowWidth,
                               const int32_t* theColumns, int theCount);
+    // The tinted blends: the source's alpha times theTint's alpha / 255 as the white blend's
+    // a, the colour scaled by theTint (0xAARRGGBB). The grey form reads the grey from red
+    // and rounds red and blue as a grey tint does.
+    void (*mBlendGreyTint)(uint32_t* theDest, const uint32_t* theSrc, int theCount, uint32_t theTint);
+    void (*mBlendColourTint)(uint32_t* theDest, const uint32_t* theSrc, int theCount, uint32_t theTint);
     // Saturating addition of the source's colour, the alpha kept.
     void (*mAdd)(uint32_t* theDest, const uint32_t* theSrc, int theCount);
     // Saturating addition of each channel times the source alpha / 256, the alpha kept.

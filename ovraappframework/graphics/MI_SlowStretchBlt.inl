@@ -1,7 +1,7 @@
 // The filtered stretch body, included once per kind of source. The includer defines
-// MI_SLOW_STRETCH_NAME (the function made here), MI_SRC_PIXEL (the element type of the
-// source's pixel array) and MI_READ_PIXEL(thePixels, theOffset) (one 0xAARRGGBB pixel),
-// and has SafeInt, BoxWeights and StretchBuffer in scope.
+// MI_SLOW_STRETCH_NAME (the function made here) and MI_SRC_PIXEL (the element type of the
+// source's pixel array), and has SafeInt, StretchTap, StretchBuffer, RowPixels (a row as
+// 0xAARRGGBB pixels) and GetStretchSpanFuncs in scope.
 //
 // Two passes through accumulators of blue, green, red and alpha: source rows into the
 // horizontal buffer (weights out of 257), then its rows into the vertical buffer
@@ -12,7 +12,6 @@ static void MI_SLOW_STRETCH_NAME(uint32_t* theDestBits, int theDestImageWidth,
                                  const uint32_t* theColorTable, int theSrcImageWidth, int theSrcImageHeight,
                                  const Ovra::TRectangle<double>& theSrcRect)
 {
-    (void)theColorTable;
     const int aDestWidth = theDestRect.mWidth;
     const int aDestHeight = theDestRect.mHeight;
     if (aDestWidth <= 0 || aDestHeight <= 0)
@@ -40,7 +39,7 @@ static void MI_SLOW_STRETCH_NAME(uint32_t* theDestBits, int theDestImageWidth,
     StretchBuffer aVertBuffer(aBufferWidth, aBufferHeight);
 
     // Horizontal pass: each source column's share of the buffer columns, set up once.
-    std::vector<BoxWeights> aColumns;
+    std::vector<StretchTap> aColumns;
     if (aDestWidth <= aSrcWidth)
     {
         const double aScale = aDestWidth / aSrcWidth;
@@ -72,38 +71,24 @@ static void MI_SLOW_STRETCH_NAME(uint32_t* theDestBits, int theDestImageWidth,
         }
     }
 
+    // Only a source area reaching far before the image has shares past the buffer; they are
+    // dropped.
+    for (const StretchTap& aColumn : aColumns)
+        OVRA_ASSERT_TEXT(aColumn.mTarget0 < aBufferWidth && aColumn.mTarget1 < aBufferWidth,
+                         "d <= aNewHorzPixelsEnd");
+    const Ovra::StretchSpanFuncs& aSpans = GetStretchSpanFuncs();
+    std::vector<uint32_t> aRowPixels;
     for (int r = 0; r < sh; r++)
     {
         const MI_SRC_PIXEL* aRow = thePixels + static_cast<ptrdiff_t>(y0 + r) * theSrcImageWidth + x0;
-        uint32_t* aBufferRow = aHorzBuffer.Row(r);
-        for (const BoxWeights& aColumn : aColumns)
-        {
-            for (int k = 0; k < 2; k++)
-            {
-                const int aTarget = k == 0 ? aColumn.mTarget0 : aColumn.mTarget1;
-                if (aTarget < 0)
-                    continue;
-                // Only a source area reaching far before the image gets here.
-                OVRA_ASSERT_TEXT(aTarget < aBufferWidth, "d <= aNewHorzPixelsEnd");
-                if (aTarget >= aBufferWidth)
-                    continue;
-                uint32_t* d = aBufferRow + static_cast<ptrdiff_t>(aTarget) * 4;
-                const uint32_t aPixel = MI_READ_PIXEL(aRow, k == 0 ? aColumn.mSource0 : aColumn.mSource1);
-                const uint32_t aWeight = k == 0 ? aColumn.mWeight0 : aColumn.mWeight1;
-                d[0] += (aPixel & 0xFF) * aWeight;
-                d[1] += ((aPixel >> 8) & 0xFF) * aWeight;
-                d[2] += ((aPixel >> 16) & 0xFF) * aWeight;
-                d[3] += (aPixel >> 24) * aWeight;
-            }
-        }
+        const uint32_t* aPixels = RowPixels(aRow, theColorTable, sw, aRowPixels);
+        aSpans.mAccumulateColumns(aHorzBuffer.Row(r), aBufferWidth, aPixels, aColumns.data(),
+                                  static_cast<int>(aColumns.size()));
     }
 
     // Vertical pass over the buffer columns that the destination reads.
     auto anAddRow = [&](uint32_t* theTarget, const uint32_t* theSource, uint32_t theWeight)
-    {
-        for (int i = 4; i < (aDestWidth + 1) * 4; i++)
-            theTarget[i] += theSource[i] * theWeight;
-    };
+    { aSpans.mAddWeightedRow(theTarget + 4, theSource + 4, aDestWidth * 4, theWeight); };
     if (aDestHeight <= aSrcHeight)
     {
         const double aScale = aDestHeight / aSrcHeight;
@@ -152,24 +137,9 @@ static void MI_SLOW_STRETCH_NAME(uint32_t* theDestBits, int theDestImageWidth,
         theDestRect.mX + aDestWidth;
     for (int r = 0; r < aDestHeight; r++)
     {
-        const uint32_t* aSum = aVertBuffer.Row(r + 1) + 4;
         uint32_t* aDestPixels =
             theDestBits + static_cast<ptrdiff_t>(theDestRect.mY + r) * theDestImageWidth + theDestRect.mX;
-        for (int c = 0; c < aDestWidth; c++, aSum += 4, aDestPixels++)
-        {
-            const uint32_t a = aSum[3] >> 16;
-            if (a == 0)
-                continue;
-            OVRA_ASSERT_TEXT(aDestPixels < aDestEnd, "aDestPixels < aDestEnd");
-            const uint32_t aDest = *aDestPixels;
-            const uint32_t aDestAlpha = aDest >> 24;
-            auto aMix = [a](uint32_t theDestValue, uint32_t theValue)
-            { return (((theDestValue & 0xFF) * (256 - a)) >> 8) + ((theValue * a) >> 8); };
-            const uint32_t aBlue = aMix(aDest, aSum[0] >> 16);
-            const uint32_t aGreen = aMix(aDest >> 8, aSum[1] >> 16);
-            const uint32_t aRed = aMix(aDest >> 16, aSum[2] >> 16);
-            *aDestPixels = (Ovra::OverAlpha(a, aDestAlpha) << 24) | ((aRed & 0xFF) << 16) |
-                           ((aGreen & 0xFF) << 8) | (aBlue & 0xFF);
-        }
+        OVRA_ASSERT_TEXT(aDestPixels + aDestWidth <= aDestEnd, "aDestPixels < aDestEnd");
+        aSpans.mStoreSums(aDestPixels, aVertBuffer.Row(r + 1) + 4, aDestWidth);
     }
 }

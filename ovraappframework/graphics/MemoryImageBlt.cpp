@@ -89,22 +89,6 @@ void SpanRuns(uint32_t* theDestBits, int theDestWidth, int theX, int theY, const
 
 template <class PIXELS> constexpr bool IS_DIRECT = std::is_same_v<std::decay_t<PIXELS>, DirectPixels>;
 
-// The source's weight a = Sa * Ca / 255 over the destination: its alpha A and weight w.
-struct OverWeights
-{
-    uint32_t mAlpha;
-    uint32_t mWeight;
-};
-
-inline OverWeights TintedOver(uint32_t theDest, uint32_t theSrc, uint32_t theColorAlpha)
-{
-    const uint32_t anAlpha = (theSrc >> 24) * theColorAlpha / 255;
-    if (anAlpha == 0)
-        return {0, 0};
-    const uint32_t aResultAlpha = OverAlpha(anAlpha, theDest >> 24);
-    return {aResultAlpha, anAlpha * 255 / aResultAlpha};
-}
-
 inline uint32_t SaturatingAdd(uint32_t theDest, uint32_t theRed, uint32_t theGreen, uint32_t theBlue)
 {
     return (theDest & 0xFF000000) |
@@ -208,53 +192,33 @@ void MemoryImage::NormalBlt(Image* theImage, int theX, int theY, const TRectangl
                                            WhiteOverPixel);
                          });
     }
-    else if (aColor.mRed == aColor.mGreen && aColor.mGreen == aColor.mBlue)
-    {
-        const uint32_t aGrey = static_cast<uint32_t>(aColor.mRed);
-        const uint32_t aColorAlpha = static_cast<uint32_t>(aColor.mAlpha);
-        auto aBlend = [aGrey, aColorAlpha](uint32_t theDest, uint32_t theSrc) -> uint32_t
-        {
-            const OverWeights anOver = TintedOver(theDest, theSrc, aColorAlpha);
-            if (anOver.mAlpha == 0)
-                return theDest;
-            const uint32_t w = anOver.mWeight;
-            const uint32_t aTintedPair = (((theSrc & 0xFF00FF) * aGrey) >> 8) & 0xFF00FF;
-            const uint32_t aPair =
-                ((((theDest & 0xFF00FF) * (256 - w)) >> 8) + ((aTintedPair * w) >> 8)) & 0xFF00FF;
-            const uint32_t aGreen =
-                ((((theDest & 0xFF00) * (256 - w)) >> 8) + (((theSrc & 0xFF00) * aGrey * w) >> 16)) & 0xFF00;
-            return (anOver.mAlpha << 24) | aPair | aGreen;
-        };
-        WithSourcePixels(aSrcImage,
-                         [&](const auto& thePixels) {
-                             BlendRows(aDestBits, mWidth, theX, theY, thePixels, aSrcWidth, aSrcRect, aBlend);
-                         });
-    }
     else
     {
-        const uint32_t aRed = static_cast<uint32_t>(aColor.mRed);
-        const uint32_t aGreen = static_cast<uint32_t>(aColor.mGreen);
-        const uint32_t aBlue = static_cast<uint32_t>(aColor.mBlue);
-        const uint32_t aColorAlpha = static_cast<uint32_t>(aColor.mAlpha);
-        auto aBlend = [=](uint32_t theDest, uint32_t theSrc) -> uint32_t
-        {
-            const OverWeights anOver = TintedOver(theDest, theSrc, aColorAlpha);
-            if (anOver.mAlpha == 0)
-                return theDest;
-            const uint32_t w = anOver.mWeight;
-            const uint32_t anInverse = 256 - w;
-            const uint32_t aBlueOut =
-                ((((theDest & 0xFF) * anInverse) >> 8) + (((theSrc & 0xFF) * w * aBlue) >> 16)) & 0xFF;
-            const uint32_t aGreenOut =
-                ((((theDest & 0xFF00) * anInverse) >> 8) + (((theSrc & 0xFF00) * w * aGreen) >> 16)) & 0xFF00;
-            const uint32_t aRedOut =
-                ((((theDest & 0xFF0000) * anInverse) >> 8) + ((((theSrc & 0xFF0000) * w) >> 8) * aRed >> 8)) &
-                0xFF0000;
-            return (anOver.mAlpha << 24) | aRedOut | aGreenOut | aBlueOut;
-        };
+        // A grey tint scales red and blue in another order than a colour tint does.
+        const bool isGrey = aColor.mRed == aColor.mGreen && aColor.mGreen == aColor.mBlue;
+        const uint32_t aTint = PackPixel(aColor.mAlpha, aColor.mRed, aColor.mGreen, aColor.mBlue);
+        const BlitSpanFuncs& aSpans = GetBlitSpanFuncs();
+        const auto aKernel = isGrey ? aSpans.mBlendGreyTint : aSpans.mBlendColourTint;
+        const auto aPixelBlend = isGrey ? GreyTintOverPixel : ColourTintOverPixel;
+        // An image drawn onto itself is walked pixel by pixel, as the kernels read ahead.
+        const bool isSelf = aSrcImage == this;
         WithSourcePixels(aSrcImage,
-                         [&](const auto& thePixels) {
-                             BlendRows(aDestBits, mWidth, theX, theY, thePixels, aSrcWidth, aSrcRect, aBlend);
+                         [&](const auto& thePixels)
+                         {
+                             if constexpr (IS_DIRECT<decltype(thePixels)>)
+                             {
+                                 if (!isSelf)
+                                 {
+                                     SpanRows(aDestBits, mWidth, theX, theY, thePixels.mBits, aSrcWidth,
+                                              aSrcRect,
+                                              [&](uint32_t* theDest, const uint32_t* theSrc, int theCount)
+                                              { aKernel(theDest, theSrc, theCount, aTint); });
+                                     return;
+                                 }
+                             }
+                             BlendRows(aDestBits, mWidth, theX, theY, thePixels, aSrcWidth, aSrcRect,
+                                       [&](uint32_t theDest, uint32_t theSrc)
+                                       { return aPixelBlend(theDest, theSrc, aTint); });
                          });
     }
     MarkBitsChanged();

@@ -42,12 +42,41 @@ int ChannelShift(const Channel& theChannel)
     return std::clamp(theChannel.mShift, 0, 31);
 }
 
-uint32_t PackChannel(uint32_t theValue, uint32_t theAlpha, const Channel& theChannel)
+// PixelToNative with the channels' widths and shifts bounded once, for whole images.
+class NativePacker
 {
-    const uint32_t aPremultiplied = (theValue * (theAlpha + 1)) >> 8;
-    const uint32_t aTopBits = aPremultiplied >> (8 - ChannelBits(theChannel));
-    return (aTopBits << ChannelShift(theChannel)) & theChannel.mMask;
-}
+public:
+    explicit NativePacker(const NativeDisplay& theFormat)
+        : mChannels{Bounded(RedChannel(theFormat)), Bounded(GreenChannel(theFormat)),
+                    Bounded(BlueChannel(theFormat))}
+    {
+    }
+    uint32_t operator()(uint32_t thePixel) const
+    {
+        const uint32_t anAlpha = thePixel >> 24, aScale = anAlpha + 1;
+        uint32_t aNative = anAlpha << 24;
+        for (int c = 0; c < 3; c++)
+        {
+            const uint32_t aValue = (thePixel >> (16 - 8 * c)) & 0xFF;
+            aNative |= ((((aValue * aScale) >> 8) >> mChannels[c].mDrop) << mChannels[c].mShift) &
+                       mChannels[c].mMask;
+        }
+        return aNative;
+    }
+
+private:
+    struct Packing
+    {
+        uint32_t mMask;
+        int mDrop;
+        int mShift;
+    };
+    static Packing Bounded(const Channel& theChannel)
+    {
+        return {theChannel.mMask, 8 - ChannelBits(theChannel), ChannelShift(theChannel)};
+    }
+    Packing mChannels[3]; // red, green, blue
+};
 
 uint32_t UnpackChannel(uint32_t theNative, uint32_t theAlpha, const Channel& theChannel)
 {
@@ -89,10 +118,7 @@ int AlphaClass(uint32_t theWord)
 
 uint32_t MemoryImage::PixelToNative(uint32_t thePixel, const NativeDisplay& theFormat)
 {
-    const uint32_t anAlpha = thePixel >> 24;
-    return (anAlpha << 24) | PackChannel((thePixel >> 16) & 0xFF, anAlpha, RedChannel(theFormat)) |
-           PackChannel((thePixel >> 8) & 0xFF, anAlpha, GreenChannel(theFormat)) |
-           PackChannel(thePixel & 0xFF, anAlpha, BlueChannel(theFormat));
+    return NativePacker(theFormat)(thePixel);
 }
 
 uint32_t MemoryImage::NativeToPixel(uint32_t theNative, const NativeDisplay& theFormat)
@@ -123,8 +149,9 @@ uint32_t* MemoryImage::GetPremultipliedAlphaData(NativeDisplay* theDisplay)
         const uint32_t* aBits = GetBits();
         const int aPixelCount = mWidth * mHeight;
         mNativeAlphaData = new uint32_t[aPixelCount];
+        const NativePacker aPacker(*theDisplay);
         for (int i = 0; i < aPixelCount; i++)
-            mNativeAlphaData[i] = PixelToNative(aBits[i], *theDisplay);
+            mNativeAlphaData[i] = aPacker(aBits[i]);
         mNativeAlphaIsTable = false;
     }
     mNativeAlphaFormat = *theDisplay;
@@ -141,7 +168,8 @@ uint8_t* MemoryImage::GetAlphaRunLengths()
         mRLAlphaData = BuildRunLengths(mWidth, mHeight,
                                        [this](int i) { return AlphaClass(mColorTable[mColorIndices[i]]); });
     else if (mNativeAlphaData != nullptr && !mNativeAlphaIsTable)
-        mRLAlphaData = BuildRunLengths(mWidth, mHeight, [this](int i) { return AlphaClass(mNativeAlphaData[i]); });
+        mRLAlphaData =
+            BuildRunLengths(mWidth, mHeight, [this](int i) { return AlphaClass(mNativeAlphaData[i]); });
     else
     {
         const uint32_t* aBits = GetBits();
@@ -160,7 +188,8 @@ uint8_t* MemoryImage::GetAdditiveRunLengths(NativeDisplay* theDisplay)
         return nullptr;
     // A pixel whose premultiplied colour is black adds nothing.
     if (mNativeAlphaIsTable)
-        mRLAdditiveData = BuildRunLengths(mWidth, mHeight, [this, aNative](int i)
+        mRLAdditiveData = BuildRunLengths(mWidth, mHeight,
+                                          [this, aNative](int i)
                                           { return (aNative[mColorIndices[i]] & 0xFFFFFF) == 0 ? 0 : 1; });
     else
         mRLAdditiveData = BuildRunLengths(mWidth, mHeight,

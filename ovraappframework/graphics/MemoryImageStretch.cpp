@@ -5,6 +5,7 @@
 #include "ovraappframework/foundation/Assert.h"
 #include "ovraappframework/graphics/BlitSpans.h"
 #include "ovraappframework/graphics/PixelBlend.h"
+#include "ovraappframework/graphics/StretchSpans.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,17 +26,6 @@ int SafeInt(double theValue, int theMin, int theMax)
     return static_cast<int>(theValue);
 }
 
-// One source column's shares of at most two buffer columns (a target below 0 is none).
-struct BoxWeights
-{
-    int mSource0;
-    int mTarget0;
-    uint32_t mWeight0;
-    int mSource1;
-    int mTarget1;
-    uint32_t mWeight1;
-};
-
 // Zeroed accumulators, four per entry (blue, green, red, alpha), theWidth entries a row.
 class StretchBuffer
 {
@@ -51,21 +41,33 @@ private:
     std::vector<uint32_t> mSums;
 };
 
+// A source row's first theCount pixels as 0xAARRGGBB: the 32-bit row itself, a palettised
+// one looked up into theBuffer.
+const uint32_t* RowPixels(const uint32_t* theRow, const uint32_t*, int, std::vector<uint32_t>&)
+{
+    return theRow;
+}
+
+const uint32_t* RowPixels(const uint8_t* theRow, const uint32_t* theColorTable, int theCount,
+                          std::vector<uint32_t>& theBuffer)
+{
+    theBuffer.resize(theCount);
+    for (int i = 0; i < theCount; i++)
+        theBuffer[i] = theColorTable[theRow[i]];
+    return theBuffer.data();
+}
+
 #define MI_SLOW_STRETCH_NAME SlowStretchPalettized
 #define MI_SRC_PIXEL uint8_t
-#define MI_READ_PIXEL(thePixels, theOffset) theColorTable[(thePixels)[theOffset]]
 #include "ovraappframework/graphics/MI_SlowStretchBlt.inl"
 #undef MI_SLOW_STRETCH_NAME
 #undef MI_SRC_PIXEL
-#undef MI_READ_PIXEL
 
 #define MI_SLOW_STRETCH_NAME SlowStretch32
 #define MI_SRC_PIXEL uint32_t
-#define MI_READ_PIXEL(thePixels, theOffset) (thePixels)[theOffset]
 #include "ovraappframework/graphics/MI_SlowStretchBlt.inl"
 #undef MI_SLOW_STRETCH_NAME
 #undef MI_SRC_PIXEL
-#undef MI_READ_PIXEL
 
 // The source area of the clipped destination; theMirrored takes the x from the right.
 bool ClipStretch(const TRectangle<int>& theSrcRect, const TRectangle<int>& theClipRect,

@@ -84,6 +84,57 @@ inline uint32_t WhiteOverPixel(uint32_t theDest, uint32_t theSrc)
     return (aResultAlpha << 24) | BlitArithmetic(theDest, theSrc, anAlpha * 255 / aResultAlpha);
 }
 
+// The source's weight a = Sa * Ca / 255 over the destination: its alpha A and weight w.
+struct OverWeights
+{
+    uint32_t mAlpha;
+    uint32_t mWeight;
+};
+
+inline OverWeights TintedOver(uint32_t theDest, uint32_t theSrc, uint32_t theColorAlpha)
+{
+    const uint32_t anAlpha = (theSrc >> 24) * theColorAlpha / 255;
+    if (anAlpha == 0)
+        return {0, 0};
+    const uint32_t aResultAlpha = OverAlpha(anAlpha, theDest >> 24);
+    return {aResultAlpha, anAlpha * 255 / aResultAlpha};
+}
+
+// A source pixel tinted by the grey level and alpha of theTint (0xAARRGGBB, red = green =
+// blue) over a destination pixel. Red and blue scale the source by the grey first.
+inline uint32_t GreyTintOverPixel(uint32_t theDest, uint32_t theSrc, uint32_t theTint)
+{
+    const uint32_t aGrey = (theTint >> 16) & 0xFF;
+    const OverWeights anOver = TintedOver(theDest, theSrc, theTint >> 24);
+    if (anOver.mAlpha == 0)
+        return theDest;
+    const uint32_t w = anOver.mWeight;
+    const uint32_t aTintedPair = (((theSrc & 0xFF00FF) * aGrey) >> 8) & 0xFF00FF;
+    const uint32_t aPair = ((((theDest & 0xFF00FF) * (256 - w)) >> 8) + ((aTintedPair * w) >> 8)) & 0xFF00FF;
+    const uint32_t aGreen =
+        ((((theDest & 0xFF00) * (256 - w)) >> 8) + (((theSrc & 0xFF00) * aGrey * w) >> 16)) & 0xFF00;
+    return (anOver.mAlpha << 24) | aPair | aGreen;
+}
+
+// A source pixel tinted channel by channel by theTint (0xAARRGGBB) over a destination pixel.
+inline uint32_t ColourTintOverPixel(uint32_t theDest, uint32_t theSrc, uint32_t theTint)
+{
+    const uint32_t aRed = (theTint >> 16) & 0xFF, aGreen = (theTint >> 8) & 0xFF, aBlue = theTint & 0xFF;
+    const OverWeights anOver = TintedOver(theDest, theSrc, theTint >> 24);
+    if (anOver.mAlpha == 0)
+        return theDest;
+    const uint32_t w = anOver.mWeight;
+    const uint32_t anInverse = 256 - w;
+    const uint32_t aBlueOut =
+        ((((theDest & 0xFF) * anInverse) >> 8) + (((theSrc & 0xFF) * w * aBlue) >> 16)) & 0xFF;
+    const uint32_t aGreenOut =
+        ((((theDest & 0xFF00) * anInverse) >> 8) + (((theSrc & 0xFF00) * w * aGreen) >> 16)) & 0xFF00;
+    const uint32_t aRedOut =
+        ((((theDest & 0xFF0000) * anInverse) >> 8) + ((((theSrc & 0xFF0000) * w) >> 8) * aRed >> 8)) &
+        0xFF0000;
+    return (anOver.mAlpha << 24) | aRedOut | aGreenOut | aBlueOut;
+}
+
 // A rotated sample of summed tap alpha theAlpha (1-255) and colour sums drawn in normal
 // mode: above 250 it is stored opaque without reading the destination; otherwise it is
 // blended over the premultiplied destination into alpha outA - 1.

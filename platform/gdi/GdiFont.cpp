@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 #include <optional>
@@ -445,11 +446,11 @@ void GdiFont::TextOut(const GdiBitmap& theBitmap, int32_t theX, int32_t theY, st
     if (mFace == nullptr || theText.empty() || theBitmap.mPixels == nullptr ||
         (theBitmap.mBitCount != 16 && theBitmap.mBitCount != 32))
         return;
-    const int32_t aLeft = std::max(theClip.mLeft, 0);
-    const int32_t aTop = std::max(theClip.mTop, 0);
-    const int32_t aRight = std::min(theClip.mRight, theBitmap.mWidth);
-    const int32_t aBottom = std::min(theClip.mBottom, theBitmap.mHeight);
-    if (aLeft >= aRight || aTop >= aBottom)
+    const int32_t aClipLeft = std::max(theClip.mLeft, 0);
+    const int32_t aClipTop = std::max(theClip.mTop, 0);
+    const int32_t aClipRight = std::min(theClip.mRight, theBitmap.mWidth);
+    const int32_t aClipBottom = std::min(theClip.mBottom, theBitmap.mHeight);
+    if (aClipLeft >= aClipRight || aClipTop >= aClipBottom)
         return;
 
     const int32_t aBaseline = theY + mAscent;
@@ -492,7 +493,31 @@ void GdiFont::TextOut(const GdiBitmap& theBitmap, int32_t theX, int32_t theY, st
         }
     }
 
-    // One coverage map over the clipped area; overlapping glyphs keep the larger coverage.
+    // Nothing outside the glyphs' and the underline's boxes is touched: the map covers only
+    // their bounds within the clip, not the whole clip.
+    const int32_t anEnd = mLogFont.mUnderline ? theX + GetTextExtent(theText) : theX;
+    int32_t aBoxLeft = INT32_MAX, aBoxTop = INT32_MAX, aBoxRight = INT32_MIN, aBoxBottom = INT32_MIN;
+    auto anInclude = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+    {
+        if (x0 >= x1 || y0 >= y1)
+            return;
+        aBoxLeft = std::min(aBoxLeft, x0);
+        aBoxTop = std::min(aBoxTop, y0);
+        aBoxRight = std::max(aBoxRight, x1);
+        aBoxBottom = std::max(aBoxBottom, y1);
+    };
+    for (const PlacedGlyph& aGlyph : aGlyphs)
+        anInclude(aGlyph.mX, aGlyph.mY, aGlyph.mX + aGlyph.mWidth, aGlyph.mY + aGlyph.mHeight);
+    if (mLogFont.mUnderline)
+        anInclude(theX, aBaseline + mUnderlineTop, anEnd, aBaseline + mUnderlineTop + mUnderlineThickness);
+    const int32_t aLeft = std::max(aClipLeft, aBoxLeft);
+    const int32_t aTop = std::max(aClipTop, aBoxTop);
+    const int32_t aRight = std::min(aClipRight, aBoxRight);
+    const int32_t aBottom = std::min(aClipBottom, aBoxBottom);
+    if (aLeft >= aRight || aTop >= aBottom)
+        return;
+
+    // One coverage map over that area; overlapping glyphs keep the larger coverage.
     const int32_t aMapWidth = aRight - aLeft;
     std::vector<uint8_t> aMap(static_cast<size_t>(aMapWidth) * (aBottom - aTop), 0);
     auto aCover = [&](int32_t x, int32_t y, uint8_t theCoverage)
@@ -516,7 +541,6 @@ void GdiFont::TextOut(const GdiBitmap& theBitmap, int32_t theX, int32_t theY, st
     }
     if (mLogFont.mUnderline)
     {
-        const int32_t anEnd = theX + GetTextExtent(theText);
         const int32_t aY0 = std::max(aBaseline + mUnderlineTop, aTop);
         const int32_t aY1 = std::min(aBaseline + mUnderlineTop + mUnderlineThickness, aBottom);
         for (int32_t y = aY0; y < aY1; y++)

@@ -132,7 +132,8 @@ protected:
         const int S[3] = {mDisplay->mRedShift, mDisplay->mGreenShift, mDisplay->mBlueShift};
         const int BITS[3] = {mDisplay->mRedBits, mDisplay->mGreenBits, mDisplay->mBlueBits};
         const uint32_t ca = theColor.mAlpha;
-        const uint32_t k[3] = {theColor.mRed * ca / 255, theColor.mGreen * ca / 255, theColor.mBlue * ca / 255};
+        const uint32_t k[3] = {theColor.mRed * ca / 255, theColor.mGreen * ca / 255,
+                               theColor.mBlue * ca / 255};
         const bool isWhite =
             theColor.mRed == 255 && theColor.mGreen == 255 && theColor.mBlue == 255 && theColor.mAlpha == 255;
         const uint32_t a = s >> 24;
@@ -187,7 +188,8 @@ protected:
         const TRectangle<int> aDestOrig(Rand(W) - 3, Rand(H) - 3, 1 + Rand(14), 1 + Rand(10));
         const int aClipX = Rand(4);
         const int aClipY = Rand(3);
-        const TRectangle<int> aClip(aClipX, aClipY, 8 + Rand(W - 8 - aClipX + 1), 5 + Rand(H - 5 - aClipY + 1));
+        const TRectangle<int> aClip(aClipX, aClipY, 8 + Rand(W - 8 - aClipX + 1),
+                                    5 + Rand(H - 5 - aClipY + 1));
         const int aMode = Rand(3); // 2 is additive too
         Color aColor(255, 255, 255, 255);
         if (Rand(2) == 0)
@@ -207,20 +209,24 @@ protected:
         std::vector<uint32_t> anExpected = aBefore;
         TRectangle<double> aSrcRect;
         TRectangle<int> aDestRect;
-        const bool isDrawn = isMirror ? MemoryImage::ClipStretchMirrorRects(aSrc, aClip, aDestOrig, aSrcRect, aDestRect)
-                                      : MemoryImage::ClipStretchRects(aSrc, aClip, aDestOrig, aSrcRect, aDestRect);
+        const bool isDrawn =
+            isMirror ? MemoryImage::ClipStretchMirrorRects(aSrc, aClip, aDestOrig, aSrcRect, aDestRect)
+                     : MemoryImage::ClipStretchRects(aSrc, aClip, aDestOrig, aSrcRect, aDestRect);
         if (isDrawn)
         {
             const int64_t aX0 = static_cast<int64_t>(std::trunc(aSrcRect.mX * 65536));
             const int64_t aY0 = static_cast<int64_t>(std::trunc(aSrcRect.mY * 65536));
             const int64_t xInc = static_cast<int64_t>(std::trunc(aSrcRect.mWidth * 65536 / aDestRect.mWidth));
-            const int64_t yInc = static_cast<int64_t>(std::trunc(aSrcRect.mHeight * 65536 / aDestRect.mHeight));
+            const int64_t yInc =
+                static_cast<int64_t>(std::trunc(aSrcRect.mHeight * 65536 / aDestRect.mHeight));
             for (int y = 0; y < aDestRect.mHeight; y++)
                 for (int x = 0; x < aDestRect.mWidth; x++)
                 {
                     const int aRow = std::clamp(static_cast<int>((aY0 + y * yInc) >> 16), 0, aSrcHeight - 1);
-                    const int aColumn = std::clamp(static_cast<int>((aX0 + x * xInc) >> 16), 0, aSrcWidth - 1);
-                    const uint32_t s = MemoryImage::PixelToNative(aPixels[aRow * aSrcWidth + aColumn], *mDisplay);
+                    const int aColumn =
+                        std::clamp(static_cast<int>((aX0 + x * xInc) >> 16), 0, aSrcWidth - 1);
+                    const uint32_t s =
+                        MemoryImage::PixelToNative(aPixels[aRow * aSrcWidth + aColumn], *mDisplay);
                     const int dx = isMirror ? aDestRect.mX + aDestRect.mWidth - 1 - x : aDestRect.mX + x;
                     uint32_t& d = anExpected[(aDestRect.mY + y) * W + dx];
                     d = Reference(d, s, aColor, aMode) & (theFormat.mBits == 16 ? 0xFFFFu : 0xFFFFFFFFu);
@@ -263,8 +269,8 @@ TEST_F(StretchLoopTest, TopByteAndSkipsOnThirtyTwoBits)
     {
         Color mColor;
         int mMode;
-        uint32_t mTopOfDrawn;   // top byte of the pixel under column 1
-        bool mColumnZeroKept;   // the 0 word leaves its pixel
+        uint32_t mTopOfDrawn; // top byte of the pixel under column 1
+        bool mColumnZeroKept; // the 0 word leaves its pixel
     };
     const Case CASES[] = {
         {Color(255, 255, 255, 255), 0, 0x80, true},
@@ -315,11 +321,13 @@ TEST_F(StretchLoopTest, PalettisedSourceEqualsItsThirtyTwoBitTwin)
                                                     TRectangle<int>(0, 0, 5, 3), TRectangle<int>(0, 0, W, H),
                                                     aColor, aMode, true);
                         else
-                            aDest->StretchBlt(aSources[i], TRectangle<int>(1, 1, 13, 7), TRectangle<int>(0, 0, 5, 3),
-                                              TRectangle<int>(0, 0, W, H), aColor, aMode, true);
+                            aDest->StretchBlt(aSources[i], TRectangle<int>(1, 1, 13, 7),
+                                              TRectangle<int>(0, 0, 5, 3), TRectangle<int>(0, 0, W, H),
+                                              aColor, aMode, true);
                         aResults[i] = ReadSurface(aDest->mSurface);
                     }
-                    EXPECT_EQ(aResults[0], aResults[1]) << static_cast<int>(aFormat.mFormat) << " mode " << aMode;
+                    EXPECT_EQ(aResults[0], aResults[1])
+                        << static_cast<int>(aFormat.mFormat) << " mode " << aMode;
                 }
     }
 }
@@ -392,6 +400,62 @@ TEST_F(StretchLoopTest, RouteTable)
     EXPECT_EQ(aTransDest.mSurface, nullptr);
     EXPECT_EQ(std::vector<uint32_t>(aTransDest.GetBits(), aTransDest.GetBits() + W * H),
               std::vector<uint32_t>(aSoftTwin.GetBits(), aSoftTwin.GetBits() + W * H));
+}
+
+// The filtered stretch reuses one image between calls: a run of calls of changing and
+// repeated sizes, sources opaque and translucent in turn and tinted colours, each gives
+// what filtering into a fresh image and blitting that gives.
+TEST_F(StretchLoopTest, FilteredStretchesInARowEachMatchAFreshTemporaryImage)
+{
+    struct Call
+    {
+        int mDestWidth;
+        int mDestHeight;
+        bool mTranslucent;
+        Color mColor;
+        int mMode;
+    };
+    const Call CALLS[] = {
+        {7, 5, true, Color(255, 255, 255, 255), 0},   {7, 5, false, Color(255, 255, 255, 255), 0},
+        {7, 5, true, Color(200, 90, 255, 180), 0},    {3, 9, false, Color(255, 255, 255, 255), 1},
+        {16, 10, true, Color(255, 255, 255, 255), 0}, {16, 10, true, Color(120, 120, 120, 255), 1},
+        {7, 5, false, Color(255, 255, 255, 255), 0},
+    };
+    std::mt19937 aRandom(53);
+    std::vector<uint32_t> anOpaque(6 * 4), aTranslucent(6 * 4);
+    for (size_t i = 0; i < anOpaque.size(); i++)
+    {
+        anOpaque[i] = 0xFF000000u | (aRandom() & 0xFFFFFF);
+        aTranslucent[i] = aRandom() % 3 == 0 ? 0u : aRandom();
+    }
+    for (const StretchFormat& aFormat : STRETCH_FORMATS)
+    {
+        InitWindowed(aFormat.mFormat);
+        const std::vector<uint32_t> aBackground(W * H, aFormat.mBits == 16 ? 0x1234u : 0x00345678u);
+        for (size_t aCall = 0; aCall < std::size(CALLS); aCall++)
+        {
+            const Call& c = CALLS[aCall];
+            SCOPED_TRACE("format bits " + std::to_string(aFormat.mBits) + ", call " + std::to_string(aCall));
+            MemoryImage aSource(&mHost);
+            aSource.SetBits(const_cast<uint32_t*>((c.mTranslucent ? aTranslucent : anOpaque).data()), 6, 4,
+                            true);
+            const TRectangle<int> aDestRect(1, 2, c.mDestWidth - 1, c.mDestHeight - 2);
+            std::unique_ptr<DDImage> aDest = MakeDest(aBackground);
+            aDest->StretchBlt(&aSource, aDestRect, TRectangle<int>(0, 0, 6, 4), TRectangle<int>(0, 0, W, H),
+                              c.mColor, c.mMode, false);
+
+            MemoryImage aTemp(&mHost);
+            aTemp.Create(aDestRect.mWidth, aDestRect.mHeight);
+            const TRectangle<int> aTempRect(0, 0, aDestRect.mWidth, aDestRect.mHeight);
+            aTemp.SlowStretchBlt(&aSource, aTempRect, TRectangle<double>(0, 0, 6, 4), c.mColor, 0);
+            std::unique_ptr<DDImage> aTwin = MakeDest(aBackground);
+            aTwin->Blt(&aTemp, aDestRect.mX, aDestRect.mY, aTempRect, c.mColor, c.mMode);
+
+            const std::vector<uint32_t> aStretched = ReadSurface(aDest->mSurface);
+            EXPECT_EQ(aStretched, ReadSurface(aTwin->mSurface));
+            EXPECT_NE(aStretched, aBackground);
+        }
+    }
 }
 
 TEST_F(StretchLoopTest, NoLockIsNotLookedAtByEitherOperation)

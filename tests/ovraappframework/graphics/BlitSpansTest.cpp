@@ -66,8 +66,8 @@ const SpanCase SPAN_CASES[] = {
 };
 } // namespace
 
-// Thousands of spans of every length up to 40 at every alignment, over destinations that
-// are opaque throughout, transparent throughout or mixed.
+// Thousands of spans of every length up to 40 at every alignment, some with opaque sources,
+// over destinations that are opaque throughout, transparent throughout or mixed.
 TEST(BlitSpansTest, SpanKernelsMatchTheirFormulas)
 {
     for (BlitIsa anIsa : SupportedIsas())
@@ -86,6 +86,9 @@ TEST(BlitSpansTest, SpanKernelsMatchTheirFormulas)
                         aDest[i] |= 0xFF000000;
                     else if (aTrial % 3 == 2)
                         aDest[i] &= 0xFFFFFF;
+                    // Opaque sources over destinations with alpha.
+                    if (aTrial % 5 == 4)
+                        aSrc[i] |= 0xFF000000;
                 }
                 std::vector<uint32_t> anExpected = aDest;
                 for (int i = anOffset; i < aCount + anOffset; i++)
@@ -256,4 +259,103 @@ TEST(BlitSpansTest, RotatedSamplesMatchTheFormula)
         }
         EXPECT_GT(aBlendedStores, 1000) << IsaName(anIsa);
     }
+}
+
+namespace
+{
+struct TintCase
+{
+    const char* mName;
+    void (*BlitSpanFuncs::*mKernel)(uint32_t*, const uint32_t*, int, uint32_t);
+    uint32_t (*mReference)(uint32_t theDest, uint32_t theSrc, const Color& theColor);
+    bool mIsGrey;
+};
+
+const TintCase TINT_CASES[] = {
+    {"grey tint", &BlitSpanFuncs::mBlendGreyTint, GreyOver, true},
+    {"colour tint", &BlitSpanFuncs::mBlendColourTint, ColourOver, false},
+};
+
+// A tint whose channels and alpha are 0, 255 or anything about equally often.
+Color RandomTint(std::mt19937& theRandom, bool isGrey)
+{
+    auto aChannel = [&]()
+    {
+        const int aPick = static_cast<int>(theRandom() % 3);
+        return aPick == 0 ? 0 : aPick == 1 ? 255 : static_cast<int>(theRandom() % 256);
+    };
+    const int aRed = aChannel();
+    return isGrey ? Color(aRed, aRed, aRed, aChannel()) : Color(aRed, aChannel(), aChannel(), aChannel());
+}
+
+uint32_t Packed(const Color& theColor)
+{
+    return Argb(theColor.mAlpha, theColor.mRed, theColor.mGreen, theColor.mBlue);
+}
+} // namespace
+
+// Spans of every length up to 40 at every alignment with random tints, over opaque,
+// transparent and mixed destinations; the pixels either side of the span stay as they were.
+TEST(BlitSpansTest, TintKernelsMatchTheirFormulas)
+{
+    for (BlitIsa anIsa : SupportedIsas())
+        for (const TintCase& aCase : TINT_CASES)
+        {
+            std::mt19937 aRandom(11);
+            for (int aTrial = 0; aTrial < 4000; aTrial++)
+            {
+                const int aCount = aTrial % 41, anOffset = aTrial % 9, aSize = aCount + anOffset + 3;
+                const Color aTint = RandomTint(aRandom, aCase.mIsGrey);
+                std::vector<uint32_t> aDest(aSize), aSrc(aSize);
+                for (int i = 0; i < aSize; i++)
+                {
+                    aSrc[i] = RandomPixel(aRandom);
+                    aDest[i] = RandomPixel(aRandom);
+                    if (aTrial % 3 == 1)
+                        aDest[i] |= 0xFF000000;
+                    else if (aTrial % 3 == 2)
+                        aDest[i] &= 0xFFFFFF;
+                    // Opaque sources over destinations with alpha.
+                    if (aTrial % 5 == 4)
+                        aSrc[i] |= 0xFF000000;
+                }
+                std::vector<uint32_t> anExpected = aDest;
+                for (int i = anOffset; i < aCount + anOffset; i++)
+                    anExpected[i] = aCase.mReference(aDest[i], aSrc[i], aTint);
+                (GetBlitSpanFuncs(anIsa).*aCase.mKernel)(aDest.data() + anOffset, aSrc.data() + anOffset,
+                                                         aCount, Packed(aTint));
+                ASSERT_EQ(aDest, anExpected) << IsaName(anIsa) << " " << aCase.mName << ", trial " << aTrial
+                                             << ", tint " << std::hex << Packed(aTint);
+            }
+        }
+}
+
+// Every (Sa, Da) pair under tints whose alpha, grey level and channels sit at the ends
+// of their ranges and between, with random colours.
+TEST(BlitSpansTest, TintKernelsHoldForEveryAlphaPair)
+{
+    std::mt19937 aRandom(13);
+    std::vector<uint32_t> aDest(65536), aSrc(65536);
+    for (uint32_t aDestAlpha = 0; aDestAlpha < 256; aDestAlpha++)
+        for (uint32_t anAlpha = 0; anAlpha < 256; anAlpha++)
+        {
+            const size_t i = aDestAlpha * 256 + anAlpha;
+            aDest[i] = (aDestAlpha << 24) | (aRandom() & 0xFFFFFF);
+            aSrc[i] = (anAlpha << 24) | (aRandom() & 0xFFFFFF);
+        }
+    const Color aColours[] = {Color(255, 255, 255, 255), Color(1, 1, 1, 254),   Color(160, 160, 160, 128),
+                              Color(255, 0, 128, 255),   Color(7, 255, 250, 1), Color(250, 120, 30, 200)};
+    for (BlitIsa anIsa : SupportedIsas())
+        for (const TintCase& aCase : TINT_CASES)
+            for (const Color& aColour : aColours)
+            {
+                const Color aTint =
+                    aCase.mIsGrey ? Color(aColour.mRed, aColour.mRed, aColour.mRed, aColour.mAlpha) : aColour;
+                std::vector<uint32_t> aBlended = aDest;
+                (GetBlitSpanFuncs(anIsa).*aCase.mKernel)(aBlended.data(), aSrc.data(), 65536, Packed(aTint));
+                for (size_t i = 0; i < 65536; i++)
+                    ASSERT_EQ(aBlended[i], aCase.mReference(aDest[i], aSrc[i], aTint))
+                        << IsaName(anIsa) << " " << aCase.mName << ", tint " << std::hex << Packed(aTint)
+                        << std::dec << ", a " << (i & 255) << ", Da " << (i >> 8);
+            }
 }

@@ -13,36 +13,6 @@ using namespace ovratest;
 
 namespace
 {
-// Grey tint k: the source's red and blue scaled to S * k / 256 first, its green entering
-// as G * k * w / 256 inside the green sum.
-uint32_t GreyOver(uint32_t theDest, uint32_t theSrc, const Color& theColor)
-{
-    const uint32_t a = ChA(theSrc) * theColor.mAlpha / 255;
-    if (a == 0)
-        return theDest;
-    const uint32_t A = (255 - ChA(theDest)) * a / 255 + ChA(theDest);
-    const uint32_t w = a * 255 / A;
-    const uint32_t k = theColor.mRed;
-    const uint32_t aRed = ChR(theSrc) * k / 256, aBlue = ChB(theSrc) * k / 256;
-    return Argb(A, (ChR(theDest) * (256 - w) + aRed * w) / 256,
-                (ChG(theDest) * (256 - w) + ChG(theSrc) * k * w / 256) / 256,
-                ChB(theDest) * (256 - w) / 256 + aBlue * w / 256);
-}
-
-// Any other colour: blue Sb * w * Cb / 65536, green through (G << 8) * w * Cg / 65536,
-// red through ((R << 16) * w / 256) * Cr / 256, each beside the destination's share.
-uint32_t ColourOver(uint32_t theDest, uint32_t theSrc, const Color& theColor)
-{
-    const uint32_t a = ChA(theSrc) * theColor.mAlpha / 255;
-    if (a == 0)
-        return theDest;
-    const uint32_t A = (255 - ChA(theDest)) * a / 255 + ChA(theDest);
-    const uint32_t w = a * 255 / A;
-    return Argb(A, (ChR(theDest) * (256 - w) * 256 + ChR(theSrc) * w * theColor.mRed) / 65536,
-                (ChG(theDest) * (256 - w) + ChG(theSrc) * w * theColor.mGreen / 256) / 256,
-                ChB(theDest) * (256 - w) / 256 + ChB(theSrc) * w * theColor.mBlue / 65536);
-}
-
 uint32_t AddClamped(uint32_t theDest, uint32_t theRed, uint32_t theGreen, uint32_t theBlue)
 {
     return Argb(ChA(theDest), std::min(255u, ChR(theDest) + theRed), std::min(255u, ChG(theDest) + theGreen),

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -173,6 +174,36 @@ TEST(GdiFontTest, TextStaysInsideTheClipAndTheBitmap)
             const uint32_t aSource = x + 7 < aWidth && y + 5 < aWhole.mHeight ? aWhole.At(x + 7, y + 5) : 0;
             ASSERT_EQ(aShifted.At(x, y), aSource) << x << "," << y;
         }
+}
+
+TEST(GdiFontTest, TextIsItsCharactersAtTheirPensKeepingTheLargerCoverage)
+{
+    // White on black writes the coverage; each character drawn alone at its pen position,
+    // the largest value kept, gives the whole text's pixels. Glyphs of "AVAV" and "jj" overlap.
+    auto aFont = MakeFont("Tahoma", -16);
+    for (const std::string aText : {"MMMM", "AVAV", "jjaW"})
+    {
+        SCOPED_TRACE(aText);
+        const int32_t x0 = 30, y0 = 20;
+        Canvas aWhole(aFont->GetTextExtent(aText) + 2 * x0, aFont->GetHeight() + 2 * y0, 0);
+        aFont->TextOut(aWhole.Bitmap(), x0, y0, aText, 0xFFFFFF, aWhole.All());
+        std::vector<uint32_t> aMax(aWhole.mPixels.size(), 0);
+        for (size_t i = 0; i < aText.size(); i++)
+        {
+            Canvas aOne(aWhole.mWidth, aWhole.mHeight, 0);
+            const int32_t aPen = x0 + aFont->GetTextExtent(aText.substr(0, i));
+            aFont->TextOut(aOne.Bitmap(), aPen, y0, aText.substr(i, 1), 0xFFFFFF, aOne.All());
+            for (size_t p = 0; p < aMax.size(); p++)
+                aMax[p] = std::max(aMax[p], aOne.mPixels[p]);
+        }
+        int aDrawn = 0;
+        for (size_t p = 0; p < aMax.size(); p++)
+        {
+            ASSERT_EQ(aWhole.mPixels[p], aMax[p]) << p % aWhole.mWidth << "," << p / aWhole.mWidth;
+            aDrawn += aMax[p] != 0;
+        }
+        EXPECT_GT(aDrawn, 40);
+    }
 }
 
 TEST(GdiFontTest, SixteenBitTargetsConvertThroughTheirMasks)

@@ -1,0 +1,215 @@
+// Filtered stretch kernels. The vector forms take a pixel's channels as 32-bit lanes and its
+// weight through a 16-bit multiply-add, exact for channels up to 255 and weights below 32768;
+// a tap of a larger weight takes the plain loop.
+#include "ovraappframework/graphics/StretchSpans.h"
+
+#include "ovraappframework/graphics/PixelBlend.h"
+
+#include <cstddef>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define OVRA_STRETCH_X86 1
+#endif
+
+namespace Ovra
+{
+namespace
+{
+inline bool IsTarget(int theTarget, int theSumWidth)
+{
+    return static_cast<unsigned>(theTarget) < static_cast<unsigned>(theSumWidth);
+}
+
+inline void AddTap(uint32_t* theSums, uint32_t thePixel, uint32_t theWeight)
+{
+    theSums[0] += (thePixel & 0xFF) * theWeight;
+    theSums[1] += ((thePixel >> 8) & 0xFF) * theWeight;
+    theSums[2] += ((thePixel >> 16) & 0xFF) * theWeight;
+    theSums[3] += (thePixel >> 24) * theWeight;
+}
+
+void AccumulateColumnsPlain(uint32_t* theSums, int theSumWidth, const uint32_t* theRow,
+                            const StretchTap* theTaps, int theCount)
+{
+    for (int i = 0; i < theCount; i++)
+    {
+        const StretchTap& t = theTaps[i];
+        if (IsTarget(t.mTarget0, theSumWidth))
+            AddTap(theSums + static_cast<ptrdiff_t>(t.mTarget0) * 4, theRow[t.mSource0], t.mWeight0);
+        if (IsTarget(t.mTarget1, theSumWidth))
+            AddTap(theSums + static_cast<ptrdiff_t>(t.mTarget1) * 4, theRow[t.mSource1], t.mWeight1);
+    }
+}
+
+void AddWeightedRowPlain(uint32_t* theTarget, const uint32_t* theSource, int theCount, uint32_t theWeight)
+{
+    for (int i = 0; i < theCount; i++)
+        theTarget[i] += theSource[i] * theWeight;
+}
+
+void StoreSumsPlain(uint32_t* theDest, const uint32_t* theSums, int theCount)
+{
+    for (int i = 0; i < theCount; i++, theSums += 4)
+    {
+        const uint32_t a = theSums[3] >> 16;
+        if (a == 0)
+            continue;
+        const uint32_t aDest = theDest[i];
+        auto aMix = [a](uint32_t theDestValue, uint32_t theValue)
+        { return ((((theDestValue & 0xFF) * (256 - a)) >> 8) + ((theValue * a) >> 8)) & 0xFF; };
+        theDest[i] = (OverAlpha(a, aDest >> 24) << 24) | (aMix(aDest >> 16, theSums[2] >> 16) << 16) |
+                     (aMix(aDest >> 8, theSums[1] >> 16) << 8) | aMix(aDest, theSums[0] >> 16);
+    }
+}
+
+const StretchSpanFuncs PLAIN_FUNCS = {AccumulateColumnsPlain, AddWeightedRowPlain, StoreSumsPlain};
+
+#ifdef OVRA_STRETCH_X86
+// SSE2 -------------------------------------------------------------------------------
+
+// A pixel's channels as 16-bit lanes (blue, green, red, alpha, then zeros).
+inline __m128i Channels16(uint32_t thePixel)
+{
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(thePixel)), _mm_setzero_si128());
+}
+
+inline void AddToEntry(uint32_t* theSums, __m128i theProducts)
+{
+    __m128i* anEntry = reinterpret_cast<__m128i*>(theSums);
+    _mm_storeu_si128(anEntry, _mm_add_epi32(_mm_loadu_si128(anEntry), theProducts));
+}
+
+// One tap: each channel, zero-extended to 32 bits, times the weight in the low half.
+inline __m128i TapProducts(uint32_t thePixel, uint32_t theWeight)
+{
+    return _mm_madd_epi16(_mm_unpacklo_epi16(Channels16(thePixel), _mm_setzero_si128()),
+                          _mm_set1_epi32(static_cast<int>(theWeight)));
+}
+
+void AccumulateColumnsSSE2(uint32_t* theSums, int theSumWidth, const uint32_t* theRow,
+                           const StretchTap* theTaps, int theCount)
+{
+    for (int i = 0; i < theCount; i++)
+    {
+        const StretchTap& t = theTaps[i];
+        // A source area before the image can give weights past 16 bits, even wrapped ones.
+        if ((t.mWeight0 | t.mWeight1) >= 0x8000)
+        {
+            AccumulateColumnsPlain(theSums, theSumWidth, theRow, &t, 1);
+            continue;
+        }
+        const bool isFirst = IsTarget(t.mTarget0, theSumWidth), isSecond = IsTarget(t.mTarget1, theSumWidth);
+        if (isFirst && isSecond && t.mTarget0 == t.mTarget1)
+        {
+            // Both taps onto one entry: the two pixels' channels paired, one multiply-add.
+            const __m128i aPairs =
+                _mm_unpacklo_epi16(Channels16(theRow[t.mSource0]), Channels16(theRow[t.mSource1]));
+            const __m128i aWeights = _mm_set1_epi32(static_cast<int>(t.mWeight0 | (t.mWeight1 << 16)));
+            AddToEntry(theSums + static_cast<ptrdiff_t>(t.mTarget0) * 4, _mm_madd_epi16(aPairs, aWeights));
+            continue;
+        }
+        if (isFirst)
+            AddToEntry(theSums + static_cast<ptrdiff_t>(t.mTarget0) * 4,
+                       TapProducts(theRow[t.mSource0], t.mWeight0));
+        if (isSecond)
+            AddToEntry(theSums + static_cast<ptrdiff_t>(t.mTarget1) * 4,
+                       TapProducts(theRow[t.mSource1], t.mWeight1));
+    }
+}
+
+void AddWeightedRowSSE2(uint32_t* theTarget, const uint32_t* theSource, int theCount, uint32_t theWeight)
+{
+    const __m128i aWeight = _mm_set1_epi32(static_cast<int>(theWeight));
+    int i = 0;
+    for (; i + 4 <= theCount; i += 4)
+    {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(theSource + i));
+        // The low 32 bits of the even and the odd lanes' 64-bit products, back in order.
+        const __m128i anEven = _mm_shuffle_epi32(_mm_mul_epu32(s, aWeight), 0x08);
+        const __m128i anOdd = _mm_shuffle_epi32(_mm_mul_epu32(_mm_srli_epi64(s, 32), aWeight), 0x08);
+        __m128i* aTarget = reinterpret_cast<__m128i*>(theTarget + i);
+        _mm_storeu_si128(aTarget, _mm_add_epi32(_mm_loadu_si128(aTarget), _mm_unpacklo_epi32(anEven, anOdd)));
+    }
+    AddWeightedRowPlain(theTarget + i, theSource + i, theCount - i, theWeight);
+}
+
+// SSE2 has no 32-bit multiply for the store's products.
+const StretchSpanFuncs SSE2_FUNCS = {AccumulateColumnsSSE2, AddWeightedRowSSE2, StoreSumsPlain};
+
+// AVX2 -------------------------------------------------------------------------------
+#define OVRA_AVX2 __attribute__((target("avx2")))
+
+OVRA_AVX2 void AddWeightedRowAVX2(uint32_t* theTarget, const uint32_t* theSource, int theCount,
+                                  uint32_t theWeight)
+{
+    const __m256i aWeight = _mm256_set1_epi32(static_cast<int>(theWeight));
+    int i = 0;
+    for (; i + 8 <= theCount; i += 8)
+    {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theSource + i));
+        __m256i* aTarget = reinterpret_cast<__m256i*>(theTarget + i);
+        _mm256_storeu_si256(aTarget,
+                            _mm256_add_epi32(_mm256_loadu_si256(aTarget), _mm256_mullo_epi32(s, aWeight)));
+    }
+    _mm256_zeroupper();
+    AddWeightedRowSSE2(theTarget + i, theSource + i, theCount - i, theWeight);
+}
+
+// Two pixels a register, a pixel's sums in each 128-bit half; a pixel of a = 0 comes out
+// as it was, so both are stored.
+OVRA_AVX2 void StoreSumsAVX2(uint32_t* theDest, const uint32_t* theSums, int theCount)
+{
+    const __m256i aByte = _mm256_set1_epi32(0xFF);
+    // x / 255 for any 32-bit x: the product's bits 39 and up.
+    const __m256i aDiv255 = _mm256_set1_epi32(static_cast<int>(0x80808081u));
+    int i = 0;
+    for (; i + 2 <= theCount; i += 2)
+    {
+        const __m256i v =
+            _mm256_srli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(theSums + i * 4)), 16);
+        const __m256i a = _mm256_shuffle_epi32(v, 0xFF);
+        if (_mm256_testz_si256(a, a))
+            continue;
+        __m128i* aDest = reinterpret_cast<__m128i*>(theDest + i);
+        const __m256i d = _mm256_cvtepu8_epi32(_mm_loadl_epi64(aDest));
+        const __m256i aMix = _mm256_add_epi32(
+            _mm256_srli_epi32(_mm256_mullo_epi32(d, _mm256_sub_epi32(_mm256_set1_epi32(256), a)), 8),
+            _mm256_srli_epi32(_mm256_mullo_epi32(v, a), 8));
+        // The alpha lanes (3 of each half) moved to even lanes for the 64-bit products.
+        const __m256i x = _mm256_mullo_epi32(_mm256_sub_epi32(_mm256_set1_epi32(255), d), a);
+        const __m256i aQuotient =
+            _mm256_slli_epi64(_mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 32), aDiv255), 39), 32);
+        const __m256i aLanes =
+            _mm256_and_si256(_mm256_blend_epi32(aMix, _mm256_add_epi32(aQuotient, d), 0x88), aByte);
+        const __m256i aPacked = _mm256_packus_epi16(_mm256_packus_epi32(aLanes, aLanes), aLanes);
+        _mm_storel_epi64(
+            aDest, _mm_unpacklo_epi32(_mm256_castsi256_si128(aPacked), _mm256_extracti128_si256(aPacked, 1)));
+    }
+    _mm256_zeroupper();
+    StoreSumsPlain(theDest + i, theSums + i * 4, theCount - i);
+}
+
+// The column pass gains nothing from wider registers: a tap touches one 4-lane entry.
+const StretchSpanFuncs AVX2_FUNCS = {AccumulateColumnsSSE2, AddWeightedRowAVX2, StoreSumsAVX2};
+#endif
+} // namespace
+
+const StretchSpanFuncs& GetStretchSpanFuncs(BlitIsa theIsa)
+{
+#ifdef OVRA_STRETCH_X86
+    if (theIsa == BLIT_ISA_AVX2 && IsBlitIsaSupported(BLIT_ISA_AVX2))
+        return AVX2_FUNCS;
+    if (theIsa != BLIT_ISA_PLAIN)
+        return SSE2_FUNCS;
+#endif
+    (void)theIsa;
+    return PLAIN_FUNCS;
+}
+
+const StretchSpanFuncs& GetStretchSpanFuncs()
+{
+    static const StretchSpanFuncs& sBest = GetStretchSpanFuncs(BLIT_ISA_AVX2);
+    return sBest;
+}
+} // namespace Ovra

@@ -1,0 +1,43 @@
+// The inner loops of the filtered stretch's two passes through its accumulators, in a plain
+// form and, on x86, SSE2 and AVX2 forms picked once at run time as the blit spans are. Every
+// form gives exactly the sums of the plain loops.
+#pragma once
+
+#include "ovraappframework/graphics/BlitSpans.h"
+
+#include <cstdint>
+
+namespace Ovra
+{
+// One source column's shares of at most two accumulator entries: a target outside
+// 0 .. the row's width - 1 takes nothing, and its source is not read.
+struct StretchTap
+{
+    int mSource0;
+    int mTarget0;
+    uint32_t mWeight0;
+    int mSource1;
+    int mTarget1;
+    uint32_t mWeight1;
+};
+
+struct StretchSpanFuncs
+{
+    // For each tap of theTaps: theSums[4 * target + c] += channel c (blue, green, red, alpha)
+    // of theRow[source] * weight, modulo 2^32, the sums a row of theSumWidth entries.
+    void (*mAccumulateColumns)(uint32_t* theSums, int theSumWidth, const uint32_t* theRow,
+                               const StretchTap* theTaps, int theCount);
+    // theTarget[i] += theSource[i] * theWeight, modulo 2^32, for i below theCount.
+    void (*mAddWeightedRow)(uint32_t* theTarget, const uint32_t* theSource, int theCount, uint32_t theWeight);
+    // Each of theCount pixels from its four sums (theSums, four a pixel): with a = the alpha
+    // sum >> 16 and each channel v = its sum >> 16, a = 0 leaves the pixel; else a channel
+    // is (d * (256 - a)) >> 8 plus (v * a) >> 8 and the alpha (255 - Da) * a / 255 + Da, each
+    // in 32-bit arithmetic and cut to 8 bits.
+    void (*mStoreSums)(uint32_t* theDest, const uint32_t* theSums, int theCount);
+};
+
+// The forms of one instruction set; the plain ones where it is not supported.
+const StretchSpanFuncs& GetStretchSpanFuncs(BlitIsa theIsa);
+// The fastest forms this processor runs.
+const StretchSpanFuncs& GetStretchSpanFuncs();
+} // namespace Ovra
