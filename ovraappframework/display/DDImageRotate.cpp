@@ -4,6 +4,7 @@
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/display/DDSurfacePixels.h"
+#include "ovraappframework/display/SurfaceRotateSpans.h"
 
 #include <algorithm>
 #include <cmath>
@@ -233,6 +234,7 @@ void DDImage::BltRotated(Image* theImage, float theX, float theY, const TRectang
                              : !isWhite                    ? RotateMode::NormalColor
                              : isFast                      ? RotateMode::NormalFast
                                                            : RotateMode::NormalGeneric;
+    const SurfaceRotateSpanFuncs& aSpans = GetSurfaceRotateSpanFuncs();
     if (aDesc.lpSurface != nullptr && (aMode != RotateMode::Additive || c.mAdd.Valid()))
         WithPixelClass(
             aClass,
@@ -261,8 +263,18 @@ void DDImage::BltRotated(Image* theImage, float theX, float theY, const TRectang
                             continue;
                         sx += aStart * w.cs;
                         sy += aStart * w.sn;
-                        RotateSpan<Cls, MODE, PAL>(reinterpret_cast<typename Cls::Pixel*>(aRow) + aStart,
-                                                   static_cast<int>(anEnd - aStart + 1), sx, sy, w, c);
+                        typename Cls::Pixel* aDest = reinterpret_cast<typename Cls::Pixel*>(aRow) + aStart;
+                        const int aCount = static_cast<int>(anEnd - aStart + 1);
+                        auto aSpan = [&]
+                        { return SurfaceRotateSpan{w.mPixels + w.mOrigin, w.mStride, sx, sy, w.cs, w.sn}; };
+                        if constexpr (MODE == RotateMode::NormalFast && !PAL && Cls::IS32)
+                            aSpans.mSpan32(aDest, aCount, aSpan());
+                        else if constexpr (MODE == RotateMode::NormalFast && !PAL && Cls::K == C565::K)
+                            aSpans.mSpan565(aDest, aCount, aSpan());
+                        else if constexpr (MODE == RotateMode::NormalFast && !PAL && Cls::K == C555::K)
+                            aSpans.mSpan555(aDest, aCount, aSpan());
+                        else
+                            RotateSpan<Cls, MODE, PAL>(aDest, aCount, sx, sy, w, c);
                     }
                 };
                 auto aWithKind = [&](auto aModeTag)

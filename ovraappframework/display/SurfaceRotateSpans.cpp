@@ -1,0 +1,319 @@
+// Surface rotation kernels. A sample's alpha weights are at most 255 in all and each
+// channel's weighted sum at most 255 * 255, so the vector forms run the weights through
+// 16-bit high multiplies and the channel sums in 16-bit lanes, exactly; the taps are
+// read one by one, as the plain loop reads them.
+#include "ovraappframework/display/SurfaceRotateSpans.h"
+
+#include "ovraappframework/display/DDSurfacePixels.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define OVRA_SURFACE_ROTATE_X86 1
+#endif
+
+namespace Ovra
+{
+namespace
+{
+using surf::C555;
+using surf::C565;
+
+// The colour sums >> 8 as 0x00RRGGBB, and 256 less the summed alpha weights.
+struct Sample
+{
+    uint32_t s;
+    uint32_t inv;
+};
+
+inline Sample SampleAt(const SurfaceRotateSpan& t, int64_t u, int64_t v)
+{
+    const uint32_t* p = t.mOrigin + static_cast<std::ptrdiff_t>(v >> 16) * t.mStride + (u >> 16);
+    const uint32_t c00 = p[0], c10 = p[1], c01 = p[t.mStride], c11 = p[t.mStride + 1];
+    const uint32_t fx = (static_cast<uint32_t>(u) & 0xFFFE) + 1;
+    const uint32_t fy = (static_cast<uint32_t>(v) & 0xFFFE) + 1;
+    const uint32_t a00 = ((c00 >> 24) * (((0x10000 - fx) * (0x10000 - fy)) >> 16)) >> 16;
+    const uint32_t a10 = ((c10 >> 24) * (((0x10000 - fy) * fx) >> 16)) >> 16;
+    const uint32_t a01 = ((c01 >> 24) * (((0x10000 - fx) * fy) >> 16)) >> 16;
+    const uint32_t a11 = ((c11 >> 24) * ((fx * fy) >> 16)) >> 16;
+    auto Sum = [&](uint32_t L)
+    { return (c00 & L) * a00 + (c10 & L) * a10 + (c01 & L) * a01 + (c11 & L) * a11; };
+    return {((Sum(0x00FF00FF) & 0xFF00FF00) | (Sum(0x0000FF00) & 0x00FF0000)) >> 8,
+            256 - (a00 + a10 + a01 + a11)};
+}
+
+inline uint32_t Finish32(uint32_t d, Sample x)
+{
+    return ((((d & 0x00FF00FF) * x.inv) + ((x.s & 0x00FF00FF) << 8)) >> 8 & 0x00FF00FF) |
+           ((((d & 0x0000FF00) * x.inv) + ((x.s & 0x0000FF00) << 8)) >> 8 & 0x0000FF00);
+}
+
+template <class Cls> inline uint16_t Finish16(uint16_t d, Sample x)
+{
+    const uint32_t s = x.s;
+    const uint32_t t = Cls::K == C565::K ? ((s & 0xFC00) << 11) + ((s >> 8) & 0xF800) + ((s >> 3) & 0x1F)
+                                         : ((s & 0xF800) << 10) + ((s >> 9) & 0x7C00) + ((s >> 3) & 0x1F);
+    return static_cast<uint16_t>(surf::Fold((((surf::Spread(d, Cls::K) * (x.inv >> 3)) >> 5) & Cls::K) + t));
+}
+
+void Span32Plain(uint32_t* theDest, int theCount, const SurfaceRotateSpan& t)
+{
+    int64_t u = t.u, v = t.v;
+    for (int i = 0; i < theCount; i++, u += t.cu, v += t.sv)
+        theDest[i] = Finish32(theDest[i], SampleAt(t, u, v));
+}
+
+template <class Cls> void Span16Plain(uint16_t* theDest, int theCount, const SurfaceRotateSpan& t)
+{
+    int64_t u = t.u, v = t.v;
+    for (int i = 0; i < theCount; i++, u += t.cu, v += t.sv)
+        theDest[i] = Finish16<Cls>(theDest[i], SampleAt(t, u, v));
+}
+
+const SurfaceRotateSpanFuncs PLAIN_FUNCS = {Span32Plain, Span16Plain<C565>, Span16Plain<C555>};
+
+#ifdef OVRA_SURFACE_ROTATE_X86
+// SSE2 ---------------------------------------------------------------------------------
+// Four samples: the channel sums of pixels 0, 1 (mLo) and 2, 3 (mHi) in 16-bit lanes,
+// 256 less the alpha sum spread the same way, and again in 32-bit lanes.
+struct Sums4
+{
+    __m128i mLo, mHi, mInvLo, mInvHi, mInv;
+};
+
+// A 32-bit lane per sample, each spread over the sample's four 16-bit channel lanes.
+inline void Spread4(__m128i theValues, __m128i& theLo, __m128i& theHi)
+{
+    const __m128i aWords = _mm_packs_epi32(theValues, theValues);
+    const __m128i aPairs = _mm_unpacklo_epi16(aWords, aWords);
+    theLo = _mm_unpacklo_epi32(aPairs, aPairs);
+    theHi = _mm_unpackhi_epi32(aPairs, aPairs);
+}
+
+inline Sums4 Sample4(const SurfaceRotateSpan& t, int64_t& u, int64_t& v)
+{
+    uint32_t c[4][4], fx[4], fy[4];
+    for (int j = 0; j < 4; j++, u += t.cu, v += t.sv)
+    {
+        const uint32_t* p = t.mOrigin + static_cast<std::ptrdiff_t>(v >> 16) * t.mStride + (u >> 16);
+        c[0][j] = p[0];
+        c[1][j] = p[1];
+        c[2][j] = p[t.mStride];
+        c[3][j] = p[t.mStride + 1];
+        fx[j] = (static_cast<uint32_t>(u) & 0xFFFE) + 1;
+        fy[j] = (static_cast<uint32_t>(v) & 0xFFFE) + 1;
+    }
+    // Every factor fits in 16 bits and the upper halves are 0, so the high multiplies are
+    // the 32-bit products >> 16.
+    const __m128i aOne = _mm_set1_epi32(0x10000);
+    const __m128i x = _mm_setr_epi32(fx[0], fx[1], fx[2], fx[3]);
+    const __m128i y = _mm_setr_epi32(fy[0], fy[1], fy[2], fy[3]);
+    const __m128i ix = _mm_sub_epi32(aOne, x), iy = _mm_sub_epi32(aOne, y);
+    const __m128i aWeights[4] = {_mm_mulhi_epu16(ix, iy), _mm_mulhi_epu16(iy, x), _mm_mulhi_epu16(ix, y),
+                                 _mm_mulhi_epu16(x, y)};
+    const __m128i aZero = _mm_setzero_si128();
+    Sums4 r;
+    r.mLo = r.mHi = aZero;
+    __m128i anAlpha = aZero;
+    for (int k = 0; k < 4; k++)
+    {
+        const __m128i p = _mm_setr_epi32(c[k][0], c[k][1], c[k][2], c[k][3]);
+        const __m128i a = _mm_mulhi_epu16(_mm_srli_epi32(p, 24), aWeights[k]);
+        anAlpha = _mm_add_epi32(anAlpha, a);
+        __m128i aLo, aHi;
+        Spread4(a, aLo, aHi);
+        r.mLo = _mm_add_epi16(r.mLo, _mm_mullo_epi16(_mm_unpacklo_epi8(p, aZero), aLo));
+        r.mHi = _mm_add_epi16(r.mHi, _mm_mullo_epi16(_mm_unpackhi_epi8(p, aZero), aHi));
+    }
+    r.mInv = _mm_sub_epi32(_mm_set1_epi32(256), anAlpha);
+    Spread4(r.mInv, r.mInvLo, r.mInvHi);
+    return r;
+}
+
+// (d * inv + (sum & 0xFF00)) >> 8 stays below 2^16 in every colour lane; the top byte is
+// cut afterwards.
+inline __m128i Blend4(__m128i theDest, const Sums4& x)
+{
+    const __m128i aZero = _mm_setzero_si128();
+    const __m128i aHigh = _mm_set1_epi16(static_cast<short>(0xFF00));
+    const __m128i aLo =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(theDest, aZero), x.mInvLo),
+                                     _mm_and_si128(x.mLo, aHigh)),
+                       8);
+    const __m128i aHi =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(theDest, aZero), x.mInvHi),
+                                     _mm_and_si128(x.mHi, aHigh)),
+                       8);
+    return _mm_and_si128(_mm_packus_epi16(aLo, aHi), _mm_set1_epi32(0x00FFFFFF));
+}
+
+inline __m128i Colour4(const Sums4& x)
+{
+    return _mm_and_si128(_mm_packus_epi16(_mm_srli_epi16(x.mLo, 8), _mm_srli_epi16(x.mHi, 8)),
+                         _mm_set1_epi32(0x00FFFFFF));
+}
+
+void Span32SSE2(uint32_t* theDest, int theCount, const SurfaceRotateSpan& t)
+{
+    int64_t u = t.u, v = t.v;
+    int i = 0;
+    for (; i + 4 <= theCount; i += 4)
+    {
+        const Sums4 x = Sample4(t, u, v);
+        __m128i* d = reinterpret_cast<__m128i*>(theDest + i);
+        _mm_storeu_si128(d, Blend4(_mm_loadu_si128(d), x));
+    }
+    SurfaceRotateSpan aRest = t;
+    aRest.u = u;
+    aRest.v = v;
+    Span32Plain(theDest + i, theCount - i, aRest);
+}
+
+template <class Cls> void Span16SSE2(uint16_t* theDest, int theCount, const SurfaceRotateSpan& t)
+{
+    int64_t u = t.u, v = t.v;
+    int i = 0;
+    alignas(16) uint32_t s[4], inv[4];
+    for (; i + 4 <= theCount; i += 4)
+    {
+        const Sums4 x = Sample4(t, u, v);
+        _mm_store_si128(reinterpret_cast<__m128i*>(s), Colour4(x));
+        _mm_store_si128(reinterpret_cast<__m128i*>(inv), x.mInv);
+        for (int j = 0; j < 4; j++)
+            theDest[i + j] = Finish16<Cls>(theDest[i + j], {s[j], inv[j]});
+    }
+    SurfaceRotateSpan aRest = t;
+    aRest.u = u;
+    aRest.v = v;
+    Span16Plain<Cls>(theDest + i, theCount - i, aRest);
+}
+
+const SurfaceRotateSpanFuncs SSE2_FUNCS = {Span32SSE2, Span16SSE2<C565>, Span16SSE2<C555>};
+
+// AVX2 ---------------------------------------------------------------------------------
+// The SSE2 steps on eight samples; every shuffle stays within its 128-bit half, so the
+// low half holds samples 0 .. 3 and the high half 4 .. 7 throughout.
+#define OVRA_AVX2 __attribute__((target("avx2")))
+
+struct Sums8
+{
+    __m256i mLo, mHi, mInvLo, mInvHi, mInv;
+};
+
+OVRA_AVX2 inline void Spread8(__m256i theValues, __m256i& theLo, __m256i& theHi)
+{
+    const __m256i aWords = _mm256_packs_epi32(theValues, theValues);
+    const __m256i aPairs = _mm256_unpacklo_epi16(aWords, aWords);
+    theLo = _mm256_unpacklo_epi32(aPairs, aPairs);
+    theHi = _mm256_unpackhi_epi32(aPairs, aPairs);
+}
+
+OVRA_AVX2 inline Sums8 Sample8(const SurfaceRotateSpan& t, int64_t& u, int64_t& v)
+{
+    alignas(32) uint32_t c[4][8], fx[8], fy[8];
+    for (int j = 0; j < 8; j++, u += t.cu, v += t.sv)
+    {
+        const uint32_t* p = t.mOrigin + static_cast<std::ptrdiff_t>(v >> 16) * t.mStride + (u >> 16);
+        c[0][j] = p[0];
+        c[1][j] = p[1];
+        c[2][j] = p[t.mStride];
+        c[3][j] = p[t.mStride + 1];
+        fx[j] = (static_cast<uint32_t>(u) & 0xFFFE) + 1;
+        fy[j] = (static_cast<uint32_t>(v) & 0xFFFE) + 1;
+    }
+    const __m256i aOne = _mm256_set1_epi32(0x10000);
+    const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(fx));
+    const __m256i y = _mm256_load_si256(reinterpret_cast<const __m256i*>(fy));
+    const __m256i ix = _mm256_sub_epi32(aOne, x), iy = _mm256_sub_epi32(aOne, y);
+    const __m256i aWeights[4] = {_mm256_mulhi_epu16(ix, iy), _mm256_mulhi_epu16(iy, x),
+                                 _mm256_mulhi_epu16(ix, y), _mm256_mulhi_epu16(x, y)};
+    const __m256i aZero = _mm256_setzero_si256();
+    Sums8 r;
+    r.mLo = r.mHi = aZero;
+    __m256i anAlpha = aZero;
+    for (int k = 0; k < 4; k++)
+    {
+        const __m256i p = _mm256_load_si256(reinterpret_cast<const __m256i*>(c[k]));
+        const __m256i a = _mm256_mulhi_epu16(_mm256_srli_epi32(p, 24), aWeights[k]);
+        anAlpha = _mm256_add_epi32(anAlpha, a);
+        __m256i aLo, aHi;
+        Spread8(a, aLo, aHi);
+        r.mLo = _mm256_add_epi16(r.mLo, _mm256_mullo_epi16(_mm256_unpacklo_epi8(p, aZero), aLo));
+        r.mHi = _mm256_add_epi16(r.mHi, _mm256_mullo_epi16(_mm256_unpackhi_epi8(p, aZero), aHi));
+    }
+    r.mInv = _mm256_sub_epi32(_mm256_set1_epi32(256), anAlpha);
+    Spread8(r.mInv, r.mInvLo, r.mInvHi);
+    return r;
+}
+
+OVRA_AVX2 void Span32AVX2(uint32_t* theDest, int theCount, const SurfaceRotateSpan& t)
+{
+    int64_t u = t.u, v = t.v;
+    int i = 0;
+    const __m256i aZero = _mm256_setzero_si256();
+    const __m256i aHigh = _mm256_set1_epi16(static_cast<short>(0xFF00));
+    for (; i + 8 <= theCount; i += 8)
+    {
+        const Sums8 x = Sample8(t, u, v);
+        __m256i* d = reinterpret_cast<__m256i*>(theDest + i);
+        const __m256i aDest = _mm256_loadu_si256(d);
+        const __m256i aLo = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(aDest, aZero), x.mInvLo),
+                             _mm256_and_si256(x.mLo, aHigh)),
+            8);
+        const __m256i aHi = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(aDest, aZero), x.mInvHi),
+                             _mm256_and_si256(x.mHi, aHigh)),
+            8);
+        _mm256_storeu_si256(d,
+                            _mm256_and_si256(_mm256_packus_epi16(aLo, aHi), _mm256_set1_epi32(0x00FFFFFF)));
+    }
+    SurfaceRotateSpan aRest = t;
+    aRest.u = u;
+    aRest.v = v;
+    Span32SSE2(theDest + i, theCount - i, aRest);
+}
+
+template <class Cls> OVRA_AVX2 void Span16AVX2(uint16_t* theDest, int theCount, const SurfaceRotateSpan& t)
+{
+    int64_t u = t.u, v = t.v;
+    int i = 0;
+    alignas(32) uint32_t s[8], inv[8];
+    for (; i + 8 <= theCount; i += 8)
+    {
+        const Sums8 x = Sample8(t, u, v);
+        const __m256i aColour =
+            _mm256_and_si256(_mm256_packus_epi16(_mm256_srli_epi16(x.mLo, 8), _mm256_srli_epi16(x.mHi, 8)),
+                             _mm256_set1_epi32(0x00FFFFFF));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(s), aColour);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(inv), x.mInv);
+        for (int j = 0; j < 8; j++)
+            theDest[i + j] = Finish16<Cls>(theDest[i + j], {s[j], inv[j]});
+    }
+    SurfaceRotateSpan aRest = t;
+    aRest.u = u;
+    aRest.v = v;
+    Span16SSE2<Cls>(theDest + i, theCount - i, aRest);
+}
+
+const SurfaceRotateSpanFuncs AVX2_FUNCS = {Span32AVX2, Span16AVX2<C565>, Span16AVX2<C555>};
+#endif
+} // namespace
+
+const SurfaceRotateSpanFuncs& GetSurfaceRotateSpanFuncs(BlitIsa theIsa)
+{
+#ifdef OVRA_SURFACE_ROTATE_X86
+    if (theIsa == BLIT_ISA_AVX2 && IsBlitIsaSupported(BLIT_ISA_AVX2))
+        return AVX2_FUNCS;
+    if (theIsa != BLIT_ISA_PLAIN)
+        return SSE2_FUNCS;
+#endif
+    (void)theIsa;
+    return PLAIN_FUNCS;
+}
+
+const SurfaceRotateSpanFuncs& GetSurfaceRotateSpanFuncs()
+{
+    static const SurfaceRotateSpanFuncs& sBest = GetSurfaceRotateSpanFuncs(BLIT_ISA_AVX2);
+    return sBest;
+}
+} // namespace Ovra
