@@ -168,18 +168,40 @@ void Span32SSE2(uint32_t* theDest, int theCount, const SurfaceRotateSpan& t)
     Span32Plain(theDest + i, theCount - i, aRest);
 }
 
+// The 16-bit store channel by channel in 32-bit lanes: (d * (inv >> 3)) >> 5 plus the colour cut
+// to the channel's bits. The two never carry out of the channel, so this is the packed form.
+template <class Cls> inline __m128i Store16x4(__m128i theDest, __m128i theColour, __m128i theInv)
+{
+    constexpr int GREEN_BITS = Cls::K == C565::K ? 6 : 5;
+    const __m128i n = _mm_srli_epi32(theInv, 3);
+    const __m128i aFive = _mm_set1_epi32(0x1F), aGreen = _mm_set1_epi32((1 << GREEN_BITS) - 1);
+    auto Channel = [&](int theDestShift, __m128i theMask, int theColourShift)
+    {
+        const __m128i d = _mm_and_si128(_mm_srli_epi32(theDest, theDestShift), theMask);
+        const __m128i c = _mm_and_si128(_mm_srli_epi32(theColour, theColourShift), theMask);
+        return _mm_slli_epi32(_mm_add_epi32(_mm_srli_epi32(_mm_mullo_epi16(d, n), 5), c), theDestShift);
+    };
+    return _mm_or_si128(_mm_or_si128(Channel(5 + GREEN_BITS, aFive, 19), Channel(5, aGreen, 16 - GREEN_BITS)),
+                        Channel(0, aFive, 3));
+}
+
+// Four 32-bit lanes below 2^16 to four 16-bit pixels in the low half.
+inline __m128i Narrow4(__m128i theValues)
+{
+    const __m128i aSigned = _mm_srai_epi32(_mm_slli_epi32(theValues, 16), 16);
+    return _mm_packs_epi32(aSigned, aSigned);
+}
+
 template <class Cls> void Span16SSE2(uint16_t* theDest, int theCount, const SurfaceRotateSpan& t)
 {
     int64_t u = t.u, v = t.v;
     int i = 0;
-    alignas(16) uint32_t s[4], inv[4];
     for (; i + 4 <= theCount; i += 4)
     {
         const Sums4 x = Sample4(t, u, v);
-        _mm_store_si128(reinterpret_cast<__m128i*>(s), Colour4(x));
-        _mm_store_si128(reinterpret_cast<__m128i*>(inv), x.mInv);
-        for (int j = 0; j < 4; j++)
-            theDest[i + j] = Finish16<Cls>(theDest[i + j], {s[j], inv[j]});
+        __m128i* d = reinterpret_cast<__m128i*>(theDest + i);
+        const __m128i aDest = _mm_unpacklo_epi16(_mm_loadl_epi64(d), _mm_setzero_si128());
+        _mm_storel_epi64(d, Narrow4(Store16x4<Cls>(aDest, Colour4(x), x.mInv)));
     }
     SurfaceRotateSpan aRest = t;
     aRest.u = u;
@@ -277,17 +299,20 @@ template <class Cls> OVRA_AVX2 void Span16AVX2(uint16_t* theDest, int theCount, 
 {
     int64_t u = t.u, v = t.v;
     int i = 0;
-    alignas(32) uint32_t s[8], inv[8];
     for (; i + 8 <= theCount; i += 8)
     {
         const Sums8 x = Sample8(t, u, v);
         const __m256i aColour =
             _mm256_and_si256(_mm256_packus_epi16(_mm256_srli_epi16(x.mLo, 8), _mm256_srli_epi16(x.mHi, 8)),
                              _mm256_set1_epi32(0x00FFFFFF));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(s), aColour);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(inv), x.mInv);
-        for (int j = 0; j < 8; j++)
-            theDest[i + j] = Finish16<Cls>(theDest[i + j], {s[j], inv[j]});
+        __m128i* d = reinterpret_cast<__m128i*>(theDest + i);
+        const __m128i aDest = _mm_loadu_si128(d);
+        const __m128i aLow = Store16x4<Cls>(_mm_unpacklo_epi16(aDest, _mm_setzero_si128()),
+                                            _mm256_castsi256_si128(aColour), _mm256_castsi256_si128(x.mInv));
+        const __m128i aHigh =
+            Store16x4<Cls>(_mm_unpackhi_epi16(aDest, _mm_setzero_si128()),
+                           _mm256_extracti128_si256(aColour, 1), _mm256_extracti128_si256(x.mInv, 1));
+        _mm_storeu_si128(d, _mm_unpacklo_epi64(Narrow4(aLow), Narrow4(aHigh)));
     }
     SurfaceRotateSpan aRest = t;
     aRest.u = u;
