@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -411,8 +412,7 @@ TEST_F(WholeGameDemo, Replay)
     EXPECT_EQ(aReplay.mLastProfile, ReadFile(RECORD_PROFILE));
 }
 
-// The comparison can fail: another seed in the demo's header (bytes 8-11) plays to other checks.
-// (The screens the run reaches today draw nothing random, so only the random state tells.)
+// The comparison can fail: another seed in the demo's header (bytes 8-11) plays to other frames.
 TEST_F(WholeGameDemo, OtherSeedDiverges)
 {
     const std::vector<std::string> aRecorded = ReadLines(RECORD_LOG);
@@ -425,18 +425,24 @@ TEST_F(WholeGameDemo, OtherSeedDiverges)
     WriteFile(anOtherSeed, std::string(aDemo.begin(), aDemo.end()));
     Replay aReplay = Play(anOtherSeed);
 
-    // The periodic checks (frames, checksum, random state), in order.
-    auto aChecks = [](const std::vector<std::string>& theLog)
+    // The last frame's checksum at each periodic check, by update.
+    auto aChecksums = [](const std::vector<std::string>& theLog)
     {
-        std::vector<std::string> aLines;
+        std::map<int, std::string> aCrcs;
         for (const std::string& aLine : theLog)
-            if (aLine.find(" frames ") != std::string::npos)
-                aLines.push_back(aLine);
-        return aLines;
+            if (const size_t anAt = aLine.find(" crc "); anAt != std::string::npos)
+                aCrcs[std::stoi(aLine)] = aLine.substr(anAt + 5, 8);
+        return aCrcs;
     };
-    const std::vector<std::string> aRecordedChecks = aChecks(aRecorded);
-    const std::vector<std::string> aPlayedChecks = aChecks(aReplay.mLog);
-    ASSERT_FALSE(aRecordedChecks.empty());
-    EXPECT_NE(aPlayedChecks, aRecordedChecks) << "the checks did not change with the seed";
+    const std::map<int, std::string> aRecordedCrcs = aChecksums(aRecorded);
+    const std::map<int, std::string> aPlayedCrcs = aChecksums(aReplay.mLog);
+    ASSERT_FALSE(aRecordedCrcs.empty());
+    // The shop day draws what the generator gives (customers, their looks and wishes).
+    int anOther = 0;
+    for (const auto& [anUpdate, aCrc] : aRecordedCrcs)
+        if (auto aPlayed = aPlayedCrcs.find(anUpdate);
+            aPlayed != aPlayedCrcs.end() && aPlayed->second != aCrc)
+            ++anOther;
+    EXPECT_GT(anOther, 0) << "no frame changed with the seed";
 }
 } // namespace
