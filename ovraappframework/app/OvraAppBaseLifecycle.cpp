@@ -1,6 +1,8 @@
 // Start-up, run and shut-down of the application object, and the resource-loading thread.
 #include "ovraappframework/app/OvraAppBase.h"
 
+#include "ovraappframework/app/DemoCommands.h"
+
 #include "ovraappframework/foundation/Assert.h"
 #include "ovraappframework/foundation/Common.h"
 #include "ovraappframework/foundation/MTRand.h"
@@ -165,6 +167,13 @@ void OvraAppBase::Start()
         StartLoadingThread();
 
     ShowMainWindow();
+    // The window's first activation came before the loop, by a path no message records: the
+    // recording states the state it starts in, and a playback takes it from there.
+    if (mDemoRecording)
+    {
+        WriteDemoLongHeader(DEMO_APP_ACTIVATED);
+        mDemoBuffer.WriteNumBits(mAppActive ? 1 : 0, 1);
+    }
     timeBeginPeriod(1);
 
     uint32_t aStart = timeGetTime();

@@ -1,8 +1,10 @@
 // A new player's first run through the game, as a new user plays it, one row a step: the title's
 // link, the name entry, the story's new game, the comic's two pages, the tutorial selection's
-// skip, the first mission's day's hits, supplies shop, travel blog, an untouched shop day, its
-// banner and summary. A step waits (answering false) until the screen it needs is up, acts once
-// and answers true; the runner then goes on with the next row.
+// skip, the first mission's day's hits, supplies shop, travel blog, the shop day (untouched, or
+// played: supplies bought, a pet placed, a supply buyer served), its banner and summary, the map's
+// reveal. A step waits (answering false) until the screen it needs is up, acts and answers true
+// once done; the runner then goes on with the next row. Steps act by input alone, posted to the
+// main window, so a recorded demo holds everything the run did.
 #pragma once
 
 #include "tests/e2e/GameDriver.h"
@@ -13,7 +15,12 @@
 #include "brisklet/shell/OpenComicView.h"
 #include "brisklet/shell/StartGameDialog.h"
 #include "brisklet/shell/TitleScreen.h"
+#include "brisklet/stage/Bed.h"
+#include "brisklet/stage/FloorGrid.h"
+#include "brisklet/stage/Keeper.h"
 #include "brisklet/stage/Mission.h"
+#include "brisklet/stage/NPC.h"
+#include "brisklet/stage/Pet.h"
 #include "brisklet/views/FailureView.h"
 #include "brisklet/views/PetShopView.h"
 #include "brisklet/views/StageBlogView.h"
@@ -40,6 +47,22 @@ struct FirstRun
     int mShopPages = 0;
     // Set: the shop day's length in the level file's units, to shorten a run; 0 keeps it.
     int mDayLength = 0;
+    std::string mPlayerName = "abc";
+    // Set: each open supply bought this many times and the shop day played; 0: the day untouched.
+    int mSuppliesPerRow = 0;
+    // A row's own progress; back to 0 when the row is done.
+    int mSub = 0;
+    Bed* mBed = nullptr;
+    const SelectSpeciesButton* mSpecies = nullptr;
+    const SelectAnimalButton* mAnimal = nullptr;
+    int mPetKindPlaced = 0;
+    int mBuyerChairCell = -1;
+    int mBuyerWish = 0;
+    // The stage's figures as the summary showed them.
+    int mDayIncome = -1;
+    int mDaySupplyCost = 0;
+    int mDayCustomersServed = 0;
+    int mStationStock[6] = {};
 };
 
 struct FirstRunStep
@@ -80,6 +103,66 @@ inline bool OnTheMap(StartedGame& g)
            g.mBoard->mCurrentView == g.mBoard->mViewCache->GetWorldMapView(false);
 }
 
+inline void CellCentre(const FirstRun& r, int theCell, int* x, int* y)
+{
+    const RectangleCell& aCell = r.mStage->GetFloorGrid()->mCells[theCell];
+    *x = aCell.mCenterX;
+    *y = aCell.mCenterY;
+}
+
+// Hovers read the position before the last move: a move a pixel short, the move onto (x, y),
+// then, once theHovered says so, the click. True once clicked.
+inline bool HoverAndClick(FirstRun& r, int x, int y, const std::function<bool()>& theHovered)
+{
+    StartedGame& g = *r.mGame;
+    if (r.mSub == 0)
+        g.MoveTo(x - 1, y);
+    else if (r.mSub == 1)
+        g.MoveTo(x, y);
+    else if (theHovered())
+    {
+        g.Click(x, y);
+        r.mSub = 0;
+        return true;
+    }
+    else
+        return false;
+    ++r.mSub;
+    return false;
+}
+
+// The first enabled animal of the first enabled species on theBed's menus.
+inline bool FindChoice(const Bed& theBed, const SelectSpeciesButton** theSpecies,
+                       const SelectAnimalButton** theAnimal)
+{
+    for (const SelectSpeciesButton& aButton : theBed.mSpeciesButtons)
+    {
+        if (aButton.mDisabled)
+            continue;
+        for (const SelectAnimalButton& anAnimal : aButton.mAnimalButtons)
+            if (!anAnimal.mDisabled)
+            {
+                *theSpecies = &aButton;
+                *theAnimal = &anAnimal;
+                return true;
+            }
+    }
+    return false;
+}
+
+// A seated supply buyer whose wish is on the shelf; null when none is.
+inline const NPC* WaitingSupplyBuyer(FirstRun& r)
+{
+    for (int i = 0; i < r.mStage->mSpawner.CustomerCount(); ++i)
+    {
+        const NPC& aCustomer = r.mStage->mSpawner.GetCustomer(i);
+        if (aCustomer.mType == 0 && aCustomer.mState == 0 && aCustomer.mWantedSupply >= 1 &&
+            r.mStage->mSupplyShelf.GetStation(aCustomer.mWantedSupply - 1).mStock > 0)
+            return &aCustomer;
+    }
+    return nullptr;
+}
+
 inline bool InPhase(const FirstRun& r, int thePhase)
 {
     return r.mStage != nullptr && r.mStage->mPhase == thePhase &&
@@ -97,7 +180,9 @@ inline std::vector<FirstRunStep> FirstRunSteps()
          [](FirstRun& r)
          {
              StartedGame& g = *r.mGame;
-             Ovra::HyperlinkWidget* aLink = g.mTitleScreen->mContinueLink;
+             Ovra::HyperlinkWidget* aLink = g.mTitleScreen ? g.mTitleScreen->mContinueLink : nullptr;
+             if (aLink == nullptr || !aLink->mVisible || aLink->mDisabled)
+                 return false;
              ClickCentre(g, aLink);
              return true;
          }},
@@ -109,7 +194,7 @@ inline std::vector<FirstRunStep> FirstRunSteps()
              if (d == nullptr || d->mParent == nullptr)
                  return false;
              ClickCentre(g, d->mNameEdit, d->mX, d->mY);
-             g.Type("abc");
+             g.Type(r.mPlayerName);
              ClickCentre(g, d->mOkButton, d->mX, d->mY);
              return true;
          }},
@@ -120,7 +205,7 @@ inline std::vector<FirstRunStep> FirstRunSteps()
              auto* aMenu = dynamic_cast<ViewManagement::MainMenuView*>(g.mBoard->mCurrentView);
              if (aMenu == nullptr || g.mInputNameDialog->mParent != nullptr)
                  return false;
-             EXPECT_EQ(g.mUser->mName, "abc");
+             EXPECT_EQ(g.mUser->mName, r.mPlayerName);
              return ClickBoardButton(g, aMenu, ViewManagement::MainMenuView::BUTTON_STORY);
          }},
         {"story: new game, once the dialog has grown",
@@ -233,10 +318,23 @@ inline std::vector<FirstRunStep> FirstRunSteps()
              }
              return false;
          }},
-        {"supplies shop: go with nothing bought",
+        {"supplies shop: a few bought, one click an update",
          [](FirstRun& r)
          {
-             EXPECT_EQ(r.mGame->mUser->mSuppliesBought, 0);
+             ViewManagement::PetShopView* aShop = r.mStage->mPetShopView;
+             for (int i = 0; i < ViewManagement::PetShopView::NUM_ROWS; ++i)
+                 if (aShop->IsRowOpen(i) && aShop->mQuantities[i] < r.mSuppliesPerRow)
+                 {
+                     EXPECT_TRUE(ClickBoardButton(*r.mGame, aShop,
+                                                  ViewManagement::PetShopView::FIRST_UP_BUTTON_ID + i));
+                     return false;
+                 }
+             return true;
+         }},
+        {"supplies shop: go",
+         [](FirstRun& r)
+         {
+             EXPECT_EQ(r.mGame->mUser->mSuppliesBought, 0) << "nothing is bought before go";
              return ClickBoardButton(*r.mGame, r.mStage->mPetShopView,
                                      ViewManagement::PetShopView::GO_BUTTON_ID);
          }},
@@ -252,7 +350,107 @@ inline std::vector<FirstRunStep> FirstRunSteps()
                  r.mStage->mMission->TotalTimeInDay = r.mDayLength;
              return ClickBoardButton(*r.mGame, aBlog, ViewManagement::StageBlogView::GO_BUTTON_ID);
          }},
-        {"shop day: runs out untouched",
+        {"shop floor: the keeper sent to bed 0",
+         [](FirstRun& r)
+         {
+             if (r.mSuppliesPerRow == 0)
+                 return true;
+             if (!InPhase(r, 6))
+                 return false;
+             r.mBed = r.mStage->mBedList.GetBed(0);
+             int x = 0;
+             int y = 0;
+             CellCentre(r, r.mBed->mCell, &x, &y);
+             if (r.mSub == 0)
+             {
+                 r.mGame->MoveTo(x - 1, y);
+                 ++r.mSub;
+                 return false;
+             }
+             r.mGame->Click(x, y);
+             r.mSub = 0;
+             return true;
+         }},
+        {"shop floor: a species chosen",
+         [](FirstRun& r)
+         {
+             if (r.mSuppliesPerRow == 0)
+                 return true;
+             if (r.mStage->mKeeper->mState != Keeper::STATE_BED_MENU)
+                 return false;
+             if (r.mSpecies == nullptr && !FindChoice(*r.mBed, &r.mSpecies, &r.mAnimal))
+             {
+                 ADD_FAILURE() << "bed 0 offers no animal";
+                 return false;
+             }
+             return HoverAndClick(r, r.mSpecies->mX, r.mSpecies->mY,
+                                  [&r] { return r.mSpecies->mHover == 1; });
+         }},
+        {"shop floor: an animal chosen",
+         [](FirstRun& r)
+         {
+             if (r.mSuppliesPerRow == 0)
+                 return true;
+             if (r.mBed->mMenuState != 2 + r.mSpecies->mIndex)
+                 return false;
+             return HoverAndClick(r, r.mAnimal->mX, r.mAnimal->mY, [&r] { return r.mAnimal->mHover == 1; });
+         }},
+        {"shop floor: the pet placed",
+         [](FirstRun& r)
+         {
+             if (r.mSuppliesPerRow == 0)
+                 return true;
+             if (!r.mBed->mPet)
+                 return false;
+             r.mPetKindPlaced = r.mBed->mPet->mKind;
+             return true;
+         }},
+        {"shop floor: a supply buyer's wish fetched from the shelf",
+         [](FirstRun& r)
+         {
+             if (r.mSuppliesPerRow == 0)
+                 return true;
+             if (r.mBuyerWish == 0)
+             {
+                 const NPC* aBuyer = WaitingSupplyBuyer(r);
+                 if (aBuyer == nullptr || r.mStage->mKeeper->mState != Keeper::STATE_IDLE)
+                     return false;
+                 r.mBuyerWish = aBuyer->mWantedSupply;
+                 r.mBuyerChairCell = aBuyer->mChairCell;
+             }
+             if (r.mSub < 3)
+             {
+                 const SupplyStation& aStation = r.mStage->mSupplyShelf.GetStation(r.mBuyerWish - 1);
+                 if (HoverAndClick(r, aStation.mCenterX, aStation.mCenterY,
+                                   [&aStation] { return aStation.mHover == 1; }))
+                     r.mSub = 3;
+                 return false;
+             }
+             if (r.mStage->mKeeper->mHand1 != r.mBuyerWish)
+                 return false;
+             r.mSub = 0;
+             return true;
+         }},
+        {"shop floor: the wish served",
+         [](FirstRun& r)
+         {
+             if (r.mSuppliesPerRow == 0)
+                 return true;
+             if (r.mSub < 3)
+             {
+                 int x = 0;
+                 int y = 0;
+                 CellCentre(r, r.mBuyerChairCell, &x, &y);
+                 if (HoverAndClick(r, x, y, [] { return true; }))
+                     r.mSub = 3;
+                 return false;
+             }
+             if (r.mStage->mDayCustomersServed < 1)
+                 return false;
+             r.mSub = 0;
+             return true;
+         }},
+        {"shop day: the clock runs out",
          [](FirstRun& r)
          {
              if (!InPhase(r, 6))
@@ -272,6 +470,12 @@ inline std::vector<FirstRunStep> FirstRunSteps()
          {
              if (!InPhase(r, 7))
                  return false;
+             StageManagement::Stage& s = *r.mStage;
+             r.mDayIncome = s.mDayIncome;
+             r.mDaySupplyCost = s.mDaySupplyCost;
+             r.mDayCustomersServed = s.mDayCustomersServed;
+             for (int i = 0; i < 6; ++i)
+                 r.mStationStock[i] = s.mSupplyShelf.GetStation(i).mStock;
              return ClickBoardButton(*r.mGame, r.mStage->mTodaySummaryView,
                                      ViewManagement::TodaySummaryView::NEXT_BUTTON_ID);
          }},
@@ -283,6 +487,56 @@ inline std::vector<FirstRunStep> FirstRunSteps()
          }},
     };
 }
+
+// Runs rows one call an update; a row that waits too long fails the run with its name and
+// closes the game.
+class FirstRunner
+{
+public:
+    static constexpr int MAX_WAIT_UPDATES = 8000;
+
+    // theSettle: updates let pass before each row, so input lands on screens that have settled.
+    FirstRunner(FirstRun& theRun, std::vector<FirstRunStep> theSteps, int theSettle = 0)
+        : mRun(theRun), mSteps(std::move(theSteps)), mSettle(theSettle)
+    {
+    }
+
+    bool Done() const { return mNext == mSteps.size(); }
+    // The first row not done.
+    size_t Next() const { return mNext; }
+    const char* NextName() const { return Done() ? "(done)" : mSteps[mNext].mName; }
+
+    void Update(StartedGame& theGame)
+    {
+        mRun.mGame = &theGame;
+        if (Done() || mStuck)
+            return;
+        if (mWait < mSettle)
+        {
+            ++mWait;
+            return;
+        }
+        if (mSteps[mNext].mRun(mRun))
+        {
+            ++mNext;
+            mWait = 0;
+        }
+        else if (++mWait >= MAX_WAIT_UPDATES)
+        {
+            ADD_FAILURE() << "stuck at: " << mSteps[mNext].mName;
+            mStuck = true;
+            theGame.Quit();
+        }
+    }
+
+private:
+    FirstRun& mRun;
+    std::vector<FirstRunStep> mSteps;
+    size_t mNext = 0;
+    int mWait = 0;
+    int mSettle = 0;
+    bool mStuck = false;
+};
 
 // The rows before theName's.
 inline std::vector<FirstRunStep> FirstRunStepsBefore(const std::string& theName)

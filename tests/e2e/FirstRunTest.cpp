@@ -20,30 +20,17 @@ protected:
     // Runs theSteps on theGame; the index of the first step not done.
     static size_t Run(StartedGame& theGame, FirstRun& theRun, const std::vector<FirstRunStep>& theSteps)
     {
-        theRun.mGame = &theGame;
-        size_t aNext = 0;
-        int aWait = 0;
+        FirstRunner aRunner(theRun, theSteps);
         theGame.mScript = [&](StartedGame& g)
         {
-            if (aNext == theSteps.size())
-            {
+            if (aRunner.Done())
                 g.Quit();
-                return;
-            }
-            if (theSteps[aNext].mRun(theRun))
-            {
-                ++aNext;
-                aWait = 0;
-            }
-            else if (++aWait >= 8000)
-            {
-                ADD_FAILURE() << "stuck at: " << theSteps[aNext].mName;
-                g.Quit();
-            }
+            else
+                aRunner.Update(g);
         };
         theGame.Init();
         theGame.Start();
-        return aNext;
+        return aRunner.Next();
     }
 };
 

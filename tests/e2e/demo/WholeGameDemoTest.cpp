@@ -3,12 +3,13 @@
 // from the update at which loading completed, the frames drawn, the last frame's checksum and
 // the random state every 100 updates, each sound and track with its update, and each file
 // write's path and bytes; the runs are each other's oracle.
-#include "tests/e2e/MissionRunSteps.h"
+#include "tests/e2e/FirstRunSteps.h"
 
 #include "brisklet/shell/ProfileStore.h"
 #include "ovraappframework/app/FileWriteObserver.h"
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/display/DDInterface.h"
+#include "ovraappframework/swtri/SWTri.h"
 #include "platform/win32/CrtRand.h"
 #include "platform/win32/DebugOutput.h"
 
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -34,6 +36,7 @@ const std::string RECORD_LENGTH = RUN_DIR + "/length.txt";
 const std::string RECORD_PROFILE = RUN_DIR + "/player0.dat";
 const std::string PLAYER = "Tess";
 constexpr int LOG_EVERY = 100;
+constexpr int SETTLE_UPDATES = 30;
 // Updates the last screen stays on before the window closes.
 constexpr int LINGER_UPDATES = 100;
 
@@ -118,8 +121,13 @@ public:
 
     void Add(const std::string& theText) { mLog.push_back(std::to_string(mUpdateCount) + " " + theText); }
 
+    // Called at loading completion, before the game goes on.
+    std::function<void()> mOnLoaded;
+
     void LoadingThreadCompleted() override
     {
+        if (mOnLoaded)
+            mOnLoaded();
         StartedGame::LoadingThreadCompleted();
         mLoadedAt = mUpdateCount;
         mLoadedTick = timeGetTime();
@@ -207,6 +215,8 @@ protected:
         for (const auto& anEntry : std::filesystem::directory_iterator(mData.Path()))
             std::filesystem::remove_all(anEntry.path());
         std::filesystem::copy(OVRA_SAMPLE_DATA_E2E, mData.Path(), std::filesystem::copy_options::recursive);
+        // The blog's entries draw through the matrix route.
+        SWTri_AddAllDrawTriFuncs();
     }
 
     // Runs the game from Init to its end on the clock started at theTick and theDate; records
@@ -216,6 +226,9 @@ protected:
     {
         mClock.SetTick(theTick);
         mClock.SetCalendarSeconds(theDate);
+        // The loop sleeps, and the fake clock moves, at the loading thread's pace: the date the
+        // game reseeds from is set again where the logs begin, so the recording repeats.
+        theGame.mOnLoaded = [this, theDate] { mClock.SetCalendarSeconds(theDate); };
         theGame.Init();
         theGame.Start();
         ASSERT_GE(theGame.mLoadedAt, 0) << "loading never completed";
@@ -324,18 +337,13 @@ TEST_F(WholeGameDemo, Record)
     std::filesystem::create_directories(RUN_DIR);
     SetOptions({"-record", "-demofile=" + DEMO});
     auto aGame = std::make_unique<LoggedGame>(mHome.Path());
-    StepRunner aSteps(FirstMissionSteps(PLAYER));
+    FirstRun aRun;
+    aRun.mPlayerName = PLAYER;
+    aRun.mSuppliesPerRow = 2;
+    FirstRunner aSteps(aRun, FirstRunSteps(), SETTLE_UPDATES);
     int anEndAt = -1;
-    bool anActivated = false;
     aGame->mScript = [&](StartedGame& g)
     {
-        // The window became active before the demo began, and a playback takes its activation
-        // from the demo alone: the recording states it.
-        if (!anActivated)
-        {
-            anActivated = true;
-            g.Post(WM_ACTIVATEAPP, 1);
-        }
         aSteps.Update(g);
         if (aSteps.Done() && anEndAt < 0)
             anEndAt = g.mUpdateCount + LINGER_UPDATES;
@@ -344,13 +352,36 @@ TEST_F(WholeGameDemo, Record)
     };
     Run(*aGame, RECORD_TICK, RECORD_DATE);
 
-    EXPECT_TRUE(aSteps.Done());
+    ASSERT_TRUE(aSteps.Done()) << "stopped at: " << aSteps.NextName();
     CheckAssets(*aGame);
     ASSERT_GT(anEndAt, 0);
     EXPECT_EQ(aGame->mUpdateCount, anEndAt);
-    // The typed player is the list's first and is saved.
-    EXPECT_EQ(aGame->mPlayerNames[0], PLAYER);
-    EXPECT_EQ(aGame->mCurPlayer, 0);
+    EXPECT_GT(aRun.mPetKindPlaced, 0);
+
+    // The saved profile and list, read back as the game reads them.
+    int aCur = -1;
+    std::string aNames[5];
+    ASSERT_TRUE(aGame->mProfiles.LoadPlayerList(&aCur, aNames));
+    EXPECT_EQ(aNames[0], PLAYER);
+    User* aLoaded = nullptr;
+    ASSERT_TRUE(aGame->mProfiles.LoadUser(0, aNames, &aLoaded));
+    std::unique_ptr<User> aSaved(aLoaded);
+    EXPECT_EQ(aSaved->mMissionNumber, 1);
+    EXPECT_EQ(aSaved->mMissionStates[1], 1);
+    EXPECT_EQ(aSaved->mNewlyUnlockedMission, -1);
+    EXPECT_EQ(aSaved->mIsNewUser, 0);
+    for (int i : {0, 1, 2, 4})
+        EXPECT_EQ(aSaved->mTutorialShown[i], 1) << "hint flag " << i;
+    EXPECT_EQ(aSaved->mTutorialShown[3], 0);
+    EXPECT_EQ(aSaved->mBonusDays, 0);
+    const int aStock[6] = {aSaved->mSupplyStock1, aSaved->mSupplyStock2, aSaved->mSupplyStock3,
+                           aSaved->mSupplyStock4, aSaved->mSupplyStock5, aSaved->mSupplyStock6};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(aStock[i], aRun.mStationStock[i]) << "station " << i;
+    EXPECT_GE(aRun.mDayCustomersServed, 1);
+    EXPECT_GT(aRun.mDaySupplyCost, 0);
+    EXPECT_EQ(aSaved->mScore, aRun.mDayIncome - aRun.mDaySupplyCost + 500);
+
     const Bytes aProfile = ReadFile(ProfileStore::GetUserPath(0));
     EXPECT_FALSE(aProfile.empty());
     EXPECT_EQ(aGame->mLastProfile, aProfile);
@@ -381,8 +412,7 @@ TEST_F(WholeGameDemo, Replay)
     EXPECT_EQ(aReplay.mLastProfile, ReadFile(RECORD_PROFILE));
 }
 
-// The comparison can fail: another seed in the demo's header (bytes 8-11) plays to other checks.
-// (The screens the run reaches today draw nothing random, so only the random state tells.)
+// The comparison can fail: another seed in the demo's header (bytes 8-11) plays to other frames.
 TEST_F(WholeGameDemo, OtherSeedDiverges)
 {
     const std::vector<std::string> aRecorded = ReadLines(RECORD_LOG);
@@ -395,18 +425,24 @@ TEST_F(WholeGameDemo, OtherSeedDiverges)
     WriteFile(anOtherSeed, std::string(aDemo.begin(), aDemo.end()));
     Replay aReplay = Play(anOtherSeed);
 
-    // The periodic checks (frames, checksum, random state), in order.
-    auto aChecks = [](const std::vector<std::string>& theLog)
+    // The last frame's checksum at each periodic check, by update.
+    auto aChecksums = [](const std::vector<std::string>& theLog)
     {
-        std::vector<std::string> aLines;
+        std::map<int, std::string> aCrcs;
         for (const std::string& aLine : theLog)
-            if (aLine.find(" frames ") != std::string::npos)
-                aLines.push_back(aLine);
-        return aLines;
+            if (const size_t anAt = aLine.find(" crc "); anAt != std::string::npos)
+                aCrcs[std::stoi(aLine)] = aLine.substr(anAt + 5, 8);
+        return aCrcs;
     };
-    const std::vector<std::string> aRecordedChecks = aChecks(aRecorded);
-    const std::vector<std::string> aPlayedChecks = aChecks(aReplay.mLog);
-    ASSERT_FALSE(aRecordedChecks.empty());
-    EXPECT_NE(aPlayedChecks, aRecordedChecks) << "the checks did not change with the seed";
+    const std::map<int, std::string> aRecordedCrcs = aChecksums(aRecorded);
+    const std::map<int, std::string> aPlayedCrcs = aChecksums(aReplay.mLog);
+    ASSERT_FALSE(aRecordedCrcs.empty());
+    // The shop day draws what the generator gives (customers, their looks and wishes).
+    int anOther = 0;
+    for (const auto& [anUpdate, aCrc] : aRecordedCrcs)
+        if (auto aPlayed = aPlayedCrcs.find(anUpdate);
+            aPlayed != aPlayedCrcs.end() && aPlayed->second != aCrc)
+            ++anOther;
+    EXPECT_GT(anOther, 0) << "no frame changed with the seed";
 }
 } // namespace

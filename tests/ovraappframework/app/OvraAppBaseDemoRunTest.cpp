@@ -214,7 +214,8 @@ public:
         {
             Buffer aBuffer;
             bool aRead = mApp->ReadBufferFromFile(mLevelPath, &aBuffer);
-            Add("level read " + std::to_string(aRead) + " " + std::string(aBuffer.mData.begin(), aBuffer.mData.end()));
+            Add("level read " + std::to_string(aRead) + " " +
+                std::string(aBuffer.mData.begin(), aBuffer.mData.end()));
             Add("missing exists " + std::to_string(mApp->FileExists("missing.txt")));
         }
         if (aCount == 22)
@@ -234,6 +235,7 @@ class DemoRunTest : public WindowEnvTest
 {
 protected:
     int mAssertOffset = 0;
+    bool mRecordWindowed = true;
 
     void TearDown() override
     {
@@ -261,7 +263,7 @@ protected:
             anApp->mWidth = 800;
             anApp->mHeight = 600;
             // A played demo takes the recording's screen mode.
-            anApp->mWindowed = std::string(theMode) == "-record";
+            anApp->mWindowed = std::string(theMode) == "-record" && mRecordWindowed;
             anApp->Init();
             anApp->PointerAt(400, 300);
             auto aGame = std::make_unique<GameWidget>(anApp.get(), &aLog);
@@ -308,9 +310,8 @@ TEST_F(DemoRunTest, APlayedRunRepeatsTheRecordedOne)
     ASSERT_TRUE(std::filesystem::exists(mWork / "run.dmo"));
 
     // What the recording saw, at the updates it saw it.
-    auto Has = [&aRecorded](const std::string& theEntry) {
-        return std::find(aRecorded.begin(), aRecorded.end(), theEntry) != aRecorded.end();
-    };
+    auto Has = [&aRecorded](const std::string& theEntry)
+    { return std::find(aRecorded.begin(), aRecorded.end(), theEntry) != aRecorded.end(); };
     EXPECT_TRUE(Has("2 MouseMove(100,100)"));
     EXPECT_TRUE(Has("3 MouseMove(110,104)"));
     EXPECT_TRUE(Has("5 MouseDown(700,500,1)"));
@@ -370,7 +371,8 @@ TEST_F(DemoRunTest, APlaybackThatDivergesEndsThereAndRunsOn)
     EXPECT_NE(anOutput.Text().find("Demo playback diverged: anInt == theInt\n"), std::string::npos);
     EXPECT_EQ(aPlayed.back(), "end " + std::to_string(LAST_UPDATE + 20) + " playing 0 seed " +
                                   std::to_string(START_TICK) + " windowed 1");
-    auto aUpTo24 = [](const Log& theLog) {
+    auto aUpTo24 = [](const Log& theLog)
+    {
         Log aPart;
         for (const std::string& anEntry : theLog)
             if (std::isdigit(static_cast<unsigned char>(anEntry[0])) && std::stoi(anEntry) <= 24)
@@ -381,4 +383,29 @@ TEST_F(DemoRunTest, APlaybackThatDivergesEndsThereAndRunsOn)
     EXPECT_GT(aUpTo24(aPlayed).size(), 30u);
     // Live from there: the job, signalled all along, is done at once.
     EXPECT_NE(std::find(aPlayed.begin(), aPlayed.end(), "25 job done"), aPlayed.end());
+}
+
+// A full-screen window is active from its creation, before it knows its application, so no
+// message tells the recording; the playback, in a window of its own, takes the activation the
+// recording started in and so takes its input. (Before the first update the playback's own
+// window still loses and regains the focus.)
+TEST_F(DemoRunTest, AFullScreenRecordingPlaysBackFromTheActivationItStartedIn)
+{
+    mWork.Write("level.txt", "level one");
+    mRecordWindowed = false;
+    Log aRecorded = Run("-record", false, false);
+    Log aPlayed = Run("-play", true, true);
+
+    auto aFromUpdateOne = [](const Log& theLog)
+    {
+        Log aPart;
+        for (const std::string& anEntry : theLog)
+            if (!anEntry.starts_with("0 ") && !anEntry.starts_with("end "))
+                aPart.push_back(anEntry);
+        return aPart;
+    };
+    EXPECT_EQ(aFromUpdateOne(aPlayed), aFromUpdateOne(aRecorded));
+    EXPECT_NE(std::find(aPlayed.begin(), aPlayed.end(), "5 MouseDown(700,500,1)"), aPlayed.end());
+    EXPECT_TRUE(aPlayed.back().starts_with("end " + std::to_string(LAST_UPDATE) + " playing 1 "))
+        << aPlayed.back();
 }
