@@ -9,6 +9,7 @@
 #include "ovraappframework/app/FileWriteObserver.h"
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/display/DDInterface.h"
+#include "ovraappframework/media/DSoundManager.h"
 #include "ovraappframework/swtri/SWTri.h"
 #include "platform/win32/CrtRand.h"
 #include "platform/win32/DebugOutput.h"
@@ -170,8 +171,15 @@ public:
     void PlaySample(int theSoundId) override
     {
         Add("sample " + std::to_string(theSoundId));
+        // A sample played from an id that holds no loaded sound is a missing sound file.
+        auto* aSounds = dynamic_cast<Ovra::DSoundManager*>(mSoundManager);
+        if (aSounds != nullptr && (theSoundId < 0 || theSoundId >= Ovra::DSoundManager::MAX_SOURCE_SOUNDS ||
+                                   aSounds->mSoundBuffers[theSoundId].load() == nullptr))
+            mSoundMisses.push_back(theSoundId);
         StartedGame::PlaySample(theSoundId);
     }
+
+    std::vector<int> mSoundMisses;
 
 private:
     std::string mHome;
@@ -242,10 +250,12 @@ protected:
                     aWallMs > 0 ? aGameMs / aWallMs : 0.0);
     }
 
-    // No picture or music the run asked for was missing.
+    // No picture, sound or music the run asked for was missing.
     void CheckAssets(LoggedGame& theGame)
     {
         EXPECT_TRUE(theGame.mImageMisses.empty()) << "missing picture " << theGame.mImageMisses.front();
+        ASSERT_NE(dynamic_cast<Ovra::DSoundManager*>(theGame.mSoundManager), nullptr) << "no sound device";
+        EXPECT_TRUE(theGame.mSoundMisses.empty()) << "missing sound " << theGame.mSoundMisses.front();
         for (const std::string& aCall : theGame.mMusic->mCalls)
         {
             // "load <channel> <file>"
