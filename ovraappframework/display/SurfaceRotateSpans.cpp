@@ -327,13 +327,10 @@ const SurfaceRotateSpanFuncs AVX2_FUNCS = {Span32AVX2, Span16AVX2<C565>, Span16A
 const SurfaceRotateSpanFuncs& GetSurfaceRotateSpanFuncs(BlitIsa theIsa)
 {
 #ifdef OVRA_SURFACE_ROTATE_X86
-    if (theIsa == BLIT_ISA_AVX2 && IsBlitIsaSupported(BLIT_ISA_AVX2))
-        return AVX2_FUNCS;
-    if (theIsa != BLIT_ISA_PLAIN)
-        return SSE2_FUNCS;
+    return PickSpanFuncs(theIsa, PLAIN_FUNCS, &SSE2_FUNCS, &AVX2_FUNCS);
+#else
+    return PickSpanFuncs<SurfaceRotateSpanFuncs>(theIsa, PLAIN_FUNCS, nullptr, nullptr);
 #endif
-    (void)theIsa;
-    return PLAIN_FUNCS;
 }
 
 const SurfaceRotateSpanFuncs& GetSurfaceRotateSpanFuncs()

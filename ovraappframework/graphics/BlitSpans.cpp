@@ -753,13 +753,10 @@ bool IsBlitIsaSupported(BlitIsa theIsa)
 const BlitSpanFuncs& GetBlitSpanFuncs(BlitIsa theIsa)
 {
 #ifdef OVRA_BLIT_X86
-    if (theIsa == BLIT_ISA_AVX2 && IsBlitIsaSupported(BLIT_ISA_AVX2))
-        return AVX2_FUNCS;
-    if (theIsa != BLIT_ISA_PLAIN)
-        return SSE2_FUNCS;
+    return PickSpanFuncs(theIsa, PLAIN_FUNCS, &SSE2_FUNCS, &AVX2_FUNCS);
+#else
+    return PickSpanFuncs<BlitSpanFuncs>(theIsa, PLAIN_FUNCS, nullptr, nullptr);
 #endif
-    (void)theIsa;
-    return PLAIN_FUNCS;
 }
 
 const BlitSpanFuncs& GetBlitSpanFuncs()

@@ -44,6 +44,18 @@ struct BlitSpanFuncs
 };
 
 bool IsBlitIsaSupported(BlitIsa theIsa);
+
+// One family's forms for theIsa: the AVX2 ones where asked and supported, the SSE2 ones for
+// any other vector set, the plain ones otherwise or where the family has no vector forms.
+template <typename Funcs>
+const Funcs& PickSpanFuncs(BlitIsa theIsa, const Funcs& thePlain, const Funcs* theSse2, const Funcs* theAvx2)
+{
+    if (theIsa == BLIT_ISA_AVX2 && theAvx2 != nullptr && IsBlitIsaSupported(BLIT_ISA_AVX2))
+        return *theAvx2;
+    if (theIsa != BLIT_ISA_PLAIN && theSse2 != nullptr)
+        return *theSse2;
+    return thePlain;
+}
 // The forms of one instruction set; the plain ones where it is not supported.
 const BlitSpanFuncs& GetBlitSpanFuncs(BlitIsa theIsa);
 // The fastest forms this processor runs.

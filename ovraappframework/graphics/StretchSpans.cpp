@@ -198,13 +198,10 @@ const StretchSpanFuncs AVX2_FUNCS = {AccumulateColumnsSSE2, AddWeightedRowAVX2, 
 const StretchSpanFuncs& GetStretchSpanFuncs(BlitIsa theIsa)
 {
 #ifdef OVRA_STRETCH_X86
-    if (theIsa == BLIT_ISA_AVX2 && IsBlitIsaSupported(BLIT_ISA_AVX2))
-        return AVX2_FUNCS;
-    if (theIsa != BLIT_ISA_PLAIN)
-        return SSE2_FUNCS;
+    return PickSpanFuncs(theIsa, PLAIN_FUNCS, &SSE2_FUNCS, &AVX2_FUNCS);
+#else
+    return PickSpanFuncs<StretchSpanFuncs>(theIsa, PLAIN_FUNCS, nullptr, nullptr);
 #endif
-    (void)theIsa;
-    return PLAIN_FUNCS;
 }
 
 const StretchSpanFuncs& GetStretchSpanFuncs()

@@ -1,4 +1,5 @@
 #include "ovraappframework/display/SurfaceRotateSpans.h"
+#include "tests/ovraappframework/graphics/SpanIsaTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -7,23 +8,10 @@
 #include <vector>
 
 using namespace Ovra;
+using namespace ovratest;
 
 namespace
 {
-std::vector<BlitIsa> SupportedIsas()
-{
-    std::vector<BlitIsa> anIsas;
-    for (BlitIsa anIsa : {BLIT_ISA_PLAIN, BLIT_ISA_SSE2, BLIT_ISA_AVX2})
-        if (IsBlitIsaSupported(anIsa))
-            anIsas.push_back(anIsa);
-    return anIsas;
-}
-
-std::string IsaName(BlitIsa theIsa)
-{
-    return theIsa == BLIT_ISA_PLAIN ? "plain" : theIsa == BLIT_ISA_SSE2 ? "SSE2" : "AVX2";
-}
-
 int Random(std::mt19937& theRandom, int theLow, int theHigh)
 {
     return std::uniform_int_distribution<int>(theLow, theHigh)(theRandom);

@@ -1,4 +1,5 @@
 #include "BlitTestUtil.h"
+#include "SpanIsaTestUtil.h"
 
 #include "ovraappframework/graphics/BlitSpans.h"
 
@@ -11,21 +12,6 @@ using namespace ovratest;
 
 namespace
 {
-// Each instruction set the processor runs, the plain one included.
-std::vector<BlitIsa> SupportedIsas()
-{
-    std::vector<BlitIsa> anIsas;
-    for (BlitIsa anIsa : {BLIT_ISA_PLAIN, BLIT_ISA_SSE2, BLIT_ISA_AVX2})
-        if (IsBlitIsaSupported(anIsa))
-            anIsas.push_back(anIsa);
-    return anIsas;
-}
-
-std::string IsaName(BlitIsa theIsa)
-{
-    return theIsa == BLIT_ISA_PLAIN ? "plain" : theIsa == BLIT_ISA_SSE2 ? "SSE2" : "AVX2";
-}
-
 // A random pixel: the alpha is 0, 255 or partial about equally often.
 uint32_t RandomPixel(std::mt19937& theRandom)
 {

@@ -1,4 +1,5 @@
 #include "ovraappframework/graphics/StretchSpans.h"
+#include "SpanIsaTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -7,23 +8,10 @@
 #include <vector>
 
 using namespace Ovra;
+using namespace ovratest;
 
 namespace
 {
-std::vector<BlitIsa> SupportedIsas()
-{
-    std::vector<BlitIsa> anIsas;
-    for (BlitIsa anIsa : {BLIT_ISA_PLAIN, BLIT_ISA_SSE2, BLIT_ISA_AVX2})
-        if (IsBlitIsaSupported(anIsa))
-            anIsas.push_back(anIsa);
-    return anIsas;
-}
-
-std::string IsaName(BlitIsa theIsa)
-{
-    return theIsa == BLIT_ISA_PLAIN ? "plain" : theIsa == BLIT_ISA_SSE2 ? "SSE2" : "AVX2";
-}
-
 uint32_t Random(std::mt19937& theRandom, uint32_t theEnd)
 {
     return std::uniform_int_distribution<uint32_t>(0, theEnd - 1)(theRandom);
