@@ -1,6 +1,7 @@
 // A whole shop day played through the real game on the sample data: England's first mission in
 // play, the keeper sent to a bed by a click, a pet placed through the bed's menus, the day run
 // out on the clock, and the result acknowledged into the day summary.
+#include "tests/e2e/FirstRunSteps.h"
 #include "tests/e2e/GameDriver.h"
 
 #include "brisklet/shell/TitleScreen.h"
@@ -24,25 +25,6 @@ class ShopDayTest : public GameDriverTest
 {
 protected:
 };
-
-// The first enabled animal button of the first enabled species button.
-bool FindChoice(const Bed& theBed, const SelectSpeciesButton** theSpecies,
-                const SelectAnimalButton** theAnimal)
-{
-    for (const SelectSpeciesButton& aButton : theBed.mSpeciesButtons)
-    {
-        if (aButton.mDisabled)
-            continue;
-        for (const SelectAnimalButton& anAnimal : aButton.mAnimalButtons)
-            if (!anAnimal.mDisabled)
-            {
-                *theSpecies = &aButton;
-                *theAnimal = &anAnimal;
-                return true;
-            }
-    }
-    return false;
-}
 
 TEST_F(ShopDayTest, ADayOnEnglandsFirstMissionRunsOutIntoTheSummary)
 {
@@ -109,7 +91,7 @@ TEST_F(ShopDayTest, ADayOnEnglandsFirstMissionRunsOutIntoTheSummary)
             aStage->mSupplyShelf.GetStation(0).mStock = 7;
             aStage->GetCountryView()->mLastDrawTick = 0;
             aBed = aStage->mBedList.GetBed(0);
-            ASSERT_TRUE(FindChoice(*aBed, &aSpecies, &anAnimal));
+            ASSERT_TRUE(firstrun::FindChoice(*aBed, &aSpecies, &anAnimal));
             aStep = DRAWN;
             aWait = 0;
             break;
