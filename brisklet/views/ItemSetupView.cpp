@@ -506,14 +506,6 @@ void ItemSetupView::UpdateTutorial(Ovra::Graphics* g)
         else
             ++mSetupStep;
     }
-    for (TutorialWindow& aShown : mTutorialWindows)
-    {
-        if (aShown.mImage == nullptr)
-            continue;
-        if (aShown.mX != aShown.mTargetX)
-            aShown.mX += aShown.mX < aShown.mTargetX ? std::min(TUTORIAL_STEP, aShown.mTargetX - aShown.mX)
-                                                     : -std::min(TUTORIAL_STEP, aShown.mX - aShown.mTargetX);
-        g->DrawImage(aShown.mImage, aShown.mX, aShown.mY);
-    }
+    DrawSlidingWindows(g, mTutorialWindows, TUTORIAL_STEP, true);
 }
 } // namespace ViewManagement

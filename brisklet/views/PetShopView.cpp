@@ -299,14 +299,6 @@ void PetShopView::UpdateTutorial(Ovra::Graphics* g)
         mTutorialAdvance = 0;
         ++mTutorialStep;
     }
-    for (TutorialWindow& aShown : mShopTutorialWindows)
-    {
-        if (aShown.mImage == nullptr)
-            continue;
-        if (aShown.mX != aShown.mTargetX)
-            aShown.mX += aShown.mX < aShown.mTargetX ? std::min(TUTORIAL_STEP, aShown.mTargetX - aShown.mX)
-                                                     : -std::min(TUTORIAL_STEP, aShown.mX - aShown.mTargetX);
-        g->DrawImage(aShown.mImage, aShown.mX, aShown.mY);
-    }
+    DrawSlidingWindows(g, mShopTutorialWindows, TUTORIAL_STEP, true);
 }
 } // namespace ViewManagement

@@ -11,6 +11,9 @@
 #include "ovraappframework/graphics/SysFont.h"
 #include "platform/gdi/GdiFont.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace ViewManagement
 {
 namespace
@@ -189,6 +192,21 @@ void StageView::SetSlidingWindow(Ovra::Image* theImage, int x, int y, int theTar
     if (theSlot < 0 || theSlot > 1)
         return;
     mTutorialWindows[theSlot] = TutorialWindow{theImage, x, y, theTargetX};
+}
+
+void DrawSlidingWindows(Ovra::Graphics* g, std::span<TutorialWindow> theWindows, int theStep,
+                        bool theStopAtTarget)
+{
+    for (TutorialWindow& aWindow : theWindows)
+    {
+        if (aWindow.mImage == nullptr)
+            continue;
+        const int aDistance = aWindow.mTargetX - aWindow.mX;
+        const int aStep = theStopAtTarget ? std::min(theStep, std::abs(aDistance)) : theStep;
+        if (aDistance != 0)
+            aWindow.mX += aDistance > 0 ? aStep : -aStep;
+        g->DrawImage(aWindow.mImage, aWindow.mX, aWindow.mY);
+    }
 }
 
 const RectangleCell* StageView::CellAt(int theCell) const

@@ -14,6 +14,7 @@
 #include "ovraappframework/graphics/Point.h"
 
 #include <map>
+#include <span>
 #include <vector>
 
 class FloorGrid;
@@ -45,6 +46,12 @@ struct TutorialWindow
     int mY = 0;
     int mTargetX = 0;
 };
+
+// Moves each window that has a picture theStep pixels toward its target and draws it. With
+// theStopAtTarget the last step is cut short; without it a window whose distance is not a
+// multiple of the step swings about its target.
+void DrawSlidingWindows(Ovra::Graphics* g, std::span<TutorialWindow> theWindows, int theStep,
+                        bool theStopAtTarget);
 
 // The menu button's id, the view's only button.
 constexpr int MENU_BUTTON_ID = 59;

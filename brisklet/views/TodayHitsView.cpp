@@ -273,14 +273,7 @@ void TodayHitsView::DrawHints(Ovra::Graphics* g)
     g->SetColor(Ovra::Color(255, 255, 255, mTutorialAlpha));
     g->SetTintImages(true);
     mTutorialAlpha = std::min(mTutorialAlpha + 4, 255);
-    for (TutorialWindow& aWindow : mHintWindows)
-    {
-        if (aWindow.mImage == nullptr)
-            continue;
-        if (aWindow.mX != aWindow.mTargetX)
-            aWindow.mX += aWindow.mX < aWindow.mTargetX ? 4 : -4;
-        g->DrawImage(aWindow.mImage, aWindow.mX, aWindow.mY);
-    }
+    DrawSlidingWindows(g, mHintWindows, 4, false);
     g->SetColor(Ovra::Color(255, 255, 255, 255));
     g->SetTintImages(false);
 }

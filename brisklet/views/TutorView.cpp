@@ -30,14 +30,7 @@ void Tutor_View::OnDeactivate()
 
 void Tutor_View::DrawOverlay(Ovra::Graphics* g)
 {
-    for (TutorialWindow& aWindow : mTutorialWindows)
-    {
-        if (aWindow.mImage == nullptr)
-            continue;
-        if (aWindow.mX != aWindow.mTargetX)
-            aWindow.mX += aWindow.mTargetX > aWindow.mX ? PANEL_STEP : -PANEL_STEP;
-        g->DrawImage(aWindow.mImage, aWindow.mX, aWindow.mY);
-    }
+    DrawSlidingWindows(g, mTutorialWindows, PANEL_STEP, false);
     mAnims.UpdateAndDraw(g, POINTER_ELAPSED_MS);
 }
 

@@ -908,3 +908,41 @@ TEST_F(StageViewTest, TheShelfOfAFixedSceneMatchesItsGoldenCrop)
 }
 } // namespace
 } // namespace ovratest
+
+// Each case: a window's start and target, the step, whether it stops at the target, and where
+// three Draws leave it.
+TEST(SlidingWindowsTest, StepTowardTheTargetAndDrawOnlyWindowsWithAPicture)
+{
+    struct Case
+    {
+        int mStart, mTarget, mStep;
+        bool mStopAtTarget;
+        int mAfterThree;
+    };
+    const Case CASES[] = {
+        {0, 12, 4, false, 12}, // lands on it
+        {20, 8, 4, false, 8},  // from the right
+        {0, 6, 4, false, 4},   // 4, 8, 4: swings about it
+        {0, 6, 4, true, 6},    // 4, 6, 6
+        {10, 3, 4, true, 3},   // 6, 3, 3
+        {5, 5, 4, false, 5},   // already there
+    };
+    ovratest::SizedImage aPicture(10, 10);
+    for (const Case& c : CASES)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << c.mStart << " -> " << c.mTarget << (c.mStopAtTarget ? " stop" : ""));
+        ovratest::RecordingImage aScreen(800, 600);
+        Ovra::Graphics g(&aScreen);
+        ViewManagement::TutorialWindow aWindows[2] = {{&aPicture, c.mStart, 7, c.mTarget},
+                                                      {nullptr, 0, 0, 50}};
+        for (int i = 0; i < 3; ++i)
+            ViewManagement::DrawSlidingWindows(&g, aWindows, c.mStep, c.mStopAtTarget);
+        EXPECT_EQ(aWindows[0].mX, c.mAfterThree);
+        EXPECT_EQ(aWindows[1].mX, 0); // no picture: neither moved nor drawn
+        ASSERT_EQ(aScreen.mCalls.size(), 3u);
+        EXPECT_EQ(aScreen.mCalls.back().mSrcImage, &aPicture);
+        EXPECT_EQ(aScreen.mCalls.back().mX, c.mAfterThree);
+        EXPECT_EQ(aScreen.mCalls.back().mY, 7);
+    }
+}
