@@ -503,6 +503,9 @@ public:
     void ReplayDemoCommands();
     // Recording: writes the demo command of one queued message as it is taken off the queue.
     void DemoRecordMessage(const DeferredMessage& theMsg);
+    // A mouse message's position as a demo holds it; a recording acts on this position, so
+    // that its playback sees the same input.
+    static void DemoMousePosition(LPARAM theLParam, int* x, int* y);
     void WriteDemoUpdateDelta();
     bool ReadNextDemoCommand(bool required);
     // Recording: the header of the long command theCmdNum at the current update.

@@ -53,6 +53,13 @@ int ButtonCode(UINT theMessage, bool* isDown)
 }
 } // namespace
 
+void OvraAppBase::DemoMousePosition(LPARAM theLParam, int* x, int* y)
+{
+    // Kept within what 12 bits hold, so an absolute move replays where it was.
+    *x = std::clamp(GET_X_LPARAM(theLParam), 0, DEMO_MAX_COORD);
+    *y = std::clamp(GET_Y_LPARAM(theLParam), 0, DEMO_MAX_COORD);
+}
+
 void OvraAppBase::DemoRecordMessage(const DeferredMessage& theMsg)
 {
     if (!mDemoRecording || mShuttingDown)
@@ -70,9 +77,9 @@ void OvraAppBase::DemoRecordMessage(const DeferredMessage& theMsg)
     case WM_MBUTTONDOWN:
     case WM_MBUTTONUP:
     {
-        // Kept within what 12 bits hold, so an absolute move replays where it was.
-        int aX = std::clamp(GET_X_LPARAM(theMsg.mLParam), 0, DEMO_MAX_COORD);
-        int aY = std::clamp(GET_Y_LPARAM(theMsg.mLParam), 0, DEMO_MAX_COORD);
+        int aX = 0;
+        int aY = 0;
+        DemoMousePosition(theMsg.mLParam, &aX, &aY);
         int aDeltaX = aX - mDemoMouseX;
         int aDeltaY = aY - mDemoMouseY;
         if (aDeltaX != 0 || aDeltaY != 0)

@@ -267,6 +267,9 @@ bool OvraAppBase::HandleQueuedMessages(bool justOne)
                 {
                     int x = GET_X_LPARAM(aMsg.mLParam);
                     int y = GET_Y_LPARAM(aMsg.mLParam);
+                    // A drag held past the window's top or left edge is recorded at the edge.
+                    if (mDemoRecording)
+                        DemoMousePosition(aMsg.mLParam, &x, &y);
                     mWidgetManager->RemapMouse(x, y);
                     mLastUserInputTick = mLastTimerTick;
                     mWidgetManager->MouseMove(x, y);

@@ -186,12 +186,13 @@ inline std::vector<FirstRunStep> FirstRunSteps()
              ClickCentre(g, aLink);
              return true;
          }},
-        {"name entry: a name typed, OK",
+        {"name entry, once the dialog has grown: a name typed, OK",
          [](FirstRun& r)
          {
              StartedGame& g = *r.mGame;
              Ovra::InputNameDialog* d = g.mInputNameDialog;
-             if (d == nullptr || d->mParent == nullptr)
+             // The name field is out of reach until then.
+             if (d == nullptr || d->mParent == nullptr || d->mScale < 1.0f)
                  return false;
              ClickCentre(g, d->mNameEdit, d->mX, d->mY);
              g.Type(r.mPlayerName);
@@ -495,9 +496,8 @@ class FirstRunner
 public:
     static constexpr int MAX_WAIT_UPDATES = 8000;
 
-    // theSettle: updates let pass before each row, so input lands on screens that have settled.
-    FirstRunner(FirstRun& theRun, std::vector<FirstRunStep> theSteps, int theSettle = 0)
-        : mRun(theRun), mSteps(std::move(theSteps)), mSettle(theSettle)
+    FirstRunner(FirstRun& theRun, std::vector<FirstRunStep> theSteps)
+        : mRun(theRun), mSteps(std::move(theSteps))
     {
     }
 
@@ -511,11 +511,6 @@ public:
         mRun.mGame = &theGame;
         if (Done() || mStuck)
             return;
-        if (mWait < mSettle)
-        {
-            ++mWait;
-            return;
-        }
         if (mSteps[mNext].mRun(mRun))
         {
             ++mNext;
@@ -534,7 +529,6 @@ private:
     std::vector<FirstRunStep> mSteps;
     size_t mNext = 0;
     int mWait = 0;
-    int mSettle = 0;
     bool mStuck = false;
 };
 

@@ -37,7 +37,6 @@ const std::string RECORD_LENGTH = RUN_DIR + "/length.txt";
 const std::string RECORD_PROFILE = RUN_DIR + "/player0.dat";
 const std::string PLAYER = "Tess";
 constexpr int LOG_EVERY = 100;
-constexpr int SETTLE_UPDATES = 30;
 // Updates the last screen stays on before the window closes.
 constexpr int LINGER_UPDATES = 100;
 
@@ -350,7 +349,7 @@ TEST_F(WholeGameDemo, Record)
     FirstRun aRun;
     aRun.mPlayerName = PLAYER;
     aRun.mSuppliesPerRow = 2;
-    FirstRunner aSteps(aRun, FirstRunSteps(), SETTLE_UPDATES);
+    FirstRunner aSteps(aRun, FirstRunSteps());
     int anEndAt = -1;
     aGame->mScript = [&](StartedGame& g)
     {

@@ -158,6 +158,13 @@ public:
             while (!mLoadingThreadCompleted)
                 std::this_thread::yield();
             break;
+        case 23:
+            // A drag held past the window's top left corner.
+            PostMouse(WM_MOUSEMOVE, 40, 40);
+            PostMouse(WM_LBUTTONDOWN, 40, 40, MK_LBUTTON);
+            PostMouse(WM_MOUSEMOVE, -30, -20, MK_LBUTTON);
+            PostMouse(WM_LBUTTONUP, -30, -20);
+            break;
         case 26:
             // The step timer finds the pointer gone.
             PointerAt(-50, 300);
@@ -327,6 +334,8 @@ TEST_F(DemoRunTest, APlayedRunRepeatsTheRecordedOne)
     EXPECT_TRUE(Has("14 GotFocus"));
     EXPECT_TRUE(Has("16 Mute(auto)"));
     EXPECT_TRUE(Has("18 GotFocus"));
+    EXPECT_TRUE(Has("23 MouseDrag(0,0)")) << "acted on where the demo holds it";
+    EXPECT_TRUE(Has("23 MouseUp(0,0,1)"));
     EXPECT_TRUE(Has("26 MouseLeave"));
     EXPECT_TRUE(Has("28 MouseEnter"));
     EXPECT_TRUE(Has("10 score written 1"));
