@@ -63,11 +63,7 @@ protected:
     }
 
     // The link's centre on the title screen.
-    static void ClickLink(StartedGame& theGame)
-    {
-        Ovra::HyperlinkWidget* aLink = theGame.mTitleScreen->mContinueLink;
-        theGame.Click(aLink->mX + aLink->mWidth / 2, aLink->mY + aLink->mHeight / 2);
-    }
+    static void ClickLink(StartedGame& theGame) { theGame.ClickTitleLink(); }
 };
 
 TEST_F(BoardMenuTest, LoadingBuildsTheBoardOffScreenAndTheLinkHandsOverToIt)

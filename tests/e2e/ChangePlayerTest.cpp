@@ -154,8 +154,7 @@ protected:
             ++anUpdate;
             if (anUpdate == 1)
             {
-                Ovra::HyperlinkWidget* aLink = g.mTitleScreen->mContinueLink;
-                g.Click(aLink->mX + aLink->mWidth / 2, aLink->mY + aLink->mHeight / 2);
+                g.ClickTitleLink();
                 return;
             }
             if (anUpdate == 2)

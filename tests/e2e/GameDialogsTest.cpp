@@ -63,11 +63,7 @@ protected:
                                    });
     }
 
-    static void ClickLink(StartedGame& theGame)
-    {
-        Ovra::HyperlinkWidget* aLink = theGame.mTitleScreen->mContinueLink;
-        theGame.Click(aLink->mX + aLink->mWidth / 2, aLink->mY + aLink->mHeight / 2);
-    }
+    static void ClickLink(StartedGame& theGame) { theGame.ClickTitleLink(); }
 
     // A click inside a dialog's button, in screen coordinates.
     static void ClickButton(StartedGame& theGame, Ovra::Widget* theDialog, Ovra::ButtonWidget* theButton)

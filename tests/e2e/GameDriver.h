@@ -9,10 +9,12 @@
 
 #include "brisklet/shell/Board.h"
 #include "brisklet/shell/GameApp.h"
+#include "brisklet/shell/TitleScreen.h"
 #include "brisklet/shell/User.h"
 #include "brisklet/stage/Stage.h"
 #include "brisklet/stage/StageSet.h"
 #include "ovraappframework/display/DDImage.h"
+#include "ovraappframework/widgets/HyperlinkWidget.h"
 #include "platform/j2k/J2KCodec.h"
 #include "platform/music/FMod.h"
 #include "platform/sdl/SdlEventSamples.h"
@@ -138,6 +140,12 @@ public:
         MoveTo(x, y);
         Post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
         Post(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    }
+    // The title screen's link, at its centre.
+    void ClickTitleLink()
+    {
+        const Ovra::HyperlinkWidget* aLink = mTitleScreen->mContinueLink;
+        Click(aLink->mX + aLink->mWidth / 2, aLink->mY + aLink->mHeight / 2);
     }
     void Type(const std::string& theText)
     {

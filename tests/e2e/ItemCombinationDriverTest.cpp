@@ -65,8 +65,7 @@ TEST_F(ItemCombinationDriverTest, HintPagesThenTwoItemsCombinedByClicks)
         {
         case MENU:
         {
-            Ovra::HyperlinkWidget* aLink = g.mTitleScreen->mContinueLink;
-            g.Click(aLink->mX + aLink->mWidth / 2, aLink->mY + aLink->mHeight / 2);
+            g.ClickTitleLink();
             aStep = BOARD;
             break;
         }

@@ -32,8 +32,7 @@ TEST_F(MissionStartTest, TheOpeningComicStartsEnglandsFirstMissionOnItsLayout)
         Ovra::Board* aBoard = theGame.mTitleScreen->mBoard;
         if (aStep == 0)
         {
-            Ovra::HyperlinkWidget* aLink = theGame.mTitleScreen->mContinueLink;
-            theGame.Click(aLink->mX + aLink->mWidth / 2, aLink->mY + aLink->mHeight / 2);
+            theGame.ClickTitleLink();
             aBoard->SetState(Ovra::Board::STATE_COMIC);
             EXPECT_EQ(aBoard->mCurrentView, aBoard->mViewCache->GetOpenComicView());
             theGame.Click(400, 300);

@@ -159,8 +159,7 @@ TEST_F(ScoreViewTest, RanksTheSavedScoresUnderTheDefaultRows)
         case 0:
         {
             g.mUser->mName = "me"; // no name entry over the menu
-            Ovra::HyperlinkWidget* aLink = g.mTitleScreen->mContinueLink;
-            g.Click(aLink->mX + aLink->mWidth / 2, aLink->mY + aLink->mHeight / 2);
+            g.ClickTitleLink();
             break;
         }
         case 1:
@@ -224,8 +223,7 @@ TEST_F(ScoreViewTest, ButtonsBackgroundAndSound)
         case 0:
         {
             g.mUser->mName = "me"; // no name entry over the menu
-            Ovra::HyperlinkWidget* aLink = g.mTitleScreen->mContinueLink;
-            g.Click(aLink->mX + aLink->mWidth / 2, aLink->mY + aLink->mHeight / 2);
+            g.ClickTitleLink();
             break;
         }
         case 1:

@@ -50,11 +50,7 @@ protected:
                                    });
     }
 
-    static void ClickLink(StartedGame& theGame)
-    {
-        Ovra::HyperlinkWidget* aLink = theGame.mTitleScreen->mContinueLink;
-        theGame.Click(aLink->mX + aLink->mWidth / 2, aLink->mY + aLink->mHeight / 2);
-    }
+    static void ClickLink(StartedGame& theGame) { theGame.ClickTitleLink(); }
 
     static void Run(StartedGame& theGame)
     {

@@ -72,8 +72,7 @@ TEST_F(ShopAndSetupTest, BuyOneUnitThenPlaceTheNewRewardOnABed)
         {
         case MENU:
         {
-            Ovra::HyperlinkWidget* aLink = g.mTitleScreen->mContinueLink;
-            g.Click(aLink->mX + aLink->mWidth / 2, aLink->mY + aLink->mHeight / 2);
+            g.ClickTitleLink();
             aStep = IN_PLAY;
             aWait = 0;
             break;

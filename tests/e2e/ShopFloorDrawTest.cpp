@@ -73,8 +73,7 @@ TEST_F(ShopFloorDrawTest, TheKeeperPanelAndBarsAreDrawnThroughADay)
         {
         case MENU:
         {
-            Ovra::HyperlinkWidget* aLink = g.mTitleScreen->mContinueLink;
-            g.Click(aLink->mX + aLink->mWidth / 2, aLink->mY + aLink->mHeight / 2);
+            g.ClickTitleLink();
             aStep = IN_PLAY;
             aWait = 0;
             break;

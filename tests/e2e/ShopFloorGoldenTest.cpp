@@ -189,8 +189,7 @@ TEST_F(ShopFloorGoldenTest, AFixedSceneMatchesItsCropsInBothScreenFormats)
         {
             if (aStep == 0)
             {
-                Ovra::HyperlinkWidget* aLink = g.mTitleScreen->mContinueLink;
-                g.Click(aLink->mX + aLink->mWidth / 2, aLink->mY + aLink->mHeight / 2);
+                g.ClickTitleLink();
                 aStep = 1;
                 return;
             }

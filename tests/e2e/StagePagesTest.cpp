@@ -42,11 +42,7 @@ protected:
         g.Click(x, y);
     }
 
-    static void ContinueToBoard(StartedGame& g)
-    {
-        Ovra::HyperlinkWidget* aLink = g.mTitleScreen->mContinueLink;
-        g.Click(aLink->mX + aLink->mWidth / 2, aLink->mY + aLink->mHeight / 2);
-    }
+    static void ContinueToBoard(StartedGame& g) { g.ClickTitleLink(); }
 };
 
 TEST_F(StagePagesTest, BlogHitsDayAndSummaryOfEnglandsFirstMission)

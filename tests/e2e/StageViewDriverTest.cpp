@@ -46,8 +46,7 @@ TEST_F(StageViewDriverTest, EachCountryFloorIsDrawnWithoutAMissingPicture)
     {
         if (aCountry < 0)
         {
-            Ovra::HyperlinkWidget* aLink = theGame.mTitleScreen->mContinueLink;
-            theGame.Click(aLink->mX + aLink->mWidth / 2, aLink->mY + aLink->mHeight / 2);
+            theGame.ClickTitleLink();
             aCountry = 0;
             return;
         }

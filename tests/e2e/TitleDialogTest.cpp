@@ -68,8 +68,7 @@ protected:
             {
                 // The Board in place, with no name entry over it.
                 g.mUser->mName = "me";
-                Ovra::HyperlinkWidget* aLink = g.mTitleScreen->mContinueLink;
-                g.Click(aLink->mX + aLink->mWidth / 2, aLink->mY + aLink->mHeight / 2);
+                g.ClickTitleLink();
                 aShown = true;
                 return;
             }

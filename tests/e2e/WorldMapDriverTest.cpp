@@ -48,8 +48,7 @@ TEST_F(WorldMapDriverTest, MarkerClickedOnTheMapOpensItsMissionsHits)
         {
         case TITLE:
         {
-            Ovra::HyperlinkWidget* aLink = g.mTitleScreen->mContinueLink;
-            g.Click(aLink->mX + aLink->mWidth / 2, aLink->mY + aLink->mHeight / 2);
+            g.ClickTitleLink();
             aStep = MENU;
             break;
         }
