@@ -1,6 +1,7 @@
 // Span kernels: plain loops over the per-pixel formulas, and on x86 vector forms that
 // work on 16-bit channel lanes (4 per pixel), where every product of the formulas fits:
-// d * (256 - w) + s * w stays at or below 65280, c * a below 65536.
+// d * (256 - w) + s * w stays at or below 65280, c * a below 65536. Rotated samples take
+// one 32-bit lane each.
 #include "ovraappframework/graphics/BlitSpans.h"
 
 #include "ovraappframework/graphics/PixelBlend.h"
