@@ -1,6 +1,7 @@
 // Span kernels: plain loops over the per-pixel formulas, and on x86 vector forms that
 // work on 16-bit channel lanes (4 per pixel), where every product of the formulas fits:
-// d * (256 - w) + s * w stays at or below 65280, c * a below 65536.
+// d * (256 - w) + s * w stays at or below 65280, c * a below 65536. Rotated samples take
+// one 32-bit lane each.
 #include "ovraappframework/graphics/BlitSpans.h"
 
 #include "ovraappframework/graphics/PixelBlend.h"
@@ -163,15 +164,28 @@ inline __m128i BlendOpaque4(__m128i d, __m128i s)
     return _mm_or_si128(aResult, _mm_set1_epi32(static_cast<int>(0xFF000000)));
 }
 
+// Opaque sources blended with w = 255, in bytes: red and green (d + 255 s) >> 8 is s less
+// one where d < s, blue d >> 8 + (255 s) >> 8 is s less one unless s is 0.
+inline __m128i WhiteFromOpaque4(__m128i d, __m128i s)
+{
+    const __m128i isNotBelow = _mm_cmpeq_epi8(_mm_max_epu8(d, s), d);
+    const __m128i aBlue = _mm_subs_epu8(s, _mm_set1_epi32(1));
+    const __m128i aResult = _mm_sub_epi8(aBlue, _mm_andnot_si128(isNotBelow, _mm_set1_epi32(0x010100)));
+    return _mm_or_si128(aResult, _mm_set1_epi32(static_cast<int>(0xFF000000)));
+}
+
+// Byte masks of the source alphas: bit 4k + 3 for pixel k.
+constexpr int ALPHA_BITS_4 = 0x8888;
+
 // The white blend of 4 pixels. Alpha 0 needs no mask: it gives A = Da and w = 0, which
 // leaves the pixel. w = a * 255 / A in float is exact: the quotient is at most 255, so
 // its rounding error stays far below the 1/255 by which a fraction misses an integer.
 inline __m128i BlendWhite4(__m128i d, __m128i s)
 {
-    // Onto opaque pixels, or from opaque ones, A is 255 and w is a.
-    const __m128i anOpaque = _mm_set1_epi32(static_cast<int>(0xFF000000));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, anOpaque), anOpaque)) == 0xFFFF ||
-        _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, anOpaque), anOpaque)) == 0xFFFF)
+    // From opaque pixels, or onto opaque ones, A is 255 and w is a.
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(s, _mm_set1_epi8(-1))) & ALPHA_BITS_4) == ALPHA_BITS_4)
+        return WhiteFromOpaque4(d, s);
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(d, _mm_set1_epi8(-1))) & ALPHA_BITS_4) == ALPHA_BITS_4)
         return BlendOpaque4(d, s);
     const __m128i aZero = _mm_setzero_si128();
     const __m128i a = _mm_srli_epi32(s, 24), aDestAlpha = _mm_srli_epi32(d, 24);
@@ -385,53 +399,124 @@ void AddAlphaSSE2(uint32_t* theDest, const uint32_t* theSrc, int theCount)
     AddAlphaPlain(theDest + i, theSrc + i, theCount - i);
 }
 
-// One rotated sample per step. The tap weights are 16 x 16-bit high products: with odd
-// fractions f, 65536 - f fits 16 bits, and only the low 16 bits of u and v matter, so
-// they step as wrapping 16-bit lanes. Lanes hold [P00, P10] and [P01, P11] side by side.
-inline void StoreSample(uint32_t& theDest, uint32_t thePixel, uint32_t theAlpha)
+// Rotated samples, 4 at a time, one per 32-bit lane. With odd fractions f the weights
+// (65536 - f) * g >> 16 are 16 x 16-bit high products; each tap's alpha times its weight
+// sums to at most 255, so every channel sum stays below 65536 and two channels share a
+// lane's halves. Taps are read as the pairs (P00, P10) and (P01, P11) the plain loop reads.
+
+// The first pixels of 4 pairs, and the second ones; theIndex[k] is pair k's offset.
+inline void LoadTapPairs4(const uint32_t* theBase, const int32_t* theIndex, __m128i& theLeft,
+                          __m128i& theRight)
 {
-    if (theAlpha == 0)
-        return;
-    if (theAlpha > 250)
-        theDest = thePixel | 0xFF000000;
-    else
-        theDest = StoreRotatedNormal(theDest, theAlpha, (thePixel >> 16) & 0xFF, (thePixel >> 8) & 0xFF,
-                                     thePixel & 0xFF);
+    auto aPair = [&](int k)
+    { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(theBase + theIndex[k])); };
+    const __m128 a = _mm_castsi128_ps(_mm_unpacklo_epi64(aPair(0), aPair(1)));
+    const __m128 b = _mm_castsi128_ps(_mm_unpacklo_epi64(aPair(2), aPair(3)));
+    theLeft = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    theRight = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
+// The summed tap alpha and the sample's colour (R, G, B >> 8 each) of 4 samples.
+struct Samples4
+{
+    __m128i mAlpha;
+    __m128i mColour;
+};
+
+inline Samples4 SampleTaps4(const __m128i theTaps[4], __m128i u, __m128i v)
+{
+    const __m128i aLow = _mm_set1_epi32(0xFFFF), anOne = _mm_set1_epi32(1), aFull = _mm_set1_epi32(65536);
+    const __m128i fx = _mm_and_si128(_mm_or_si128(u, anOne), aLow);
+    const __m128i fy = _mm_and_si128(_mm_or_si128(v, anOne), aLow);
+    const __m128i gx = _mm_sub_epi32(aFull, fx), gy = _mm_sub_epi32(aFull, fy);
+    const __m128i aWeights[4] = {_mm_mulhi_epu16(gx, gy), _mm_mulhi_epu16(gy, fx), _mm_mulhi_epu16(gx, fy),
+                                 _mm_mulhi_epu16(fx, fy)};
+    const __m128i aByte = _mm_set1_epi32(0xFF), aRedBlue = _mm_set1_epi32(0xFF00FF);
+    __m128i anAlpha = _mm_setzero_si128(), aSumRB = _mm_setzero_si128(), aSumG = _mm_setzero_si128();
+    for (int k = 0; k < 4; k++)
+    {
+        const __m128i a = _mm_mulhi_epu16(_mm_srli_epi32(theTaps[k], 24), aWeights[k]);
+        anAlpha = _mm_add_epi32(anAlpha, a);
+        aSumRB = _mm_add_epi16(aSumRB, _mm_mullo_epi16(_mm_and_si128(theTaps[k], aRedBlue),
+                                                       _mm_or_si128(a, _mm_slli_epi32(a, 16))));
+        aSumG = _mm_add_epi16(aSumG, _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi32(theTaps[k], 8), aByte), a));
+    }
+    return {anAlpha, _mm_or_si128(_mm_srli_epi16(aSumRB, 8), _mm_and_si128(aSumG, _mm_set1_epi32(0xFF00)))};
+}
+
+// The normal store of samples with alpha 1 to 250 over d, in float: the numerators stay
+// below 2^17 and, as the sums are below the alpha and the premultiplied channels below
+// Da, each quotient is below 256, where a float's error (2^-16 at most) cannot carry a
+// quotient across an integer that it misses by 1/256 or more. So the truncation is exact.
+inline __m128i BlendRotated4(__m128i d, __m128i theAlpha, __m128i theColour)
+{
+    const __m128i aByte = _mm_set1_epi32(0xFF), aFull = _mm_set1_epi32(256);
+    const __m128i aDestAlpha = _mm_srli_epi32(d, 24), anInverse = _mm_sub_epi32(aFull, theAlpha);
+    // Alpha 0 lanes are dropped later; their 16-bit product wraps but the divisor stays above 0.
+    const __m128i anOutAlpha =
+        _mm_sub_epi32(aFull, _mm_srli_epi32(_mm_mullo_epi16(anInverse, _mm_sub_epi32(aFull, aDestAlpha)), 8));
+    const __m128 aDivisor = _mm_cvtepi32_ps(anOutAlpha);
+    __m128i aResult = _mm_slli_epi32(_mm_sub_epi32(anOutAlpha, _mm_set1_epi32(1)), 24);
+    for (int aShift = 0; aShift < 24; aShift += 8)
+    {
+        const __m128i aShiftCount = _mm_cvtsi32_si128(aShift);
+        const __m128i aPremultiplied = _mm_srli_epi32(
+            _mm_mullo_epi16(_mm_and_si128(_mm_srl_epi32(d, aShiftCount), aByte), aDestAlpha), 8);
+        const __m128i aNumerator =
+            _mm_add_epi32(_mm_mullo_epi16(anInverse, aPremultiplied),
+                          _mm_slli_epi32(_mm_and_si128(_mm_srl_epi32(theColour, aShiftCount), aByte), 8));
+        const __m128i aQuotient = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(aNumerator), aDivisor));
+        aResult = _mm_or_si128(aResult, _mm_sll_epi32(_mm_and_si128(aQuotient, aByte), aShiftCount));
+    }
+    return aResult;
+}
+
+// Samples over 250 are stored opaque, those of 0 leave the pixel, the rest blend.
+inline void StoreSamples4(uint32_t* theDest, const Samples4& theSamples)
+{
+    const __m128i isOpaque = _mm_cmpgt_epi32(theSamples.mAlpha, _mm_set1_epi32(250));
+    const __m128i isClear = _mm_cmpeq_epi32(theSamples.mAlpha, _mm_setzero_si128());
+    const __m128i anOpaque = _mm_or_si128(theSamples.mColour, _mm_set1_epi32(static_cast<int>(0xFF000000)));
+    const int anOpaqueMask = _mm_movemask_ps(_mm_castsi128_ps(isOpaque));
+    const int aClearMask = _mm_movemask_ps(_mm_castsi128_ps(isClear));
+    __m128i* aDest = reinterpret_cast<__m128i*>(theDest);
+    if (anOpaqueMask == 0xF)
+    {
+        _mm_storeu_si128(aDest, anOpaque);
+        return;
+    }
+    if (aClearMask == 0xF)
+        return;
+    const __m128i d = _mm_loadu_si128(aDest);
+    __m128i aResult = anOpaque;
+    if ((anOpaqueMask | aClearMask) != 0xF)
+        aResult =
+            _mm_or_si128(_mm_and_si128(isOpaque, anOpaque),
+                         _mm_andnot_si128(isOpaque, BlendRotated4(d, theSamples.mAlpha, theSamples.mColour)));
+    _mm_storeu_si128(aDest, _mm_or_si128(_mm_and_si128(isClear, d), _mm_andnot_si128(isClear, aResult)));
+}
+
+// Tap offsets fit 32 bits: callers keep sources below 32000 pixels a side.
 void RotateWhiteSSE2(uint32_t* theDest, int theCount, const uint32_t* theOrigin, int theStride, int32_t u,
                      int32_t v, int32_t cu, int32_t sv)
 {
-    const __m128i aZero = _mm_setzero_si128(), anOne = _mm_set1_epi16(1);
-    __m128i aU = _mm_set1_epi16(static_cast<short>(u)), aV = _mm_set1_epi16(static_cast<short>(v));
-    const __m128i aStepU = _mm_set1_epi16(static_cast<short>(cu)),
-                  aStepV = _mm_set1_epi16(static_cast<short>(sv));
-    for (int i = 0; i < theCount; i++, u += cu, v += sv)
+    int i = 0;
+    for (; i + 4 <= theCount; i += 4)
     {
-        const __m128i fx = _mm_or_si128(aU, anOne), fy = _mm_or_si128(aV, anOne);
-        const __m128i aColumnWeights = _mm_unpacklo_epi64(_mm_sub_epi16(aZero, fx), fx);
-        const __m128i aTopWeights = _mm_mulhi_epu16(aColumnWeights, _mm_sub_epi16(aZero, fy));
-        const __m128i aBottomWeights = _mm_mulhi_epu16(aColumnWeights, fy);
-        aU = _mm_add_epi16(aU, aStepU);
-        aV = _mm_add_epi16(aV, aStepV);
-
-        const uint32_t* aTap = theOrigin + static_cast<ptrdiff_t>(v >> 16) * theStride + (u >> 16);
-        const __m128i aTop =
-            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(aTap)), aZero);
-        const __m128i aBottom =
-            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(aTap + theStride)), aZero);
-        const __m128i aTopAlpha = BroadcastAlpha(_mm_mulhi_epu16(aTop, aTopWeights));
-        const __m128i aBottomAlpha = BroadcastAlpha(_mm_mulhi_epu16(aBottom, aBottomWeights));
-        __m128i aSums =
-            _mm_add_epi16(_mm_mullo_epi16(aTop, aTopAlpha), _mm_mullo_epi16(aBottom, aBottomAlpha));
-        aSums = _mm_add_epi16(aSums, _mm_srli_si128(aSums, 8));
-        __m128i anAlpha = _mm_add_epi16(aTopAlpha, aBottomAlpha);
-        anAlpha = _mm_add_epi16(anAlpha, _mm_srli_si128(anAlpha, 8));
-        const uint32_t aPixel =
-            static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_srli_epi16(aSums, 8), aZero))) &
-            0xFFFFFF;
-        StoreSample(theDest[i], aPixel, static_cast<uint32_t>(_mm_extract_epi16(anAlpha, 0)));
+        alignas(16) int32_t anIndex[4], aU[4], aV[4];
+        for (int k = 0; k < 4; k++, u += cu, v += sv)
+        {
+            aU[k] = u;
+            aV[k] = v;
+            anIndex[k] = (v >> 16) * theStride + (u >> 16);
+        }
+        __m128i aTaps[4];
+        LoadTapPairs4(theOrigin, anIndex, aTaps[0], aTaps[1]);
+        LoadTapPairs4(theOrigin + theStride, anIndex, aTaps[2], aTaps[3]);
+        StoreSamples4(theDest + i, SampleTaps4(aTaps, _mm_load_si128(reinterpret_cast<const __m128i*>(aU)),
+                                               _mm_load_si128(reinterpret_cast<const __m128i*>(aV))));
     }
+    RotateWhitePlain(theDest + i, theCount - i, theOrigin, theStride, u, v, cu, sv);
 }
 
 const BlitSpanFuncs SSE2_FUNCS = {RunLengthRowSSE2,    BlendWhiteSSE2,       BlendWhiteGatherSSE2,
@@ -468,12 +553,30 @@ OVRA_AVX2 inline __m256i BlendOpaque8(__m256i d, __m256i s)
     return _mm256_or_si256(aResult, _mm256_set1_epi32(static_cast<int>(0xFF000000)));
 }
 
+OVRA_AVX2 inline __m256i WhiteFromOpaque8(__m256i d, __m256i s)
+{
+    const __m256i isNotBelow = _mm256_cmpeq_epi8(_mm256_max_epu8(d, s), d);
+    const __m256i aBlue = _mm256_subs_epu8(s, _mm256_set1_epi32(1));
+    const __m256i aResult =
+        _mm256_sub_epi8(aBlue, _mm256_andnot_si256(isNotBelow, _mm256_set1_epi32(0x010100)));
+    return _mm256_or_si256(aResult, _mm256_set1_epi32(static_cast<int>(0xFF000000)));
+}
+
+constexpr uint32_t ALPHA_BITS_8 = 0x88888888u;
+
+OVRA_AVX2 inline bool AllOpaque8(__m256i thePixels)
+{
+    const uint32_t aBits =
+        static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(thePixels, _mm256_set1_epi8(-1))));
+    return (aBits & ALPHA_BITS_8) == ALPHA_BITS_8;
+}
+
 OVRA_AVX2 inline __m256i BlendWhite8(__m256i d, __m256i s)
 {
-    // As BlendWhite4: onto or from opaque pixels A is 255 and w is a.
-    const __m256i anOpaque = _mm256_set1_epi32(static_cast<int>(0xFF000000));
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(d, anOpaque), anOpaque)) == -1 ||
-        _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, anOpaque), anOpaque)) == -1)
+    // As BlendWhite4: from or onto opaque pixels A is 255 and w is a.
+    if (AllOpaque8(s))
+        return WhiteFromOpaque8(d, s);
+    if (AllOpaque8(d))
         return BlendOpaque8(d, s);
     const __m256i aZero = _mm256_setzero_si256();
     const __m256i a = _mm256_srli_epi32(s, 24), aDestAlpha = _mm256_srli_epi32(d, 24);
@@ -684,53 +787,127 @@ OVRA_AVX2 void AddAlphaAVX2(uint32_t* theDest, const uint32_t* theSrc, int theCo
     AddAlphaSSE2(theDest + i, theSrc + i, theCount - i);
 }
 
-OVRA_AVX2 inline __m256i LoadTwo(const uint32_t* theFirst, const uint32_t* theSecond)
+// As the SSE2 forms, on 8 samples.
+OVRA_AVX2 inline void LoadTapPairs8(const uint32_t* theBase, const int32_t* theIndex, __m256i& theLeft,
+                                    __m256i& theRight)
 {
-    return _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(theFirst))),
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(theSecond)), 1);
+    auto aPairs = [&](int k, int l)
+    {
+        return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(theBase + theIndex[k])),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(theBase + theIndex[l])));
+    };
+    const __m256 a = _mm256_castsi256_ps(_mm256_setr_m128i(aPairs(0, 1), aPairs(4, 5)));
+    const __m256 b = _mm256_castsi256_ps(_mm256_setr_m128i(aPairs(2, 3), aPairs(6, 7)));
+    theLeft = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+    theRight = _mm256_castps_si256(_mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+struct Samples8
+{
+    __m256i mAlpha;
+    __m256i mColour;
+};
+
+OVRA_AVX2 inline Samples8 SampleTaps8(const __m256i theTaps[4], __m256i u, __m256i v)
+{
+    const __m256i aLow = _mm256_set1_epi32(0xFFFF), anOne = _mm256_set1_epi32(1);
+    const __m256i aFull = _mm256_set1_epi32(65536);
+    const __m256i fx = _mm256_and_si256(_mm256_or_si256(u, anOne), aLow);
+    const __m256i fy = _mm256_and_si256(_mm256_or_si256(v, anOne), aLow);
+    const __m256i gx = _mm256_sub_epi32(aFull, fx), gy = _mm256_sub_epi32(aFull, fy);
+    const __m256i aWeights[4] = {_mm256_mulhi_epu16(gx, gy), _mm256_mulhi_epu16(gy, fx),
+                                 _mm256_mulhi_epu16(gx, fy), _mm256_mulhi_epu16(fx, fy)};
+    const __m256i aByte = _mm256_set1_epi32(0xFF), aRedBlue = _mm256_set1_epi32(0xFF00FF);
+    __m256i anAlpha = _mm256_setzero_si256(), aSumRB = _mm256_setzero_si256(), aSumG = _mm256_setzero_si256();
+    for (int k = 0; k < 4; k++)
+    {
+        const __m256i a = _mm256_mulhi_epu16(_mm256_srli_epi32(theTaps[k], 24), aWeights[k]);
+        anAlpha = _mm256_add_epi32(anAlpha, a);
+        aSumRB = _mm256_add_epi16(aSumRB, _mm256_mullo_epi16(_mm256_and_si256(theTaps[k], aRedBlue),
+                                                             _mm256_or_si256(a, _mm256_slli_epi32(a, 16))));
+        aSumG = _mm256_add_epi16(
+            aSumG, _mm256_mullo_epi16(_mm256_and_si256(_mm256_srli_epi32(theTaps[k], 8), aByte), a));
+    }
+    return {anAlpha, _mm256_or_si256(_mm256_srli_epi16(aSumRB, 8),
+                                     _mm256_and_si256(aSumG, _mm256_set1_epi32(0xFF00)))};
+}
+
+OVRA_AVX2 inline __m256i BlendRotated8(__m256i d, __m256i theAlpha, __m256i theColour)
+{
+    const __m256i aByte = _mm256_set1_epi32(0xFF), aFull = _mm256_set1_epi32(256);
+    const __m256i aDestAlpha = _mm256_srli_epi32(d, 24), anInverse = _mm256_sub_epi32(aFull, theAlpha);
+    const __m256i anOutAlpha = _mm256_sub_epi32(
+        aFull, _mm256_srli_epi32(_mm256_mullo_epi16(anInverse, _mm256_sub_epi32(aFull, aDestAlpha)), 8));
+    const __m256 aDivisor = _mm256_cvtepi32_ps(anOutAlpha);
+    __m256i aResult = _mm256_slli_epi32(_mm256_sub_epi32(anOutAlpha, _mm256_set1_epi32(1)), 24);
+    for (int aShift = 0; aShift < 24; aShift += 8)
+    {
+        const __m128i aShiftCount = _mm_cvtsi32_si128(aShift);
+        const __m256i aPremultiplied = _mm256_srli_epi32(
+            _mm256_mullo_epi16(_mm256_and_si256(_mm256_srl_epi32(d, aShiftCount), aByte), aDestAlpha), 8);
+        const __m256i aNumerator = _mm256_add_epi32(
+            _mm256_mullo_epi16(anInverse, aPremultiplied),
+            _mm256_slli_epi32(_mm256_and_si256(_mm256_srl_epi32(theColour, aShiftCount), aByte), 8));
+        const __m256i aQuotient =
+            _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(aNumerator), aDivisor));
+        aResult = _mm256_or_si256(aResult, _mm256_sll_epi32(_mm256_and_si256(aQuotient, aByte), aShiftCount));
+    }
+    return aResult;
+}
+
+OVRA_AVX2 inline void StoreSamples8(uint32_t* theDest, const Samples8& theSamples)
+{
+    const __m256i isOpaque = _mm256_cmpgt_epi32(theSamples.mAlpha, _mm256_set1_epi32(250));
+    const __m256i isClear = _mm256_cmpeq_epi32(theSamples.mAlpha, _mm256_setzero_si256());
+    const __m256i anOpaque =
+        _mm256_or_si256(theSamples.mColour, _mm256_set1_epi32(static_cast<int>(0xFF000000)));
+    const int anOpaqueMask = _mm256_movemask_ps(_mm256_castsi256_ps(isOpaque));
+    const int aClearMask = _mm256_movemask_ps(_mm256_castsi256_ps(isClear));
+    __m256i* aDest = reinterpret_cast<__m256i*>(theDest);
+    if (anOpaqueMask == 0xFF)
+    {
+        _mm256_storeu_si256(aDest, anOpaque);
+        return;
+    }
+    if (aClearMask == 0xFF)
+        return;
+    const __m256i d = _mm256_loadu_si256(aDest);
+    __m256i aResult = anOpaque;
+    if ((anOpaqueMask | aClearMask) != 0xFF)
+        aResult =
+            _mm256_blendv_epi8(BlendRotated8(d, theSamples.mAlpha, theSamples.mColour), anOpaque, isOpaque);
+    _mm256_storeu_si256(aDest, _mm256_blendv_epi8(aResult, d, isClear));
 }
 
 OVRA_AVX2 void RotateWhiteAVX2(uint32_t* theDest, int theCount, const uint32_t* theOrigin, int theStride,
                                int32_t u, int32_t v, int32_t cu, int32_t sv)
 {
-    const __m256i aZero = _mm256_setzero_si256(), anOne = _mm256_set1_epi16(1);
-    __m256i aU =
-        _mm256_setr_m128i(_mm_set1_epi16(static_cast<short>(u)), _mm_set1_epi16(static_cast<short>(u + cu)));
-    __m256i aV =
-        _mm256_setr_m128i(_mm_set1_epi16(static_cast<short>(v)), _mm_set1_epi16(static_cast<short>(v + sv)));
-    const __m256i aStepU = _mm256_set1_epi16(static_cast<short>(2 * cu));
-    const __m256i aStepV = _mm256_set1_epi16(static_cast<short>(2 * sv));
+    const __m256i aLanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // Positions wrap as the plain loop's 32-bit ones would; only those inside the span are used.
+    __m256i aU = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(aLanes, _mm256_set1_epi32(cu)));
+    __m256i aV = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(aLanes, _mm256_set1_epi32(sv)));
+    const __m256i aStepU = _mm256_set1_epi32(8 * cu), aStepV = _mm256_set1_epi32(8 * sv);
+    const __m256i aStride = _mm256_set1_epi32(theStride);
     int i = 0;
-    for (; i + 2 <= theCount; i += 2, u += 2 * cu, v += 2 * sv)
+    for (; i + 8 <= theCount; i += 8)
     {
-        const __m256i fx = _mm256_or_si256(aU, anOne), fy = _mm256_or_si256(aV, anOne);
-        const __m256i aColumnWeights = _mm256_unpacklo_epi64(_mm256_sub_epi16(aZero, fx), fx);
-        const __m256i aTopWeights = _mm256_mulhi_epu16(aColumnWeights, _mm256_sub_epi16(aZero, fy));
-        const __m256i aBottomWeights = _mm256_mulhi_epu16(aColumnWeights, fy);
-        aU = _mm256_add_epi16(aU, aStepU);
-        aV = _mm256_add_epi16(aV, aStepV);
-
-        const uint32_t* aFirst = theOrigin + static_cast<ptrdiff_t>(v >> 16) * theStride + (u >> 16);
-        const uint32_t* aSecond =
-            theOrigin + static_cast<ptrdiff_t>((v + sv) >> 16) * theStride + ((u + cu) >> 16);
-        const __m256i aTop = _mm256_unpacklo_epi8(LoadTwo(aFirst, aSecond), aZero);
-        const __m256i aBottom = _mm256_unpacklo_epi8(LoadTwo(aFirst + theStride, aSecond + theStride), aZero);
-        const __m256i aTopAlpha = BroadcastAlpha8(_mm256_mulhi_epu16(aTop, aTopWeights));
-        const __m256i aBottomAlpha = BroadcastAlpha8(_mm256_mulhi_epu16(aBottom, aBottomWeights));
-        __m256i aSums =
-            _mm256_add_epi16(_mm256_mullo_epi16(aTop, aTopAlpha), _mm256_mullo_epi16(aBottom, aBottomAlpha));
-        aSums = _mm256_add_epi16(aSums, _mm256_srli_si256(aSums, 8));
-        __m256i anAlpha = _mm256_add_epi16(aTopAlpha, aBottomAlpha);
-        anAlpha = _mm256_add_epi16(anAlpha, _mm256_srli_si256(anAlpha, 8));
-        const __m256i aPixels = _mm256_packus_epi16(_mm256_srli_epi16(aSums, 8), aZero);
-        StoreSample(theDest[i], static_cast<uint32_t>(_mm256_extract_epi32(aPixels, 0)) & 0xFFFFFF,
-                    static_cast<uint32_t>(_mm256_extract_epi16(anAlpha, 0)));
-        StoreSample(theDest[i + 1], static_cast<uint32_t>(_mm256_extract_epi32(aPixels, 4)) & 0xFFFFFF,
-                    static_cast<uint32_t>(_mm256_extract_epi16(anAlpha, 8)));
+        alignas(32) int32_t anIndex[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(anIndex),
+                           _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(aV, 16), aStride),
+                                            _mm256_srai_epi32(aU, 16)));
+        __m256i aTaps[4];
+        LoadTapPairs8(theOrigin, anIndex, aTaps[0], aTaps[1]);
+        LoadTapPairs8(theOrigin + theStride, anIndex, aTaps[2], aTaps[3]);
+        StoreSamples8(theDest + i, SampleTaps8(aTaps, aU, aV));
+        aU = _mm256_add_epi32(aU, aStepU);
+        aV = _mm256_add_epi32(aV, aStepV);
     }
     _mm256_zeroupper();
-    RotateWhiteSSE2(theDest + i, theCount - i, theOrigin, theStride, u, v, cu, sv);
+    const uint32_t aDone = static_cast<uint32_t>(i);
+    RotateWhiteSSE2(theDest + i, theCount - i, theOrigin, theStride,
+                    static_cast<int32_t>(static_cast<uint32_t>(u) + aDone * static_cast<uint32_t>(cu)),
+                    static_cast<int32_t>(static_cast<uint32_t>(v) + aDone * static_cast<uint32_t>(sv)), cu,
+                    sv);
 }
 
 const BlitSpanFuncs AVX2_FUNCS = {RunLengthRowAVX2,    BlendWhiteAVX2,       BlendWhiteGatherAVX2,

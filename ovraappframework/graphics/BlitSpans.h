@@ -21,7 +21,7 @@ struct BlitSpanFuncs
     // other blended with w = a into alpha 255. theDest must not overlap theSrc.
     void (*mRunLengthRow)(uint32_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount);
     // The white blend: alpha 0 leaves the pixel; else A = (255 - Da) * a / 255 + Da and
-    // w = a * 255 / A.
+    // w = a * 255 / A. theDest must not overlap theSrc.
     void (*mBlendWhite)(uint32_t* theDest, const uint32_t* theSrc, int theCount);
     // The white blend of theRow[theColumns[i]] onto theDest[i]; every column lies in
     // 0 .. theRowWidth - 1, and nothing outside the row is read.
@@ -38,7 +38,8 @@ struct BlitSpanFuncs
     void (*mAddAlpha)(uint32_t* theDest, const uint32_t* theSrc, int theCount);
     // theCount bilinear samples, white and in normal mode, at the 16.16 positions
     // (u + i * cu, v + i * sv) relative to theOrigin, rows theStride pixels apart. Every
-    // sample's four taps must lie inside the source.
+    // sample's four taps must lie inside the source, their offsets within 32 bits, and
+    // theDest outside it.
     void (*mRotateWhite)(uint32_t* theDest, int theCount, const uint32_t* theOrigin, int theStride, int32_t u,
                          int32_t v, int32_t cu, int32_t sv);
 };

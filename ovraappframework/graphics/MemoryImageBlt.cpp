@@ -181,15 +181,22 @@ void MemoryImage::NormalBlt(Image* theImage, int theX, int theY, const TRectangl
     }
     else if (isWhite)
     {
+        // An image drawn onto itself is walked pixel by pixel, as the kernel reads ahead.
+        const bool isSelf = aSrcImage == this;
         WithSourcePixels(aSrcImage,
                          [&](const auto& thePixels)
                          {
                              if constexpr (IS_DIRECT<decltype(thePixels)>)
-                                 SpanRows(aDestBits, mWidth, theX, theY, thePixels.mBits, aSrcWidth, aSrcRect,
-                                          GetBlitSpanFuncs().mBlendWhite);
-                             else
-                                 BlendRows(aDestBits, mWidth, theX, theY, thePixels, aSrcWidth, aSrcRect,
-                                           WhiteOverPixel);
+                             {
+                                 if (!isSelf)
+                                 {
+                                     SpanRows(aDestBits, mWidth, theX, theY, thePixels.mBits, aSrcWidth,
+                                              aSrcRect, GetBlitSpanFuncs().mBlendWhite);
+                                     return;
+                                 }
+                             }
+                             BlendRows(aDestBits, mWidth, theX, theY, thePixels, aSrcWidth, aSrcRect,
+                                       WhiteOverPixel);
                          });
     }
     else

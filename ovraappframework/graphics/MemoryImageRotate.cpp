@@ -276,7 +276,9 @@ void MemoryImage::BltRotated(Image* theImage, float theX, float theY, const TRec
     {
         const uint32_t* anOriginPixel = aSrcImage->GetBits() + anOrigin;
         const int aStride = aSrcImage->mWidth;
-        const BlitSpanFuncs& aSpans = GetBlitSpanFuncs();
+        // Drawn onto itself, each sample must see the ones stored before it, as the
+        // vector forms read their taps ahead.
+        const BlitSpanFuncs& aSpans = isTiled ? GetBlitSpanFuncs() : GetBlitSpanFuncs(BLIT_ISA_PLAIN);
         RotateSpans(aDestBits, mWidth, aSrcRect.mWidth, aSrcRect.mHeight, aDestRect, theX, theY, theRot,
                     theRotCenterX, theRotCenterY, isTiled,
                     [&](uint32_t* theDest, int64_t theCount, int64_t u, int64_t v, int64_t cu, int64_t sv)

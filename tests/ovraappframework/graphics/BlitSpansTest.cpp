@@ -159,6 +159,27 @@ TEST(BlitSpansTest, WhiteBlendHoldsForEveryAlphaPair)
     }
 }
 
+// Opaque sources over every pair of source and destination channel values, onto
+// destinations with and without alpha.
+TEST(BlitSpansTest, WhiteBlendFromOpaqueSourcesHoldsForEveryChannelPair)
+{
+    std::vector<uint32_t> aDest(65536), aSrc(65536);
+    for (uint32_t i = 0; i < 65536; i++)
+    {
+        const uint32_t s = i & 255, d = i >> 8;
+        aSrc[i] = Argb(255, s, 255 - s, s);
+        aDest[i] = Argb(i % 3 == 0 ? 255 : (i * 37) & 255, d, d, 255 - d);
+    }
+    for (BlitIsa anIsa : SupportedIsas())
+    {
+        std::vector<uint32_t> aBlended = aDest;
+        GetBlitSpanFuncs(anIsa).mBlendWhite(aBlended.data(), aSrc.data(), 65536);
+        for (size_t i = 0; i < 65536; i++)
+            ASSERT_EQ(aBlended[i], WhiteOver(aDest[i], aSrc[i]))
+                << IsaName(anIsa) << " s " << (i & 255) << ", d " << (i >> 8);
+    }
+}
+
 TEST(BlitSpansTest, GatheredWhiteBlendReadsTheGivenColumns)
 {
     for (BlitIsa anIsa : SupportedIsas())
@@ -245,6 +266,37 @@ TEST(BlitSpansTest, RotatedSamplesMatchTheFormula)
         }
         EXPECT_GT(aBlendedStores, 1000) << IsaName(anIsa);
     }
+}
+
+// Samples at whole positions take only P00, with weight 65534: tap alpha t gives the sum
+// t - 1. A row of every alpha is drawn over destinations of every alpha and every
+// channel value, so that each stored form, and the blended one's division, meets every
+// (sum, Da) pair.
+TEST(BlitSpansTest, RotatedSamplesHoldForEveryAlphaPair)
+{
+    const int W = 257;
+    std::mt19937 aRandom(17);
+    std::vector<uint32_t> aSource(W * 2);
+    for (BlitIsa anIsa : SupportedIsas())
+        for (uint32_t aDestAlpha = 0; aDestAlpha < 256; aDestAlpha++)
+            for (uint32_t aStep = 0; aStep < 86; aStep++)
+            {
+                for (int x = 0; x < W * 2; x++)
+                    aSource[x] = (static_cast<uint32_t>(x % W) << 24) | (aRandom() & 0xFFFFFF);
+                std::vector<uint32_t> aDest(256), anExpected(256);
+                for (uint32_t x = 0; x < 256; x++)
+                {
+                    aDest[x] = Argb(aDestAlpha, (aStep * 3 + x) & 255, (aStep * 3 + 1 + x) & 255,
+                                    (aStep * 3 + 2 + x) & 255);
+                    const uint32_t aTaps[4] = {aSource[x], aSource[x + 1], aSource[W + x],
+                                               aSource[W + x + 1]};
+                    anExpected[x] = RotatedSample(aDest[x], aTaps, int64_t(x) << 16, 0, Color::White, 0);
+                }
+                GetBlitSpanFuncs(anIsa).mRotateWhite(aDest.data(), 256, aSource.data(), W, 0, 0, 65536, 0);
+                for (uint32_t x = 0; x < 256; x++)
+                    ASSERT_EQ(aDest[x], anExpected[x]) << IsaName(anIsa) << " tap alpha " << x << ", Da "
+                                                       << aDestAlpha << ", step " << aStep;
+            }
 }
 
 namespace

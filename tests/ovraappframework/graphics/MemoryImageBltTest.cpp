@@ -113,6 +113,32 @@ TEST(MemoryImageBltTest, BlendsEveryPathByItsFormula)
                 }
 }
 
+// An image with alpha drawn onto itself a little to the right and below: each pixel
+// blends the source as the pixels before it in row order left it.
+TEST(MemoryImageBltTest, ImageDrawnOntoItselfSeesItsOwnEarlierPixels)
+{
+    const int W = 40, H = 12;
+    const ColourKind aColours[] = {
+        {"white", Color::White}, {"grey", Color(160, 160, 160, 200)}, {"colour", Color(250, 120, 30, 200)}};
+    const int anOffsets[][2] = {{1, 0}, {3, 1}};
+    for (const ColourKind& aColour : aColours)
+        for (const auto& anOffset : anOffsets)
+        {
+            SCOPED_TRACE(std::string(aColour.mName) + " at " + std::to_string(anOffset[0]));
+            std::vector<uint32_t> anExpected = RandomPixels(8, W * H, -1);
+            auto anImage = MakeImage(W, H, anExpected);
+            const TRectangle<int> aSrcRect(0, 0, W - anOffset[0], H - anOffset[1]);
+            anImage->Blt(anImage.get(), anOffset[0], anOffset[1], aSrcRect, aColour.mColor, 0);
+            for (int y = 0; y < aSrcRect.mHeight; y++)
+                for (int x = 0; x < aSrcRect.mWidth; x++)
+                {
+                    uint32_t& aPixel = anExpected[(y + anOffset[1]) * W + x + anOffset[0]];
+                    aPixel = Expected(aPixel, anExpected[y * W + x], aColour.mColor, 0, false, true);
+                }
+            EXPECT_EQ(PixelsOf(*anImage), anExpected);
+        }
+}
+
 // Whatever rectangle and position reach it, a blit draws only the part of the source
 // rectangle that lies inside both images, each pixel where the whole rectangle would have
 // put it, and touches no memory outside either image.

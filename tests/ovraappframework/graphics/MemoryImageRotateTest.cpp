@@ -249,6 +249,21 @@ TEST(MemoryImageRotateTest, TurnedBlitsMatchThePixelByPixelReference)
         }
 }
 
+// An image turned onto itself, white and in normal mode: each sample reads the pixels
+// as the samples stored before it left them, as the pixel-by-pixel blit does.
+TEST(MemoryImageRotateTest, ImageTurnedOntoItselfSeesItsOwnEarlierSamples)
+{
+    const int W = 90, H = 70;
+    std::vector<uint32_t> anExpected = MakeSprite(21, W, H);
+    auto anImage = MakeImage(W, H, anExpected);
+    const TRectangle<int> aSrcRect(0, 0, W, H), aClip(0, 0, W, H);
+    const std::vector<uint32_t> aBefore = anExpected;
+    anImage->BltRotated(anImage.get(), 6.5f, 3.25f, aSrcRect, aClip, Color::White, 0, 0.4, 30, 25);
+    ReferenceRotate(anExpected, W, anExpected, W, aSrcRect, 6.5f, 3.25f, aClip, Color::White, 0, 0.4, 30, 25);
+    EXPECT_EQ(PixelsOf(*anImage), anExpected);
+    EXPECT_NE(anExpected, aBefore);
+}
+
 // Channels out of 0..255 are drawn as if clamped, in both modes; none overruns the
 // saturation table.
 TEST(MemoryImageRotateTest, OutOfRangeChannelsAreClamped)
