@@ -141,29 +141,43 @@ static void MI_SLOW_STRETCH_NAME(uint32_t* theDestBits, int theDestImageWidth,
                      [](const StretchShare& theA, const StretchShare& theB)
                      { return theA.mRow < theB.mRow; });
 
+    // Enlarging both ways with the usual weights (no source area before the image), the
+    // sums fit the kernels' 16-bit forms.
+    const bool isInterpolating = !(aDestWidth <= aSrcWidth);
+    bool isNarrow = isInterpolating && aDestHeight > aSrcHeight;
+    for (size_t i = 0; isNarrow && i < aColumns.size(); i++)
+        isNarrow = aColumns[i].mWeight0 <= 257 && aColumns[i].mWeight1 <= 257 - aColumns[i].mWeight0;
+    for (size_t i = 0; isNarrow && i < aShares.size(); i++)
+        isNarrow =
+            aShares[i].mWeight <= 256 && (i % 2 == 0 || aShares[i].mWeight <= 256 - aShares[i - 1].mWeight);
+
     // Horizontal rows on demand, the last two kept: the rows a destination row reads start
     // at or after those of the row before, so each is made about once.
-    const bool isInterpolating = !(aDestWidth <= aSrcWidth);
     const size_t aRowSize = static_cast<size_t>(aBufferWidth) * 4;
-    std::vector<uint32_t> aHorzRows(2 * aRowSize);
+    std::vector<uint32_t> aHorzRows(isNarrow ? 0 : 2 * aRowSize);
+    std::vector<int16_t> aNarrowRows(isNarrow ? 2 * aRowSize : 0);
     int aHorzSource[2] = {-1, -1};
     int aLastUsed = 0;
     std::vector<uint32_t> aRowPixels;
-    auto aHorzRow = [&](int theSource) -> const uint32_t*
+    auto aHorzRow = [&](int theSource) -> const void*
     {
         int k = aHorzSource[0] == theSource ? 0 : aHorzSource[1] == theSource ? 1 : -1;
         if (k < 0)
         {
             k = 1 - aLastUsed;
-            uint32_t* aSums = aHorzRows.data() + k * aRowSize;
             const MI_SRC_PIXEL* aRow =
                 thePixels + static_cast<ptrdiff_t>(y0 + theSource) * theSrcImageWidth + x0;
             const uint32_t* aPixels = RowPixels(aRow, theColorTable, sw, aRowPixels);
-            if (isInterpolating)
+            if (isNarrow)
+                theSpans.mInterpolateColumns16(aNarrowRows.data() + k * aRowSize, aPixels, aColumns.data(),
+                                               aDestWidth);
+            else if (isInterpolating)
                 // Column c + 1 from tap c alone: nothing to clear first.
-                theSpans.mInterpolateColumns(aSums + 4, aPixels, aColumns.data(), aDestWidth);
+                theSpans.mInterpolateColumns(aHorzRows.data() + k * aRowSize + 4, aPixels, aColumns.data(),
+                                             aDestWidth);
             else
             {
+                uint32_t* aSums = aHorzRows.data() + k * aRowSize;
                 std::fill_n(aSums, aRowSize, 0u);
                 theSpans.mAccumulateColumns(aSums, aBufferWidth, aPixels, aColumns.data(),
                                             static_cast<int>(aColumns.size()));
@@ -171,9 +185,13 @@ static void MI_SLOW_STRETCH_NAME(uint32_t* theDestBits, int theDestImageWidth,
             aHorzSource[k] = theSource;
         }
         aLastUsed = k;
-        // Column 0 is never read.
+        // Column 0 is never read; the narrow rows start at column 1.
+        if (isNarrow)
+            return aNarrowRows.data() + k * aRowSize;
         return aHorzRows.data() + k * aRowSize + 4;
     };
+    auto aWide = [](const void* theRow) { return static_cast<const uint32_t*>(theRow); };
+    auto aNarrow = [](const void* theRow) { return static_cast<const int16_t*>(theRow); };
 
     // Out, row by row: blended with the sample's own alpha.
     const uint32_t* aDestEnd =
@@ -195,21 +213,22 @@ static void MI_SLOW_STRETCH_NAME(uint32_t* theDestBits, int theDestImageWidth,
             continue; // all sums 0: the pixels are left
         if (aCount <= 2)
         {
+            // One share is a second of weight 0.
             const StretchShare& aTop = aShares[aFirst];
-            const uint32_t* aTopSums = aHorzRow(aTop.mSource);
-            if (aCount == 1)
-                theSpans.mStoreRows(aDestPixels, aTopSums, aTop.mWeight, aTopSums, 0, aDestWidth);
+            const void* aTopSums = aHorzRow(aTop.mSource);
+            const void* aBottomSums = aCount == 1 ? aTopSums : aHorzRow(aShares[aFirst + 1].mSource);
+            const uint32_t aBottomWeight = aCount == 1 ? 0 : aShares[aFirst + 1].mWeight;
+            if (isNarrow)
+                theSpans.mStoreRows16(aDestPixels, aNarrow(aTopSums), aTop.mWeight, aNarrow(aBottomSums),
+                                      aBottomWeight, aDestWidth);
             else
-            {
-                const StretchShare& aBottom = aShares[aFirst + 1];
-                theSpans.mStoreRows(aDestPixels, aTopSums, aTop.mWeight, aHorzRow(aBottom.mSource),
-                                    aBottom.mWeight, aDestWidth);
-            }
+                theSpans.mStoreRows(aDestPixels, aWide(aTopSums), aTop.mWeight, aWide(aBottomSums),
+                                    aBottomWeight, aDestWidth);
             continue;
         }
         aVertRow.assign(static_cast<size_t>(aDestWidth) * 4, 0u);
         for (size_t i = aFirst; i < aShare; i++)
-            theSpans.mAddWeightedRow(aVertRow.data(), aHorzRow(aShares[i].mSource), aDestWidth * 4,
+            theSpans.mAddWeightedRow(aVertRow.data(), aWide(aHorzRow(aShares[i].mSource)), aDestWidth * 4,
                                      aShares[i].mWeight);
         theSpans.mStoreSums(aDestPixels, aVertRow.data(), aDestWidth);
     }

@@ -92,8 +92,34 @@ void StoreRowsPlain(uint32_t* theDest, const uint32_t* theFirst, uint32_t theFir
     }
 }
 
-const StretchSpanFuncs PLAIN_FUNCS = {AccumulateColumnsPlain, AddWeightedRowPlain, StoreSumsPlain,
-                                      InterpolateColumnsPlain, StoreRowsPlain};
+void InterpolateColumns16Plain(int16_t* theSums, const uint32_t* theRow, const StretchTap* theTaps,
+                               int theCount)
+{
+    uint32_t aWide[4];
+    for (int i = 0; i < theCount; i++, theSums += 4)
+    {
+        InterpolateColumnsPlain(aWide, theRow, theTaps + i, 1);
+        for (int c = 0; c < 4; c++)
+            theSums[c] = static_cast<int16_t>(static_cast<int32_t>(aWide[c]) - 32768);
+    }
+}
+
+void StoreRows16Plain(uint32_t* theDest, const int16_t* theFirst, uint32_t theFirstWeight,
+                      const int16_t* theSecond, uint32_t theSecondWeight, int theCount)
+{
+    for (int i = 0; i < theCount; i++, theFirst += 4, theSecond += 4)
+    {
+        uint32_t s[4];
+        for (int c = 0; c < 4; c++)
+            s[c] = static_cast<uint32_t>(theFirst[c] + 32768) * theFirstWeight +
+                   static_cast<uint32_t>(theSecond[c] + 32768) * theSecondWeight;
+        StorePixel(theDest + i, s[0], s[1], s[2], s[3]);
+    }
+}
+
+const StretchSpanFuncs PLAIN_FUNCS = {AccumulateColumnsPlain,  AddWeightedRowPlain, StoreSumsPlain,
+                                      InterpolateColumnsPlain, StoreRowsPlain,      InterpolateColumns16Plain,
+                                      StoreRows16Plain};
 
 #ifdef OVRA_STRETCH_X86
 // SSE2 -------------------------------------------------------------------------------
@@ -272,8 +298,83 @@ void StoreRowsSSE2(uint32_t* theDest, const uint32_t* theFirst, uint32_t theFirs
                    theSecond + static_cast<ptrdiff_t>(i) * 4, theSecondWeight, theCount - i);
 }
 
-const StretchSpanFuncs SSE2_FUNCS = {AccumulateColumnsSSE2, AddWeightedRowSSE2, StoreSumsSSE2,
-                                     InterpolateColumnsSSE2, StoreRowsSSE2};
+// Two taps' sums a step, biased into signed 16 bits (they fit, so no saturation).
+void InterpolateColumns16SSE2(int16_t* theSums, const uint32_t* theRow, const StretchTap* theTaps,
+                              int theCount)
+{
+    const __m128i aZero = _mm_setzero_si128(), aBias = _mm_set1_epi32(32768);
+    int i = 0;
+    for (; i + 2 <= theCount; i += 2)
+    {
+        const StretchTap& t = theTaps[i];
+        const StretchTap& u = theTaps[i + 1];
+        const __m128i aFirsts = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(theRow[t.mSource0])),
+                                                   _mm_cvtsi32_si128(static_cast<int>(theRow[u.mSource0])));
+        const __m128i aSeconds = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(theRow[t.mSource1])),
+                                                    _mm_cvtsi32_si128(static_cast<int>(theRow[u.mSource1])));
+        const __m128i aPairs = _mm_unpacklo_epi8(aFirsts, aSeconds);
+        const __m128i aFirst =
+            _mm_madd_epi16(_mm_unpacklo_epi8(aPairs, aZero),
+                           _mm_set1_epi32(static_cast<int>(t.mWeight0 | (t.mWeight1 << 16))));
+        const __m128i aSecond =
+            _mm_madd_epi16(_mm_unpackhi_epi8(aPairs, aZero),
+                           _mm_set1_epi32(static_cast<int>(u.mWeight0 | (u.mWeight1 << 16))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(theSums + static_cast<ptrdiff_t>(i) * 4),
+                         _mm_packs_epi32(_mm_sub_epi32(aFirst, aBias), _mm_sub_epi32(aSecond, aBias)));
+    }
+    InterpolateColumns16Plain(theSums + static_cast<ptrdiff_t>(i) * 4, theRow, theTaps + i, theCount - i);
+}
+
+// Pixels whose sums >> 16 (v) and alpha (a) are at most 255 blended in 16-bit lanes: every
+// product fits 16 bits, and x / 255 for x below 65536 is (x * 0x8081) >> 23.
+inline __m128i BlendWordsSSE2(__m128i v, __m128i d)
+{
+    const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
+    const __m128i aMix =
+        _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(256), a)), 8),
+                      _mm_srli_epi16(_mm_mullo_epi16(v, a), 8));
+    const __m128i x = _mm_mullo_epi16(_mm_sub_epi16(_mm_set1_epi16(255), d), a);
+    const __m128i anAlpha =
+        _mm_add_epi16(_mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7), d);
+    const __m128i anAlphaWords = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    return _mm_and_si128(
+        _mm_or_si128(_mm_andnot_si128(anAlphaWords, aMix), _mm_and_si128(anAlphaWords, anAlpha)),
+        _mm_set1_epi16(0xFF));
+}
+
+// Two pixels a step: each channel's two biased sums paired for one multiply-add, the bias
+// times the weights added back.
+void StoreRows16SSE2(uint32_t* theDest, const int16_t* theFirst, uint32_t theFirstWeight,
+                     const int16_t* theSecond, uint32_t theSecondWeight, int theCount)
+{
+    const __m128i aWeights = _mm_set1_epi32(static_cast<int>(theFirstWeight | (theSecondWeight << 16)));
+    const __m128i aBias = _mm_set1_epi32(static_cast<int>(32768 * (theFirstWeight + theSecondWeight)));
+    const __m128i aZero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 2 <= theCount; i += 2)
+    {
+        const __m128i f =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(theFirst + static_cast<ptrdiff_t>(i) * 4));
+        const __m128i s =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(theSecond + static_cast<ptrdiff_t>(i) * 4));
+        const __m128i v0 =
+            _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(f, s), aWeights), aBias), 16);
+        const __m128i v1 =
+            _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(f, s), aWeights), aBias), 16);
+        const __m128i v = _mm_packs_epi32(v0, v1);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi64(v, 48), aZero)) == 0xFFFF)
+            continue; // both alphas 0: both pixels left
+        __m128i* aDest = reinterpret_cast<__m128i*>(theDest + i);
+        const __m128i aLanes = BlendWordsSSE2(v, _mm_unpacklo_epi8(_mm_loadl_epi64(aDest), aZero));
+        _mm_storel_epi64(aDest, _mm_packus_epi16(aLanes, aLanes));
+    }
+    StoreRows16Plain(theDest + i, theFirst + static_cast<ptrdiff_t>(i) * 4, theFirstWeight,
+                     theSecond + static_cast<ptrdiff_t>(i) * 4, theSecondWeight, theCount - i);
+}
+
+const StretchSpanFuncs SSE2_FUNCS = {AccumulateColumnsSSE2,  AddWeightedRowSSE2, StoreSumsSSE2,
+                                     InterpolateColumnsSSE2, StoreRowsSSE2,      InterpolateColumns16SSE2,
+                                     StoreRows16SSE2};
 
 // AVX2 -------------------------------------------------------------------------------
 #define OVRA_AVX2 __attribute__((target("avx2")))
@@ -378,10 +479,75 @@ OVRA_AVX2 void InterpolateColumnsAVX2(uint32_t* theSums, const uint32_t* theRow,
     InterpolateColumnsPlain(theSums + i * 4, theRow, theTaps + i, theCount - i);
 }
 
+// As the SSE2 form, two taps with one 256-bit multiply-add.
+OVRA_AVX2 void InterpolateColumns16AVX2(int16_t* theSums, const uint32_t* theRow, const StretchTap* theTaps,
+                                        int theCount)
+{
+    const __m256i aBias = _mm256_set1_epi32(32768);
+    int i = 0;
+    for (; i + 2 <= theCount; i += 2)
+    {
+        const StretchTap& t = theTaps[i];
+        const StretchTap& u = theTaps[i + 1];
+        const __m128i aFirsts = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(theRow[t.mSource0])),
+                                                   _mm_cvtsi32_si128(static_cast<int>(theRow[u.mSource0])));
+        const __m128i aSeconds = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(theRow[t.mSource1])),
+                                                    _mm_cvtsi32_si128(static_cast<int>(theRow[u.mSource1])));
+        const __m256i aPairs = _mm256_cvtepu8_epi16(_mm_unpacklo_epi8(aFirsts, aSeconds));
+        const __m256i aWeights = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_set1_epi32(static_cast<int>(t.mWeight0 | (t.mWeight1 << 16)))),
+            _mm_set1_epi32(static_cast<int>(u.mWeight0 | (u.mWeight1 << 16))), 1);
+        const __m256i aSums = _mm256_sub_epi32(_mm256_madd_epi16(aPairs, aWeights), aBias);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(theSums + i * 4),
+                         _mm_packs_epi32(_mm256_castsi256_si128(aSums), _mm256_extracti128_si256(aSums, 1)));
+    }
+    _mm256_zeroupper();
+    InterpolateColumns16Plain(theSums + i * 4, theRow, theTaps + i, theCount - i);
+}
+
+// Four pixels a step, as the SSE2 form.
+OVRA_AVX2 void StoreRows16AVX2(uint32_t* theDest, const int16_t* theFirst, uint32_t theFirstWeight,
+                               const int16_t* theSecond, uint32_t theSecondWeight, int theCount)
+{
+    const __m256i aWeights = _mm256_set1_epi32(static_cast<int>(theFirstWeight | (theSecondWeight << 16)));
+    const __m256i aBias = _mm256_set1_epi32(static_cast<int>(32768 * (theFirstWeight + theSecondWeight)));
+    int i = 0;
+    for (; i + 4 <= theCount; i += 4)
+    {
+        const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theFirst + i * 4));
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theSecond + i * 4));
+        // Pixels 0 and 2, then 1 and 3; the pack puts them back in order.
+        const __m256i v02 = _mm256_srli_epi32(
+            _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(f, s), aWeights), aBias), 16);
+        const __m256i v13 = _mm256_srli_epi32(
+            _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(f, s), aWeights), aBias), 16);
+        const __m256i v = _mm256_packs_epi32(v02, v13);
+        const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF);
+        if (_mm256_testz_si256(a, a))
+            continue; // every alpha 0: the pixels are left
+        __m128i* aDest = reinterpret_cast<__m128i*>(theDest + i);
+        const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(aDest));
+        const __m256i aMix = _mm256_add_epi16(
+            _mm256_srli_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(256), a)), 8),
+            _mm256_srli_epi16(_mm256_mullo_epi16(v, a), 8));
+        const __m256i x = _mm256_mullo_epi16(_mm256_sub_epi16(_mm256_set1_epi16(255), d), a);
+        const __m256i anAlpha = _mm256_add_epi16(
+            _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7), d);
+        const __m256i aLanes =
+            _mm256_and_si256(_mm256_blend_epi16(aMix, anAlpha, 0x88), _mm256_set1_epi16(0xFF));
+        const __m256i aPacked = _mm256_permute4x64_epi64(_mm256_packus_epi16(aLanes, aLanes), 0x08);
+        _mm_storeu_si128(aDest, _mm256_castsi256_si128(aPacked));
+    }
+    _mm256_zeroupper();
+    StoreRows16Plain(theDest + i, theFirst + i * 4, theFirstWeight, theSecond + i * 4, theSecondWeight,
+                     theCount - i);
+}
+
 // The accumulating column pass gains nothing from wider registers: a tap touches one
 // 4-lane entry, and two taps may share it.
-const StretchSpanFuncs AVX2_FUNCS = {AccumulateColumnsSSE2, AddWeightedRowAVX2, StoreSumsAVX2,
-                                     InterpolateColumnsAVX2, StoreRowsAVX2};
+const StretchSpanFuncs AVX2_FUNCS = {AccumulateColumnsSSE2,  AddWeightedRowAVX2, StoreSumsAVX2,
+                                     InterpolateColumnsAVX2, StoreRowsAVX2,      InterpolateColumns16AVX2,
+                                     StoreRows16AVX2};
 #endif
 } // namespace
 

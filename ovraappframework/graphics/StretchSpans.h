@@ -47,6 +47,13 @@ struct StretchSpanFuncs
     // modulo 2^32, without writing them out.
     void (*mStoreRows)(uint32_t* theDest, const uint32_t* theFirst, uint32_t theFirstWeight,
                        const uint32_t* theSecond, uint32_t theSecondWeight, int theCount);
+    // The narrow forms of the two above, for the common weights: taps whose two weights
+    // come to at most 257, so that each sum fits 16 bits, kept as the sum minus 32768;
+    // rows whose two weights come to at most 256, so that every sum >> 16 is at most 255.
+    void (*mInterpolateColumns16)(int16_t* theSums, const uint32_t* theRow, const StretchTap* theTaps,
+                                  int theCount);
+    void (*mStoreRows16)(uint32_t* theDest, const int16_t* theFirst, uint32_t theFirstWeight,
+                         const int16_t* theSecond, uint32_t theSecondWeight, int theCount);
 };
 
 // The forms of one instruction set; the plain ones where it is not supported.
