@@ -156,6 +156,13 @@ static void MI_SLOW_STRETCH_NAME(uint32_t* theDestBits, int theDestImageWidth,
     const size_t aRowSize = static_cast<size_t>(aBufferWidth) * 4;
     std::vector<uint32_t> aHorzRows(isNarrow ? 0 : 2 * aRowSize);
     std::vector<int16_t> aNarrowRows(isNarrow ? 2 * aRowSize : 0);
+    std::vector<int32_t> aNarrowSources;
+    std::vector<uint32_t> aNarrowWeights;
+    for (size_t i = 0; isNarrow && i < aColumns.size(); i++)
+    {
+        aNarrowSources.insert(aNarrowSources.end(), {aColumns[i].mSource0, aColumns[i].mSource1});
+        aNarrowWeights.push_back(aColumns[i].mWeight0 | (aColumns[i].mWeight1 << 16));
+    }
     int aHorzSource[2] = {-1, -1};
     int aLastUsed = 0;
     std::vector<uint32_t> aRowPixels;
@@ -169,8 +176,8 @@ static void MI_SLOW_STRETCH_NAME(uint32_t* theDestBits, int theDestImageWidth,
                 thePixels + static_cast<ptrdiff_t>(y0 + theSource) * theSrcImageWidth + x0;
             const uint32_t* aPixels = RowPixels(aRow, theColorTable, sw, aRowPixels);
             if (isNarrow)
-                theSpans.mInterpolateColumns16(aNarrowRows.data() + k * aRowSize, aPixels, aColumns.data(),
-                                               aDestWidth);
+                theSpans.mInterpolateColumns16(aNarrowRows.data() + k * aRowSize, aPixels,
+                                               aNarrowSources.data(), aNarrowWeights.data(), aDestWidth);
             else if (isInterpolating)
                 // Column c + 1 from tap c alone: nothing to clear first.
                 theSpans.mInterpolateColumns(aHorzRows.data() + k * aRowSize + 4, aPixels, aColumns.data(),

@@ -92,15 +92,17 @@ void StoreRowsPlain(uint32_t* theDest, const uint32_t* theFirst, uint32_t theFir
     }
 }
 
-void InterpolateColumns16Plain(int16_t* theSums, const uint32_t* theRow, const StretchTap* theTaps,
-                               int theCount)
+void InterpolateColumns16Plain(int16_t* theSums, const uint32_t* theRow, const int32_t* theSources,
+                               const uint32_t* theWeights, int theCount)
 {
-    uint32_t aWide[4];
     for (int i = 0; i < theCount; i++, theSums += 4)
     {
-        InterpolateColumnsPlain(aWide, theRow, theTaps + i, 1);
+        const uint32_t p0 = theRow[theSources[2 * i]], p1 = theRow[theSources[2 * i + 1]];
         for (int c = 0; c < 4; c++)
-            theSums[c] = static_cast<int16_t>(static_cast<int32_t>(aWide[c]) - 32768);
+            theSums[c] = static_cast<int16_t>(
+                static_cast<int32_t>(((p0 >> (8 * c)) & 0xFF) * (theWeights[i] & 0xFFFF) +
+                                     ((p1 >> (8 * c)) & 0xFF) * (theWeights[i] >> 16)) -
+                32768);
     }
 }
 
@@ -299,30 +301,29 @@ void StoreRowsSSE2(uint32_t* theDest, const uint32_t* theFirst, uint32_t theFirs
 }
 
 // Two taps' sums a step, biased into signed 16 bits (they fit, so no saturation).
-void InterpolateColumns16SSE2(int16_t* theSums, const uint32_t* theRow, const StretchTap* theTaps,
-                              int theCount)
+void InterpolateColumns16SSE2(int16_t* theSums, const uint32_t* theRow, const int32_t* theSources,
+                              const uint32_t* theWeights, int theCount)
 {
     const __m128i aZero = _mm_setzero_si128(), aBias = _mm_set1_epi32(32768);
     int i = 0;
     for (; i + 2 <= theCount; i += 2)
     {
-        const StretchTap& t = theTaps[i];
-        const StretchTap& u = theTaps[i + 1];
-        const __m128i aFirsts = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(theRow[t.mSource0])),
-                                                   _mm_cvtsi32_si128(static_cast<int>(theRow[u.mSource0])));
-        const __m128i aSeconds = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(theRow[t.mSource1])),
-                                                    _mm_cvtsi32_si128(static_cast<int>(theRow[u.mSource1])));
+        const int32_t* s = theSources + static_cast<ptrdiff_t>(i) * 2;
+        const __m128i aFirsts = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(theRow[s[0]])),
+                                                   _mm_cvtsi32_si128(static_cast<int>(theRow[s[2]])));
+        const __m128i aSeconds = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(theRow[s[1]])),
+                                                    _mm_cvtsi32_si128(static_cast<int>(theRow[s[3]])));
         const __m128i aPairs = _mm_unpacklo_epi8(aFirsts, aSeconds);
+        const __m128i aWeights = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(theWeights + i));
         const __m128i aFirst =
-            _mm_madd_epi16(_mm_unpacklo_epi8(aPairs, aZero),
-                           _mm_set1_epi32(static_cast<int>(t.mWeight0 | (t.mWeight1 << 16))));
+            _mm_madd_epi16(_mm_unpacklo_epi8(aPairs, aZero), _mm_shuffle_epi32(aWeights, 0x00));
         const __m128i aSecond =
-            _mm_madd_epi16(_mm_unpackhi_epi8(aPairs, aZero),
-                           _mm_set1_epi32(static_cast<int>(u.mWeight0 | (u.mWeight1 << 16))));
+            _mm_madd_epi16(_mm_unpackhi_epi8(aPairs, aZero), _mm_shuffle_epi32(aWeights, 0x55));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(theSums + static_cast<ptrdiff_t>(i) * 4),
                          _mm_packs_epi32(_mm_sub_epi32(aFirst, aBias), _mm_sub_epi32(aSecond, aBias)));
     }
-    InterpolateColumns16Plain(theSums + static_cast<ptrdiff_t>(i) * 4, theRow, theTaps + i, theCount - i);
+    InterpolateColumns16Plain(theSums + static_cast<ptrdiff_t>(i) * 4, theRow,
+                              theSources + static_cast<ptrdiff_t>(i) * 2, theWeights + i, theCount - i);
 }
 
 // Pixels whose sums >> 16 (v) and alpha (a) are at most 255 blended in 16-bit lanes: every
@@ -479,30 +480,41 @@ OVRA_AVX2 void InterpolateColumnsAVX2(uint32_t* theSums, const uint32_t* theRow,
     InterpolateColumnsPlain(theSums + i * 4, theRow, theTaps + i, theCount - i);
 }
 
-// As the SSE2 form, two taps with one 256-bit multiply-add.
-OVRA_AVX2 void InterpolateColumns16AVX2(int16_t* theSums, const uint32_t* theRow, const StretchTap* theTaps,
-                                        int theCount)
+// Four taps a step: taps 0 and 2 in one register, 1 and 3 in the other (a half each), so
+// that the pack puts the four in order.
+OVRA_AVX2 void InterpolateColumns16AVX2(int16_t* theSums, const uint32_t* theRow, const int32_t* theSources,
+                                        const uint32_t* theWeights, int theCount)
 {
     const __m256i aBias = _mm256_set1_epi32(32768);
+    const __m256i aZero = _mm256_setzero_si256();
+    const __m256i anEvenTaps = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2);
+    const __m256i anOddTaps = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
+    auto aPixel = [theRow](int32_t theSource)
+    { return _mm_cvtsi32_si128(static_cast<int>(theRow[theSource])); };
     int i = 0;
-    for (; i + 2 <= theCount; i += 2)
+    for (; i + 4 <= theCount; i += 4)
     {
-        const StretchTap& t = theTaps[i];
-        const StretchTap& u = theTaps[i + 1];
-        const __m128i aFirsts = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(theRow[t.mSource0])),
-                                                   _mm_cvtsi32_si128(static_cast<int>(theRow[u.mSource0])));
-        const __m128i aSeconds = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(theRow[t.mSource1])),
-                                                    _mm_cvtsi32_si128(static_cast<int>(theRow[u.mSource1])));
-        const __m256i aPairs = _mm256_cvtepu8_epi16(_mm_unpacklo_epi8(aFirsts, aSeconds));
-        const __m256i aWeights = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_set1_epi32(static_cast<int>(t.mWeight0 | (t.mWeight1 << 16)))),
-            _mm_set1_epi32(static_cast<int>(u.mWeight0 | (u.mWeight1 << 16))), 1);
-        const __m256i aSums = _mm256_sub_epi32(_mm256_madd_epi16(aPairs, aWeights), aBias);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(theSums + i * 4),
-                         _mm_packs_epi32(_mm256_castsi256_si128(aSums), _mm256_extracti128_si256(aSums, 1)));
+        const int32_t* s = theSources + i * 2;
+        // Each half: a tap's two pixels, then the next tap's, as pixel pairs per channel.
+        const __m128i aLow = _mm_unpacklo_epi8(_mm_unpacklo_epi32(aPixel(s[0]), aPixel(s[2])),
+                                               _mm_unpacklo_epi32(aPixel(s[1]), aPixel(s[3])));
+        const __m128i aHigh = _mm_unpacklo_epi8(_mm_unpacklo_epi32(aPixel(s[4]), aPixel(s[6])),
+                                                _mm_unpacklo_epi32(aPixel(s[5]), aPixel(s[7])));
+        const __m256i aPairs = _mm256_inserti128_si256(_mm256_castsi128_si256(aLow), aHigh, 1);
+        const __m256i aWeights =
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(theWeights + i)));
+        const __m256i anEven =
+            _mm256_sub_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi8(aPairs, aZero),
+                                               _mm256_permutevar8x32_epi32(aWeights, anEvenTaps)),
+                             aBias);
+        const __m256i anOdd =
+            _mm256_sub_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi8(aPairs, aZero),
+                                               _mm256_permutevar8x32_epi32(aWeights, anOddTaps)),
+                             aBias);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(theSums + i * 4), _mm256_packs_epi32(anEven, anOdd));
     }
     _mm256_zeroupper();
-    InterpolateColumns16Plain(theSums + i * 4, theRow, theTaps + i, theCount - i);
+    InterpolateColumns16SSE2(theSums + i * 4, theRow, theSources + i * 2, theWeights + i, theCount - i);
 }
 
 // Four pixels a step, as the SSE2 form.

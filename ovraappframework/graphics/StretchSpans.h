@@ -50,8 +50,10 @@ struct StretchSpanFuncs
     // The narrow forms of the two above, for the common weights: taps whose two weights
     // come to at most 257, so that each sum fits 16 bits, kept as the sum minus 32768;
     // rows whose two weights come to at most 256, so that every sum >> 16 is at most 255.
-    void (*mInterpolateColumns16)(int16_t* theSums, const uint32_t* theRow, const StretchTap* theTaps,
-                                  int theCount);
+    // The column form takes its taps packed: sources theSources[2 * i] and [2 * i + 1], and
+    // weights theWeights[i] = weight 0 | weight 1 << 16.
+    void (*mInterpolateColumns16)(int16_t* theSums, const uint32_t* theRow, const int32_t* theSources,
+                                  const uint32_t* theWeights, int theCount);
     void (*mStoreRows16)(uint32_t* theDest, const int16_t* theFirst, uint32_t theFirstWeight,
                          const int16_t* theSecond, uint32_t theSecondWeight, int theCount);
 };

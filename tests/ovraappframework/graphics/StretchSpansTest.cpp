@@ -221,8 +221,8 @@ TEST(StretchSpansTest, StoredRowsBlendAsTheirCombinedSums)
 }
 
 // The narrow column form over every length up to 40, weights of every pair that sums to at
-// most 257 (the extremes often) and the brightest and darkest pixels: each entry holds the
-// wide form's sums less 32768, and nothing past the entries changes.
+// most 257 (the extremes often) and the brightest and darkest pixels: each entry holds its
+// tap's channel sums less 32768, and nothing past the entries changes.
 TEST(StretchSpansTest, NarrowColumnInterpolationKeepsTheSumsLess32768)
 {
     for (BlitIsa anIsa : SupportedIsas())
@@ -255,7 +255,15 @@ TEST(StretchSpansTest, NarrowColumnInterpolationKeepsTheSumsLess32768)
                             ((aRow[aTaps[i].mSource0] >> (8 * c)) & 0xFF) * aTaps[i].mWeight0 +
                             ((aRow[aTaps[i].mSource1] >> (8 * c)) & 0xFF) * aTaps[i].mWeight1) -
                         32768);
-            GetStretchSpanFuncs(anIsa).mInterpolateColumns16(aSums.data(), aRow.data(), aTaps.data(), aCount);
+            std::vector<int32_t> aSources;
+            std::vector<uint32_t> aWeights;
+            for (const StretchTap& t : aTaps)
+            {
+                aSources.insert(aSources.end(), {t.mSource0, t.mSource1});
+                aWeights.push_back(t.mWeight0 | (t.mWeight1 << 16));
+            }
+            GetStretchSpanFuncs(anIsa).mInterpolateColumns16(aSums.data(), aRow.data(), aSources.data(),
+                                                             aWeights.data(), aCount);
             ASSERT_EQ(aSums, anExpected) << IsaName(anIsa) << ", trial " << aTrial;
         }
     }
