@@ -142,7 +142,7 @@ static void MI_SLOW_STRETCH_NAME(uint32_t* theDestBits, int theDestImageWidth,
                      { return theA.mRow < theB.mRow; });
 
     // Enlarging both ways with the usual weights (no source area before the image), the
-    // sums fit the kernels' 16-bit forms.
+    // sums fit the kernels' 16-bit forms; each row's two shares then stand side by side.
     const bool isInterpolating = !(aDestWidth <= aSrcWidth);
     bool isNarrow = isInterpolating && aDestHeight > aSrcHeight;
     for (size_t i = 0; isNarrow && i < aColumns.size(); i++)
