@@ -153,7 +153,19 @@ void SlowStretchWith(MemoryImage& theDest, Image* theImage, const TRectangle<int
     theImage->mDrawn = true;
     MemoryImage* aSrcImage = dynamic_cast<MemoryImage*>(theImage);
     if (aSrcImage == nullptr)
+    {
+        // Nothing to filter, but a scratch area still comes out clear.
+        if (isOntoClear && theDestRect.mWidth > 0)
+        {
+            uint32_t* aDestBits = theDest.GetBits();
+            for (int r = 0; r < theDestRect.mHeight; r++)
+                std::fill_n(aDestBits + static_cast<ptrdiff_t>(theDestRect.mY + r) * theDest.mWidth +
+                                theDestRect.mX,
+                            theDestRect.mWidth, 0u);
+            theDest.MarkBitsChanged();
+        }
         return;
+    }
     uint32_t* aDestBits = theDest.GetBits();
     if (aSrcImage->mColorTable != nullptr && aSrcImage->mColorIndices != nullptr)
         SlowStretchPalettized(aDestBits, theDest.mWidth, theDestRect, aSrcImage->mColorIndices,

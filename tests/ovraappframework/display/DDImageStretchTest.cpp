@@ -513,6 +513,29 @@ TEST_F(StretchLoopTest, RandomFilteredStretchesMatchAFreshTemporaryImageOnEveryF
     }
 }
 
+// A source that is no software image filters nothing: after a stretch that left the
+// scratch image full, one of the same size draws nothing at all.
+TEST_F(StretchLoopTest, FilteredStretchOfANonSoftwareSourceDrawsNothingAfterAnother)
+{
+    InitWindowed(DesktopFormat::X8R8G8B8);
+    std::vector<uint32_t> aPixels(4 * 4, 0xFF40C020u);
+    MemoryImage aSource(&mHost);
+    aSource.SetBits(aPixels.data(), 4, 4, true);
+    const std::vector<uint32_t> aBackground(W * H, 0x00345678u);
+    const TRectangle<int> aDestRect(1, 1, 8, 6), aClip(0, 0, W, H);
+    std::unique_ptr<DDImage> aDest = MakeDest(aBackground);
+    aDest->StretchBlt(&aSource, aDestRect, TRectangle<int>(0, 0, 4, 4), aClip, Color(255, 255, 255, 255), 0,
+                      false);
+    ASSERT_NE(ReadSurface(aDest->mSurface), aBackground);
+
+    Ovra::Image aBare;
+    std::unique_ptr<DDImage> anOther = MakeDest(aBackground);
+    anOther->StretchBlt(&aBare, aDestRect, TRectangle<int>(0, 0, 4, 4), aClip, Color(255, 255, 255, 255), 0,
+                        false);
+    EXPECT_EQ(ReadSurface(anOther->mSurface), aBackground);
+    EXPECT_TRUE(aBare.mDrawn);
+}
+
 TEST_F(StretchLoopTest, NoLockIsNotLookedAtByEitherOperation)
 {
     InitWindowed(DesktopFormat::R5G6B5);
