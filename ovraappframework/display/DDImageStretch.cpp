@@ -5,6 +5,7 @@
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/display/DDSurfacePixels.h"
+#include "ovraappframework/graphics/StretchSpans.h"
 
 #include <algorithm>
 #include <cmath>
@@ -241,7 +242,7 @@ void DDImage::StretchBlt(Image* theImage, const TRectangle<int>& theDestRectOrig
         // colour and mode once.
         MemoryImage* aTempImage = mDDInterface->StretchScratch(theDestRect.mWidth, theDestRect.mHeight);
         const TRectangle<int> aTempRect(0, 0, theDestRect.mWidth, theDestRect.mHeight);
-        aTempImage->SlowStretchBlt(theImage, aTempRect, theSrcRect, theColor, 0);
+        SlowStretchWith(*aTempImage, theImage, aTempRect, theSrcRect, GetStretchSpanFuncs(), true);
         Blt(aTempImage, theDestRect.mX, theDestRect.mY, aTempRect, theColor, theDrawMode);
         DeleteNonSurfaceData();
         return;

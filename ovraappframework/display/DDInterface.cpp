@@ -80,8 +80,7 @@ MemoryImage* DDInterface::StretchScratch(int theWidth, int theHeight)
         anImage.Create(theWidth, theHeight);
     else
     {
-        // The state of a fresh image: all transparent, flags not yet scanned.
-        anImage.ClearPixels();
+        // The flags of a fresh image, not yet scanned; the pixels are the caller's to write.
         anImage.mHasTrans = true;
         anImage.mHasAlpha = true;
     }

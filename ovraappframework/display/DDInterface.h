@@ -106,8 +106,9 @@ public:
     int Init(HWND theWindow, bool isWindowed);
     void Cleanup();
     bool Redraw(TRectangle<int>* theClipRect);
-    // A transparent image of the given size for the filtered stretch to filter into. The
-    // display keeps it between calls, so that one of the same size costs no allocation.
+    // An image of the given size for the filtered stretch to filter into, which writes every
+    // pixel of it as if onto a transparent one. The display keeps it between calls, so that
+    // one of the same size costs no allocation and no clearing.
     MemoryImage* StretchScratch(int theWidth, int theHeight);
     DDImage* GetScreenImage() { return mScreenImage; }
     void SetDrawToVideoMemory(bool useVideo);

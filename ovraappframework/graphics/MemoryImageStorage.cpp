@@ -249,7 +249,8 @@ void MemoryImage::ScanTransparency()
     {
         mHasTrans = false;
         mHasAlpha = false;
-        for (int i = 0; i < theCount; i++)
+        // Done once both are found: no pixel can change either again.
+        for (int i = 0; i < theCount && !(mHasTrans && mHasAlpha); i++)
         {
             const uint32_t anAlpha = theWords[i] >> 24;
             if (anAlpha == 0)

@@ -26,19 +26,12 @@ int SafeInt(double theValue, int theMin, int theMax)
     return static_cast<int>(theValue);
 }
 
-// Zeroed accumulators, four per entry (blue, green, red, alpha), theWidth entries a row.
-class StretchBuffer
+// One horizontal row's share of a vertical-pass row.
+struct StretchShare
 {
-public:
-    StretchBuffer(int theWidth, int theHeight)
-        : mWidth(theWidth), mSums(static_cast<size_t>(theWidth) * theHeight * 4, 0u)
-    {
-    }
-    uint32_t* Row(int theRow) { return mSums.data() + static_cast<ptrdiff_t>(theRow) * mWidth * 4; }
-
-private:
-    int mWidth;
-    std::vector<uint32_t> mSums;
+    int mRow;
+    int mSource;
+    uint32_t mWeight;
 };
 
 // A source row's first theCount pixels as 0xAARRGGBB: the 32-bit row itself, a palettised
@@ -151,17 +144,36 @@ void MemoryImage::FastStretchBlt(Image* theImage, const TRectangle<int>& theDest
 void MemoryImage::SlowStretchBlt(Image* theImage, const TRectangle<int>& theDestRect,
                                  const TRectangle<double>& theSrcRect, const Color&, int)
 {
+    SlowStretchWith(*this, theImage, theDestRect, theSrcRect, GetStretchSpanFuncs(), false);
+}
+
+void SlowStretchWith(MemoryImage& theDest, Image* theImage, const TRectangle<int>& theDestRect,
+                     const TRectangle<double>& theSrcRect, const StretchSpanFuncs& theSpans, bool isOntoClear)
+{
     theImage->mDrawn = true;
     MemoryImage* aSrcImage = dynamic_cast<MemoryImage*>(theImage);
     if (aSrcImage == nullptr)
+    {
+        // Nothing to filter, but a scratch area still comes out clear.
+        if (isOntoClear && theDestRect.mWidth > 0)
+        {
+            uint32_t* aDestBits = theDest.GetBits();
+            for (int r = 0; r < theDestRect.mHeight; r++)
+                std::fill_n(aDestBits + static_cast<ptrdiff_t>(theDestRect.mY + r) * theDest.mWidth +
+                                theDestRect.mX,
+                            theDestRect.mWidth, 0u);
+            theDest.MarkBitsChanged();
+        }
         return;
-    uint32_t* aDestBits = GetBits();
+    }
+    uint32_t* aDestBits = theDest.GetBits();
     if (aSrcImage->mColorTable != nullptr && aSrcImage->mColorIndices != nullptr)
-        SlowStretchPalettized(aDestBits, mWidth, theDestRect, aSrcImage->mColorIndices,
-                              aSrcImage->mColorTable, aSrcImage->mWidth, aSrcImage->mHeight, theSrcRect);
+        SlowStretchPalettized(aDestBits, theDest.mWidth, theDestRect, aSrcImage->mColorIndices,
+                              aSrcImage->mColorTable, aSrcImage->mWidth, aSrcImage->mHeight, theSrcRect,
+                              theSpans, isOntoClear);
     else
-        SlowStretch32(aDestBits, mWidth, theDestRect, aSrcImage->GetBits(), nullptr, aSrcImage->mWidth,
-                      aSrcImage->mHeight, theSrcRect);
-    MarkBitsChanged();
+        SlowStretch32(aDestBits, theDest.mWidth, theDestRect, aSrcImage->GetBits(), nullptr,
+                      aSrcImage->mWidth, aSrcImage->mHeight, theSrcRect, theSpans, isOntoClear);
+    theDest.MarkBitsChanged();
 }
 } // namespace Ovra

@@ -458,6 +458,84 @@ TEST_F(StretchLoopTest, FilteredStretchesInARowEachMatchAFreshTemporaryImage)
     }
 }
 
+// Seeded random filtered stretches on every format, in one run so that the scratch image
+// keeps what each call left: clipped destinations (so fractional source areas), sources
+// smaller and larger than them, translucent and opaque, tinted or not, either mode; each
+// gives what filtering into a fresh image of the clipped size and blitting that gives.
+TEST_F(StretchLoopTest, RandomFilteredStretchesMatchAFreshTemporaryImageOnEveryFormat)
+{
+    std::mt19937 aRandom(105);
+    auto aPick = [&aRandom](int theLow, int theHigh)
+    { return std::uniform_int_distribution<int>(theLow, theHigh)(aRandom); };
+    for (const StretchFormat& aFormat : STRETCH_FORMATS)
+    {
+        InitWindowed(aFormat.mFormat);
+        for (int aTrial = 0; aTrial < 60; aTrial++)
+        {
+            SCOPED_TRACE("format bits " + std::to_string(aFormat.mBits) + ", trial " +
+                         std::to_string(aTrial));
+            const int aSrcWidth = aPick(1, 12), aSrcHeight = aPick(1, 12);
+            std::vector<uint32_t> aPixels(static_cast<size_t>(aSrcWidth) * aSrcHeight);
+            const bool isTranslucent = aTrial % 2 == 0;
+            for (uint32_t& aPixel : aPixels)
+                aPixel = isTranslucent ? (aRandom() % 4 == 0 ? 0u : static_cast<uint32_t>(aRandom()))
+                                       : 0xFF000000u | (aRandom() & 0xFFFFFF);
+            MemoryImage aSource(&mHost);
+            aSource.SetBits(aPixels.data(), aSrcWidth, aSrcHeight, true);
+            const int x = aPick(0, aSrcWidth - 1), y = aPick(0, aSrcHeight - 1);
+            const TRectangle<int> aSrcRect(x, y, aPick(1, aSrcWidth - x), aPick(1, aSrcHeight - y));
+            const TRectangle<int> aDestRect(aPick(-4, W - 1), aPick(-4, H - 1), aPick(1, 20), aPick(1, 14));
+            const TRectangle<int> aClip(aPick(0, 3), aPick(0, 3), W - aPick(0, 3), H - aPick(0, 3));
+            const Color aColor = aTrial % 3 == 0
+                                     ? Color(aPick(0, 255), aPick(0, 255), aPick(0, 255), aPick(0, 255))
+                                     : Color(255, 255, 255, 255);
+            const int aMode = aTrial % 4 == 3 ? 1 : 0;
+            std::vector<uint32_t> aBackground(W * H);
+            for (uint32_t& aPixel : aBackground)
+                aPixel = aRandom() & (aFormat.mBits == 16 ? 0xFFFFu : 0xFFFFFFu);
+
+            std::unique_ptr<DDImage> aDest = MakeDest(aBackground);
+            aDest->StretchBlt(&aSource, aDestRect, aSrcRect, aClip, aColor, aMode, false);
+
+            std::unique_ptr<DDImage> aTwin = MakeDest(aBackground);
+            TRectangle<int> aClipped;
+            TRectangle<double> anArea;
+            if (MemoryImage::ClipStretchRects(aSrcRect, aClip, aDestRect, anArea, aClipped))
+            {
+                MemoryImage aTemp(&mHost);
+                aTemp.Create(aClipped.mWidth, aClipped.mHeight);
+                const TRectangle<int> aTempRect(0, 0, aClipped.mWidth, aClipped.mHeight);
+                aTemp.SlowStretchBlt(&aSource, aTempRect, anArea, aColor, 0);
+                aTwin->Blt(&aTemp, aClipped.mX, aClipped.mY, aTempRect, aColor, aMode);
+            }
+            ASSERT_EQ(ReadSurface(aDest->mSurface), ReadSurface(aTwin->mSurface));
+        }
+    }
+}
+
+// A source that is no software image filters nothing: after a stretch that left the
+// scratch image full, one of the same size draws nothing at all.
+TEST_F(StretchLoopTest, FilteredStretchOfANonSoftwareSourceDrawsNothingAfterAnother)
+{
+    InitWindowed(DesktopFormat::X8R8G8B8);
+    std::vector<uint32_t> aPixels(4 * 4, 0xFF40C020u);
+    MemoryImage aSource(&mHost);
+    aSource.SetBits(aPixels.data(), 4, 4, true);
+    const std::vector<uint32_t> aBackground(W * H, 0x00345678u);
+    const TRectangle<int> aDestRect(1, 1, 8, 6), aClip(0, 0, W, H);
+    std::unique_ptr<DDImage> aDest = MakeDest(aBackground);
+    aDest->StretchBlt(&aSource, aDestRect, TRectangle<int>(0, 0, 4, 4), aClip, Color(255, 255, 255, 255), 0,
+                      false);
+    ASSERT_NE(ReadSurface(aDest->mSurface), aBackground);
+
+    Ovra::Image aBare;
+    std::unique_ptr<DDImage> anOther = MakeDest(aBackground);
+    anOther->StretchBlt(&aBare, aDestRect, TRectangle<int>(0, 0, 4, 4), aClip, Color(255, 255, 255, 255), 0,
+                        false);
+    EXPECT_EQ(ReadSurface(anOther->mSurface), aBackground);
+    EXPECT_TRUE(aBare.mDrawn);
+}
+
 TEST_F(StretchLoopTest, NoLockIsNotLookedAtByEitherOperation)
 {
     InitWindowed(DesktopFormat::R5G6B5);

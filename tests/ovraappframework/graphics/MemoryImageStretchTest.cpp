@@ -1,11 +1,18 @@
 #include "BlitTestUtil.h"
 #include "RecordingImage.h"
+#include "SpanIsaTestUtil.h"
+
+#include "ovraappframework/graphics/StretchSpans.h"
 
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace Ovra;
 using namespace ovratest;
@@ -52,6 +59,124 @@ void AddWeighted(double theSums[4], uint32_t thePixel, double theWeight)
     theSums[1] += ChG(thePixel) * theWeight;
     theSums[2] += ChR(thePixel) * theWeight;
     theSums[3] += ChA(thePixel) * theWeight;
+}
+
+// The filtered stretch as first written: both accumulator buffers whole, plain sums
+// modulo 2^32, every pixel blended out on its own.
+void ReferenceSlowStretch(std::vector<uint32_t>& theDest, int theDestImageWidth,
+                          const TRectangle<int>& theDestRect, const std::vector<uint32_t>& theSrc,
+                          int theSrcImageWidth, int theSrcImageHeight, const TRectangle<double>& theSrcRect)
+{
+    auto aSafeInt = [](double theValue, int theMin, int theMax) {
+        return !(theValue > theMin) ? theMin : theValue >= theMax ? theMax : static_cast<int>(theValue);
+    };
+    const int W = theDestRect.mWidth, H = theDestRect.mHeight;
+    const double sx = theSrcRect.mX, sy = theSrcRect.mY, sw = theSrcRect.mWidth, sh = theSrcRect.mHeight;
+    if (W <= 0 || H <= 0)
+        return;
+    const int x0 = aSafeInt(std::floor(sx), 0, theSrcImageWidth),
+              y0 = aSafeInt(std::floor(sy), 0, theSrcImageHeight);
+    const int aSpanWidth =
+        std::min(aSafeInt(std::ceil(sx - std::floor(sx) + sw), 0, theSrcImageWidth), theSrcImageWidth - x0);
+    const int aSpanHeight =
+        std::min(aSafeInt(std::ceil(sy - std::floor(sy) + sh), 0, theSrcImageHeight), theSrcImageHeight - y0);
+    if (aSpanWidth < 1 || aSpanHeight < 1)
+        return;
+    const int aBufferWidth = W + 4, aBufferHeight = H + 4;
+    std::vector<uint32_t> aHorz(size_t(aBufferWidth) * aSpanHeight * 4),
+        aVert(size_t(aBufferWidth) * aBufferHeight * 4);
+    for (int r = 0; r < aSpanHeight; r++)
+    {
+        const uint32_t* aRow = &theSrc[size_t(y0 + r) * theSrcImageWidth + x0];
+        auto aTap = [&](int theTarget, int theSource, uint32_t theWeight)
+        {
+            if (theTarget < 0 || theTarget >= aBufferWidth)
+                return;
+            for (int c = 0; c < 4; c++)
+                aHorz[(size_t(r) * aBufferWidth + theTarget) * 4 + c] +=
+                    ((aRow[theSource] >> (8 * c)) & 0xFF) * theWeight;
+        };
+        if (W <= sw)
+        {
+            const double aScale = W / sw, aBase = (x0 - sx) * aScale + 1.0;
+            for (int i = 0; i < aSpanWidth; i++)
+            {
+                const double d0 = i * aScale + aBase, d1 = d0 + aScale;
+                const int c0 = aSafeInt(d0, -1, aBufferWidth), c1 = aSafeInt(d1, -1, aBufferWidth);
+                if (c0 == c1)
+                    aTap(c0, i, static_cast<uint32_t>(257 * aScale));
+                else
+                {
+                    aTap(c0, i, static_cast<uint32_t>((c1 - d0) * 257));
+                    aTap(c0 + 1, i, static_cast<uint32_t>((d1 - c1) * 257));
+                }
+            }
+        }
+        else
+        {
+            const double aStep = W == 1 ? sw : (sw - 1.0) / (W - 1);
+            for (int c = 1; c <= W; c++)
+            {
+                const double x = (c - 1) * aStep + sx, aWhole = std::trunc(x);
+                const uint32_t aWeight = static_cast<uint32_t>((1.0 - (x - aWhole)) * 257);
+                const int aFirst = std::clamp(aSafeInt(aWhole, -1, theSrcImageWidth) - x0, 0, aSpanWidth - 1);
+                aTap(c, aFirst, aWeight);
+                aTap(c, std::min(aFirst + 1, aSpanWidth - 1), 257 - aWeight);
+            }
+        }
+    }
+    auto anAddRow = [&](int theTarget, int theSource, uint32_t theWeight)
+    {
+        for (int i = 4; i < 4 + W * 4; i++)
+            aVert[size_t(theTarget) * aBufferWidth * 4 + i] +=
+                aHorz[size_t(theSource) * aBufferWidth * 4 + i] * theWeight;
+    };
+    if (H <= sh)
+    {
+        const double aScale = H / sh, aBase = (y0 - sy) * aScale + 1.0;
+        for (int j = 0; j < aSpanHeight; j++)
+        {
+            const double d0 = j * aScale + aBase, d1 = d0 + aScale;
+            const int r0 = aSafeInt(std::floor(d0), -1, aBufferHeight),
+                      r1 = aSafeInt(std::floor(d1), -1, aBufferHeight);
+            if (r0 < 0 || r0 >= aBufferHeight)
+                continue;
+            if (r0 == r1)
+            {
+                anAddRow(r0, j, static_cast<uint32_t>(256 * aScale));
+                continue;
+            }
+            anAddRow(r0, j, static_cast<uint32_t>((r1 - d0) * 256));
+            if (r1 < aBufferHeight)
+                anAddRow(r1, j, static_cast<uint32_t>((d1 - r1) * 256));
+        }
+    }
+    else
+    {
+        const double aStep = H == 1 ? sh : (sh - 1.0) / (H - 1), aFraction = sy - std::trunc(sy);
+        for (int r = 1; r <= H; r++)
+        {
+            const double y = (r - 1) * aStep + aFraction, aWhole = std::trunc(y);
+            const uint32_t aWeight = static_cast<uint32_t>((1.0 - (y - aWhole)) * 256);
+            const int aFirst = std::clamp(aSafeInt(aWhole, -1, aSpanHeight), 0, aSpanHeight - 1);
+            anAddRow(r, aFirst, aWeight);
+            anAddRow(r, std::min(aFirst + 1, aSpanHeight - 1), 256 - aWeight);
+        }
+    }
+    for (int r = 0; r < H; r++)
+        for (int c = 0; c < W; c++)
+        {
+            const uint32_t* s = &aVert[(size_t(r + 1) * aBufferWidth + c + 1) * 4];
+            const uint32_t a = s[3] >> 16;
+            uint32_t& d = theDest[size_t(theDestRect.mY + r) * theDestImageWidth + theDestRect.mX + c];
+            if (a == 0)
+                continue;
+            uint32_t aPixel = (((255 - ChA(d)) * a / 255 + ChA(d)) & 0xFF) << 24;
+            for (int k = 0; k < 3; k++)
+                aPixel |= ((((((d >> (8 * k)) & 0xFF) * (256 - a)) >> 8) + (((s[k] >> 16) * a) >> 8)) & 0xFF)
+                          << (8 * k);
+            d = aPixel;
+        }
 }
 } // namespace
 
@@ -336,4 +461,69 @@ TEST(MemoryImageStretchTest, OutOfRangeChannelsAreClamped)
                            TRectangle<int>(0, 0, 12, 12), Color::White, 0, true);
     EXPECT_EQ(PixelsOf(*aDest), PixelsOf(*aReference));
     EXPECT_NE(PixelsOf(*aDest), std::vector<uint32_t>(144, 0x80102030));
+}
+
+// Seeded random stretches, shrinking and enlarging on each axis, clipped to fractional
+// source areas (a few starting before the image), from 32-bit and palettised sources onto
+// random pixels: each set of kernels gives the reference's bytes, and drawing onto a
+// scratch area taken as clear gives the reference drawn onto zeros, nothing outside it.
+TEST(MemoryImageStretchTest, SlowStretchMatchesTheWholeBufferReferenceWithEveryKernelSet)
+{
+    AssertCatcher aCatcher; // areas before the image report their dropped shares
+    std::mt19937 aRandom(116);
+    auto aPick = [&aRandom](int theLow, int theHigh)
+    { return std::uniform_int_distribution<int>(theLow, theHigh)(aRandom); };
+    for (int aTrial = 0; aTrial < 600; aTrial++)
+    {
+        const int aSrcWidth = aPick(1, 24), aSrcHeight = aPick(1, 24);
+        const bool isPalettised = aTrial % 3 == 0;
+        const std::vector<uint32_t> aBits = isPalettised || aTrial % 3 == 1
+                                                ? MakeSprite(aTrial, aSrcWidth, aSrcHeight)
+                                                : RandomPixels(aTrial, size_t(aSrcWidth) * aSrcHeight, -1);
+        auto aSrc = isPalettised ? MakePalettised(aSrcWidth, aSrcHeight, aBits)
+                                 : MakeImage(aSrcWidth, aSrcHeight, aBits);
+        const int aDestImageWidth = aPick(1, 40), aDestImageHeight = aPick(1, 40);
+        const std::vector<uint32_t> aBackground =
+            RandomPixels(aTrial + 1000, size_t(aDestImageWidth) * aDestImageHeight, -1);
+        TRectangle<int> aDestRect;
+        TRectangle<double> aSrcRect;
+        if (aTrial % 8 == 7)
+        {
+            aDestRect = TRectangle<int>(aPick(0, aDestImageWidth - 1), aPick(0, aDestImageHeight - 1), 0, 0);
+            aDestRect.mWidth = aPick(1, aDestImageWidth - aDestRect.mX);
+            aDestRect.mHeight = aPick(1, aDestImageHeight - aDestRect.mY);
+            aSrcRect = TRectangle<double>(aPick(-60, 10) / 7.0, aPick(-60, 10) / 7.0, aPick(1, 200) / 7.0,
+                                          aPick(1, 200) / 7.0);
+        }
+        else
+        {
+            const int x = aPick(0, aSrcWidth - 1), y = aPick(0, aSrcHeight - 1);
+            const TRectangle<int> aWhole(x, y, aPick(1, aSrcWidth - x), aPick(1, aSrcHeight - y));
+            const TRectangle<int> anUnclipped(aPick(-10, aDestImageWidth), aPick(-10, aDestImageHeight),
+                                              aPick(1, 50), aPick(1, 50));
+            const TRectangle<int> aClip(0, 0, aDestImageWidth, aDestImageHeight);
+            if (!MemoryImage::ClipStretchRects(aWhole, aClip, anUnclipped, aSrcRect, aDestRect))
+                continue;
+        }
+        std::vector<uint32_t> anExpected = aBackground;
+        ReferenceSlowStretch(anExpected, aDestImageWidth, aDestRect, aBits, aSrcWidth, aSrcHeight, aSrcRect);
+        std::vector<uint32_t> aCleared = aBackground;
+        for (int r = 0; r < aDestRect.mHeight; r++)
+            std::fill_n(aCleared.begin() + (aDestRect.mY + r) * aDestImageWidth + aDestRect.mX,
+                        aDestRect.mWidth, 0u);
+        ReferenceSlowStretch(aCleared, aDestImageWidth, aDestRect, aBits, aSrcWidth, aSrcHeight, aSrcRect);
+        for (BlitIsa anIsa : SupportedIsas())
+        {
+            SCOPED_TRACE(IsaName(anIsa) + ", trial " + std::to_string(aTrial));
+            auto aDest = MakeImage(aDestImageWidth, aDestImageHeight, aBackground);
+            SlowStretchWith(*aDest, aSrc.get(), aDestRect, aSrcRect, GetStretchSpanFuncs(anIsa), false);
+            ASSERT_EQ(PixelsOf(*aDest), anExpected);
+            auto aScratch = MakeImage(aDestImageWidth, aDestImageHeight, aBackground);
+            SlowStretchWith(*aScratch, aSrc.get(), aDestRect, aSrcRect, GetStretchSpanFuncs(anIsa), true);
+            ASSERT_EQ(PixelsOf(*aScratch), aCleared);
+        }
+        auto aDest = MakeImage(aDestImageWidth, aDestImageHeight, aBackground);
+        aDest->SlowStretchBlt(aSrc.get(), aDestRect, aSrcRect, Color::White, 0);
+        ASSERT_EQ(PixelsOf(*aDest), anExpected) << "trial " << aTrial;
+    }
 }

@@ -146,3 +146,171 @@ TEST(StretchSpansTest, StoredSumsBlendAsTheirFormula)
         }
     }
 }
+
+// Tap lists of every length up to 40 (so every vector step and tail) with weights of every
+// kind, sources anywhere in the row: each entry is set to its tap's two products, whatever
+// it held, and nothing past the entries changes.
+TEST(StretchSpansTest, ColumnInterpolationSetsEachEntryFromItsTap)
+{
+    for (BlitIsa anIsa : SupportedIsas())
+    {
+        std::mt19937 aRandom(13);
+        for (int aTrial = 0; aTrial < 3000; aTrial++)
+        {
+            const int aCount = aTrial % 41, aRowLength = 1 + static_cast<int>(Random(aRandom, 50));
+            std::vector<uint32_t> aRow(aRowLength);
+            for (uint32_t& aPixel : aRow)
+                aPixel = aTrial % 4 == 0 ? 0xFFFFFFFF : Random(aRandom, 0xFFFFFFFF);
+            std::vector<StretchTap> aTaps(aCount);
+            for (StretchTap& t : aTaps)
+            {
+                t = {static_cast<int>(Random(aRandom, aRowLength)), -5,      RandomWeight(aRandom),
+                     static_cast<int>(Random(aRandom, aRowLength)), 1 << 30, RandomWeight(aRandom)};
+                if (aTrial % 2 == 0)
+                    t.mWeight1 = 257 - t.mWeight0;
+            }
+            std::vector<uint32_t> aSums(static_cast<size_t>(aCount) * 4 + 3);
+            for (uint32_t& aSum : aSums)
+                aSum = Random(aRandom, 0xFFFFFFFF);
+            std::vector<uint32_t> anExpected = aSums;
+            for (int i = 0; i < aCount; i++)
+                for (int c = 0; c < 4; c++)
+                    anExpected[i * 4 + c] =
+                        ((aRow[aTaps[i].mSource0] >> (8 * c)) & 0xFF) * aTaps[i].mWeight0 +
+                        ((aRow[aTaps[i].mSource1] >> (8 * c)) & 0xFF) * aTaps[i].mWeight1;
+            GetStretchSpanFuncs(anIsa).mInterpolateColumns(aSums.data(), aRow.data(), aTaps.data(), aCount);
+            ASSERT_EQ(aSums, anExpected) << IsaName(anIsa) << ", trial " << aTrial;
+        }
+    }
+}
+
+// Two rows of sums of every size the passes make (and wrapping ones), under weights of
+// 0 .. 256 and wrapped ones: the pixels come out as the stored sums of the combined rows,
+// a quarter of them with an alpha below 1 that leaves them.
+TEST(StretchSpansTest, StoredRowsBlendAsTheirCombinedSums)
+{
+    for (BlitIsa anIsa : SupportedIsas())
+    {
+        std::mt19937 aRandom(17);
+        for (int aTrial = 0; aTrial < 3000; aTrial++)
+        {
+            const int aCount = aTrial % 41, anOffset = aTrial % 3;
+            std::vector<uint32_t> aDest(aCount + anOffset + 2), aFirst(static_cast<size_t>(aCount) * 4),
+                aSecond(aFirst.size());
+            for (uint32_t& aPixel : aDest)
+                aPixel = Random(aRandom, 0xFFFFFFFF);
+            const uint32_t aLimit = aTrial % 5 == 4 ? 0xFFFFFFFF : 257 * 255 + 1;
+            for (std::vector<uint32_t>* aRow : {&aFirst, &aSecond})
+                for (size_t i = 0; i < aRow->size(); i++)
+                    (*aRow)[i] = i % 4 == 3 && Random(aRandom, 4) == 0 ? Random(aRandom, 256)
+                                                                       : Random(aRandom, aLimit);
+            const uint32_t aFirstWeight =
+                aTrial % 7 == 6 ? Random(aRandom, 0xFFFFFFFF) : Random(aRandom, 257);
+            const uint32_t aSecondWeight = aTrial % 2 == 0 ? 256 - aFirstWeight : Random(aRandom, 257);
+            std::vector<uint32_t> aSums(aFirst.size());
+            for (size_t i = 0; i < aSums.size(); i++)
+                aSums[i] = aFirst[i] * aFirstWeight + aSecond[i] * aSecondWeight;
+            std::vector<uint32_t> anExpected = aDest;
+            GetStretchSpanFuncs(BLIT_ISA_PLAIN)
+                .mStoreSums(anExpected.data() + anOffset, aSums.data(), aCount);
+            GetStretchSpanFuncs(anIsa).mStoreRows(aDest.data() + anOffset, aFirst.data(), aFirstWeight,
+                                                  aSecond.data(), aSecondWeight, aCount);
+            ASSERT_EQ(aDest, anExpected) << IsaName(anIsa) << ", trial " << aTrial;
+        }
+    }
+}
+
+// The narrow column form over every length up to 40, weights of every pair that sums to at
+// most 257 (the extremes often) and the brightest and darkest pixels: each entry holds its
+// tap's channel sums less 32768, and nothing past the entries changes.
+TEST(StretchSpansTest, NarrowColumnInterpolationKeepsTheSumsLess32768)
+{
+    for (BlitIsa anIsa : SupportedIsas())
+    {
+        std::mt19937 aRandom(19);
+        for (int aTrial = 0; aTrial < 3000; aTrial++)
+        {
+            const int aCount = aTrial % 41, aRowLength = 1 + static_cast<int>(Random(aRandom, 50));
+            std::vector<uint32_t> aRow(aRowLength);
+            for (uint32_t& aPixel : aRow)
+                aPixel = aTrial % 4 == 0 ? 0xFFFFFFFF * Random(aRandom, 2) : Random(aRandom, 0xFFFFFFFF);
+            std::vector<StretchTap> aTaps(aCount);
+            for (StretchTap& t : aTaps)
+            {
+                const uint32_t aWeight =
+                    Random(aRandom, 4) == 0 ? 257 * Random(aRandom, 2) : Random(aRandom, 258);
+                t = {static_cast<int>(Random(aRandom, aRowLength)),
+                     0,
+                     aWeight,
+                     static_cast<int>(Random(aRandom, aRowLength)),
+                     0,
+                     aTrial % 3 == 0 ? Random(aRandom, 258 - aWeight) : 257 - aWeight};
+            }
+            std::vector<int16_t> aSums(static_cast<size_t>(aCount) * 4 + 3, 0x1234);
+            std::vector<int16_t> anExpected = aSums;
+            for (int i = 0; i < aCount; i++)
+                for (int c = 0; c < 4; c++)
+                    anExpected[i * 4 + c] = static_cast<int16_t>(
+                        static_cast<int32_t>(
+                            ((aRow[aTaps[i].mSource0] >> (8 * c)) & 0xFF) * aTaps[i].mWeight0 +
+                            ((aRow[aTaps[i].mSource1] >> (8 * c)) & 0xFF) * aTaps[i].mWeight1) -
+                        32768);
+            std::vector<int32_t> aSources;
+            std::vector<uint32_t> aWeights;
+            for (const StretchTap& t : aTaps)
+            {
+                aSources.insert(aSources.end(), {t.mSource0, t.mSource1});
+                aWeights.push_back(t.mWeight0 | (t.mWeight1 << 16));
+            }
+            GetStretchSpanFuncs(anIsa).mInterpolateColumns16(aSums.data(), aRow.data(), aSources.data(),
+                                                             aWeights.data(), aCount);
+            ASSERT_EQ(aSums, anExpected) << IsaName(anIsa) << ", trial " << aTrial;
+        }
+    }
+}
+
+// The narrow row store over every length up to 40 at each offset, any 16-bit sums (the
+// extremes often) and weights that come to at most 256: the pixels of the wide store of
+// the same sums plus 32768.
+TEST(StretchSpansTest, NarrowStoredRowsBlendAsTheWideOnes)
+{
+    for (BlitIsa anIsa : SupportedIsas())
+    {
+        std::mt19937 aRandom(23);
+        for (int aTrial = 0; aTrial < 3000; aTrial++)
+        {
+            const int aCount = aTrial % 41, anOffset = aTrial % 5;
+            std::vector<uint32_t> aDest(aCount + anOffset + 4);
+            for (uint32_t& aPixel : aDest)
+                aPixel = Random(aRandom, 0xFFFFFFFF);
+            std::vector<int16_t> aFirst(static_cast<size_t>(aCount) * 4), aSecond(aFirst.size());
+            std::vector<uint32_t> aWideFirst(aFirst.size()), aWideSecond(aFirst.size());
+            for (size_t i = 0; i < aFirst.size(); i++)
+            {
+                auto aSum = [&]()
+                {
+                    const uint32_t aKind = Random(aRandom, 5);
+                    return aKind == 0   ? 0u
+                           : aKind == 1 ? 65535u
+                           : aKind == 2 ? Random(aRandom, 256)
+                                        : Random(aRandom, 65536);
+                };
+                aWideFirst[i] = aSum();
+                aWideSecond[i] = aSum();
+                aFirst[i] = static_cast<int16_t>(static_cast<int32_t>(aWideFirst[i]) - 32768);
+                aSecond[i] = static_cast<int16_t>(static_cast<int32_t>(aWideSecond[i]) - 32768);
+            }
+            const uint32_t aFirstWeight =
+                Random(aRandom, 4) == 0 ? 256 * Random(aRandom, 2) : Random(aRandom, 257);
+            const uint32_t aSecondWeight =
+                aTrial % 3 == 0 ? Random(aRandom, 257 - aFirstWeight) : 256 - aFirstWeight;
+            std::vector<uint32_t> anExpected = aDest;
+            GetStretchSpanFuncs(BLIT_ISA_PLAIN)
+                .mStoreRows(anExpected.data() + anOffset, aWideFirst.data(), aFirstWeight, aWideSecond.data(),
+                            aSecondWeight, aCount);
+            GetStretchSpanFuncs(anIsa).mStoreRows16(aDest.data() + anOffset, aFirst.data(), aFirstWeight,
+                                                    aSecond.data(), aSecondWeight, aCount);
+            ASSERT_EQ(aDest, anExpected) << IsaName(anIsa) << ", trial " << aTrial;
+        }
+    }
+}
