@@ -82,21 +82,25 @@ void RunLengthBlt(const blt::Target& t, const blt::Source& theSource, const uint
     using namespace blt;
     if (IsWhite(theColor))
     {
-        if (!Mirror && theSource.mIndices == nullptr &&
+        if (theSource.mIndices == nullptr &&
             (theClass == PixelClass::R5G6B5 || theClass == PixelClass::X1R5G5B5 ||
              theClass == PixelClass::Bits32))
         {
-            const SurfaceBlitSpanFuncs& aSpans = GetSurfaceBlitSpanFuncs();
+            const SurfaceBlitSpanFuncs& f = GetSurfaceBlitSpanFuncs();
+            const auto aRuns16 = theClass == PixelClass::R5G6B5 ? (Mirror ? f.mRunsMirror565 : f.mRuns565)
+                                                                : (Mirror ? f.mRunsMirror555 : f.mRuns555);
+            const auto aRuns32 = Mirror ? f.mRunsMirror32 : f.mRuns32;
+            // Mirrored rows start at their right end.
+            const int aFirst = Mirror ? t.mWidth - 1 : 0;
             for (int y = 0; y < t.mHeight; y++)
             {
                 uint8_t* aRow = t.mBase + static_cast<std::ptrdiff_t>(y) * t.mPitch;
                 const int aPixel = t.mSrcStart + y * theSource.mWidth;
                 const uint32_t* aSrc = theSource.mNative + aPixel;
                 if (theClass == PixelClass::Bits32)
-                    aSpans.mRuns32(reinterpret_cast<uint32_t*>(aRow), aSrc, theRuns + aPixel, t.mWidth);
+                    aRuns32(reinterpret_cast<uint32_t*>(aRow) + aFirst, aSrc, theRuns + aPixel, t.mWidth);
                 else
-                    (theClass == PixelClass::R5G6B5 ? aSpans.mRuns565 : aSpans.mRuns555)(
-                        reinterpret_cast<uint16_t*>(aRow), aSrc, theRuns + aPixel, t.mWidth);
+                    aRuns16(reinterpret_cast<uint16_t*>(aRow) + aFirst, aSrc, theRuns + aPixel, t.mWidth);
             }
             return;
         }

@@ -44,11 +44,13 @@ template <uint32_t K> struct Blend16Op
     static uint16_t Do(uint16_t d, uint32_t s) { return Blend16<K>(d, s); }
 };
 
-// The run's first pixel decides for the whole run.
-template <class Op>
+// The run's first pixel decides for the whole run. Mirrored, theDest is the pixel of the
+// row's first source pixel and the row is written leftwards.
+template <class Op, bool Mirror>
 void RunsPlain(typename Op::Pixel* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount)
 {
     typedef typename Op::Pixel P;
+    constexpr int STEP = Mirror ? -1 : 1;
     int x = 0;
     while (x < theCount)
     {
@@ -56,10 +58,10 @@ void RunsPlain(typename Op::Pixel* theDest, const uint32_t* theSrc, const uint8_
         const uint32_t aFirst = theSrc[x] >> 24;
         if (aFirst == 255)
             for (int i = x; i < x + aRun; i++)
-                theDest[i] = static_cast<P>(theSrc[i]);
+                theDest[i * STEP] = static_cast<P>(theSrc[i]);
         else if (aFirst != 0)
             for (int i = x; i < x + aRun; i++)
-                theDest[i] = Op::Do(theDest[i], theSrc[i]);
+                theDest[i * STEP] = Op::Do(theDest[i * STEP], theSrc[i]);
         x += aRun;
     }
 }
@@ -78,19 +80,32 @@ template <class Op> inline typename Op::Pixel SelectPixel(typename Op::Pixel d, 
     return a == 0 ? d : a == 255 ? static_cast<typename Op::Pixel>(s) : Op::Do(d, s);
 }
 
-const SurfaceBlitSpanFuncs PLAIN_FUNCS = {RunsPlain<Blend32Op>, RunsPlain<Blend16Op<surf::C565::K>>,
-                                          RunsPlain<Blend16Op<surf::C555::K>>, CopyPlain<uint32_t>,
+const SurfaceBlitSpanFuncs PLAIN_FUNCS = {RunsPlain<Blend32Op, false>,
+                                          RunsPlain<Blend16Op<surf::C565::K>, false>,
+                                          RunsPlain<Blend16Op<surf::C555::K>, false>,
+                                          RunsPlain<Blend32Op, true>,
+                                          RunsPlain<Blend16Op<surf::C565::K>, true>,
+                                          RunsPlain<Blend16Op<surf::C555::K>, true>,
+                                          CopyPlain<uint32_t>,
                                           CopyPlain<uint16_t>};
 
 #ifdef OVRA_SURFACE_BLIT_X86
+// WalkRow is always inlined into its callers, the AVX2 ones built for AVX2, so no 256-bit
+// value crosses a call without it.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 // The row walk of the vector forms: transparent runs skipped, opaque runs of a vector or
-// more stored whole, anything else a vector of W pixels at a time by each pixel's alpha,
-// the row's last few one by one.
-template <int W, class Op, class StoreRun, class BlendVector>
-[[gnu::always_inline]] inline void WalkRow(typename Op::Pixel* theDest, const uint32_t* theSrc,
-                                           const uint8_t* theRuns, int theCount, StoreRun theStoreRun,
-                                           BlendVector theBlend)
+// more stored whole, anything else a vector of V::W pixels at a time by each pixel's alpha,
+// the row's last few one by one. V loads W source words, reversed for a mirrored row, and
+// stores or blends them into the W destination pixels from a block's left end.
+template <class V, bool Mirror>
+[[gnu::always_inline]] inline void WalkRow(typename V::Pixel* theDest, const uint32_t* theSrc,
+                                           const uint8_t* theRuns, int theCount)
 {
+    typedef typename V::Pixel P;
+    constexpr int W = V::W;
+    // The left end of the block of W pixels from source pixel x on.
+    auto Block = [theDest](int x) { return Mirror ? theDest - x - (W - 1) : theDest + x; };
     int x = 0;
     while (x < theCount)
     {
@@ -100,17 +115,28 @@ template <int W, class Op, class StoreRun, class BlendVector>
             x += aRun;
         else if (anAlpha == 255 && aRun >= W)
         {
-            theStoreRun(theDest + x, theSrc + x, aRun);
+            if constexpr (!Mirror && sizeof(P) == 4)
+                std::memcpy(theDest + x, theSrc + x, static_cast<size_t>(aRun) * sizeof(P));
+            else
+            {
+                // The last block may overlap the one before; storing twice does no harm.
+                int i = 0;
+                for (; i + W <= aRun; i += W)
+                    V::Store(Block(x + i), V::template Load<Mirror>(theSrc + x + i));
+                if (i < aRun)
+                    V::Store(Block(x + aRun - W), V::template Load<Mirror>(theSrc + x + aRun - W));
+            }
             x += aRun;
         }
         else if (x + W <= theCount)
         {
-            theBlend(theDest + x, theSrc + x);
+            V::Blend(Block(x), V::template Load<Mirror>(theSrc + x));
             x += W;
         }
         else
         {
-            theDest[x] = SelectPixel<Op>(theDest[x], theSrc[x]);
+            P* d = Mirror ? theDest - x : theDest + x;
+            *d = SelectPixel<typename V::Op>(*d, theSrc[x]);
             x++;
         }
     }
@@ -157,36 +183,6 @@ template <uint32_t K> inline __m128i Blend16x8(__m128i d, __m128i s, __m128i a)
     return _mm_or_si128(_mm_and_si128(isClear, d), _mm_andnot_si128(isClear, aBlend));
 }
 
-void StoreRun16SSE2(uint16_t* theDest, const uint32_t* theSrc, int theCount)
-{
-    // The last vector may overlap the one before; storing twice does no harm.
-    auto Store = [&](int i)
-    {
-        const __m128i* s = reinterpret_cast<const __m128i*>(theSrc + i);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(theDest + i),
-                         Low16x8(_mm_loadu_si128(s), _mm_loadu_si128(s + 1)));
-    };
-    int i = 0;
-    for (; i + 8 <= theCount; i += 8)
-        Store(i);
-    if (i < theCount)
-        Store(theCount - 8);
-}
-
-template <uint32_t K>
-void Runs16SSE2(uint16_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount)
-{
-    WalkRow<8, Blend16Op<K>>(
-        theDest, theSrc, theRuns, theCount, StoreRun16SSE2,
-        [](uint16_t* d, const uint32_t* s)
-        {
-            const __m128i* aSrc = reinterpret_cast<const __m128i*>(s);
-            const __m128i lo = _mm_loadu_si128(aSrc), hi = _mm_loadu_si128(aSrc + 1);
-            __m128i* aDest = reinterpret_cast<__m128i*>(d);
-            _mm_storeu_si128(aDest, Blend16x8<K>(_mm_loadu_si128(aDest), Low16x8(lo, hi), Alpha16x8(lo, hi)));
-        });
-}
-
 inline __m128i Blend32x4(__m128i d, __m128i s)
 {
     const __m128i aZero = _mm_setzero_si128();
@@ -203,28 +199,67 @@ inline __m128i Blend32x4(__m128i d, __m128i s)
     return _mm_or_si128(_mm_and_si128(isClear, d), _mm_andnot_si128(isClear, aBlend));
 }
 
-void StoreRun32(uint32_t* theDest, const uint32_t* theSrc, int theCount)
+inline __m128i Reverse4(__m128i s)
 {
-    std::memcpy(theDest, theSrc, static_cast<size_t>(theCount) * sizeof(uint32_t));
+    return _mm_shuffle_epi32(s, 0x1B);
 }
 
-void Runs32SSE2(uint32_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount)
+struct Sse2Px32
 {
-    WalkRow<4, Blend32Op>(theDest, theSrc, theRuns, theCount, StoreRun32,
-                          [](uint32_t* d, const uint32_t* s)
-                          {
-                              __m128i* aDest = reinterpret_cast<__m128i*>(d);
-                              _mm_storeu_si128(
-                                  aDest, Blend32x4(_mm_loadu_si128(aDest),
-                                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(s))));
-                          });
+    typedef uint32_t Pixel;
+    typedef Blend32Op Op;
+    static constexpr int W = 4;
+    template <bool Mirror> static __m128i Load(const uint32_t* s)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        return Mirror ? Reverse4(v) : v;
+    }
+    static void Store(uint32_t* d, __m128i s) { _mm_storeu_si128(reinterpret_cast<__m128i*>(d), s); }
+    static void Blend(uint32_t* d, __m128i s)
+    {
+        __m128i* p = reinterpret_cast<__m128i*>(d);
+        _mm_storeu_si128(p, Blend32x4(_mm_loadu_si128(p), s));
+    }
+};
+
+struct Words8
+{
+    __m128i mLo, mHi;
+};
+
+template <uint32_t K> struct Sse2Px16
+{
+    typedef uint16_t Pixel;
+    typedef Blend16Op<K> Op;
+    static constexpr int W = 8;
+    template <bool Mirror> static Words8 Load(const uint32_t* s)
+    {
+        const __m128i* p = reinterpret_cast<const __m128i*>(s);
+        const __m128i lo = _mm_loadu_si128(p), hi = _mm_loadu_si128(p + 1);
+        return Mirror ? Words8{Reverse4(hi), Reverse4(lo)} : Words8{lo, hi};
+    }
+    static void Store(uint16_t* d, Words8 s)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), Low16x8(s.mLo, s.mHi));
+    }
+    static void Blend(uint16_t* d, Words8 s)
+    {
+        __m128i* p = reinterpret_cast<__m128i*>(d);
+        _mm_storeu_si128(p, Blend16x8<K>(_mm_loadu_si128(p), Low16x8(s.mLo, s.mHi), Alpha16x8(s.mLo, s.mHi)));
+    }
+};
+
+template <class V, bool Mirror>
+void RowSSE2(typename V::Pixel* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount)
+{
+    WalkRow<V, Mirror>(theDest, theSrc, theRuns, theCount);
 }
 
 void Copy32SSE2(uint32_t* theDest, const uint32_t* theSrc, int theCount, bool skipClear)
 {
     if (!skipClear)
     {
-        StoreRun32(theDest, theSrc, theCount);
+        std::memcpy(theDest, theSrc, static_cast<size_t>(theCount) * sizeof(uint32_t));
         return;
     }
     int i = 0;
@@ -259,8 +294,14 @@ void Copy16SSE2(uint16_t* theDest, const uint32_t* theSrc, int theCount, bool sk
     CopyPlain(theDest + i, theSrc + i, theCount - i, skipClear);
 }
 
-const SurfaceBlitSpanFuncs SSE2_FUNCS = {Runs32SSE2, Runs16SSE2<surf::C565::K>, Runs16SSE2<surf::C555::K>,
-                                         Copy32SSE2, Copy16SSE2};
+const SurfaceBlitSpanFuncs SSE2_FUNCS = {RowSSE2<Sse2Px32, false>,
+                                         RowSSE2<Sse2Px16<surf::C565::K>, false>,
+                                         RowSSE2<Sse2Px16<surf::C555::K>, false>,
+                                         RowSSE2<Sse2Px32, true>,
+                                         RowSSE2<Sse2Px16<surf::C565::K>, true>,
+                                         RowSSE2<Sse2Px16<surf::C555::K>, true>,
+                                         Copy32SSE2,
+                                         Copy16SSE2};
 
 // AVX2 -----------------------------------------------------------------------------------
 // The SSE2 steps on twice the pixels. The packs work within 128-bit halves; a 64-bit
@@ -296,41 +337,6 @@ template <uint32_t K> OVRA_AVX2 inline __m256i Blend16x16(__m256i d, __m256i s, 
     return _mm256_blendv_epi8(aBlend, d, _mm256_cmpeq_epi16(a, _mm256_setzero_si256()));
 }
 
-OVRA_AVX2 void StoreRun16AVX2(uint16_t* theDest, const uint32_t* theSrc, int theCount)
-{
-    auto Store = [&](int i) OVRA_AVX2
-    {
-        const __m256i* s = reinterpret_cast<const __m256i*>(theSrc + i);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(theDest + i),
-                            Low16x16(_mm256_loadu_si256(s), _mm256_loadu_si256(s + 1)));
-    };
-    if (theCount < 16)
-    {
-        StoreRun16SSE2(theDest, theSrc, theCount);
-        return;
-    }
-    int i = 0;
-    for (; i + 16 <= theCount; i += 16)
-        Store(i);
-    if (i < theCount)
-        Store(theCount - 16);
-}
-
-template <uint32_t K>
-OVRA_AVX2 void Runs16AVX2(uint16_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount)
-{
-    WalkRow<16, Blend16Op<K>>(
-        theDest, theSrc, theRuns, theCount, StoreRun16AVX2,
-        [](uint16_t* d, const uint32_t* s) OVRA_AVX2
-        {
-            const __m256i* aSrc = reinterpret_cast<const __m256i*>(s);
-            const __m256i lo = _mm256_loadu_si256(aSrc), hi = _mm256_loadu_si256(aSrc + 1);
-            __m256i* aDest = reinterpret_cast<__m256i*>(d);
-            _mm256_storeu_si256(
-                aDest, Blend16x16<K>(_mm256_loadu_si256(aDest), Low16x16(lo, hi), Alpha16x16(lo, hi)));
-        });
-}
-
 OVRA_AVX2 inline __m256i Blend32x8(__m256i d, __m256i s)
 {
     const __m256i aZero = _mm256_setzero_si256();
@@ -346,23 +352,72 @@ OVRA_AVX2 inline __m256i Blend32x8(__m256i d, __m256i s)
     return _mm256_blendv_epi8(aBlend, d, _mm256_cmpeq_epi32(a, aZero));
 }
 
-OVRA_AVX2 void Runs32AVX2(uint32_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount)
+OVRA_AVX2 inline __m256i Reverse8(__m256i s)
 {
-    WalkRow<8, Blend32Op>(theDest, theSrc, theRuns, theCount, StoreRun32,
-                          [](uint32_t* d, const uint32_t* s) OVRA_AVX2
-                          {
-                              __m256i* aDest = reinterpret_cast<__m256i*>(d);
-                              _mm256_storeu_si256(
-                                  aDest, Blend32x8(_mm256_loadu_si256(aDest),
-                                                   _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s))));
-                          });
+    return _mm256_permutevar8x32_epi32(s, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+}
+
+struct Avx2Px32
+{
+    typedef uint32_t Pixel;
+    typedef Blend32Op Op;
+    static constexpr int W = 8;
+    template <bool Mirror> OVRA_AVX2 static __m256i Load(const uint32_t* s)
+    {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+        return Mirror ? Reverse8(v) : v;
+    }
+    OVRA_AVX2 static void Store(uint32_t* d, __m256i s)
+    {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), s);
+    }
+    OVRA_AVX2 static void Blend(uint32_t* d, __m256i s)
+    {
+        __m256i* p = reinterpret_cast<__m256i*>(d);
+        _mm256_storeu_si256(p, Blend32x8(_mm256_loadu_si256(p), s));
+    }
+};
+
+struct Words16
+{
+    __m256i mLo, mHi;
+};
+
+template <uint32_t K> struct Avx2Px16
+{
+    typedef uint16_t Pixel;
+    typedef Blend16Op<K> Op;
+    static constexpr int W = 16;
+    template <bool Mirror> OVRA_AVX2 static Words16 Load(const uint32_t* s)
+    {
+        const __m256i* p = reinterpret_cast<const __m256i*>(s);
+        const __m256i lo = _mm256_loadu_si256(p), hi = _mm256_loadu_si256(p + 1);
+        return Mirror ? Words16{Reverse8(hi), Reverse8(lo)} : Words16{lo, hi};
+    }
+    OVRA_AVX2 static void Store(uint16_t* d, Words16 s)
+    {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), Low16x16(s.mLo, s.mHi));
+    }
+    OVRA_AVX2 static void Blend(uint16_t* d, Words16 s)
+    {
+        __m256i* p = reinterpret_cast<__m256i*>(d);
+        _mm256_storeu_si256(
+            p, Blend16x16<K>(_mm256_loadu_si256(p), Low16x16(s.mLo, s.mHi), Alpha16x16(s.mLo, s.mHi)));
+    }
+};
+
+template <class V, bool Mirror>
+OVRA_AVX2 void RowAVX2(typename V::Pixel* theDest, const uint32_t* theSrc, const uint8_t* theRuns,
+                       int theCount)
+{
+    WalkRow<V, Mirror>(theDest, theSrc, theRuns, theCount);
 }
 
 OVRA_AVX2 void Copy32AVX2(uint32_t* theDest, const uint32_t* theSrc, int theCount, bool skipClear)
 {
     if (!skipClear)
     {
-        StoreRun32(theDest, theSrc, theCount);
+        std::memcpy(theDest, theSrc, static_cast<size_t>(theCount) * sizeof(uint32_t));
         return;
     }
     int i = 0;
@@ -394,8 +449,14 @@ OVRA_AVX2 void Copy16AVX2(uint16_t* theDest, const uint32_t* theSrc, int theCoun
     Copy16SSE2(theDest + i, theSrc + i, theCount - i, skipClear);
 }
 
-const SurfaceBlitSpanFuncs AVX2_FUNCS = {Runs32AVX2, Runs16AVX2<surf::C565::K>, Runs16AVX2<surf::C555::K>,
-                                         Copy32AVX2, Copy16AVX2};
+const SurfaceBlitSpanFuncs AVX2_FUNCS = {RowAVX2<Avx2Px32, false>,
+                                         RowAVX2<Avx2Px16<surf::C565::K>, false>,
+                                         RowAVX2<Avx2Px16<surf::C555::K>, false>,
+                                         RowAVX2<Avx2Px32, true>,
+                                         RowAVX2<Avx2Px16<surf::C565::K>, true>,
+                                         RowAVX2<Avx2Px16<surf::C555::K>, true>,
+                                         Copy32AVX2,
+                                         Copy16AVX2};
 #endif
 } // namespace
 

@@ -20,6 +20,11 @@ struct SurfaceBlitSpanFuncs
     void (*mRuns32)(uint32_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount);
     void (*mRuns565)(uint16_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount);
     void (*mRuns555)(uint16_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount);
+    // The same, mirrored: theDest is the pixel of the row's first source pixel, and the row
+    // goes leftwards from it.
+    void (*mRunsMirror32)(uint32_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount);
+    void (*mRunsMirror565)(uint16_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount);
+    void (*mRunsMirror555)(uint16_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount);
     // The opaque copy of the words' low bits; where skipClear, words of alpha 0 are left out.
     void (*mCopy32)(uint32_t* theDest, const uint32_t* theSrc, int theCount, bool skipClear);
     void (*mCopy16)(uint16_t* theDest, const uint32_t* theSrc, int theCount, bool skipClear);

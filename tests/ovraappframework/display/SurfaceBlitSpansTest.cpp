@@ -115,15 +115,16 @@ Case RandomCase(std::mt19937& theRandom, int theSeed)
     return {aWidth, aStart, Random(theRandom, 1, aWidth - aStart)};
 }
 
-TEST(SurfaceBlitSpansTest, RunsMatchTheChannelReferenceOnEachFormatAndIsa)
+TEST(SurfaceBlitSpansTest, RunsMatchTheChannelReferenceOnEachFormatAndIsaBothWays)
 {
     for (BlitIsa anIsa : SupportedIsas())
     {
         SCOPED_TRACE(IsaName(anIsa));
         const SurfaceBlitSpanFuncs& f = GetSurfaceBlitSpanFuncs(anIsa);
-        for (int aSeed = 1; aSeed <= 600; aSeed++)
+        for (int aSeed = 1; aSeed <= 1200; aSeed++)
         {
             std::mt19937 aRandom(aSeed);
+            const bool isMirror = aSeed % 2 == 0;
             const Case c = RandomCase(aRandom, aSeed);
             const Row aRow = RandomRow(aRandom, c.mWidth, aSeed % 3 == 0 ? 300 : 12);
             // The kernel sees exactly the drawn part of the row.
@@ -140,20 +141,26 @@ TEST(SurfaceBlitSpansTest, RunsMatchTheChannelReferenceOnEachFormatAndIsa)
                 aDest16[i] = static_cast<uint16_t>(aRandom());
             }
 
+            // Source pixel i lands on destination pixel i, or count - 1 - i mirrored.
             std::vector<uint32_t> anExpected32(aDest32);
             std::vector<uint16_t> anExpected565(aDest16), anExpected555(aDest16);
             for (int i = 0; i < c.mCount; i++)
             {
-                anExpected32[i] = Expected32(aDest32[i], aSrc[i]);
-                anExpected565[i] = Expected16(aDest16[i], aSrc[i], 6);
-                anExpected555[i] = Expected16(aDest16[i], aSrc[i], 5);
+                const int d = isMirror ? c.mCount - 1 - i : i;
+                anExpected32[d] = Expected32(aDest32[d], aSrc[i]);
+                anExpected565[d] = Expected16(aDest16[d], aSrc[i], 6);
+                anExpected555[d] = Expected16(aDest16[d], aSrc[i], 5);
             }
 
             std::vector<uint32_t> anActual32(aDest32);
             std::vector<uint16_t> anActual565(aDest16), anActual555(aDest16);
-            f.mRuns32(anActual32.data(), aSrc.data(), aRuns.data(), c.mCount);
-            f.mRuns565(anActual565.data(), aSrc.data(), aRuns.data(), c.mCount);
-            f.mRuns555(anActual555.data(), aSrc.data(), aRuns.data(), c.mCount);
+            const int aFirst = isMirror ? c.mCount - 1 : 0;
+            (isMirror ? f.mRunsMirror32 : f.mRuns32)(anActual32.data() + aFirst, aSrc.data(), aRuns.data(),
+                                                     c.mCount);
+            (isMirror ? f.mRunsMirror565 : f.mRuns565)(anActual565.data() + aFirst, aSrc.data(), aRuns.data(),
+                                                       c.mCount);
+            (isMirror ? f.mRunsMirror555 : f.mRuns555)(anActual555.data() + aFirst, aSrc.data(), aRuns.data(),
+                                                       c.mCount);
             ASSERT_EQ(FirstMismatch(anActual32, anExpected32), -1) << "32-bit, seed " << aSeed;
             ASSERT_EQ(FirstMismatch(anActual565, anExpected565), -1) << "R5G6B5, seed " << aSeed;
             ASSERT_EQ(FirstMismatch(anActual555, anExpected555), -1) << "X1R5G5B5, seed " << aSeed;
