@@ -310,9 +310,9 @@ const SurfaceBlitSpanFuncs SSE2_FUNCS = {RowSSE2<Sse2Px32, false>,
 
 OVRA_AVX2 inline __m256i Low16x16(__m256i theLo, __m256i theHi)
 {
-    const __m256i aPacked = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_slli_epi32(theLo, 16), 16),
-                                               _mm256_srai_epi32(_mm256_slli_epi32(theHi, 16), 16));
-    return _mm256_permute4x64_epi64(aPacked, 0xD8);
+    const __m256i aLow = _mm256_set1_epi32(0xFFFF);
+    return _mm256_permute4x64_epi64(
+        _mm256_packus_epi32(_mm256_and_si256(theLo, aLow), _mm256_and_si256(theHi, aLow)), 0xD8);
 }
 
 OVRA_AVX2 inline __m256i Alpha16x16(__m256i theLo, __m256i theHi)
