@@ -385,7 +385,7 @@ OVRA_AVX2 inline void Spread8(__m256i theValues, __m256i& theLo, __m256i& theHi)
     theHi = _mm256_unpackhi_epi32(aPairs, aPairs);
 }
 
-OVRA_AVX2 inline Sums8 Sample8(const SurfaceRotateSpan& t, int64_t& u, int64_t& v)
+OVRA_AVX2 inline Sums8 Sample8(const SurfaceRotateSpan& t, int64_t& u, int64_t& v, uint32_t theAlpha = 256)
 {
     alignas(32) uint32_t c[4][8], fx[8], fy[8];
     for (int j = 0; j < 8; j++, u += t.cu, v += t.sv)
@@ -411,7 +411,9 @@ OVRA_AVX2 inline Sums8 Sample8(const SurfaceRotateSpan& t, int64_t& u, int64_t& 
     for (int k = 0; k < 4; k++)
     {
         const __m256i p = _mm256_load_si256(reinterpret_cast<const __m256i*>(c[k]));
-        const __m256i a = _mm256_mulhi_epu16(_mm256_srli_epi32(p, 24), aWeights[k]);
+        __m256i a = _mm256_mulhi_epu16(_mm256_srli_epi32(p, 24), aWeights[k]);
+        if (theAlpha != 256)
+            a = _mm256_srli_epi16(_mm256_mullo_epi16(a, _mm256_set1_epi32(static_cast<int>(theAlpha))), 8);
         anAlpha = _mm256_add_epi32(anAlpha, a);
         __m256i aLo, aHi;
         Spread8(a, aLo, aHi);
@@ -476,9 +478,40 @@ template <class Cls> OVRA_AVX2 void Span16AVX2(uint16_t* theDest, int theCount, 
     Span16SSE2<Cls>(theDest + i, theCount - i, aRest);
 }
 
-// The tinted draws keep their SSE2 forms.
+OVRA_AVX2 void Tint32AVX2(uint32_t* theDest, int theCount, const SurfaceRotateSpan& t,
+                          const SurfaceRotateTint& theTint)
+{
+    int64_t u = t.u, v = t.v;
+    int i = 0;
+    const __m256i aZero = _mm256_setzero_si256();
+    const __m256i aPlus1 = _mm256_broadcastsi128_si256(TintPlus1(theTint));
+    const __m256i aBlueLanes = _mm256_set1_epi64x(0xFFFF);
+    auto Channels = [&](__m256i theDest, __m256i theSums, __m256i theInv) OVRA_AVX2
+    {
+        const __m256i aKept = _mm256_srli_epi16(_mm256_mullo_epi16(theDest, theInv), 8);
+        const __m256i aRedGreen = _mm256_mulhi_epu16(theSums, aPlus1);
+        const __m256i aBlue = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(theSums, 8), aPlus1), 8);
+        return _mm256_add_epi16(aKept, _mm256_blendv_epi8(aRedGreen, aBlue, aBlueLanes));
+    };
+    for (; i + 8 <= theCount; i += 8)
+    {
+        const Sums8 x = Sample8(t, u, v, theTint.mAlpha);
+        __m256i* d = reinterpret_cast<__m256i*>(theDest + i);
+        const __m256i aDest = _mm256_loadu_si256(d);
+        const __m256i aLo = Channels(_mm256_unpacklo_epi8(aDest, aZero), x.mLo, x.mInvLo);
+        const __m256i aHi = Channels(_mm256_unpackhi_epi8(aDest, aZero), x.mHi, x.mInvHi);
+        _mm256_storeu_si256(d,
+                            _mm256_and_si256(_mm256_packus_epi16(aLo, aHi), _mm256_set1_epi32(0x00FFFFFF)));
+    }
+    SurfaceRotateSpan aRest = t;
+    aRest.u = u;
+    aRest.v = v;
+    Tint32SSE2(theDest + i, theCount - i, aRest, theTint);
+}
+
+// The 16-bit tinted draws keep their SSE2 forms.
 const SurfaceRotateSpanFuncs AVX2_FUNCS = {Span32AVX2, Span16AVX2<C565>,     Span16AVX2<C555>,
-                                           Tint32SSE2, Tint16SSE2<TINT_565>, Tint16SSE2<TINT_555>};
+                                           Tint32AVX2, Tint16SSE2<TINT_565>, Tint16SSE2<TINT_555>};
 #endif
 } // namespace
 
