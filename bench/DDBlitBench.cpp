@@ -199,7 +199,8 @@ template <platform::DesktopFormat Format, StretchKind S> void BM_Stretch(benchma
 
 constexpr double ROTATION = 0.3;
 
-template <platform::DesktopFormat Format> void BM_Rotate(benchmark::State& theState)
+// Tinted: a colour other than white, through the tinted loops.
+template <platform::DesktopFormat Format, bool Tinted = false> void BM_Rotate(benchmark::State& theState)
 {
     const int w = static_cast<int>(theState.range(0));
     const int h = static_cast<int>(theState.range(1));
@@ -207,7 +208,8 @@ template <platform::DesktopFormat Format> void BM_Rotate(benchmark::State& theSt
     const Ovra::TRectangle<int> aRect(0, 0, w, h);
     for (auto _ : theState)
     {
-        aScene.mDest->BltRotated(aScene.mSource.get(), 0, 0, aRect, aRect, Ovra::Color::White, 0, ROTATION,
+        aScene.mDest->BltRotated(aScene.mSource.get(), 0, 0, aRect, aRect,
+                                 Tinted ? Ovra::Color(200, 150, 100, 220) : Ovra::Color::White, 0, ROTATION,
                                  static_cast<float>(w) / 2, static_cast<float>(h) / 2);
         benchmark::ClobberMemory();
     }
@@ -284,6 +286,7 @@ using platform::DesktopFormat;
 BENCHMARK(BM_Stretch<DesktopFormat::R5G6B5, NEAREST>)->Apply(Sizes);
 BENCHMARK(BM_Stretch<DesktopFormat::R5G6B5, FILTERED>)->Apply(Sizes);
 BENCHMARK(BM_Rotate<DesktopFormat::R5G6B5>)->Apply(Sizes);
+BENCHMARK(BM_Rotate<DesktopFormat::R5G6B5, true>)->Apply(Sizes);
 BENCHMARK(BM_PixmanStretchRotate<PIXMAN_r5g6b5, PIXMAN_FILTER_NEAREST, SCALE>)->Apply(Sizes);
 BENCHMARK(BM_PixmanStretchRotate<PIXMAN_r5g6b5, PIXMAN_FILTER_BILINEAR, SCALE>)->Apply(Sizes);
 BENCHMARK(BM_PixmanStretchRotate<PIXMAN_r5g6b5, PIXMAN_FILTER_NEAREST, ROTATE>)->Apply(Sizes);
@@ -292,6 +295,7 @@ BENCHMARK(BM_SDLStretch<SDL_PIXELFORMAT_RGB565>)->Apply(Sizes);
 BENCHMARK(BM_Stretch<DesktopFormat::X8R8G8B8, NEAREST>)->Apply(Sizes);
 BENCHMARK(BM_Stretch<DesktopFormat::X8R8G8B8, FILTERED>)->Apply(Sizes);
 BENCHMARK(BM_Rotate<DesktopFormat::X8R8G8B8>)->Apply(Sizes);
+BENCHMARK(BM_Rotate<DesktopFormat::X8R8G8B8, true>)->Apply(Sizes);
 BENCHMARK(BM_PixmanStretchRotate<PIXMAN_x8r8g8b8, PIXMAN_FILTER_NEAREST, SCALE>)->Apply(Sizes);
 BENCHMARK(BM_PixmanStretchRotate<PIXMAN_x8r8g8b8, PIXMAN_FILTER_BILINEAR, SCALE>)->Apply(Sizes);
 BENCHMARK(BM_PixmanStretchRotate<PIXMAN_x8r8g8b8, PIXMAN_FILTER_NEAREST, ROTATE>)->Apply(Sizes);

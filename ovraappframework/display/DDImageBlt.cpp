@@ -3,6 +3,7 @@
 #include "ovraappframework/display/DDImageBlt.inl"
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/display/DDInterface.h"
+#include "ovraappframework/display/SurfaceBlitSpans.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -81,6 +82,28 @@ void RunLengthBlt(const blt::Target& t, const blt::Source& theSource, const uint
     using namespace blt;
     if (IsWhite(theColor))
     {
+        if (theSource.mIndices == nullptr &&
+            (theClass == PixelClass::R5G6B5 || theClass == PixelClass::X1R5G5B5 ||
+             theClass == PixelClass::Bits32))
+        {
+            const SurfaceBlitSpanFuncs& f = GetSurfaceBlitSpanFuncs();
+            const auto aRuns16 = theClass == PixelClass::R5G6B5 ? (Mirror ? f.mRunsMirror565 : f.mRuns565)
+                                                                : (Mirror ? f.mRunsMirror555 : f.mRuns555);
+            const auto aRuns32 = Mirror ? f.mRunsMirror32 : f.mRuns32;
+            // Mirrored rows start at their right end.
+            const int aFirst = Mirror ? t.mWidth - 1 : 0;
+            for (int y = 0; y < t.mHeight; y++)
+            {
+                uint8_t* aRow = t.mBase + static_cast<std::ptrdiff_t>(y) * t.mPitch;
+                const int aPixel = t.mSrcStart + y * theSource.mWidth;
+                const uint32_t* aSrc = theSource.mNative + aPixel;
+                if (theClass == PixelClass::Bits32)
+                    aRuns32(reinterpret_cast<uint32_t*>(aRow) + aFirst, aSrc, theRuns + aPixel, t.mWidth);
+                else
+                    aRuns16(reinterpret_cast<uint16_t*>(aRow) + aFirst, aSrc, theRuns + aPixel, t.mWidth);
+            }
+            return;
+        }
         switch (theClass)
         {
         case PixelClass::R5G6B5:
@@ -214,7 +237,20 @@ void DDImage::NormalBlt(Image* theImage, int theX, int theY, const TRectangle<in
         MakeSource(aSource, mDDInterface, &aWords))
     {
         const blt::Target t = MakeTarget(mLockedSurfaceDesc, theX, theY, theSrcRect, aSource->mWidth);
-        if (aClass == PixelClass::Bits32)
+        if (aWords.mIndices == nullptr)
+        {
+            const SurfaceBlitSpanFuncs& aSpans = GetSurfaceBlitSpanFuncs();
+            for (int y = 0; y < t.mHeight; y++)
+            {
+                uint8_t* aRow = t.mBase + static_cast<std::ptrdiff_t>(y) * t.mPitch;
+                const uint32_t* aSrc = aWords.mNative + t.mSrcStart + y * aWords.mWidth;
+                if (aClass == PixelClass::Bits32)
+                    aSpans.mCopy32(reinterpret_cast<uint32_t*>(aRow), aSrc, t.mWidth, aSource->mHasTrans);
+                else
+                    aSpans.mCopy16(reinterpret_cast<uint16_t*>(aRow), aSrc, t.mWidth, aSource->mHasTrans);
+            }
+        }
+        else if (aClass == PixelClass::Bits32)
             blt::OpaqueCopy<uint32_t>(t, aWords, aSource->mHasTrans);
         else
             blt::OpaqueCopy<uint16_t>(t, aWords, aSource->mHasTrans);

@@ -36,9 +36,9 @@ struct RotateColor
 
 struct RotateWalk
 {
-    const uint32_t* mPixels;  // 32-bit source, or the colour table
-    const uint8_t* mIndices;  // palettised source
-    std::ptrdiff_t mOrigin;   // theSrcRect's corner
+    const uint32_t* mPixels; // 32-bit source, or the colour table
+    const uint8_t* mIndices; // palettised source
+    std::ptrdiff_t mOrigin;  // theSrcRect's corner
     int mStride;
     int W;
     int H;
@@ -60,7 +60,8 @@ void RotateSpan(typename Cls::Pixel* d, int theCount, int64_t sx, int64_t sy, co
 {
     for (int i = 0; i < theCount; i++, d++, sx += w.cs, sy += w.sn)
     {
-        const std::ptrdiff_t anAt = w.mOrigin + static_cast<std::ptrdiff_t>(sy >> 16) * w.mStride + (sx >> 16);
+        const std::ptrdiff_t anAt =
+            w.mOrigin + static_cast<std::ptrdiff_t>(sy >> 16) * w.mStride + (sx >> 16);
         const uint32_t c00 = Sample<Palettised>(w, anAt);
         const uint32_t c10 = Sample<Palettised>(w, anAt + 1);
         const uint32_t c01 = Sample<Palettised>(w, anAt + w.mStride);
@@ -104,7 +105,8 @@ void RotateSpan(typename Cls::Pixel* d, int theCount, int64_t sx, int64_t sy, co
         else if constexpr (Mode == RotateMode::NormalGeneric)
         {
             for (int ch = 0; ch < 3; ch++)
-                r |= ((((dv & c.M[ch]) * inv) >> 8) & c.M[ch]) + ((Sum(SUMS_MASKS[ch]) >> c.h[ch]) << c.S[ch]);
+                r |=
+                    ((((dv & c.M[ch]) * inv) >> 8) & c.M[ch]) + ((Sum(SUMS_MASKS[ch]) >> c.h[ch]) << c.S[ch]);
         }
         else if constexpr (Mode == RotateMode::NormalColor)
         {
@@ -121,6 +123,26 @@ void RotateSpan(typename Cls::Pixel* d, int theCount, int64_t sx, int64_t sy, co
         }
         *d = static_cast<typename Cls::Pixel>(r);
     }
+}
+
+// Whether the tinted span kernels, written for the usual layout of the class, fit c.
+template <class Cls> bool HasTintKernel(const RotateColor& c)
+{
+    struct Layout
+    {
+        uint32_t M[3];
+        int S[3];
+        int h[3];
+    };
+    const Layout aLayout = Cls::IS32           ? Layout{{0xFF0000, 0xFF00, 0xFF}, {16, 8, 0}, {24, 16, 8}}
+                           : Cls::K == C565::K ? Layout{{0xF800, 0x07E0, 0x1F}, {11, 5, 0}, {27, 18, 11}}
+                           : Cls::K == C555::K ? Layout{{0x7C00, 0x03E0, 0x1F}, {10, 5, 0}, {27, 19, 11}}
+                                               : Layout{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+    for (int ch = 0; ch < 3; ch++)
+        if (aLayout.M[ch] == 0 || c.M[ch] != aLayout.M[ch] || c.S[ch] != aLayout.S[ch] ||
+            c.h[ch] != aLayout.h[ch])
+            return false;
+    return true;
 }
 
 // The span of a row whose 2 x 2 neighbourhoods stay inside the source; false when none.
@@ -182,7 +204,8 @@ void DDImage::BltRotated(Image* theImage, float theX, float theY, const TRectang
     if (!CutSourceToImage(*theImage, aSrcRect))
         return;
     TRectangle<double> aDestRect;
-    if (!CalcRotatedDestRect(theX, theY, aSrcRect, theClipRect, theRot, aDestRect, theRotCenterX, theRotCenterY))
+    if (!CalcRotatedDestRect(theX, theY, aSrcRect, theClipRect, theRot, aDestRect, theRotCenterX,
+                             theRotCenterY))
         return;
     MemoryImage* aSource = dynamic_cast<MemoryImage*>(theImage);
     if (aSource == nullptr)
@@ -227,13 +250,13 @@ void DDImage::BltRotated(Image* theImage, float theX, float theY, const TRectang
         c.k[ch] = aChannels[ch] * c.ca / 255;
     }
     c.mAdd = MakeAddTables(*mDDInterface, aDesc);
-    const bool isWhite = theColor.mRed == 255 && theColor.mGreen == 255 && theColor.mBlue == 255 &&
-                         theColor.mAlpha == 255;
+    const bool isWhite =
+        theColor.mRed == 255 && theColor.mGreen == 255 && theColor.mBlue == 255 && theColor.mAlpha == 255;
     const bool isFast = gRGBOrder && aClass != PixelClass::Other16;
     const RotateMode aMode = theDrawMode != DrawMode_Normal ? RotateMode::Additive
-                             : !isWhite                    ? RotateMode::NormalColor
-                             : isFast                      ? RotateMode::NormalFast
-                                                           : RotateMode::NormalGeneric;
+                             : !isWhite                     ? RotateMode::NormalColor
+                             : isFast                       ? RotateMode::NormalFast
+                                                            : RotateMode::NormalGeneric;
     const SurfaceRotateSpanFuncs& aSpans = GetSurfaceRotateSpanFuncs();
     if (aDesc.lpSurface != nullptr && (aMode != RotateMode::Additive || c.mAdd.Valid()))
         WithPixelClass(
@@ -241,6 +264,8 @@ void DDImage::BltRotated(Image* theImage, float theX, float theY, const TRectang
             [&](auto aTag)
             {
                 typedef decltype(aTag) Cls;
+                const bool hasTintKernel = HasTintKernel<Cls>(c);
+                const SurfaceRotateTint aTint = {c.ca, {c.cPlus1[0], c.cPlus1[1], c.cPlus1[2]}};
                 auto aRun = [&](auto aModeTag, auto aPalettisedTag)
                 {
                     constexpr RotateMode MODE = decltype(aModeTag)::value;
@@ -273,6 +298,21 @@ void DDImage::BltRotated(Image* theImage, float theX, float theY, const TRectang
                             aSpans.mSpan565(aDest, aCount, aSpan());
                         else if constexpr (MODE == RotateMode::NormalFast && !PAL && Cls::K == C555::K)
                             aSpans.mSpan555(aDest, aCount, aSpan());
+                        else if constexpr (MODE == RotateMode::NormalColor && !PAL && Cls::IS32)
+                        {
+                            if (hasTintKernel)
+                                aSpans.mTint32(aDest, aCount, aSpan(), aTint);
+                            else
+                                RotateSpan<Cls, MODE, PAL>(aDest, aCount, sx, sy, w, c);
+                        }
+                        else if constexpr (MODE == RotateMode::NormalColor && !PAL && Cls::SPREAD)
+                        {
+                            if (hasTintKernel)
+                                (Cls::K == C565::K ? aSpans.mTint565 : aSpans.mTint555)(aDest, aCount,
+                                                                                        aSpan(), aTint);
+                            else
+                                RotateSpan<Cls, MODE, PAL>(aDest, aCount, sx, sy, w, c);
+                        }
                         else
                             RotateSpan<Cls, MODE, PAL>(aDest, aCount, sx, sy, w, c);
                     }

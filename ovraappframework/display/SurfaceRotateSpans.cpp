@@ -69,7 +69,59 @@ template <class Cls> void Span16Plain(uint16_t* theDest, int theCount, const Sur
         theDest[i] = Finish16<Cls>(theDest[i], SampleAt(t, u, v));
 }
 
-const SurfaceRotateSpanFuncs PLAIN_FUNCS = {Span32Plain, Span16Plain<C565>, Span16Plain<C555>};
+// The tinted draw, channel by channel as the mask form does it: the alpha weights times the
+// tint's alpha >> 8; each channel the destination's bits times 256 less the weights, >> 8,
+// plus the colour sum scaled by the tint's channel + 1.
+struct TintFormat
+{
+    uint32_t M[3]; // red, green, blue masks
+    int S[3];
+    int h[3]; // 32, 24, 16 less the channel's bits
+};
+constexpr TintFormat TINT_32 = {{0x00FF0000, 0x0000FF00, 0x000000FF}, {16, 8, 0}, {24, 16, 8}};
+constexpr TintFormat TINT_565 = {{0xF800, 0x07E0, 0x001F}, {11, 5, 0}, {27, 18, 11}};
+constexpr TintFormat TINT_555 = {{0x7C00, 0x03E0, 0x001F}, {10, 5, 0}, {27, 19, 11}};
+
+template <class P, const TintFormat& F>
+void TintPlain(P* theDest, int theCount, const SurfaceRotateSpan& t, const SurfaceRotateTint& theTint)
+{
+    int64_t u = t.u, v = t.v;
+    for (int i = 0; i < theCount; i++, u += t.cu, v += t.sv)
+    {
+        const uint32_t* p = t.mOrigin + static_cast<std::ptrdiff_t>(v >> 16) * t.mStride + (u >> 16);
+        const uint32_t c[4] = {p[0], p[1], p[t.mStride], p[t.mStride + 1]};
+        const uint32_t fx = (static_cast<uint32_t>(u) & 0xFFFE) + 1;
+        const uint32_t fy = (static_cast<uint32_t>(v) & 0xFFFE) + 1;
+        const uint32_t w[4] = {((0x10000 - fx) * (0x10000 - fy)) >> 16, ((0x10000 - fy) * fx) >> 16,
+                               ((0x10000 - fx) * fy) >> 16, (fx * fy) >> 16};
+        uint32_t a[4], anAlphaSum = 0;
+        for (int k = 0; k < 4; k++)
+        {
+            a[k] = ((((c[k] >> 24) * w[k]) >> 16) * theTint.mAlpha) >> 8;
+            anAlphaSum += a[k];
+        }
+        const uint32_t inv = 256 - anAlphaSum;
+        const uint32_t SUMS_MASKS[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
+        const uint32_t d = theDest[i];
+        uint32_t r = 0;
+        for (int ch = 0; ch < 3; ch++)
+        {
+            uint32_t aSum = 0;
+            for (int k = 0; k < 4; k++)
+                aSum += (c[k] & SUMS_MASKS[ch]) * a[k];
+            r |= ((((d & F.M[ch]) * inv) >> 8) & F.M[ch]) +
+                 ((((aSum >> 8) * theTint.mPlus1[ch]) >> F.h[ch]) << F.S[ch]);
+        }
+        theDest[i] = static_cast<P>(r);
+    }
+}
+
+const SurfaceRotateSpanFuncs PLAIN_FUNCS = {Span32Plain,
+                                            Span16Plain<C565>,
+                                            Span16Plain<C555>,
+                                            TintPlain<uint32_t, TINT_32>,
+                                            TintPlain<uint16_t, TINT_565>,
+                                            TintPlain<uint16_t, TINT_555>};
 
 #ifdef OVRA_SURFACE_ROTATE_X86
 // SSE2 ---------------------------------------------------------------------------------
@@ -89,7 +141,8 @@ inline void Spread4(__m128i theValues, __m128i& theLo, __m128i& theHi)
     theHi = _mm_unpackhi_epi32(aPairs, aPairs);
 }
 
-inline Sums4 Sample4(const SurfaceRotateSpan& t, int64_t& u, int64_t& v)
+// theAlpha, below 256, scales each alpha weight: (a * theAlpha) >> 8.
+inline Sums4 Sample4(const SurfaceRotateSpan& t, int64_t& u, int64_t& v, uint32_t theAlpha = 256)
 {
     uint32_t c[4][4], fx[4], fy[4];
     for (int j = 0; j < 4; j++, u += t.cu, v += t.sv)
@@ -117,7 +170,9 @@ inline Sums4 Sample4(const SurfaceRotateSpan& t, int64_t& u, int64_t& v)
     for (int k = 0; k < 4; k++)
     {
         const __m128i p = _mm_setr_epi32(c[k][0], c[k][1], c[k][2], c[k][3]);
-        const __m128i a = _mm_mulhi_epu16(_mm_srli_epi32(p, 24), aWeights[k]);
+        __m128i a = _mm_mulhi_epu16(_mm_srli_epi32(p, 24), aWeights[k]);
+        if (theAlpha != 256)
+            a = _mm_srli_epi16(_mm_mullo_epi16(a, _mm_set1_epi32(static_cast<int>(theAlpha))), 8);
         anAlpha = _mm_add_epi32(anAlpha, a);
         __m128i aLo, aHi;
         Spread4(a, aLo, aHi);
@@ -209,7 +264,108 @@ template <class Cls> void Span16SSE2(uint16_t* theDest, int theCount, const Surf
     Span16Plain<Cls>(theDest + i, theCount - i, aRest);
 }
 
-const SurfaceRotateSpanFuncs SSE2_FUNCS = {Span32SSE2, Span16SSE2<C565>, Span16SSE2<C555>};
+// The tinted colour part in 16-bit lanes (blue, green, red, alpha) of two samples: red and
+// green (sum * (channel + 1)) >> 16 and then >> k by a high multiply with theExtra's 2^(16 - k),
+// blue ((sum >> 8) * (channel + 1)) >> 8 >> theBlueShift. With the destination part it stays
+// within the channel, the destination's and the colour's weights adding up to 256.
+inline __m128i TintColour(__m128i theSums, __m128i thePlus1, __m128i theExtra, int theBlueShift)
+{
+    const __m128i aBlueLanes = _mm_set1_epi64x(0xFFFF);
+    const __m128i aHigh = _mm_mulhi_epu16(_mm_mulhi_epu16(theSums, thePlus1), theExtra);
+    const __m128i aBlue = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(theSums, 8), thePlus1), 8);
+    const __m128i aBlueShifted = _mm_srl_epi16(aBlue, _mm_cvtsi32_si128(theBlueShift));
+    return _mm_or_si128(_mm_and_si128(aBlueLanes, aBlueShifted), _mm_andnot_si128(aBlueLanes, aHigh));
+}
+
+inline __m128i TintPlus1(const SurfaceRotateTint& theTint)
+{
+    return _mm_setr_epi16(static_cast<short>(theTint.mPlus1[2]), static_cast<short>(theTint.mPlus1[1]),
+                          static_cast<short>(theTint.mPlus1[0]), 0, static_cast<short>(theTint.mPlus1[2]),
+                          static_cast<short>(theTint.mPlus1[1]), static_cast<short>(theTint.mPlus1[0]), 0);
+}
+
+void Tint32SSE2(uint32_t* theDest, int theCount, const SurfaceRotateSpan& t, const SurfaceRotateTint& theTint)
+{
+    int64_t u = t.u, v = t.v;
+    int i = 0;
+    const __m128i aZero = _mm_setzero_si128();
+    const __m128i aPlus1 = TintPlus1(theTint);
+    const __m128i aBlueLanes = _mm_set1_epi64x(0xFFFF);
+    auto Channels = [&](__m128i theDest, __m128i theSums, __m128i theInv)
+    {
+        const __m128i aKept = _mm_srli_epi16(_mm_mullo_epi16(theDest, theInv), 8);
+        const __m128i aRedGreen = _mm_mulhi_epu16(theSums, aPlus1);
+        const __m128i aBlue = _mm_srli_epi16(_mm_mullo_epi16(_mm_srli_epi16(theSums, 8), aPlus1), 8);
+        return _mm_add_epi16(
+            aKept, _mm_or_si128(_mm_and_si128(aBlueLanes, aBlue), _mm_andnot_si128(aBlueLanes, aRedGreen)));
+    };
+    for (; i + 4 <= theCount; i += 4)
+    {
+        const Sums4 x = Sample4(t, u, v, theTint.mAlpha);
+        __m128i* d = reinterpret_cast<__m128i*>(theDest + i);
+        const __m128i aDest = _mm_loadu_si128(d);
+        const __m128i aLo = Channels(_mm_unpacklo_epi8(aDest, aZero), x.mLo, x.mInvLo);
+        const __m128i aHi = Channels(_mm_unpackhi_epi8(aDest, aZero), x.mHi, x.mInvHi);
+        _mm_storeu_si128(d, _mm_and_si128(_mm_packus_epi16(aLo, aHi), _mm_set1_epi32(0x00FFFFFF)));
+    }
+    SurfaceRotateSpan aRest = t;
+    aRest.u = u;
+    aRest.v = v;
+    TintPlain<uint32_t, TINT_32>(theDest + i, theCount - i, aRest, theTint);
+}
+
+// Two 16-bit pixels' channels in (blue, green, red, 0) lanes: each pixel in all four lanes,
+// its channel moved to the lane's top by a multiply, then down by a high multiply.
+template <const TintFormat& F> inline __m128i Channels16(__m128i thePixels)
+{
+    constexpr int GREEN_BITS = F.S[0] - F.S[1];
+    const __m128i aUp = _mm_setr_epi16(1 << 11, static_cast<short>(1 << (11 - F.S[1] + 5 - GREEN_BITS)),
+                                       static_cast<short>(1 << (16 - F.S[0] - 5)), 0, 1 << 11,
+                                       static_cast<short>(1 << (11 - F.S[1] + 5 - GREEN_BITS)),
+                                       static_cast<short>(1 << (16 - F.S[0] - 5)), 0);
+    const __m128i aDown = _mm_setr_epi16(1 << 5, static_cast<short>(1 << GREEN_BITS), 1 << 5, 0, 1 << 5,
+                                         static_cast<short>(1 << GREEN_BITS), 1 << 5, 0);
+    return _mm_mulhi_epu16(_mm_mullo_epi16(thePixels, aUp), aDown);
+}
+
+template <const TintFormat& F>
+void Tint16SSE2(uint16_t* theDest, int theCount, const SurfaceRotateSpan& t, const SurfaceRotateTint& theTint)
+{
+    int64_t u = t.u, v = t.v;
+    int i = 0;
+    const __m128i aPlus1 = TintPlus1(theTint);
+    // Red and green: k = h - 24 and h - 16 more bits, by a high multiply with 2^(16 - k).
+    const __m128i anExtra = _mm_setr_epi16(
+        0, static_cast<short>(1 << (16 - (F.h[1] - 16))), static_cast<short>(1 << (16 - (F.h[0] - 24))), 0, 0,
+        static_cast<short>(1 << (16 - (F.h[1] - 16))), static_cast<short>(1 << (16 - (F.h[0] - 24))), 0);
+    const __m128i aPack = _mm_setr_epi16(1, 1 << F.S[1], static_cast<short>(1 << F.S[0]), 0, 1, 1 << F.S[1],
+                                         static_cast<short>(1 << F.S[0]), 0);
+    for (; i + 4 <= theCount; i += 4)
+    {
+        const Sums4 x = Sample4(t, u, v, theTint.mAlpha);
+        __m128i* d = reinterpret_cast<__m128i*>(theDest + i);
+        const __m128i aPixels = _mm_unpacklo_epi16(_mm_loadl_epi64(d), _mm_loadl_epi64(d));
+        auto Half = [&](__m128i theTwo, __m128i theSums, __m128i theInv)
+        {
+            const __m128i aKept = _mm_srli_epi16(_mm_mullo_epi16(Channels16<F>(theTwo), theInv), 8);
+            const __m128i aChannels = _mm_add_epi16(aKept, TintColour(theSums, aPlus1, anExtra, F.h[2] - 8));
+            // (blue + green << S) and (red << S) per pixel, then their sum in lanes 0 and 2.
+            const __m128i aPairs = _mm_madd_epi16(aChannels, aPack);
+            const __m128i aSums = _mm_add_epi32(aPairs, _mm_srli_epi64(aPairs, 32));
+            return _mm_shuffle_epi32(aSums, 0x08);
+        };
+        const __m128i aLow = Half(_mm_unpacklo_epi32(aPixels, aPixels), x.mLo, x.mInvLo);
+        const __m128i aHigh = Half(_mm_unpackhi_epi32(aPixels, aPixels), x.mHi, x.mInvHi);
+        _mm_storel_epi64(d, Narrow4(_mm_unpacklo_epi64(aLow, aHigh)));
+    }
+    SurfaceRotateSpan aRest = t;
+    aRest.u = u;
+    aRest.v = v;
+    TintPlain<uint16_t, F>(theDest + i, theCount - i, aRest, theTint);
+}
+
+const SurfaceRotateSpanFuncs SSE2_FUNCS = {Span32SSE2, Span16SSE2<C565>,     Span16SSE2<C555>,
+                                           Tint32SSE2, Tint16SSE2<TINT_565>, Tint16SSE2<TINT_555>};
 
 // AVX2 ---------------------------------------------------------------------------------
 // The SSE2 steps on eight samples; every shuffle stays within its 128-bit half, so the
@@ -229,7 +385,7 @@ OVRA_AVX2 inline void Spread8(__m256i theValues, __m256i& theLo, __m256i& theHi)
     theHi = _mm256_unpackhi_epi32(aPairs, aPairs);
 }
 
-OVRA_AVX2 inline Sums8 Sample8(const SurfaceRotateSpan& t, int64_t& u, int64_t& v)
+OVRA_AVX2 inline Sums8 Sample8(const SurfaceRotateSpan& t, int64_t& u, int64_t& v, uint32_t theAlpha = 256)
 {
     alignas(32) uint32_t c[4][8], fx[8], fy[8];
     for (int j = 0; j < 8; j++, u += t.cu, v += t.sv)
@@ -255,7 +411,9 @@ OVRA_AVX2 inline Sums8 Sample8(const SurfaceRotateSpan& t, int64_t& u, int64_t& 
     for (int k = 0; k < 4; k++)
     {
         const __m256i p = _mm256_load_si256(reinterpret_cast<const __m256i*>(c[k]));
-        const __m256i a = _mm256_mulhi_epu16(_mm256_srli_epi32(p, 24), aWeights[k]);
+        __m256i a = _mm256_mulhi_epu16(_mm256_srli_epi32(p, 24), aWeights[k]);
+        if (theAlpha != 256)
+            a = _mm256_srli_epi16(_mm256_mullo_epi16(a, _mm256_set1_epi32(static_cast<int>(theAlpha))), 8);
         anAlpha = _mm256_add_epi32(anAlpha, a);
         __m256i aLo, aHi;
         Spread8(a, aLo, aHi);
@@ -320,7 +478,40 @@ template <class Cls> OVRA_AVX2 void Span16AVX2(uint16_t* theDest, int theCount, 
     Span16SSE2<Cls>(theDest + i, theCount - i, aRest);
 }
 
-const SurfaceRotateSpanFuncs AVX2_FUNCS = {Span32AVX2, Span16AVX2<C565>, Span16AVX2<C555>};
+OVRA_AVX2 void Tint32AVX2(uint32_t* theDest, int theCount, const SurfaceRotateSpan& t,
+                          const SurfaceRotateTint& theTint)
+{
+    int64_t u = t.u, v = t.v;
+    int i = 0;
+    const __m256i aZero = _mm256_setzero_si256();
+    const __m256i aPlus1 = _mm256_broadcastsi128_si256(TintPlus1(theTint));
+    const __m256i aBlueLanes = _mm256_set1_epi64x(0xFFFF);
+    auto Channels = [&](__m256i theDest, __m256i theSums, __m256i theInv) OVRA_AVX2
+    {
+        const __m256i aKept = _mm256_srli_epi16(_mm256_mullo_epi16(theDest, theInv), 8);
+        const __m256i aRedGreen = _mm256_mulhi_epu16(theSums, aPlus1);
+        const __m256i aBlue = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(theSums, 8), aPlus1), 8);
+        return _mm256_add_epi16(aKept, _mm256_blendv_epi8(aRedGreen, aBlue, aBlueLanes));
+    };
+    for (; i + 8 <= theCount; i += 8)
+    {
+        const Sums8 x = Sample8(t, u, v, theTint.mAlpha);
+        __m256i* d = reinterpret_cast<__m256i*>(theDest + i);
+        const __m256i aDest = _mm256_loadu_si256(d);
+        const __m256i aLo = Channels(_mm256_unpacklo_epi8(aDest, aZero), x.mLo, x.mInvLo);
+        const __m256i aHi = Channels(_mm256_unpackhi_epi8(aDest, aZero), x.mHi, x.mInvHi);
+        _mm256_storeu_si256(d,
+                            _mm256_and_si256(_mm256_packus_epi16(aLo, aHi), _mm256_set1_epi32(0x00FFFFFF)));
+    }
+    SurfaceRotateSpan aRest = t;
+    aRest.u = u;
+    aRest.v = v;
+    Tint32SSE2(theDest + i, theCount - i, aRest, theTint);
+}
+
+// The 16-bit tinted draws keep their SSE2 forms.
+const SurfaceRotateSpanFuncs AVX2_FUNCS = {Span32AVX2, Span16AVX2<C565>,     Span16AVX2<C555>,
+                                           Tint32AVX2, Tint16SSE2<TINT_565>, Tint16SSE2<TINT_555>};
 #endif
 } // namespace
 

@@ -189,3 +189,95 @@ TEST(SurfaceRotateSpansTest, OpaqueWholePositionsCopyAndTransparentOnesLeave)
             EXPECT_EQ(p, 0xFFFF);
     }
 }
+
+namespace
+{
+// The tinted sample by the mask formula of a format: the alpha weights times the tint's
+// alpha >> 8, then per channel the destination's bits times 256 less the weights, >> 8, plus
+// ((colour sum >> 8) * (channel + 1)) >> h, put at the channel's shift.
+struct MaskLayout
+{
+    uint32_t M[3];
+    int S[3];
+    int h[3];
+};
+const MaskLayout LAYOUT_32 = {{0xFF0000, 0xFF00, 0xFF}, {16, 8, 0}, {24, 16, 8}};
+const MaskLayout LAYOUT_565 = {{0xF800, 0x07E0, 0x1F}, {11, 5, 0}, {27, 18, 11}};
+const MaskLayout LAYOUT_555 = {{0x7C00, 0x03E0, 0x1F}, {10, 5, 0}, {27, 19, 11}};
+
+uint32_t ExpectedTinted(const std::vector<uint32_t>& theSource, int theWidth, int64_t u, int64_t v,
+                        uint32_t theDest, const SurfaceRotateTint& theTint, const MaskLayout& L)
+{
+    const int64_t x = u >> 16, y = v >> 16;
+    const uint32_t aTaps[4] = {theSource[y * theWidth + x], theSource[y * theWidth + x + 1],
+                               theSource[(y + 1) * theWidth + x], theSource[(y + 1) * theWidth + x + 1]};
+    const uint64_t fx = (u & 0xFFFE) + 1, fy = (v & 0xFFFE) + 1;
+    const uint64_t aWeights[4] = {(65536 - fx) * (65536 - fy) / 65536, fx * (65536 - fy) / 65536,
+                                  (65536 - fx) * fy / 65536, fx * fy / 65536};
+    uint64_t a[4], inv = 256;
+    for (int k = 0; k < 4; k++)
+    {
+        a[k] = (aTaps[k] >> 24) * aWeights[k] / 65536 * theTint.mAlpha / 256;
+        inv -= a[k];
+    }
+    const uint32_t SUMS[3] = {0xFF0000, 0xFF00, 0xFF};
+    uint64_t r = 0;
+    for (int ch = 0; ch < 3; ch++)
+    {
+        uint64_t aSum = 0;
+        for (int k = 0; k < 4; k++)
+            aSum += (aTaps[k] & SUMS[ch]) * a[k];
+        r |= (((theDest & L.M[ch]) * inv / 256) & L.M[ch]) +
+             ((aSum / 256 * theTint.mPlus1[ch]) >> L.h[ch] << L.S[ch]);
+    }
+    return static_cast<uint32_t>(r);
+}
+} // namespace
+
+// The tinted kernels, every one forced in turn, against the mask formula on each format, over
+// seeded random spans and tints (alpha and channels 0 and 255 among them).
+TEST(SurfaceRotateSpansTest, TintedKernelsMatchTheMaskFormulaOnEveryFormat)
+{
+    for (BlitIsa anIsa : SupportedIsas())
+    {
+        SCOPED_TRACE(IsaName(anIsa));
+        const SurfaceRotateSpanFuncs& f = GetSurfaceRotateSpanFuncs(anIsa);
+        std::mt19937 aRandom(530);
+        for (int aTrial = 0; aTrial < 3000; aTrial++)
+        {
+            const Case c = RandomCase(aRandom);
+            auto aChannel = [&]
+            {
+                return static_cast<uint32_t>(Random(aRandom, 0, 3) == 0 ? 255 * Random(aRandom, 0, 1)
+                                                                        : Random(aRandom, 0, 255));
+            };
+            const SurfaceRotateTint aTint = {aChannel(), {aChannel() + 1, aChannel() + 1, aChannel() + 1}};
+            std::vector<uint32_t> aDest32(static_cast<size_t>(c.mCount));
+            std::vector<uint16_t> aDest565(aDest32.size()), aDest555(aDest32.size());
+            for (size_t i = 0; i < aDest32.size(); i++)
+            {
+                aDest32[i] = static_cast<uint32_t>(aRandom());
+                aDest565[i] = static_cast<uint16_t>(aRandom());
+                aDest555[i] = static_cast<uint16_t>(aRandom());
+            }
+            const std::vector<uint32_t> aBefore32 = aDest32;
+            const std::vector<uint16_t> aBefore565 = aDest565, aBefore555 = aDest555;
+            f.mTint32(aDest32.data(), c.mCount, c.mSpan, aTint);
+            f.mTint565(aDest565.data(), c.mCount, c.mSpan, aTint);
+            f.mTint555(aDest555.data(), c.mCount, c.mSpan, aTint);
+            for (int i = 0; i < c.mCount; i++)
+            {
+                const int64_t u = c.mSpan.u + i * c.mSpan.cu, v = c.mSpan.v + i * c.mSpan.sv;
+                ASSERT_EQ(aDest32[i],
+                          ExpectedTinted(c.mSource, c.mWidth, u, v, aBefore32[i], aTint, LAYOUT_32))
+                    << "trial " << aTrial << " pixel " << i;
+                ASSERT_EQ(aDest565[i], static_cast<uint16_t>(ExpectedTinted(
+                                           c.mSource, c.mWidth, u, v, aBefore565[i], aTint, LAYOUT_565)))
+                    << "trial " << aTrial << " pixel " << i;
+                ASSERT_EQ(aDest555[i], static_cast<uint16_t>(ExpectedTinted(
+                                           c.mSource, c.mWidth, u, v, aBefore555[i], aTint, LAYOUT_555)))
+                    << "trial " << aTrial << " pixel " << i;
+            }
+        }
+    }
+}
