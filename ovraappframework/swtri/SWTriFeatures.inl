@@ -10,6 +10,7 @@
 #pragma once
 
 #include "ovraappframework/swtri/SWTriSample.inl"
+#include "ovraappframework/swtri/SWTriSpans.h"
 
 template <int32_t FLAGS, bool TINT_PER_PIXEL = false> class SWTriFeatures
 {
@@ -32,6 +33,11 @@ public:
             for (int i = 0; i < 4; ++i)
                 mGlobal[i] = static_cast<uint32_t>(theGlobalDiffuse[i]);
         }
+        if constexpr (HAS_SPAN_KERNEL)
+            mSpanTexels = {mTexels.mBits,
+                           mTexels.mWidth,
+                           mTexels.mCount,
+                           {mGlobal[0], mGlobal[1], mGlobal[2], mGlobal[3]}};
     }
 
     void Load(const SWTriScanVertex& theVertex, uint32_t* theValues) const
@@ -54,6 +60,24 @@ public:
     }
 
 protected:
+    // Textured entries without vertex colours draw whole vector blocks through a kernel.
+    static constexpr bool HAS_SPAN_KERNEL = TEXTURED && !VERTEX_COLORS;
+
+    // Draws the first pixels of a span through theEntry's kernel, if the active set has
+    // one, and returns how many; theValues comes back advanced past them.
+    int32_t RunSpanKernel(int32_t theEntry, void* theDest, uint32_t* theValues, const uint32_t* theGradients,
+                          int32_t theCount) const
+    {
+        if constexpr (HAS_SPAN_KERNEL)
+        {
+            const SWTriSpanFunc aKernel = SWTri_ActiveSpanFuncs().mFuncs[theEntry];
+            if (aKernel != nullptr)
+                return aKernel(theDest, theCount, theValues, theGradients, mSpanTexels);
+        }
+        (void)theEntry, (void)theDest, (void)theValues, (void)theGradients, (void)theCount;
+        return 0;
+    }
+
     static constexpr int U = 0;
     static constexpr int V = 1;
     static constexpr int COLOR = TEXTURED ? 2 : 0;
@@ -84,4 +108,5 @@ protected:
     swtri::Texels mTexels;
     const int32_t* mGlobalDiffuse;
     uint32_t mGlobal[4] = {};
+    SWTriSpanTexels mSpanTexels{};
 };

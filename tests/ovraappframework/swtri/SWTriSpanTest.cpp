@@ -1,0 +1,274 @@
+// The span kernels against the per-pixel step: seeded random triangles and spans drawn
+// with each instruction set forced in turn must leave every byte of the target as the
+// plain fillers leave it, on all four formats.
+#include "ovraappframework/swtri/SWTriFillers.h"
+#include "ovraappframework/swtri/SWTriPixel16.inl"
+#include "ovraappframework/swtri/SWTriPixel32.inl"
+#include "ovraappframework/swtri/SWTriSpans.h"
+
+#include "SWTriTestSupport.h"
+#include "tests/ovraappframework/graphics/SpanIsaTestUtil.h"
+
+#include <random>
+#include <type_traits>
+
+using namespace swtritest;
+using Ovra::BlitIsa;
+
+namespace
+{
+constexpr int32_t TARGET_WIDTH = 61;
+constexpr int32_t TARGET_HEIGHT = 37;
+
+// Alpha bytes where the steps change course, and some between.
+constexpr uint32_t EDGE_ALPHAS[] = {0, 1, 8, 9, 128, 238, 239, 240, 241, 254, 255};
+
+uint32_t RandomWord(std::mt19937& theRandom, bool theEdgeAlpha)
+{
+    const uint32_t aWord = static_cast<uint32_t>(theRandom());
+    if (!theEdgeAlpha)
+        return aWord;
+    const uint32_t anAlpha = EDGE_ALPHAS[theRandom() % std::size(EDGE_ALPHAS)];
+    return (aWord & 0xFFFFFF) | (anAlpha << 24);
+}
+
+// A global colour: mostly bytes, sometimes values past a byte or below 0, which the
+// modulation takes as they come.
+std::array<int32_t, 4> RandomGlobal(std::mt19937& theRandom)
+{
+    std::array<int32_t, 4> aGlobal;
+    for (int32_t& aChannel : aGlobal)
+    {
+        switch (theRandom() % 6)
+        {
+        case 0:
+            aChannel = 255;
+            break;
+        case 1:
+            aChannel = 0;
+            break;
+        case 2:
+            aChannel = static_cast<int32_t>(theRandom());
+            break;
+        default:
+            aChannel = static_cast<int32_t>(theRandom() % 256);
+        }
+    }
+    return aGlobal;
+}
+
+struct Scene
+{
+    std::vector<uint32_t> mTexels;
+    SWTriTextureInfo mTexture{};
+    std::array<int32_t, 4> mGlobal{};
+    SWTriScanVertex mVertices[3]{};
+};
+
+// A triangle inside the target at sub-pixel positions, its u and v spread over the
+// texture, past its edges, or anywhere in the 32-bit range so that they wrap.
+Scene RandomScene(std::mt19937& theRandom)
+{
+    Scene aScene;
+    const int32_t aWidth = 1 + static_cast<int32_t>(theRandom() % 40);
+    const int32_t aHeight = 1 + static_cast<int32_t>(theRandom() % 40);
+    const bool anEdgeAlphas = theRandom() % 2 == 0;
+    aScene.mTexels.resize(static_cast<size_t>(aWidth) * aHeight + 1);
+    for (uint32_t& aTexel : aScene.mTexels)
+        aTexel = RandomWord(theRandom, anEdgeAlphas);
+    aScene.mTexels.back() = GUARD_WORD;
+    SWTri_FillTextureInfo(&aScene.mTexture, aScene.mTexels.data(), aWidth, aHeight);
+    aScene.mGlobal = RandomGlobal(theRandom);
+
+    const int aSpread = static_cast<int>(theRandom() % 3);
+    for (SWTriScanVertex& aVertex : aScene.mVertices)
+    {
+        aVertex.x = static_cast<int32_t>(theRandom() % (static_cast<uint32_t>(TARGET_WIDTH) << 16));
+        aVertex.y = static_cast<int32_t>(theRandom() % (static_cast<uint32_t>(TARGET_HEIGHT) << 16));
+        if (aSpread == 0)
+        {
+            aVertex.u = static_cast<int32_t>(theRandom() % (static_cast<uint32_t>(aWidth) << 16));
+            aVertex.v = static_cast<int32_t>(theRandom() % (static_cast<uint32_t>(aHeight) << 16));
+        }
+        else if (aSpread == 1)
+        {
+            aVertex.u = static_cast<int32_t>(theRandom() % (static_cast<uint32_t>(aWidth + 4) << 17)) -
+                        ((aWidth + 4) << 16);
+            aVertex.v = static_cast<int32_t>(theRandom() % (static_cast<uint32_t>(aHeight + 4) << 17)) -
+                        ((aHeight + 4) << 16);
+        }
+        else
+        {
+            aVertex.u = static_cast<int32_t>(theRandom());
+            aVertex.v = static_cast<int32_t>(theRandom());
+        }
+        aVertex.a = static_cast<int32_t>(theRandom() % 0x1000000);
+        aVertex.r = static_cast<int32_t>(theRandom() % 0x1000000);
+        aVertex.g = static_cast<int32_t>(theRandom() % 0x1000000);
+        aVertex.b = static_cast<int32_t>(theRandom() % 0x1000000);
+    }
+    return aScene;
+}
+
+template <class TARGET> TARGET RandomTarget(std::mt19937& theRandom)
+{
+    TARGET aTarget(TARGET_WIDTH, TARGET_HEIGHT);
+    const bool anEdgeAlphas = theRandom() % 2 == 0;
+    for (int32_t y = 0; y < TARGET_HEIGHT; ++y)
+        for (int32_t x = 0; x < TARGET_WIDTH; ++x)
+            aTarget.At(x, y) = static_cast<std::remove_reference_t<decltype(aTarget.At(x, y))>>(
+                RandomWord(theRandom, anEdgeAlphas));
+    return aTarget;
+}
+
+class SWTriSpanTest : public ::testing::Test
+{
+protected:
+    SWTriSpanTest() { SWTri_AddAllDrawTriFuncs(); }
+    ~SWTriSpanTest() override
+    {
+        SWTri_UseSpanIsa(Ovra::BLIT_ISA_AVX2);
+        ClearTable();
+    }
+
+    // Draws theScene on a copy of theTarget with each instruction set and compares every
+    // word, guards included, with the plain fillers' picture.
+    template <class TARGET>
+    void ExpectSameOnEveryIsa(int32_t theEntry, const Scene& theScene, const TARGET& theTarget)
+    {
+        SWTri_UseSpanIsa(Ovra::BLIT_ISA_PLAIN);
+        TARGET anExpected = theTarget;
+        DrawEntry(theEntry, theScene.mVertices, anExpected, &theScene.mTexture, theScene.mGlobal.data());
+        for (BlitIsa anIsa : ovratest::SupportedIsas())
+        {
+            SWTri_UseSpanIsa(anIsa);
+            TARGET aDrawn = theTarget;
+            DrawEntry(theEntry, theScene.mVertices, aDrawn, &theScene.mTexture, theScene.mGlobal.data());
+            ASSERT_TRUE(aDrawn == anExpected) << ovratest::IsaName(anIsa) << ", entry " << theEntry;
+        }
+    }
+};
+
+// Every entry that has a kernel, on a target's format.
+std::vector<int32_t> KernelEntries(int32_t theFormatBase)
+{
+    std::vector<int32_t> anEntries;
+    for (int32_t aFlags = 0; aFlags < 32; ++aFlags)
+        if ((aFlags & SWTRI_TEXTURED) != 0 && (aFlags & SWTRI_VERTEX_COLORS) == 0)
+            anEntries.push_back(theFormatBase + aFlags);
+    return anEntries;
+}
+} // namespace
+
+TEST_F(SWTriSpanTest, VectorSetsHaveAKernelForEveryTexturedEntryWithoutVertexColours)
+{
+    for (BlitIsa anIsa : ovratest::SupportedIsas())
+        for (int32_t anEntry = 0; anEntry < SWTRI_NUM_DRAW_TRI_FUNCS; ++anEntry)
+        {
+            const int32_t aFlags = anEntry & 31;
+            const bool aServed = anIsa != Ovra::BLIT_ISA_PLAIN && (aFlags & SWTRI_TEXTURED) != 0 &&
+                                 (aFlags & SWTRI_VERTEX_COLORS) == 0;
+            EXPECT_EQ(SWTri_GetSpanFuncs(anIsa).mFuncs[anEntry] != nullptr, aServed)
+                << ovratest::IsaName(anIsa) << ", entry " << anEntry;
+        }
+}
+
+TEST_F(SWTriSpanTest, RandomTrianglesMatchThePlainStepOnEveryFormat)
+{
+    for (int32_t aFormatBase : {0, 32, 64, 96})
+    {
+        std::mt19937 aRandom(static_cast<uint32_t>(5300 + aFormatBase));
+        for (int32_t anEntry : KernelEntries(aFormatBase))
+            for (int aTrial = 0; aTrial < 60; ++aTrial)
+            {
+                SCOPED_TRACE(::testing::Message() << "trial " << aTrial);
+                const Scene aScene = RandomScene(aRandom);
+                if (aFormatBase < 64)
+                    ExpectSameOnEveryIsa(anEntry, aScene, RandomTarget<TestTarget>(aRandom));
+                else
+                    ExpectSameOnEveryIsa(anEntry, aScene, RandomTarget<TestTarget16>(aRandom));
+                if (HasFatalFailure())
+                    return;
+            }
+    }
+}
+
+// One long span through the step: the kernel's blocks and the per-pixel tail must give
+// the per-pixel loop's words and leave the interpolants where that loop leaves them.
+template <class STEP, class PIXEL> void ExpectSpanMatches(std::mt19937& theRandom, int32_t theEntry)
+{
+    for (int aTrial = 0; aTrial < 200; ++aTrial)
+    {
+        Scene aScene = RandomScene(theRandom);
+        const STEP aStep(&aScene.mTexture, aScene.mGlobal.data());
+        const int32_t aCount = static_cast<int32_t>(theRandom() % 70);
+        std::vector<PIXEL> aDest(static_cast<size_t>(aCount) + 2);
+        for (PIXEL& aPixel : aDest)
+            aPixel = static_cast<PIXEL>(RandomWord(theRandom, true));
+        // Gradients of either sign, from a fraction of a texel to whole rows, or any word.
+        auto aGradient = [&]()
+        {
+            return theRandom() % 4 == 0
+                       ? static_cast<uint32_t>(theRandom())
+                       : static_cast<uint32_t>(static_cast<int32_t>(theRandom() % 0x60000) - 0x30000);
+        };
+        const uint32_t aGradients[2] = {aGradient(), aGradient()};
+        const uint32_t aStart[2] = {static_cast<uint32_t>(aScene.mVertices[0].u),
+                                    static_cast<uint32_t>(aScene.mVertices[0].v)};
+
+        std::vector<PIXEL> anExpected = aDest;
+        uint32_t anExpectedValues[2] = {aStart[0], aStart[1]};
+        for (int32_t i = 0; i < aCount; ++i)
+        {
+            aStep(&anExpected[1 + i], anExpectedValues);
+            anExpectedValues[0] += aGradients[0];
+            anExpectedValues[1] += aGradients[1];
+        }
+
+        for (BlitIsa anIsa : ovratest::SupportedIsas())
+        {
+            SWTri_UseSpanIsa(anIsa);
+            std::vector<PIXEL> aDrawn = aDest;
+            uint32_t aValues[2] = {aStart[0], aStart[1]};
+            const int32_t aDone = aStep.Span(&aDrawn[1], aValues, aGradients, aCount);
+            ASSERT_GE(aDone, 0);
+            ASSERT_LE(aDone, aCount);
+            if (anIsa != Ovra::BLIT_ISA_PLAIN)
+            {
+                EXPECT_EQ(aDone, aCount - aCount % (anIsa == Ovra::BLIT_ISA_AVX2 ? 8 : 4));
+            }
+            for (int32_t i = aDone; i < aCount; ++i)
+            {
+                aStep(&aDrawn[1 + i], aValues);
+                aValues[0] += aGradients[0];
+                aValues[1] += aGradients[1];
+            }
+            ASSERT_EQ(aDrawn, anExpected) << ovratest::IsaName(anIsa) << ", entry " << theEntry << ", trial "
+                                          << aTrial << ", " << aCount << " pixels";
+            ASSERT_EQ(aValues[0], anExpectedValues[0]) << ovratest::IsaName(anIsa);
+            ASSERT_EQ(aValues[1], anExpectedValues[1]) << ovratest::IsaName(anIsa);
+        }
+    }
+}
+
+template <int32_t FLAGS> void ExpectSpansOfFlags(std::mt19937& theRandom)
+{
+    ExpectSpanMatches<SWTriPixelStep32<FLAGS, SWTRI_FORMAT_A8R8G8B8>, uint32_t>(theRandom, FLAGS);
+    ExpectSpanMatches<SWTriPixelStep32<FLAGS, SWTRI_FORMAT_X8R8G8B8>, uint32_t>(theRandom, 32 + FLAGS);
+    ExpectSpanMatches<SWTriPixelStep16<FLAGS, SWTRI_FORMAT_R5G6B5>, uint16_t>(theRandom, 64 + FLAGS);
+    ExpectSpanMatches<SWTriPixelStep16<FLAGS, SWTRI_FORMAT_X1R5G5B5>, uint16_t>(theRandom, 96 + FLAGS);
+}
+
+TEST_F(SWTriSpanTest, LongSpansMatchThePerPixelLoopAndAdvanceTheInterpolants)
+{
+    std::mt19937 aRandom(53);
+    ExpectSpansOfFlags<SWTRI_TEXTURED>(aRandom);
+    ExpectSpansOfFlags<SWTRI_TEXTURED | SWTRI_LINEAR_FILTER>(aRandom);
+    ExpectSpansOfFlags<SWTRI_TEXTURED | SWTRI_GLOBAL_COLOR>(aRandom);
+    ExpectSpansOfFlags<SWTRI_TEXTURED | SWTRI_GLOBAL_COLOR | SWTRI_LINEAR_FILTER>(aRandom);
+    ExpectSpansOfFlags<SWTRI_TEXTURED | SWTRI_TEXTURE_ALPHA>(aRandom);
+    ExpectSpansOfFlags<SWTRI_TEXTURED | SWTRI_TEXTURE_ALPHA | SWTRI_LINEAR_FILTER>(aRandom);
+    ExpectSpansOfFlags<SWTRI_TEXTURED | SWTRI_TEXTURE_ALPHA | SWTRI_GLOBAL_COLOR>(aRandom);
+    ExpectSpansOfFlags<SWTRI_TEXTURED | SWTRI_TEXTURE_ALPHA | SWTRI_GLOBAL_COLOR | SWTRI_LINEAR_FILTER>(
+        aRandom);
+}
