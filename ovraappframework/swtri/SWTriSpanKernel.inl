@@ -186,7 +186,10 @@ int32_t TexturedSpan(void* theDest, int32_t theCount, uint32_t* theValues, const
             const T aWeight = V::Sub(V::Set(256), aSa);
             const T aCa =
                 V::Sub(V::Set(256), V::template Srl<8>(V::MulSmall(aWeight, V::Sub(V::Set(256), aDa))));
-            const T aLow = V::Lookup(LOW_RECIPROCALS.data(), aCa);
+            // Over opaque pixels every combined alpha is 256, whose reciprocal 2^24 + 1
+            // divides every numerator below 2^24 as a shift by 8 does.
+            const bool aBy256 = V::All(V::CmpEq(aCa, V::Set(256)));
+            const T aLow = aBy256 ? V::Set(0) : V::Lookup(LOW_RECIPROCALS.data(), aCa);
             const T aCaIsOne = V::CmpEq(aCa, V::Set(1));
             const T aMax = V::Set(255);
             auto aChannel = [&](auto theShift)
@@ -198,7 +201,8 @@ int32_t TexturedSpan(void* theDest, int32_t theCount, uint32_t* theValues, const
                 if constexpr (!LINEAR)
                     aSource = V::template Srl<8>(V::Mul16(aSource, aSa));
                 const T aNumerator = V::Add(V::Mul16(aWeight, aDestChannel), V::template Sll<8>(aSource));
-                const T aQuotient = M::Divide(aNumerator, aLow, aCaIsOne);
+                const T aQuotient =
+                    aBy256 ? V::template Srl<8>(aNumerator) : M::Divide(aNumerator, aLow, aCaIsOne);
                 return V::template Sll<S>(V::Select(V::CmpGt(aQuotient, aMax), aMax, aQuotient));
             };
             aBlended = V::Or(V::Or(V::template Sll<24>(V::Sub(aCa, V::Set(1))), aChannel(Shift<16>())),

@@ -23,13 +23,25 @@ constexpr int32_t TARGET_HEIGHT = 37;
 // Alpha bytes where the steps change course, and some between.
 constexpr uint32_t EDGE_ALPHAS[] = {0, 1, 8, 9, 128, 238, 239, 240, 241, 254, 255};
 
-uint32_t RandomWord(std::mt19937& theRandom, bool theEdgeAlpha)
+enum WordKind
+{
+    ANY_WORD,
+    EDGE_ALPHA_WORD,
+    OPAQUE_WORD,
+};
+
+uint32_t RandomWord(std::mt19937& theRandom, WordKind theKind)
 {
     const uint32_t aWord = static_cast<uint32_t>(theRandom());
-    if (!theEdgeAlpha)
+    if (theKind == ANY_WORD)
         return aWord;
-    const uint32_t anAlpha = EDGE_ALPHAS[theRandom() % std::size(EDGE_ALPHAS)];
+    const uint32_t anAlpha = theKind == OPAQUE_WORD ? 255 : EDGE_ALPHAS[theRandom() % std::size(EDGE_ALPHAS)];
     return (aWord & 0xFFFFFF) | (anAlpha << 24);
+}
+
+WordKind RandomKind(std::mt19937& theRandom)
+{
+    return static_cast<WordKind>(theRandom() % 3);
 }
 
 // A global colour: mostly bytes, sometimes values past a byte or below 0, which the
@@ -72,10 +84,10 @@ Scene RandomScene(std::mt19937& theRandom)
     Scene aScene;
     const int32_t aWidth = 1 + static_cast<int32_t>(theRandom() % 40);
     const int32_t aHeight = 1 + static_cast<int32_t>(theRandom() % 40);
-    const bool anEdgeAlphas = theRandom() % 2 == 0;
+    const WordKind aKind = RandomKind(theRandom);
     aScene.mTexels.resize(static_cast<size_t>(aWidth) * aHeight + 1);
     for (uint32_t& aTexel : aScene.mTexels)
-        aTexel = RandomWord(theRandom, anEdgeAlphas);
+        aTexel = RandomWord(theRandom, aKind);
     aScene.mTexels.back() = GUARD_WORD;
     SWTri_FillTextureInfo(&aScene.mTexture, aScene.mTexels.data(), aWidth, aHeight);
     aScene.mGlobal = RandomGlobal(theRandom);
@@ -113,11 +125,12 @@ Scene RandomScene(std::mt19937& theRandom)
 template <class TARGET> TARGET RandomTarget(std::mt19937& theRandom)
 {
     TARGET aTarget(TARGET_WIDTH, TARGET_HEIGHT);
-    const bool anEdgeAlphas = theRandom() % 2 == 0;
+    // Opaque targets take the blends' shortcut for a combined alpha of 256.
+    const WordKind aKind = RandomKind(theRandom);
     for (int32_t y = 0; y < TARGET_HEIGHT; ++y)
         for (int32_t x = 0; x < TARGET_WIDTH; ++x)
             aTarget.At(x, y) = static_cast<std::remove_reference_t<decltype(aTarget.At(x, y))>>(
-                RandomWord(theRandom, anEdgeAlphas));
+                RandomWord(theRandom, aKind));
     return aTarget;
 }
 
@@ -203,8 +216,9 @@ template <class STEP, class PIXEL> void ExpectSpanMatches(std::mt19937& theRando
         const STEP aStep(&aScene.mTexture, aScene.mGlobal.data());
         const int32_t aCount = static_cast<int32_t>(theRandom() % 70);
         std::vector<PIXEL> aDest(static_cast<size_t>(aCount) + 2);
+        const WordKind aKind = RandomKind(theRandom);
         for (PIXEL& aPixel : aDest)
-            aPixel = static_cast<PIXEL>(RandomWord(theRandom, true));
+            aPixel = static_cast<PIXEL>(RandomWord(theRandom, aKind));
         // Gradients of either sign, from a fraction of a texel to whole rows, or any word.
         auto aGradient = [&]()
         {
