@@ -60,8 +60,8 @@ public:
     }
 
 protected:
-    // Textured entries without vertex colours draw whole vector blocks through a kernel.
-    static constexpr bool HAS_SPAN_KERNEL = TEXTURED && !VERTEX_COLORS;
+    // Every entry that draws has a kernel for whole vector blocks of a span.
+    static constexpr bool HAS_SPAN_KERNEL = TEXTURED || VERTEX_COLORS;
 
     // Draws the first pixels of a span through theEntry's kernel, if the active set has
     // one, and returns how many; theValues comes back advanced past them.

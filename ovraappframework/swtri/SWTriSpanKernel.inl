@@ -1,7 +1,6 @@
-// The span kernel of the textured fillers without vertex colours, written once over a
-// lane set V of 32-bit lanes (one pixel per lane) and included once per instruction set,
-// each time inside its own unnamed namespace. Every lane computes the per-pixel step's
-// unsigned 32-bit formulas; a product is taken 16 bits wide only where its factors and
+// The span kernel of the fillers, written once over a lane set V of 32-bit lanes (one pixel per lane) and
+// included once per instruction set, each time inside its own unnamed namespace. Every lane computes the
+// per-pixel step's unsigned 32-bit formulas; a product is taken 16 bits wide only where its factors and
 // result fit 16 bits, so each lane gives exactly the step's word.
 //
 // V offers: T, LANES, Set, Ramp, Add, Sub, And, Or, AndNot, Srl<N>, Sra<N>, Sll<N>,
@@ -97,6 +96,21 @@ template <class V> struct SpanMath
                      V::And(V::template Srl<swtri::BLUE_SHIFT16>(theColor), V::Set(swtri::BLUE_MASK16)));
     }
 
+    // A colour interpolant held to 0 .. 0x00FFFFFF.
+    static T Clamp(T theValue)
+    {
+        const T aLimit = V::Set(0x00FFFFFF);
+        const T aHeld = V::Select(V::CmpGt(theValue, aLimit), aLimit, theValue);
+        return V::AndNot(V::CmpGt(V::Set(0), theValue), aHeld);
+    }
+
+    // Two factors in the 16-bit halves of each lane; only the low 16 bits of a factor
+    // reach the kept bits of its products.
+    static T FactorPair(T theHigh, T theLow)
+    {
+        return V::Or(V::template Sll<16>(theHigh), V::And(theLow, V::Set(0xFFFF)));
+    }
+
     // n * reciprocal >> 32 with the table's 33-bit entry for 1 split into its words.
     static T Divide(T theNumerator, T theLowReciprocal, T theDivisorIsOne)
     {
@@ -106,129 +120,229 @@ template <class V> struct SpanMath
 
 template <int S> using Shift = std::integral_constant<int, S>;
 
-template <class V, int32_t FLAGS, int32_t FORMAT>
-int32_t TexturedSpan(void* theDest, int32_t theCount, uint32_t* theValues, const uint32_t* theGradients,
-                     const SWTriSpanTexels& theTexels)
+// The blends of the alpha step. theSa is below 240, and 0 in lanes that do not blend,
+// which keeps every reciprocal index in range.
+template <class V, int32_t FORMAT> struct SpanBlend
 {
     typedef typename V::T T;
     typedef SpanMath<V> M;
+    static constexpr swtri::Format16 TABLE = swtri::Format16Of(FORMAT);
+    static constexpr uint32_t RED_BLUE_MASK = TABLE.mRedMask | swtri::BLUE_MASK16;
+
+    // A8R8G8B8 with source channels 0 to 255, weighted by their alpha or premultiplied.
+    static T ARGB(T theDest, T theSa, T theRed, T theGreen, T theBlue)
+    {
+        const T aMax = V::Set(255);
+        const T aDa = V::template Srl<24>(theDest);
+        const T aWeight = V::Sub(V::Set(256), theSa);
+        const T aCa = V::Sub(V::Set(256), V::template Srl<8>(V::MulSmall(aWeight, V::Sub(V::Set(256), aDa))));
+        // Over opaque pixels every combined alpha is 256, whose reciprocal 2^24 + 1
+        // divides every numerator below 2^24 as a shift by 8 does.
+        const bool aBy256 = V::All(V::CmpEq(aCa, V::Set(256)));
+        const T aLow = aBy256 ? V::Set(0) : V::Lookup(LOW_RECIPROCALS.data(), aCa);
+        const T aCaIsOne = V::CmpEq(aCa, V::Set(1));
+        auto aChannel = [&](auto theShift, T theSource)
+        {
+            constexpr int S = decltype(theShift)::value;
+            const T aDestChannel =
+                V::template Srl<8>(V::Mul16(V::And(V::template Srl<S>(theDest), aMax), aDa));
+            const T aNumerator = V::Add(V::Mul16(aWeight, aDestChannel), V::template Sll<8>(theSource));
+            const T aQuotient =
+                aBy256 ? V::template Srl<8>(aNumerator) : M::Divide(aNumerator, aLow, aCaIsOne);
+            return V::template Sll<S>(V::Select(V::CmpGt(aQuotient, aMax), aMax, aQuotient));
+        };
+        const T aBlended =
+            V::Or(V::Or(V::template Sll<24>(V::Sub(aCa, V::Set(1))), aChannel(Shift<16>(), theRed)),
+                  V::Or(aChannel(Shift<8>(), theGreen), aChannel(Shift<0>(), theBlue)));
+        return V::Select(V::CmpEq(aCa, V::Set(0)), theDest, aBlended);
+    }
+
+    // X8R8G8B8: the weighted source plus the destination weighted by 255 - alpha.
+    static T XRGB(T theDest, T theWeightedSource, T theSa)
+    {
+        const T aDestPart = M::Weighted(theDest, M::Pair(V::Sub(V::Set(255), theSa)));
+        return V::Or(V::Set(0xFF000000), V::Add(theWeightedSource, aDestPart));
+    }
+
+    // 16-bit: the packed weighted source plus the destination's fields scaled by
+    // ((255 - alpha) >> 3) / 32.
+    static T Packed(T theDest, T thePackedSource, T theSa)
+    {
+        const T aWeight = V::template Srl<3>(V::Sub(V::Set(255), theSa));
+        const T aRedBlue =
+            V::And(V::template Srl<5>(V::MulSmall(V::And(theDest, V::Set(RED_BLUE_MASK)), aWeight)),
+                   V::Set(RED_BLUE_MASK));
+        const T aGreen =
+            V::And(V::template Srl<5>(V::MulSmall(V::And(theDest, V::Set(TABLE.mGreenMask)), aWeight)),
+                   V::Set(TABLE.mGreenMask));
+        return V::Add(thePackedSource, V::Or(aRedBlue, aGreen));
+    }
+};
+
+template <class V, int32_t FLAGS, int32_t FORMAT>
+int32_t KernelSpan(void* theDest, int32_t theCount, uint32_t* theValues, const uint32_t* theGradients,
+                   const SWTriSpanTexels& theTexels)
+{
+    typedef typename V::T T;
+    typedef SpanMath<V> M;
+    typedef SpanBlend<V, FORMAT> B;
     constexpr int32_t L = V::LANES;
-    constexpr bool ALPHA = (FLAGS & SWTRI_TEXTURE_ALPHA) != 0;
-    constexpr bool LINEAR = (FLAGS & SWTRI_LINEAR_FILTER) != 0;
-    constexpr bool MODULATES = (FLAGS & SWTRI_GLOBAL_COLOR) != 0;
+    constexpr bool TEXTURED = (FLAGS & SWTRI_TEXTURED) != 0;
+    constexpr bool VERTEX_COLORS = (FLAGS & SWTRI_VERTEX_COLORS) != 0;
+    constexpr bool ALPHA = TEXTURED && (FLAGS & SWTRI_TEXTURE_ALPHA) != 0;
+    constexpr bool LINEAR = TEXTURED && (FLAGS & SWTRI_LINEAR_FILTER) != 0;
+    constexpr bool GLOBAL = (FLAGS & SWTRI_GLOBAL_COLOR) != 0;
+    constexpr bool MODULATES = TEXTURED && (VERTEX_COLORS || GLOBAL);
     constexpr bool WIDE = FORMAT == SWTRI_FORMAT_A8R8G8B8 || FORMAT == SWTRI_FORMAT_X8R8G8B8;
     constexpr bool XRGB = FORMAT == SWTRI_FORMAT_X8R8G8B8;
+    // The textured 16-bit entries with both colours take global x interpolant >> 24 as
+    // their factors; everywhere else the global colour is in the vertex colours already.
+    constexpr bool TINT_PER_PIXEL = !WIDE && TEXTURED && VERTEX_COLORS && GLOBAL;
+    constexpr int N = (TEXTURED ? 2 : 0) + (VERTEX_COLORS ? 4 : 0);
+    constexpr int COLOR = TEXTURED ? 2 : 0;
     constexpr swtri::Format16 TABLE = swtri::Format16Of(FORMAT);
-    constexpr uint32_t RED_BLUE_MASK = TABLE.mRedMask | swtri::BLUE_MASK16;
     typedef std::conditional_t<WIDE, uint32_t, uint16_t> Pixel;
 
     const int32_t aBlocks = theCount / L;
     if (aBlocks == 0)
         return 0;
-    const uint32_t aDu = theGradients[0], aDv = theGradients[1];
-    T u = V::Add(V::Set(theValues[0]), V::Mul32(V::Ramp(), V::Set(aDu)));
-    T v = V::Add(V::Set(theValues[1]), V::Mul32(V::Ramp(), V::Set(aDv)));
-    const T aStepU = V::Set(aDu * L), aStepV = V::Set(aDv * L);
-
+    T aValues[N], aSteps[N];
+    for (int k = 0; k < N; ++k)
+    {
+        aValues[k] = V::Add(V::Set(theValues[k]), V::Mul32(V::Ramp(), V::Set(theGradients[k])));
+        aSteps[k] = V::Set(theGradients[k] * L);
+    }
     const uint32_t* aGlobal = theTexels.mGlobal;
-    const T anAlphaFactor = V::Set(aGlobal[0]);
-    const T aRedBlueFactors = V::Set(((aGlobal[1] & 0xFFFF) << 16) | (aGlobal[3] & 0xFFFF));
-    const T aGreenFactor = V::Set(aGlobal[2] & 0xFFFF);
-    const T anAlphaFactors = V::Set(((aGlobal[0] & 0xFFFF) << 16) | (aGlobal[0] & 0xFFFF));
 
     Pixel* aPixel = static_cast<Pixel*>(theDest);
-    for (int32_t aBlock = 0; aBlock < aBlocks;
-         ++aBlock, aPixel += L, u = V::Add(u, aStepU), v = V::Add(v, aStepV))
+    for (int32_t aBlock = 0; aBlock < aBlocks; ++aBlock, aPixel += L)
     {
-        const T aTexel = LINEAR ? M::Bilinear(theTexels, u, v) : M::Point(theTexels, u, v);
-        auto aStore = [&](T theWords) { M::Store(aPixel, theWords); };
-        if constexpr (!ALPHA && !MODULATES)
+        T aColors[4];
+        if constexpr (VERTEX_COLORS)
         {
-            aStore(WIDE ? V::Or(aTexel, V::Set(0xFF000000)) : M::template Pack<FORMAT>(aTexel));
-            continue;
+            for (int i = 0; i < 4; ++i)
+                aColors[i] = M::Clamp(aValues[COLOR + i]);
         }
+        [[maybe_unused]] const T aU = aValues[0];
+        [[maybe_unused]] const T aV = aValues[N > 1 ? 1 : 0];
+        for (int k = 0; k < N; ++k)
+            aValues[k] = V::Add(aValues[k], aSteps[k]);
 
-        const T aSourceAlpha = ALPHA ? V::template Srl<24>(aTexel) : V::Set(255);
-        const T aSkip = ALPHA ? V::CmpGt(V::Set(9), aSourceAlpha) : V::Set(0);
-        if (ALPHA && V::All(aSkip))
-            continue;
-        T anAlpha = aSourceAlpha;
-        T aColor = V::And(aTexel, V::Set(0x00FFFFFF));
-        if constexpr (MODULATES)
+        if constexpr (!TEXTURED)
         {
-            anAlpha = V::template Srl<8>(V::Mul32(aSourceAlpha, anAlphaFactor));
-            aColor = M::Modulate(aTexel, aRedBlueFactors, aGreenFactor);
-            // The filtered colour stays multiplied by the alpha.
-            if constexpr (LINEAR)
-                aColor = M::Modulate(aColor, anAlphaFactors, V::Set(aGlobal[0] & 0xFFFF));
-        }
-        const T anOpaque = V::LessU(V::Set(239), anAlpha);
-        const T anOpaqueWords = WIDE ? V::Or(aColor, V::Set(0xFF000000)) : M::template Pack<FORMAT>(aColor);
-        if (!V::Any(aSkip) && V::All(anOpaque))
-        {
-            aStore(anOpaqueWords);
-            continue;
-        }
-
-        const T aDest = M::Load(aPixel);
-        // Lanes that do not blend blend as alpha 0, which keeps every table index in range.
-        const T aSa = V::AndNot(anOpaque, anAlpha);
-        T aBlended;
-        if constexpr (WIDE && XRGB)
-        {
-            const T aSource = LINEAR ? aColor : M::Weighted(aColor, M::Pair(aSa));
-            const T aDestPart = M::Weighted(aDest, M::Pair(V::Sub(V::Set(255), aSa)));
-            aBlended = V::Or(V::Set(0xFF000000), V::Add(aSource, aDestPart));
-        }
-        else if constexpr (WIDE)
-        {
-            const T aDa = V::template Srl<24>(aDest);
-            const T aWeight = V::Sub(V::Set(256), aSa);
-            const T aCa =
-                V::Sub(V::Set(256), V::template Srl<8>(V::MulSmall(aWeight, V::Sub(V::Set(256), aDa))));
-            // Over opaque pixels every combined alpha is 256, whose reciprocal 2^24 + 1
-            // divides every numerator below 2^24 as a shift by 8 does.
-            const bool aBy256 = V::All(V::CmpEq(aCa, V::Set(256)));
-            const T aLow = aBy256 ? V::Set(0) : V::Lookup(LOW_RECIPROCALS.data(), aCa);
-            const T aCaIsOne = V::CmpEq(aCa, V::Set(1));
-            const T aMax = V::Set(255);
-            auto aChannel = [&](auto theShift)
+            const T anAlpha = aColors[0], aRed = aColors[1], aGreen = aColors[2], aBlue = aColors[3];
+            const T anOpaque = V::CmpGt(anAlpha, V::Set(0x00F00000));
+            const T aSkip = V::CmpGt(V::Set(0x00080001), anAlpha);
+            if (V::All(aSkip))
+                continue;
+            T anOpaqueWords;
+            if constexpr (WIDE)
+                anOpaqueWords = V::Or(
+                    V::Or(V::Set(0xFF000000), V::And(aRed, V::Set(0xFF0000))),
+                    V::Or(V::And(V::template Srl<8>(aGreen), V::Set(0xFF00)), V::template Srl<16>(aBlue)));
+            else
+                anOpaqueWords = V::Or(
+                    V::Or(V::And(V::template Srl<TABLE.mRedShift>(aRed), V::Set(TABLE.mRedMask)),
+                          V::And(V::template Srl<TABLE.mGreenShift + 8>(aGreen), V::Set(TABLE.mGreenMask))),
+                    V::And(V::template Srl<swtri::BLUE_SHIFT16 + 16>(aBlue), V::Set(swtri::BLUE_MASK16)));
+            if (!V::Any(aSkip) && V::All(anOpaque))
             {
-                constexpr int S = decltype(theShift)::value;
-                const T aDestChannel =
-                    V::template Srl<8>(V::Mul16(V::And(V::template Srl<S>(aDest), aMax), aDa));
-                T aSource = V::And(V::template Srl<S>(aColor), aMax);
-                if constexpr (!LINEAR)
-                    aSource = V::template Srl<8>(V::Mul16(aSource, aSa));
-                const T aNumerator = V::Add(V::Mul16(aWeight, aDestChannel), V::template Sll<8>(aSource));
-                const T aQuotient =
-                    aBy256 ? V::template Srl<8>(aNumerator) : M::Divide(aNumerator, aLow, aCaIsOne);
-                return V::template Sll<S>(V::Select(V::CmpGt(aQuotient, aMax), aMax, aQuotient));
-            };
-            aBlended = V::Or(V::Or(V::template Sll<24>(V::Sub(aCa, V::Set(1))), aChannel(Shift<16>())),
-                             V::Or(aChannel(Shift<8>()), aChannel(Shift<0>())));
-            aBlended = V::Select(V::CmpEq(aCa, V::Set(0)), aDest, aBlended);
+                M::Store(aPixel, anOpaqueWords);
+                continue;
+            }
+            const T aDest = M::Load(aPixel);
+            const T aSa = V::template Srl<16>(V::AndNot(anOpaque, anAlpha));
+            T aBlended;
+            if constexpr (WIDE && !XRGB)
+                aBlended = B::ARGB(aDest, aSa, V::template Srl<24>(V::Mul32(aRed, aSa)),
+                                   V::MulHi16(V::template Srl<8>(aGreen), aSa),
+                                   V::template Srl<8>(V::Mul16(V::template Srl<16>(aBlue), aSa)));
+            else
+            {
+                const T aRedBlue = V::Or(V::And(aRed, V::Set(0xFF0000)), V::template Srl<16>(aBlue));
+                const T aSource = V::Or(V::template Srl16<8>(V::Mul16(aRedBlue, M::Pair(aSa))),
+                                        V::And(V::Mul16(V::template Srl<16>(aGreen), aSa), V::Set(0xFF00)));
+                if constexpr (WIDE)
+                    aBlended = B::XRGB(aDest, aSource, aSa);
+                else
+                    aBlended = B::Packed(aDest, M::template Pack<FORMAT>(aSource), aSa);
+            }
+            M::Store(aPixel, V::Select(aSkip, aDest, V::Select(anOpaque, anOpaqueWords, aBlended)));
+            continue;
         }
         else
         {
-            const T aSource = M::template Pack<FORMAT>(LINEAR ? aColor : M::Weighted(aColor, M::Pair(aSa)));
-            const T aWeight = V::template Srl<3>(V::Sub(V::Set(255), aSa));
-            const T aRedBlue =
-                V::And(V::template Srl<5>(V::MulSmall(V::And(aDest, V::Set(RED_BLUE_MASK)), aWeight)),
-                       V::Set(RED_BLUE_MASK));
-            const T aGreen =
-                V::And(V::template Srl<5>(V::MulSmall(V::And(aDest, V::Set(TABLE.mGreenMask)), aWeight)),
-                       V::Set(TABLE.mGreenMask));
-            aBlended = V::Add(aSource, V::Or(aRedBlue, aGreen));
+            const T aTexel = LINEAR ? M::Bilinear(theTexels, aU, aV) : M::Point(theTexels, aU, aV);
+            if constexpr (!ALPHA && !MODULATES)
+            {
+                M::Store(aPixel, WIDE ? V::Or(aTexel, V::Set(0xFF000000)) : M::template Pack<FORMAT>(aTexel));
+                continue;
+            }
+
+            const T aSourceAlpha = ALPHA ? V::template Srl<24>(aTexel) : V::Set(255);
+            const T aSkip = ALPHA ? V::CmpGt(V::Set(9), aSourceAlpha) : V::Set(0);
+            if (ALPHA && V::All(aSkip))
+                continue;
+            T anAlpha = aSourceAlpha;
+            T aColor = V::And(aTexel, V::Set(0x00FFFFFF));
+            if constexpr (MODULATES)
+            {
+                T aFactors[4];
+                for (int i = 0; i < 4; ++i)
+                {
+                    if constexpr (!VERTEX_COLORS)
+                        aFactors[i] = V::Set(aGlobal[i]);
+                    else if constexpr (TINT_PER_PIXEL)
+                        aFactors[i] = V::template Srl<24>(V::Mul32(V::Set(aGlobal[i]), aColors[i]));
+                    else
+                        aFactors[i] = V::template Srl<16>(aColors[i]);
+                }
+                anAlpha = V::template Srl<8>(V::Mul32(aSourceAlpha, aFactors[0]));
+                aColor = M::Modulate(aTexel, M::FactorPair(aFactors[1], aFactors[3]), aFactors[2]);
+                // The filtered colour stays multiplied by the alpha.
+                if constexpr (LINEAR)
+                    aColor = M::Modulate(aColor, M::FactorPair(aFactors[0], aFactors[0]), aFactors[0]);
+            }
+            const T anOpaque = V::LessU(V::Set(239), anAlpha);
+            const T anOpaqueWords =
+                WIDE ? V::Or(aColor, V::Set(0xFF000000)) : M::template Pack<FORMAT>(aColor);
+            if (!V::Any(aSkip) && V::All(anOpaque))
+            {
+                M::Store(aPixel, anOpaqueWords);
+                continue;
+            }
+
+            const T aDest = M::Load(aPixel);
+            const T aSa = V::AndNot(anOpaque, anAlpha);
+            T aBlended;
+            if constexpr (WIDE && !XRGB)
+            {
+                const T aMax = V::Set(255);
+                auto aSource = [&](auto theShift)
+                {
+                    const T aChannel = V::And(V::template Srl<decltype(theShift)::value>(aColor), aMax);
+                    return LINEAR ? aChannel : V::template Srl<8>(V::Mul16(aChannel, aSa));
+                };
+                aBlended =
+                    B::ARGB(aDest, aSa, aSource(Shift<16>()), aSource(Shift<8>()), aSource(Shift<0>()));
+            }
+            else
+            {
+                const T aSource = LINEAR ? aColor : M::Weighted(aColor, M::Pair(aSa));
+                if constexpr (WIDE)
+                    aBlended = B::XRGB(aDest, aSource, aSa);
+                else
+                    aBlended = B::Packed(aDest, M::template Pack<FORMAT>(aSource), aSa);
+            }
+            T aWords = V::Select(anOpaque, anOpaqueWords, aBlended);
+            if constexpr (ALPHA)
+                aWords = V::Select(aSkip, aDest, aWords);
+            M::Store(aPixel, aWords);
         }
-        T aWords = V::Select(anOpaque, anOpaqueWords, aBlended);
-        if constexpr (ALPHA)
-            aWords = V::Select(aSkip, aDest, aWords);
-        aStore(aWords);
     }
     const uint32_t aDone = static_cast<uint32_t>(aBlocks) * L;
-    theValues[0] += aDone * aDu;
-    theValues[1] += aDone * aDv;
+    for (int k = 0; k < N; ++k)
+        theValues[k] += aDone * theGradients[k];
     return static_cast<int32_t>(aDone);
 }
 
@@ -237,10 +351,10 @@ template <int32_t ENTRY, class V> constexpr SWTriSpanFunc KernelOf()
     constexpr int32_t FLAGS = ENTRY & 31;
     constexpr int32_t FORMATS[4] = {SWTRI_FORMAT_A8R8G8B8, SWTRI_FORMAT_X8R8G8B8, SWTRI_FORMAT_R5G6B5,
                                     SWTRI_FORMAT_X1R5G5B5};
-    if constexpr ((FLAGS & SWTRI_TEXTURED) == 0 || (FLAGS & SWTRI_VERTEX_COLORS) != 0)
+    if constexpr ((FLAGS & (SWTRI_TEXTURED | SWTRI_VERTEX_COLORS)) == 0)
         return nullptr;
     else
-        return &TexturedSpan<V, FLAGS, FORMATS[ENTRY >> 5]>;
+        return &KernelSpan<V, FLAGS, FORMATS[ENTRY >> 5]>;
 }
 
 template <class V, size_t... ENTRIES> constexpr SWTriSpanFuncs MakeSpanFuncs(std::index_sequence<ENTRIES...>)

@@ -1,7 +1,6 @@
-// Span kernels of the textured fillers without vertex colours: whole runs of pixels
-// sampled, modulated and blended at once, in SSE2 and AVX2 forms picked once at run
-// time. The plain form has no kernels: its fillers run the per-pixel step, which is the
-// reference every kernel matches byte for byte.
+// Span kernels of the fillers: whole runs of pixels sampled, modulated and blended at once, in SSE2 and AVX2
+// forms picked once at run time. The plain form has no kernels: its fillers run the per-pixel step, which is
+// the reference every kernel matches byte for byte.
 #pragma once
 
 #include "ovraappframework/graphics/BlitSpans.h"

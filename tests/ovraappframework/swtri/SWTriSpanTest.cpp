@@ -11,6 +11,7 @@
 
 #include <random>
 #include <type_traits>
+#include <utility>
 
 using namespace swtritest;
 using Ovra::BlitIsa;
@@ -69,6 +70,22 @@ std::array<int32_t, 4> RandomGlobal(std::mt19937& theRandom)
     return aGlobal;
 }
 
+// A 16.16 colour interpolant: within 0 .. 0x00FFFFFF, on a value where the steps change
+// course, or past either end of the range that the steps clamp to.
+int32_t RandomColour(std::mt19937& theRandom)
+{
+    static const int32_t EDGES[] = {0, 0x7FFFF, 0x80000, 0x80001, 0xEFFFFF, 0xF00000, 0xF00001, 0xFFFFFF};
+    switch (theRandom() % 3)
+    {
+    case 0:
+        return static_cast<int32_t>(theRandom() % 0x1000000);
+    case 1:
+        return EDGES[theRandom() % std::size(EDGES)];
+    default:
+        return static_cast<int32_t>(theRandom() % 0x1100000) - 0x80000;
+    }
+}
+
 struct Scene
 {
     std::vector<uint32_t> mTexels;
@@ -114,10 +131,10 @@ Scene RandomScene(std::mt19937& theRandom)
             aVertex.u = static_cast<int32_t>(theRandom());
             aVertex.v = static_cast<int32_t>(theRandom());
         }
-        aVertex.a = static_cast<int32_t>(theRandom() % 0x1000000);
-        aVertex.r = static_cast<int32_t>(theRandom() % 0x1000000);
-        aVertex.g = static_cast<int32_t>(theRandom() % 0x1000000);
-        aVertex.b = static_cast<int32_t>(theRandom() % 0x1000000);
+        aVertex.a = RandomColour(theRandom);
+        aVertex.r = RandomColour(theRandom);
+        aVertex.g = RandomColour(theRandom);
+        aVertex.b = RandomColour(theRandom);
     }
     return aScene;
 }
@@ -167,20 +184,20 @@ std::vector<int32_t> KernelEntries(int32_t theFormatBase)
 {
     std::vector<int32_t> anEntries;
     for (int32_t aFlags = 0; aFlags < 32; ++aFlags)
-        if ((aFlags & SWTRI_TEXTURED) != 0 && (aFlags & SWTRI_VERTEX_COLORS) == 0)
+        if ((aFlags & (SWTRI_TEXTURED | SWTRI_VERTEX_COLORS)) != 0)
             anEntries.push_back(theFormatBase + aFlags);
     return anEntries;
 }
 } // namespace
 
-TEST_F(SWTriSpanTest, VectorSetsHaveAKernelForEveryTexturedEntryWithoutVertexColours)
+TEST_F(SWTriSpanTest, VectorSetsHaveAKernelForEveryEntryThatDraws)
 {
     for (BlitIsa anIsa : ovratest::SupportedIsas())
         for (int32_t anEntry = 0; anEntry < SWTRI_NUM_DRAW_TRI_FUNCS; ++anEntry)
         {
             const int32_t aFlags = anEntry & 31;
-            const bool aServed = anIsa != Ovra::BLIT_ISA_PLAIN && (aFlags & SWTRI_TEXTURED) != 0 &&
-                                 (aFlags & SWTRI_VERTEX_COLORS) == 0;
+            const bool aServed =
+                anIsa != Ovra::BLIT_ISA_PLAIN && (aFlags & (SWTRI_TEXTURED | SWTRI_VERTEX_COLORS)) != 0;
             EXPECT_EQ(SWTri_GetSpanFuncs(anIsa).mFuncs[anEntry] != nullptr, aServed)
                 << ovratest::IsaName(anIsa) << ", entry " << anEntry;
         }
@@ -210,6 +227,8 @@ TEST_F(SWTriSpanTest, RandomTrianglesMatchThePlainStepOnEveryFormat)
 // the per-pixel loop's words and leave the interpolants where that loop leaves them.
 template <class STEP, class PIXEL> void ExpectSpanMatches(std::mt19937& theRandom, int32_t theEntry)
 {
+    constexpr int N = STEP::INTERPOLANTS;
+    constexpr bool TEXTURED = STEP::TEXTURED;
     for (int aTrial = 0; aTrial < 200; ++aTrial)
     {
         Scene aScene = RandomScene(theRandom);
@@ -219,32 +238,40 @@ template <class STEP, class PIXEL> void ExpectSpanMatches(std::mt19937& theRando
         const WordKind aKind = RandomKind(theRandom);
         for (PIXEL& aPixel : aDest)
             aPixel = static_cast<PIXEL>(RandomWord(theRandom, aKind));
-        // Gradients of either sign, from a fraction of a texel to whole rows, or any word.
-        auto aGradient = [&]()
+
+        // u and v from a fraction of a texel to whole rows per pixel, or any word; colours
+        // still, creeping, or crossing their range within the span; either sign.
+        std::array<uint32_t, N> aStart{}, aGradients{};
+        for (int k = 0; k < N; ++k)
         {
-            return theRandom() % 4 == 0
-                       ? static_cast<uint32_t>(theRandom())
-                       : static_cast<uint32_t>(static_cast<int32_t>(theRandom() % 0x60000) - 0x30000);
-        };
-        const uint32_t aGradients[2] = {aGradient(), aGradient()};
-        const uint32_t aStart[2] = {static_cast<uint32_t>(aScene.mVertices[0].u),
-                                    static_cast<uint32_t>(aScene.mVertices[0].v)};
+            const bool aTexelValue = TEXTURED && k < 2;
+            aStart[k] =
+                static_cast<uint32_t>(aTexelValue ? (k == 0 ? aScene.mVertices[0].u : aScene.mVertices[0].v)
+                                                  : RandomColour(theRandom));
+            const uint32_t aReach = aTexelValue ? 0x30000 : (theRandom() % 2 == 0 ? 0x100 : 0x30000);
+            const uint32_t aPick = static_cast<uint32_t>(theRandom() % 5);
+            aGradients[k] = aPick == 0 ? static_cast<uint32_t>(theRandom())
+                            : aPick == 1
+                                ? 0
+                                : static_cast<uint32_t>(static_cast<int32_t>(theRandom() % (2 * aReach)) -
+                                                        static_cast<int32_t>(aReach));
+        }
 
         std::vector<PIXEL> anExpected = aDest;
-        uint32_t anExpectedValues[2] = {aStart[0], aStart[1]};
+        std::array<uint32_t, N> anExpectedValues = aStart;
         for (int32_t i = 0; i < aCount; ++i)
         {
-            aStep(&anExpected[1 + i], anExpectedValues);
-            anExpectedValues[0] += aGradients[0];
-            anExpectedValues[1] += aGradients[1];
+            aStep(&anExpected[1 + i], anExpectedValues.data());
+            for (int k = 0; k < N; ++k)
+                anExpectedValues[k] += aGradients[k];
         }
 
         for (BlitIsa anIsa : ovratest::SupportedIsas())
         {
             SWTri_UseSpanIsa(anIsa);
             std::vector<PIXEL> aDrawn = aDest;
-            uint32_t aValues[2] = {aStart[0], aStart[1]};
-            const int32_t aDone = aStep.Span(&aDrawn[1], aValues, aGradients, aCount);
+            std::array<uint32_t, N> aValues = aStart;
+            const int32_t aDone = aStep.Span(&aDrawn[1], aValues.data(), aGradients.data(), aCount);
             ASSERT_GE(aDone, 0);
             ASSERT_LE(aDone, aCount);
             if (anIsa != Ovra::BLIT_ISA_PLAIN)
@@ -253,14 +280,13 @@ template <class STEP, class PIXEL> void ExpectSpanMatches(std::mt19937& theRando
             }
             for (int32_t i = aDone; i < aCount; ++i)
             {
-                aStep(&aDrawn[1 + i], aValues);
-                aValues[0] += aGradients[0];
-                aValues[1] += aGradients[1];
+                aStep(&aDrawn[1 + i], aValues.data());
+                for (int k = 0; k < N; ++k)
+                    aValues[k] += aGradients[k];
             }
             ASSERT_EQ(aDrawn, anExpected) << ovratest::IsaName(anIsa) << ", entry " << theEntry << ", trial "
                                           << aTrial << ", " << aCount << " pixels";
-            ASSERT_EQ(aValues[0], anExpectedValues[0]) << ovratest::IsaName(anIsa);
-            ASSERT_EQ(aValues[1], anExpectedValues[1]) << ovratest::IsaName(anIsa);
+            ASSERT_EQ(aValues, anExpectedValues) << ovratest::IsaName(anIsa) << ", entry " << theEntry;
         }
     }
 }
@@ -273,16 +299,16 @@ template <int32_t FLAGS> void ExpectSpansOfFlags(std::mt19937& theRandom)
     ExpectSpanMatches<SWTriPixelStep16<FLAGS, SWTRI_FORMAT_X1R5G5B5>, uint16_t>(theRandom, 96 + FLAGS);
 }
 
+template <int32_t... FLAGS>
+void ExpectSpansOfAll(std::mt19937& theRandom, std::integer_sequence<int32_t, FLAGS...>)
+{
+    (ExpectSpansOfFlags<FLAGS>(theRandom), ...);
+}
+
 TEST_F(SWTriSpanTest, LongSpansMatchThePerPixelLoopAndAdvanceTheInterpolants)
 {
     std::mt19937 aRandom(53);
-    ExpectSpansOfFlags<SWTRI_TEXTURED>(aRandom);
-    ExpectSpansOfFlags<SWTRI_TEXTURED | SWTRI_LINEAR_FILTER>(aRandom);
-    ExpectSpansOfFlags<SWTRI_TEXTURED | SWTRI_GLOBAL_COLOR>(aRandom);
-    ExpectSpansOfFlags<SWTRI_TEXTURED | SWTRI_GLOBAL_COLOR | SWTRI_LINEAR_FILTER>(aRandom);
-    ExpectSpansOfFlags<SWTRI_TEXTURED | SWTRI_TEXTURE_ALPHA>(aRandom);
-    ExpectSpansOfFlags<SWTRI_TEXTURED | SWTRI_TEXTURE_ALPHA | SWTRI_LINEAR_FILTER>(aRandom);
-    ExpectSpansOfFlags<SWTRI_TEXTURED | SWTRI_TEXTURE_ALPHA | SWTRI_GLOBAL_COLOR>(aRandom);
-    ExpectSpansOfFlags<SWTRI_TEXTURED | SWTRI_TEXTURE_ALPHA | SWTRI_GLOBAL_COLOR | SWTRI_LINEAR_FILTER>(
-        aRandom);
+    // The untextured vertex-colour entries, then every textured one.
+    ExpectSpansOfAll(aRandom, std::integer_sequence<int32_t, 4, 6, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
+                                                    27, 28, 29, 30, 31>{});
 }
