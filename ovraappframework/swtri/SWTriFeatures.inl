@@ -12,6 +12,8 @@
 #include "ovraappframework/swtri/SWTriSample.inl"
 #include "ovraappframework/swtri/SWTriSpans.h"
 
+#include <cstdint>
+
 template <int32_t FLAGS, bool TINT_PER_PIXEL = false> class SWTriFeatures
 {
 public:
@@ -64,15 +66,27 @@ protected:
     static constexpr bool HAS_SPAN_KERNEL = TEXTURED || VERTEX_COLORS;
 
     // Draws the first pixels of a span through theEntry's kernel, if the active set has
-    // one, and returns how many; theValues comes back advanced past them.
-    int32_t RunSpanKernel(int32_t theEntry, void* theDest, uint32_t* theValues, const uint32_t* theGradients,
+    // one, and returns how many; theValues comes back advanced past them. A span that
+    // overlaps the texels is left to the per-pixel step, which reads each texel after
+    // the pixels before it are written.
+    template <class PIXEL>
+    int32_t RunSpanKernel(int32_t theEntry, PIXEL* theDest, uint32_t* theValues, const uint32_t* theGradients,
                           int32_t theCount) const
     {
         if constexpr (HAS_SPAN_KERNEL)
         {
             const SWTriSpanFunc aKernel = SWTri_ActiveSpanFuncs().mFuncs[theEntry];
-            if (aKernel != nullptr)
-                return aKernel(theDest, theCount, theValues, theGradients, mSpanTexels);
+            if (aKernel == nullptr)
+                return 0;
+            if constexpr (TEXTURED)
+            {
+                const uintptr_t aTexels = reinterpret_cast<uintptr_t>(mSpanTexels.mBits);
+                const uintptr_t aPixels = reinterpret_cast<uintptr_t>(theDest);
+                if (aPixels < aTexels + uintptr_t(mSpanTexels.mCount) * sizeof(uint32_t) &&
+                    aTexels < aPixels + uintptr_t(theCount) * sizeof(PIXEL))
+                    return 0;
+            }
+            return aKernel(theDest, theCount, theValues, theGradients, mSpanTexels);
         }
         (void)theEntry, (void)theDest, (void)theValues, (void)theGradients, (void)theCount;
         return 0;

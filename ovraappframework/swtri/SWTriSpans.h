@@ -19,8 +19,9 @@ struct SWTriSpanTexels
 };
 
 // Draws the first whole vector blocks of theCount pixels from theDest and returns how
-// many it drew; theValues (u, v) comes back advanced by that many theGradients. The
-// caller draws the rest. The texels must not overlap the target.
+// many it drew; theValues (the entry's interpolants: u, v, then a, r, g, b) comes back
+// advanced by that many theGradients. The caller draws the rest, and keeps to itself any
+// span whose pixels overlap the texels.
 typedef int32_t (*SWTriSpanFunc)(void* theDest, int32_t theCount, uint32_t* theValues,
                                  const uint32_t* theGradients, const SWTriSpanTexels& theTexels);
 

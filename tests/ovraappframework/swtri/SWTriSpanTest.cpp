@@ -223,6 +223,41 @@ TEST_F(SWTriSpanTest, RandomTrianglesMatchThePlainStepOnEveryFormat)
     }
 }
 
+// A target drawn from its own pixels, each pixel from the one left of it: the per-pixel
+// step reads that texel after it has drawn it, so such spans stay with the step.
+TEST_F(SWTriSpanTest, ATriangleTexturedWithItsOwnTargetMatchesThePlainStep)
+{
+    std::mt19937 aRandom(531);
+    for (int32_t anEntry : {16, 24, 25, 26, 27, 56, 57})
+        for (int aTrial = 0; aTrial < 20; ++aTrial)
+        {
+            const TestTarget aTarget = RandomTarget<TestTarget>(aRandom);
+            SWTriScanVertex aVertices[3]{};
+            for (SWTriScanVertex& aVertex : aVertices)
+            {
+                aVertex.x = static_cast<int32_t>(aRandom() % (static_cast<uint32_t>(TARGET_WIDTH) << 16));
+                aVertex.y = static_cast<int32_t>(aRandom() % (static_cast<uint32_t>(TARGET_HEIGHT) << 16));
+                aVertex.u = aVertex.x - 0x10000;
+                aVertex.v = aVertex.y;
+            }
+            const std::array<int32_t, 4> aGlobal = RandomGlobal(aRandom);
+            auto aDraw = [&](BlitIsa theIsa)
+            {
+                SWTri_UseSpanIsa(theIsa);
+                TestTarget aDrawn = aTarget;
+                SWTriTextureInfo aTexture;
+                SWTri_FillTextureInfo(&aTexture, static_cast<uint32_t*>(aDrawn.Bits()), aDrawn.Pitch() / 4,
+                                      TARGET_HEIGHT);
+                DrawEntry(anEntry, aVertices, aDrawn, &aTexture, aGlobal.data());
+                return aDrawn;
+            };
+            const TestTarget anExpected = aDraw(Ovra::BLIT_ISA_PLAIN);
+            for (BlitIsa anIsa : ovratest::SupportedIsas())
+                ASSERT_TRUE(aDraw(anIsa) == anExpected)
+                    << ovratest::IsaName(anIsa) << ", entry " << anEntry << ", trial " << aTrial;
+        }
+}
+
 // One long span through the step: the kernel's blocks and the per-pixel tail must give
 // the per-pixel loop's words and leave the interpolants where that loop leaves them.
 template <class STEP, class PIXEL> void ExpectSpanMatches(std::mt19937& theRandom, int32_t theEntry)
