@@ -189,7 +189,8 @@ constexpr SWTriSpanFuncs FUNCS = MakeSpanFuncs<Lanes>(std::make_index_sequence<S
 #pragma GCC pop_options
 #endif
 
-const SWTriSpanFuncs* gActive = nullptr;
+// The set a test forced, if any.
+const SWTriSpanFuncs* gForced = nullptr;
 } // namespace
 
 const SWTriSpanFuncs& SWTri_GetSpanFuncs(Ovra::BlitIsa theIsa)
@@ -203,12 +204,11 @@ const SWTriSpanFuncs& SWTri_GetSpanFuncs(Ovra::BlitIsa theIsa)
 
 const SWTriSpanFuncs& SWTri_ActiveSpanFuncs()
 {
-    if (gActive == nullptr)
-        gActive = &SWTri_GetSpanFuncs(Ovra::BLIT_ISA_AVX2);
-    return *gActive;
+    static const SWTriSpanFuncs& sBest = SWTri_GetSpanFuncs(Ovra::BLIT_ISA_AVX2);
+    return gForced != nullptr ? *gForced : sBest;
 }
 
 void SWTri_UseSpanIsa(Ovra::BlitIsa theIsa)
 {
-    gActive = &SWTri_GetSpanFuncs(theIsa);
+    gForced = &SWTri_GetSpanFuncs(theIsa);
 }
