@@ -10,6 +10,9 @@
 #pragma once
 
 #include "ovraappframework/swtri/SWTriSample.inl"
+#include "ovraappframework/swtri/SWTriSpans.h"
+
+#include <cstdint>
 
 template <int32_t FLAGS, bool TINT_PER_PIXEL = false> class SWTriFeatures
 {
@@ -32,6 +35,11 @@ public:
             for (int i = 0; i < 4; ++i)
                 mGlobal[i] = static_cast<uint32_t>(theGlobalDiffuse[i]);
         }
+        if constexpr (HAS_SPAN_KERNEL)
+            mSpanTexels = {mTexels.mBits,
+                           mTexels.mWidth,
+                           mTexels.mCount,
+                           {mGlobal[0], mGlobal[1], mGlobal[2], mGlobal[3]}};
     }
 
     void Load(const SWTriScanVertex& theVertex, uint32_t* theValues) const
@@ -54,6 +62,36 @@ public:
     }
 
 protected:
+    // Every entry that draws has a kernel for whole vector blocks of a span.
+    static constexpr bool HAS_SPAN_KERNEL = TEXTURED || VERTEX_COLORS;
+
+    // Draws the first pixels of a span through theEntry's kernel, if the active set has
+    // one, and returns how many; theValues comes back advanced past them. A span that
+    // overlaps the texels is left to the per-pixel step, which reads each texel after
+    // the pixels before it are written.
+    template <class PIXEL>
+    int32_t RunSpanKernel(int32_t theEntry, PIXEL* theDest, uint32_t* theValues, const uint32_t* theGradients,
+                          int32_t theCount) const
+    {
+        if constexpr (HAS_SPAN_KERNEL)
+        {
+            const SWTriSpanFunc aKernel = SWTri_ActiveSpanFuncs().mFuncs[theEntry];
+            if (aKernel == nullptr)
+                return 0;
+            if constexpr (TEXTURED)
+            {
+                const uintptr_t aTexels = reinterpret_cast<uintptr_t>(mSpanTexels.mBits);
+                const uintptr_t aPixels = reinterpret_cast<uintptr_t>(theDest);
+                if (aPixels < aTexels + uintptr_t(mSpanTexels.mCount) * sizeof(uint32_t) &&
+                    aTexels < aPixels + uintptr_t(theCount) * sizeof(PIXEL))
+                    return 0;
+            }
+            return aKernel(theDest, theCount, theValues, theGradients, mSpanTexels);
+        }
+        (void)theEntry, (void)theDest, (void)theValues, (void)theGradients, (void)theCount;
+        return 0;
+    }
+
     static constexpr int U = 0;
     static constexpr int V = 1;
     static constexpr int COLOR = TEXTURED ? 2 : 0;
@@ -84,4 +122,5 @@ protected:
     swtri::Texels mTexels;
     const int32_t* mGlobalDiffuse;
     uint32_t mGlobal[4] = {};
+    SWTriSpanTexels mSpanTexels{};
 };

@@ -148,6 +148,13 @@ void SWTri_Frame(const SWTriScanVertex* theVertices, void* theDest, int32_t theP
                     aValues[i] = aLongValues[i] + static_cast<uint32_t>(MulShift(
                                                       static_cast<int32_t>(aGradients[i]), aSpanPrestep, 16));
                 PIXEL* aPixel = aRow + (aStart >> 16);
+                // A step may draw the span's first pixels at once, advancing the values.
+                if constexpr (requires { aStep.Span(aPixel, aValues.data(), aGradients.data(), aCount); })
+                {
+                    const int32_t aDone = aStep.Span(aPixel, aValues.data(), aGradients.data(), aCount);
+                    aPixel += aDone;
+                    aCount -= aDone;
+                }
                 for (; aCount > 0; --aCount)
                 {
                     aStep(aPixel, aValues.data());

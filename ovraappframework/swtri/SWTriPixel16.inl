@@ -17,6 +17,14 @@ class SWTriPixelStep16 : public SWTriFeatures<FLAGS, (FLAGS & SWTRI_TEXTURED) !=
 public:
     using Base::Base;
 
+    // Draws the first pixels of a span at once where a span kernel serves this entry;
+    // returns how many, theValues advanced past them.
+    int32_t Span(uint16_t* theDest, uint32_t* theValues, const uint32_t* theGradients, int32_t theCount) const
+    {
+        return Base::RunSpanKernel((FORMAT == SWTRI_FORMAT_X1R5G5B5 ? 96 : 64) + FLAGS, theDest, theValues,
+                                   theGradients, theCount);
+    }
+
     void operator()(uint16_t* theDest, const uint32_t* theValues) const
     {
         if constexpr (Base::TEXTURED)

@@ -14,6 +14,14 @@ public:
 
     using Base::Base;
 
+    // Draws the first pixels of a span at once where a span kernel serves this entry;
+    // returns how many, theValues advanced past them.
+    int32_t Span(uint32_t* theDest, uint32_t* theValues, const uint32_t* theGradients, int32_t theCount) const
+    {
+        return Base::RunSpanKernel((FORMAT == SWTRI_FORMAT_X8R8G8B8 ? 32 : 0) + FLAGS, theDest, theValues,
+                                   theGradients, theCount);
+    }
+
     void operator()(uint32_t* theDest, const uint32_t* theValues) const
     {
         if constexpr (Base::TEXTURED)

@@ -1,0 +1,363 @@
+// The span kernel of the fillers, written once over a lane set V of 32-bit lanes (one pixel per lane) and
+// included once per instruction set, each time inside its own unnamed namespace. Every lane computes the
+// per-pixel step's unsigned 32-bit formulas; a product is taken 16 bits wide only where its factors and
+// result fit 16 bits, so each lane gives exactly the step's word.
+//
+// V offers: T, LANES, Set, Ramp, Add, Sub, And, Or, AndNot, Srl<N>, Sra<N>, Sll<N>,
+// Srl16<N> (per 16-bit half), Mul32 (low word), MulHi32 (high word, unsigned),
+// Mul16 and MulHi16 (per 16-bit half, unsigned), MulSmall (the 32-bit product of two
+// values below 2^16), CmpEq, CmpGt (signed), LessU, Select, All, Any, Load32, Store32,
+// Load16, Store16, Gather (the texel or 0 past the count) and Lookup (a table word).
+
+template <class V> struct SpanMath
+{
+    typedef typename V::T T;
+
+    // Each colour channel of theColor times its factor, shifted right by 8, the alpha
+    // dropped. Only the low 16 bits of a factor reach the kept bits of its product.
+    static T Modulate(T theColor, T theRedBlueFactors, T theGreenFactor)
+    {
+        const T aRedBlue =
+            V::template Srl16<8>(V::Mul16(V::And(theColor, V::Set(0x00FF00FF)), theRedBlueFactors));
+        const T aGreen = V::And(V::Mul16(V::And(V::template Srl<8>(theColor), V::Set(0xFF)), theGreenFactor),
+                                V::Set(0xFF00));
+        return V::Or(aRedBlue, aGreen);
+    }
+
+    static T Load(const uint32_t* thePixels) { return V::Load32(thePixels); }
+    static T Load(const uint16_t* thePixels) { return V::Load16(thePixels); }
+    static void Store(uint32_t* thePixels, T theWords) { V::Store32(thePixels, theWords); }
+    static void Store(uint16_t* thePixels, T theWords) { V::Store16(thePixels, theWords); }
+
+    // theWeight (0 to 255) in both 16-bit halves of each lane.
+    static T Pair(T theWeight) { return V::Or(theWeight, V::template Sll<16>(theWeight)); }
+
+    // Red and blue together, then green: each channel times a weight below 256, >> 8.
+    static T Weighted(T theColor, T theWeightPair)
+    {
+        const T aRedBlue =
+            V::template Srl16<8>(V::Mul16(V::And(theColor, V::Set(0x00FF00FF)), theWeightPair));
+        const T aGreen =
+            V::And(V::Mul16(V::And(V::template Srl<8>(theColor), V::Set(0x00FF00FF)), theWeightPair),
+                   V::Set(0x0000FF00));
+        return V::Or(aRedBlue, aGreen);
+    }
+
+    static T Point(const SWTriSpanTexels& theTexels, T theU, T theV)
+    {
+        const T anIndex =
+            V::Add(V::Mul32(V::template Srl<16>(theV), V::Set(theTexels.mWidth)), V::template Srl<16>(theU));
+        return V::Gather(theTexels.mBits, anIndex, theTexels.mCount);
+    }
+
+    // Sums of channel x weight stay below 2^16: the four alpha weights add up to 255 at
+    // most, so a half-lane sum of four products cannot carry into its neighbour.
+    static T Bilinear(const SWTriSpanTexels& theTexels, T theU, T theV)
+    {
+        const T aSampleU = V::Sub(theU, V::Set(0x8000));
+        const T aSampleV = V::Sub(theV, V::Set(0x8000));
+        const T aWidth = V::Set(theTexels.mWidth);
+        const T aBase =
+            V::Add(V::Mul32(V::template Sra<16>(aSampleV), aWidth), V::template Sra<16>(aSampleU));
+        const T aOne = V::Set(1);
+        const T aTaps[4] = {
+            V::Gather(theTexels.mBits, aBase, theTexels.mCount),
+            V::Gather(theTexels.mBits, V::Add(aBase, aOne), theTexels.mCount),
+            V::Gather(theTexels.mBits, V::Add(aBase, aWidth), theTexels.mCount),
+            V::Gather(theTexels.mBits, V::Add(V::Add(aBase, aWidth), aOne), theTexels.mCount)};
+
+        const T aWu = V::Add(V::And(aSampleU, V::Set(0xFFFE)), aOne);
+        const T aWv = V::Add(V::And(aSampleV, V::Set(0xFFFE)), aOne);
+        const T anIu = V::Sub(V::Set(0x10000), aWu);
+        const T anIv = V::Sub(V::Set(0x10000), aWv);
+        const T aCorners[4] = {V::MulHi16(anIu, anIv), V::MulHi16(anIv, aWu), V::MulHi16(anIu, aWv),
+                               V::MulHi16(aWu, aWv)};
+
+        T anAlpha = V::Set(0), aRedBlue = V::Set(0), aGreen = V::Set(0);
+        for (int k = 0; k < 4; ++k)
+        {
+            const T aWeight = V::MulHi16(V::template Srl<24>(aTaps[k]), aCorners[k]);
+            const T aPair = Pair(aWeight);
+            anAlpha = V::Add(anAlpha, aWeight);
+            aRedBlue = V::Add(aRedBlue, V::Mul16(V::And(aTaps[k], V::Set(0x00FF00FF)), aPair));
+            aGreen =
+                V::Add(aGreen, V::Mul16(V::And(V::template Srl<8>(aTaps[k]), V::Set(0x00FF00FF)), aPair));
+        }
+        return V::Or(V::Or(V::template Sll<24>(anAlpha), V::template Srl16<8>(aRedBlue)),
+                     V::And(aGreen, V::Set(0x0000FF00)));
+    }
+
+    // A colour word's channels packed into a 16-bit format's fields.
+    template <int32_t FORMAT> static T Pack(T theColor)
+    {
+        constexpr swtri::Format16 TABLE = swtri::Format16Of(FORMAT);
+        return V::Or(V::Or(V::And(V::template Srl<TABLE.mRedShift>(theColor), V::Set(TABLE.mRedMask)),
+                           V::And(V::template Srl<TABLE.mGreenShift>(theColor), V::Set(TABLE.mGreenMask))),
+                     V::And(V::template Srl<swtri::BLUE_SHIFT16>(theColor), V::Set(swtri::BLUE_MASK16)));
+    }
+
+    // A colour interpolant held to 0 .. 0x00FFFFFF.
+    static T Clamp(T theValue)
+    {
+        const T aLimit = V::Set(0x00FFFFFF);
+        const T aHeld = V::Select(V::CmpGt(theValue, aLimit), aLimit, theValue);
+        return V::AndNot(V::CmpGt(V::Set(0), theValue), aHeld);
+    }
+
+    // Two factors in the 16-bit halves of each lane; only the low 16 bits of a factor
+    // reach the kept bits of its products.
+    static T FactorPair(T theHigh, T theLow)
+    {
+        return V::Or(V::template Sll<16>(theHigh), V::And(theLow, V::Set(0xFFFF)));
+    }
+
+    // n * reciprocal >> 32 with the table's 33-bit entry for 1 split into its words.
+    static T Divide(T theNumerator, T theLowReciprocal, T theDivisorIsOne)
+    {
+        return V::Add(V::MulHi32(theNumerator, theLowReciprocal), V::And(theDivisorIsOne, theNumerator));
+    }
+};
+
+template <int S> using Shift = std::integral_constant<int, S>;
+
+// The blends of the alpha step. theSa is below 240, and 0 in lanes that do not blend,
+// which keeps every reciprocal index in range.
+template <class V, int32_t FORMAT> struct SpanBlend
+{
+    typedef typename V::T T;
+    typedef SpanMath<V> M;
+    static constexpr swtri::Format16 TABLE = swtri::Format16Of(FORMAT);
+    static constexpr uint32_t RED_BLUE_MASK = TABLE.mRedMask | swtri::BLUE_MASK16;
+
+    // A8R8G8B8 with source channels 0 to 255, weighted by their alpha or premultiplied.
+    static T ARGB(T theDest, T theSa, T theRed, T theGreen, T theBlue)
+    {
+        const T aMax = V::Set(255);
+        const T aDa = V::template Srl<24>(theDest);
+        const T aWeight = V::Sub(V::Set(256), theSa);
+        const T aCa = V::Sub(V::Set(256), V::template Srl<8>(V::MulSmall(aWeight, V::Sub(V::Set(256), aDa))));
+        // Over opaque pixels every combined alpha is 256, whose reciprocal 2^24 + 1
+        // divides every numerator below 2^24 as a shift by 8 does.
+        const bool aBy256 = V::All(V::CmpEq(aCa, V::Set(256)));
+        const T aLow = aBy256 ? V::Set(0) : V::Lookup(LOW_RECIPROCALS.data(), aCa);
+        const T aCaIsOne = V::CmpEq(aCa, V::Set(1));
+        auto aChannel = [&](auto theShift, T theSource)
+        {
+            constexpr int S = decltype(theShift)::value;
+            const T aDestChannel =
+                V::template Srl<8>(V::Mul16(V::And(V::template Srl<S>(theDest), aMax), aDa));
+            const T aNumerator = V::Add(V::Mul16(aWeight, aDestChannel), V::template Sll<8>(theSource));
+            const T aQuotient =
+                aBy256 ? V::template Srl<8>(aNumerator) : M::Divide(aNumerator, aLow, aCaIsOne);
+            return V::template Sll<S>(V::Select(V::CmpGt(aQuotient, aMax), aMax, aQuotient));
+        };
+        const T aBlended =
+            V::Or(V::Or(V::template Sll<24>(V::Sub(aCa, V::Set(1))), aChannel(Shift<16>(), theRed)),
+                  V::Or(aChannel(Shift<8>(), theGreen), aChannel(Shift<0>(), theBlue)));
+        return V::Select(V::CmpEq(aCa, V::Set(0)), theDest, aBlended);
+    }
+
+    // X8R8G8B8: the weighted source plus the destination weighted by 255 - alpha.
+    static T XRGB(T theDest, T theWeightedSource, T theSa)
+    {
+        const T aDestPart = M::Weighted(theDest, M::Pair(V::Sub(V::Set(255), theSa)));
+        return V::Or(V::Set(0xFF000000), V::Add(theWeightedSource, aDestPart));
+    }
+
+    // 16-bit: the packed weighted source plus the destination's fields scaled by
+    // ((255 - alpha) >> 3) / 32.
+    static T Packed(T theDest, T thePackedSource, T theSa)
+    {
+        const T aWeight = V::template Srl<3>(V::Sub(V::Set(255), theSa));
+        const T aRedBlue =
+            V::And(V::template Srl<5>(V::MulSmall(V::And(theDest, V::Set(RED_BLUE_MASK)), aWeight)),
+                   V::Set(RED_BLUE_MASK));
+        const T aGreen =
+            V::And(V::template Srl<5>(V::MulSmall(V::And(theDest, V::Set(TABLE.mGreenMask)), aWeight)),
+                   V::Set(TABLE.mGreenMask));
+        return V::Add(thePackedSource, V::Or(aRedBlue, aGreen));
+    }
+};
+
+template <class V, int32_t FLAGS, int32_t FORMAT>
+int32_t KernelSpan(void* theDest, int32_t theCount, uint32_t* theValues, const uint32_t* theGradients,
+                   const SWTriSpanTexels& theTexels)
+{
+    typedef typename V::T T;
+    typedef SpanMath<V> M;
+    typedef SpanBlend<V, FORMAT> B;
+    constexpr int32_t L = V::LANES;
+    constexpr bool TEXTURED = (FLAGS & SWTRI_TEXTURED) != 0;
+    constexpr bool VERTEX_COLORS = (FLAGS & SWTRI_VERTEX_COLORS) != 0;
+    constexpr bool ALPHA = TEXTURED && (FLAGS & SWTRI_TEXTURE_ALPHA) != 0;
+    constexpr bool LINEAR = TEXTURED && (FLAGS & SWTRI_LINEAR_FILTER) != 0;
+    constexpr bool GLOBAL = (FLAGS & SWTRI_GLOBAL_COLOR) != 0;
+    constexpr bool MODULATES = TEXTURED && (VERTEX_COLORS || GLOBAL);
+    constexpr bool WIDE = FORMAT == SWTRI_FORMAT_A8R8G8B8 || FORMAT == SWTRI_FORMAT_X8R8G8B8;
+    constexpr bool XRGB = FORMAT == SWTRI_FORMAT_X8R8G8B8;
+    // The textured 16-bit entries with both colours take global x interpolant >> 24 as
+    // their factors; everywhere else the global colour is in the vertex colours already.
+    constexpr bool TINT_PER_PIXEL = !WIDE && TEXTURED && VERTEX_COLORS && GLOBAL;
+    constexpr int N = (TEXTURED ? 2 : 0) + (VERTEX_COLORS ? 4 : 0);
+    constexpr int COLOR = TEXTURED ? 2 : 0;
+    constexpr swtri::Format16 TABLE = swtri::Format16Of(FORMAT);
+    typedef std::conditional_t<WIDE, uint32_t, uint16_t> Pixel;
+
+    const int32_t aBlocks = theCount / L;
+    if (aBlocks == 0)
+        return 0;
+    T aValues[N], aSteps[N];
+    for (int k = 0; k < N; ++k)
+    {
+        aValues[k] = V::Add(V::Set(theValues[k]), V::Mul32(V::Ramp(), V::Set(theGradients[k])));
+        aSteps[k] = V::Set(theGradients[k] * L);
+    }
+    const uint32_t* aGlobal = theTexels.mGlobal;
+
+    Pixel* aPixel = static_cast<Pixel*>(theDest);
+    for (int32_t aBlock = 0; aBlock < aBlocks; ++aBlock, aPixel += L)
+    {
+        T aColors[4];
+        if constexpr (VERTEX_COLORS)
+        {
+            for (int i = 0; i < 4; ++i)
+                aColors[i] = M::Clamp(aValues[COLOR + i]);
+        }
+        [[maybe_unused]] const T aU = aValues[0];
+        [[maybe_unused]] const T aV = aValues[N > 1 ? 1 : 0];
+        for (int k = 0; k < N; ++k)
+            aValues[k] = V::Add(aValues[k], aSteps[k]);
+
+        if constexpr (!TEXTURED)
+        {
+            const T anAlpha = aColors[0], aRed = aColors[1], aGreen = aColors[2], aBlue = aColors[3];
+            const T anOpaque = V::CmpGt(anAlpha, V::Set(0x00F00000));
+            const T aSkip = V::CmpGt(V::Set(0x00080001), anAlpha);
+            if (V::All(aSkip))
+                continue;
+            T anOpaqueWords;
+            if constexpr (WIDE)
+                anOpaqueWords = V::Or(
+                    V::Or(V::Set(0xFF000000), V::And(aRed, V::Set(0xFF0000))),
+                    V::Or(V::And(V::template Srl<8>(aGreen), V::Set(0xFF00)), V::template Srl<16>(aBlue)));
+            else
+                anOpaqueWords = V::Or(
+                    V::Or(V::And(V::template Srl<TABLE.mRedShift>(aRed), V::Set(TABLE.mRedMask)),
+                          V::And(V::template Srl<TABLE.mGreenShift + 8>(aGreen), V::Set(TABLE.mGreenMask))),
+                    V::And(V::template Srl<swtri::BLUE_SHIFT16 + 16>(aBlue), V::Set(swtri::BLUE_MASK16)));
+            if (!V::Any(aSkip) && V::All(anOpaque))
+            {
+                M::Store(aPixel, anOpaqueWords);
+                continue;
+            }
+            const T aDest = M::Load(aPixel);
+            const T aSa = V::template Srl<16>(V::AndNot(anOpaque, anAlpha));
+            T aBlended;
+            if constexpr (WIDE && !XRGB)
+                aBlended = B::ARGB(aDest, aSa, V::template Srl<24>(V::Mul32(aRed, aSa)),
+                                   V::MulHi16(V::template Srl<8>(aGreen), aSa),
+                                   V::template Srl<8>(V::Mul16(V::template Srl<16>(aBlue), aSa)));
+            else
+            {
+                const T aRedBlue = V::Or(V::And(aRed, V::Set(0xFF0000)), V::template Srl<16>(aBlue));
+                const T aSource = V::Or(V::template Srl16<8>(V::Mul16(aRedBlue, M::Pair(aSa))),
+                                        V::And(V::Mul16(V::template Srl<16>(aGreen), aSa), V::Set(0xFF00)));
+                if constexpr (WIDE)
+                    aBlended = B::XRGB(aDest, aSource, aSa);
+                else
+                    aBlended = B::Packed(aDest, M::template Pack<FORMAT>(aSource), aSa);
+            }
+            M::Store(aPixel, V::Select(aSkip, aDest, V::Select(anOpaque, anOpaqueWords, aBlended)));
+            continue;
+        }
+        else
+        {
+            const T aTexel = LINEAR ? M::Bilinear(theTexels, aU, aV) : M::Point(theTexels, aU, aV);
+            if constexpr (!ALPHA && !MODULATES)
+            {
+                M::Store(aPixel, WIDE ? V::Or(aTexel, V::Set(0xFF000000)) : M::template Pack<FORMAT>(aTexel));
+                continue;
+            }
+
+            const T aSourceAlpha = ALPHA ? V::template Srl<24>(aTexel) : V::Set(255);
+            const T aSkip = ALPHA ? V::CmpGt(V::Set(9), aSourceAlpha) : V::Set(0);
+            if (ALPHA && V::All(aSkip))
+                continue;
+            T anAlpha = aSourceAlpha;
+            T aColor = V::And(aTexel, V::Set(0x00FFFFFF));
+            if constexpr (MODULATES)
+            {
+                T aFactors[4];
+                for (int i = 0; i < 4; ++i)
+                {
+                    if constexpr (!VERTEX_COLORS)
+                        aFactors[i] = V::Set(aGlobal[i]);
+                    else if constexpr (TINT_PER_PIXEL)
+                        aFactors[i] = V::template Srl<24>(V::Mul32(V::Set(aGlobal[i]), aColors[i]));
+                    else
+                        aFactors[i] = V::template Srl<16>(aColors[i]);
+                }
+                anAlpha = V::template Srl<8>(V::Mul32(aSourceAlpha, aFactors[0]));
+                aColor = M::Modulate(aTexel, M::FactorPair(aFactors[1], aFactors[3]), aFactors[2]);
+                // The filtered colour stays multiplied by the alpha.
+                if constexpr (LINEAR)
+                    aColor = M::Modulate(aColor, M::FactorPair(aFactors[0], aFactors[0]), aFactors[0]);
+            }
+            const T anOpaque = V::LessU(V::Set(239), anAlpha);
+            const T anOpaqueWords =
+                WIDE ? V::Or(aColor, V::Set(0xFF000000)) : M::template Pack<FORMAT>(aColor);
+            if (!V::Any(aSkip) && V::All(anOpaque))
+            {
+                M::Store(aPixel, anOpaqueWords);
+                continue;
+            }
+
+            const T aDest = M::Load(aPixel);
+            const T aSa = V::AndNot(anOpaque, anAlpha);
+            T aBlended;
+            if constexpr (WIDE && !XRGB)
+            {
+                const T aMax = V::Set(255);
+                auto aSource = [&](auto theShift)
+                {
+                    const T aChannel = V::And(V::template Srl<decltype(theShift)::value>(aColor), aMax);
+                    return LINEAR ? aChannel : V::template Srl<8>(V::Mul16(aChannel, aSa));
+                };
+                aBlended =
+                    B::ARGB(aDest, aSa, aSource(Shift<16>()), aSource(Shift<8>()), aSource(Shift<0>()));
+            }
+            else
+            {
+                const T aSource = LINEAR ? aColor : M::Weighted(aColor, M::Pair(aSa));
+                if constexpr (WIDE)
+                    aBlended = B::XRGB(aDest, aSource, aSa);
+                else
+                    aBlended = B::Packed(aDest, M::template Pack<FORMAT>(aSource), aSa);
+            }
+            T aWords = V::Select(anOpaque, anOpaqueWords, aBlended);
+            if constexpr (ALPHA)
+                aWords = V::Select(aSkip, aDest, aWords);
+            M::Store(aPixel, aWords);
+        }
+    }
+    const uint32_t aDone = static_cast<uint32_t>(aBlocks) * L;
+    for (int k = 0; k < N; ++k)
+        theValues[k] += aDone * theGradients[k];
+    return static_cast<int32_t>(aDone);
+}
+
+template <int32_t ENTRY, class V> constexpr SWTriSpanFunc KernelOf()
+{
+    constexpr int32_t FLAGS = ENTRY & 31;
+    constexpr int32_t FORMATS[4] = {SWTRI_FORMAT_A8R8G8B8, SWTRI_FORMAT_X8R8G8B8, SWTRI_FORMAT_R5G6B5,
+                                    SWTRI_FORMAT_X1R5G5B5};
+    if constexpr ((FLAGS & (SWTRI_TEXTURED | SWTRI_VERTEX_COLORS)) == 0)
+        return nullptr;
+    else
+        return &KernelSpan<V, FLAGS, FORMATS[ENTRY >> 5]>;
+}
+
+template <class V, size_t... ENTRIES> constexpr SWTriSpanFuncs MakeSpanFuncs(std::index_sequence<ENTRIES...>)
+{
+    return SWTriSpanFuncs{{KernelOf<static_cast<int32_t>(ENTRIES), V>()...}};
+}

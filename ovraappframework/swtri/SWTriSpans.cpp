@@ -1,0 +1,214 @@
+// The span kernels' lane sets and the pick among them. The kernel template is
+// included once per instruction set; the AVX2 copy is compiled under a target pragma
+// after every header, in an unnamed namespace, so that no function shared with the rest
+// of the program is built for AVX2.
+#include "ovraappframework/swtri/SWTriSpans.h"
+
+#include "ovraappframework/swtri/SWTriBlend16.inl"
+#include "ovraappframework/swtri/SWTriBlend32.inl"
+
+#include <array>
+#include <cstddef>
+#include <type_traits>
+#include <utility>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define OVRA_SWTRI_X86 1
+#endif
+
+namespace
+{
+const SWTriSpanFuncs NO_SPAN_FUNCS{};
+
+#ifdef OVRA_SWTRI_X86
+// The low words of the blend reciprocals; only the entry for 1 has a high word.
+constexpr std::array<uint32_t, 257> LOW_RECIPROCALS = []
+{
+    std::array<uint32_t, 257> aTable{};
+    for (size_t i = 0; i < aTable.size(); ++i)
+        aTable[i] = static_cast<uint32_t>(swtri::BLEND_RECIPROCALS[i]);
+    return aTable;
+}();
+
+namespace sse2
+{
+struct Lanes
+{
+    typedef __m128i T;
+    static constexpr int32_t LANES = 4;
+
+    static T Set(uint32_t theValue) { return _mm_set1_epi32(static_cast<int>(theValue)); }
+    static T Ramp() { return _mm_setr_epi32(0, 1, 2, 3); }
+    static T Add(T a, T b) { return _mm_add_epi32(a, b); }
+    static T Sub(T a, T b) { return _mm_sub_epi32(a, b); }
+    static T And(T a, T b) { return _mm_and_si128(a, b); }
+    static T Or(T a, T b) { return _mm_or_si128(a, b); }
+    // b without the bits of a.
+    static T AndNot(T a, T b) { return _mm_andnot_si128(a, b); }
+    template <int N> static T Srl(T a) { return _mm_srli_epi32(a, N); }
+    template <int N> static T Sra(T a) { return _mm_srai_epi32(a, N); }
+    template <int N> static T Sll(T a) { return _mm_slli_epi32(a, N); }
+    template <int N> static T Srl16(T a) { return _mm_srli_epi16(a, N); }
+    static T Mul32(T a, T b)
+    {
+        const T anEven = _mm_mul_epu32(a, b);
+        const T anOdd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+        return _mm_unpacklo_epi32(_mm_shuffle_epi32(anEven, 0x08), _mm_shuffle_epi32(anOdd, 0x08));
+    }
+    static T MulHi32(T a, T b)
+    {
+        const T anEven = _mm_srli_epi64(_mm_mul_epu32(a, b), 32);
+        const T anOdd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+        return _mm_or_si128(
+            anEven, _mm_and_si128(anOdd, _mm_set1_epi64x(static_cast<long long>(0xFFFFFFFF00000000ull))));
+    }
+    static T Mul16(T a, T b) { return _mm_mullo_epi16(a, b); }
+    static T MulHi16(T a, T b) { return _mm_mulhi_epu16(a, b); }
+    static T MulSmall(T a, T b)
+    {
+        return _mm_or_si128(_mm_mullo_epi16(a, b), _mm_slli_epi32(_mm_mulhi_epu16(a, b), 16));
+    }
+    static T CmpEq(T a, T b) { return _mm_cmpeq_epi32(a, b); }
+    static T CmpGt(T a, T b) { return _mm_cmpgt_epi32(a, b); }
+    static T LessU(T a, T b)
+    {
+        const T aBias = _mm_set1_epi32(static_cast<int>(0x80000000u));
+        return _mm_cmplt_epi32(_mm_xor_si128(a, aBias), _mm_xor_si128(b, aBias));
+    }
+    static T Select(T theMask, T a, T b)
+    {
+        return _mm_or_si128(_mm_and_si128(theMask, a), _mm_andnot_si128(theMask, b));
+    }
+    static bool All(T theMask) { return _mm_movemask_ps(_mm_castsi128_ps(theMask)) == 0xF; }
+    static bool Any(T theMask) { return _mm_movemask_ps(_mm_castsi128_ps(theMask)) != 0; }
+    static T Load32(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    static void Store32(uint32_t* p, T a) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), a); }
+    static T Load16(const uint16_t* p)
+    {
+        return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+    }
+    // The low 16 bits of each lane, sign-extended first so that the pack does not saturate.
+    static void Store16(uint16_t* p, T a)
+    {
+        const T aSigned = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packs_epi32(aSigned, aSigned));
+    }
+    static T Gather(const uint32_t* theBits, T theIndex, uint32_t theCount)
+    {
+        alignas(16) uint32_t anIndex[4], aWords[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(anIndex), theIndex);
+        for (int i = 0; i < 4; ++i)
+            aWords[i] = anIndex[i] < theCount ? theBits[anIndex[i]] : 0;
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(aWords));
+    }
+    static T Lookup(const uint32_t* theTable, T theIndex)
+    {
+        alignas(16) uint32_t anIndex[4], aWords[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(anIndex), theIndex);
+        for (int i = 0; i < 4; ++i)
+            aWords[i] = theTable[anIndex[i]];
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(aWords));
+    }
+};
+
+#include "ovraappframework/swtri/SWTriSpanKernel.inl"
+
+constexpr SWTriSpanFuncs FUNCS = MakeSpanFuncs<Lanes>(std::make_index_sequence<SWTRI_NUM_DRAW_TRI_FUNCS>{});
+} // namespace sse2
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2
+{
+struct Lanes
+{
+    typedef __m256i T;
+    static constexpr int32_t LANES = 8;
+
+    static T Set(uint32_t theValue) { return _mm256_set1_epi32(static_cast<int>(theValue)); }
+    static T Ramp() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
+    static T Add(T a, T b) { return _mm256_add_epi32(a, b); }
+    static T Sub(T a, T b) { return _mm256_sub_epi32(a, b); }
+    static T And(T a, T b) { return _mm256_and_si256(a, b); }
+    static T Or(T a, T b) { return _mm256_or_si256(a, b); }
+    static T AndNot(T a, T b) { return _mm256_andnot_si256(a, b); }
+    template <int N> static T Srl(T a) { return _mm256_srli_epi32(a, N); }
+    template <int N> static T Sra(T a) { return _mm256_srai_epi32(a, N); }
+    template <int N> static T Sll(T a) { return _mm256_slli_epi32(a, N); }
+    template <int N> static T Srl16(T a) { return _mm256_srli_epi16(a, N); }
+    static T Mul32(T a, T b) { return _mm256_mullo_epi32(a, b); }
+    static T MulHi32(T a, T b)
+    {
+        const T anEven = _mm256_srli_epi64(_mm256_mul_epu32(a, b), 32);
+        const T anOdd = _mm256_mul_epu32(_mm256_srli_epi64(a, 32), _mm256_srli_epi64(b, 32));
+        return _mm256_blend_epi32(anEven, anOdd, 0xAA);
+    }
+    static T Mul16(T a, T b) { return _mm256_mullo_epi16(a, b); }
+    static T MulHi16(T a, T b) { return _mm256_mulhi_epu16(a, b); }
+    static T MulSmall(T a, T b) { return _mm256_mullo_epi32(a, b); }
+    static T CmpEq(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
+    static T CmpGt(T a, T b) { return _mm256_cmpgt_epi32(a, b); }
+    static T LessU(T a, T b)
+    {
+        const T aBias = _mm256_set1_epi32(static_cast<int>(0x80000000u));
+        return _mm256_cmpgt_epi32(_mm256_xor_si256(b, aBias), _mm256_xor_si256(a, aBias));
+    }
+    static T Select(T theMask, T a, T b) { return _mm256_blendv_epi8(b, a, theMask); }
+    static bool All(T theMask) { return _mm256_movemask_ps(_mm256_castsi256_ps(theMask)) == 0xFF; }
+    static bool Any(T theMask) { return _mm256_movemask_ps(_mm256_castsi256_ps(theMask)) != 0; }
+    static T Load32(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+    static void Store32(uint32_t* p, T a) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), a); }
+    static T Load16(const uint16_t* p)
+    {
+        return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    }
+    static void Store16(uint16_t* p, T a)
+    {
+        const T aSigned = _mm256_srai_epi32(_mm256_slli_epi32(a, 16), 16);
+        const T aPacked = _mm256_permute4x64_epi64(_mm256_packs_epi32(aSigned, aSigned), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(aPacked));
+    }
+    // Lanes at or past the count are not read; the count of a texture fits an int.
+    static T Gather(const uint32_t* theBits, T theIndex, uint32_t theCount)
+    {
+        const T aMask = LessU(theIndex, Set(theCount));
+        return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(theBits),
+                                           theIndex, aMask, 4);
+    }
+    static T Lookup(const uint32_t* theTable, T theIndex)
+    {
+        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(theTable), theIndex, 4);
+    }
+};
+
+#include "ovraappframework/swtri/SWTriSpanKernel.inl"
+
+constexpr SWTriSpanFuncs FUNCS = MakeSpanFuncs<Lanes>(std::make_index_sequence<SWTRI_NUM_DRAW_TRI_FUNCS>{});
+} // namespace avx2
+#pragma GCC pop_options
+#endif
+
+// The set a test forced, if any.
+const SWTriSpanFuncs* gForced = nullptr;
+} // namespace
+
+const SWTriSpanFuncs& SWTri_GetSpanFuncs(Ovra::BlitIsa theIsa)
+{
+#ifdef OVRA_SWTRI_X86
+    return Ovra::PickSpanFuncs(theIsa, NO_SPAN_FUNCS, &sse2::FUNCS, &avx2::FUNCS);
+#else
+    return Ovra::PickSpanFuncs<SWTriSpanFuncs>(theIsa, NO_SPAN_FUNCS, nullptr, nullptr);
+#endif
+}
+
+const SWTriSpanFuncs& SWTri_ActiveSpanFuncs()
+{
+    static const SWTriSpanFuncs& sBest = SWTri_GetSpanFuncs(Ovra::BLIT_ISA_AVX2);
+    return gForced != nullptr ? *gForced : sBest;
+}
+
+void SWTri_UseSpanIsa(Ovra::BlitIsa theIsa)
+{
+    gForced = &SWTri_GetSpanFuncs(theIsa);
+}

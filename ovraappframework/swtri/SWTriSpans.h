@@ -1,0 +1,40 @@
+// Span kernels of the fillers: whole runs of pixels sampled, modulated and blended at once, in SSE2 and AVX2
+// forms picked once at run time. The plain form has no kernels: its fillers run the per-pixel step, which is
+// the reference every kernel matches byte for byte.
+#pragma once
+
+#include "ovraappframework/graphics/BlitSpans.h"
+#include "ovraappframework/swtri/SWTri.h"
+
+#include <array>
+#include <cstdint>
+
+struct SWTriSpanTexels
+{
+    const uint32_t* mBits;
+    uint32_t mWidth;
+    uint32_t mCount;
+    // The global colour (alpha, red, green, blue) of the modulating entries.
+    uint32_t mGlobal[4];
+};
+
+// Draws the first whole vector blocks of theCount pixels from theDest and returns how
+// many it drew; theValues (the entry's interpolants: u, v, then a, r, g, b) comes back
+// advanced by that many theGradients. The caller draws the rest, and keeps to itself any
+// span whose pixels overlap the texels.
+typedef int32_t (*SWTriSpanFunc)(void* theDest, int32_t theCount, uint32_t* theValues,
+                                 const uint32_t* theGradients, const SWTriSpanTexels& theTexels);
+
+// One kernel per table entry, null where the entry has none.
+struct SWTriSpanFuncs
+{
+    std::array<SWTriSpanFunc, SWTRI_NUM_DRAW_TRI_FUNCS> mFuncs;
+};
+
+// The kernels of theIsa: the AVX2 ones where asked and supported, the SSE2 ones for any
+// other vector set, none for the plain one.
+const SWTriSpanFuncs& SWTri_GetSpanFuncs(Ovra::BlitIsa theIsa);
+// The kernels the fillers use: the fastest ones this processor runs, unless a test forced
+// another set.
+const SWTriSpanFuncs& SWTri_ActiveSpanFuncs();
+void SWTri_UseSpanIsa(Ovra::BlitIsa theIsa);

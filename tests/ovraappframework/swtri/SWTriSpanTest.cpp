@@ -1,0 +1,349 @@
+// The span kernels against the per-pixel step: seeded random triangles and spans drawn
+// with each instruction set forced in turn must leave every byte of the target as the
+// plain fillers leave it, on all four formats.
+#include "ovraappframework/swtri/SWTriFillers.h"
+#include "ovraappframework/swtri/SWTriPixel16.inl"
+#include "ovraappframework/swtri/SWTriPixel32.inl"
+#include "ovraappframework/swtri/SWTriSpans.h"
+
+#include "SWTriTestSupport.h"
+#include "tests/ovraappframework/graphics/SpanIsaTestUtil.h"
+
+#include <random>
+#include <type_traits>
+#include <utility>
+
+using namespace swtritest;
+using Ovra::BlitIsa;
+
+namespace
+{
+constexpr int32_t TARGET_WIDTH = 61;
+constexpr int32_t TARGET_HEIGHT = 37;
+
+// Alpha bytes where the steps change course, and some between.
+constexpr uint32_t EDGE_ALPHAS[] = {0, 1, 8, 9, 128, 238, 239, 240, 241, 254, 255};
+
+enum WordKind
+{
+    ANY_WORD,
+    EDGE_ALPHA_WORD,
+    OPAQUE_WORD,
+};
+
+uint32_t RandomWord(std::mt19937& theRandom, WordKind theKind)
+{
+    const uint32_t aWord = static_cast<uint32_t>(theRandom());
+    if (theKind == ANY_WORD)
+        return aWord;
+    const uint32_t anAlpha = theKind == OPAQUE_WORD ? 255 : EDGE_ALPHAS[theRandom() % std::size(EDGE_ALPHAS)];
+    return (aWord & 0xFFFFFF) | (anAlpha << 24);
+}
+
+WordKind RandomKind(std::mt19937& theRandom)
+{
+    return static_cast<WordKind>(theRandom() % 3);
+}
+
+// A global colour: mostly bytes, sometimes values past a byte or below 0, which the
+// modulation takes as they come.
+std::array<int32_t, 4> RandomGlobal(std::mt19937& theRandom)
+{
+    std::array<int32_t, 4> aGlobal;
+    for (int32_t& aChannel : aGlobal)
+    {
+        switch (theRandom() % 6)
+        {
+        case 0:
+            aChannel = 255;
+            break;
+        case 1:
+            aChannel = 0;
+            break;
+        case 2:
+            aChannel = static_cast<int32_t>(theRandom());
+            break;
+        default:
+            aChannel = static_cast<int32_t>(theRandom() % 256);
+        }
+    }
+    return aGlobal;
+}
+
+// A 16.16 colour interpolant: within 0 .. 0x00FFFFFF, on a value where the steps change
+// course, or past either end of the range that the steps clamp to.
+int32_t RandomColour(std::mt19937& theRandom)
+{
+    static const int32_t EDGES[] = {0, 0x7FFFF, 0x80000, 0x80001, 0xEFFFFF, 0xF00000, 0xF00001, 0xFFFFFF};
+    switch (theRandom() % 3)
+    {
+    case 0:
+        return static_cast<int32_t>(theRandom() % 0x1000000);
+    case 1:
+        return EDGES[theRandom() % std::size(EDGES)];
+    default:
+        return static_cast<int32_t>(theRandom() % 0x1100000) - 0x80000;
+    }
+}
+
+struct Scene
+{
+    std::vector<uint32_t> mTexels;
+    SWTriTextureInfo mTexture{};
+    std::array<int32_t, 4> mGlobal{};
+    SWTriScanVertex mVertices[3]{};
+};
+
+// A triangle inside the target at sub-pixel positions, its u and v spread over the
+// texture, past its edges, or anywhere in the 32-bit range so that they wrap.
+Scene RandomScene(std::mt19937& theRandom)
+{
+    Scene aScene;
+    const int32_t aWidth = 1 + static_cast<int32_t>(theRandom() % 40);
+    const int32_t aHeight = 1 + static_cast<int32_t>(theRandom() % 40);
+    const WordKind aKind = RandomKind(theRandom);
+    aScene.mTexels.resize(static_cast<size_t>(aWidth) * aHeight + 1);
+    for (uint32_t& aTexel : aScene.mTexels)
+        aTexel = RandomWord(theRandom, aKind);
+    aScene.mTexels.back() = GUARD_WORD;
+    SWTri_FillTextureInfo(&aScene.mTexture, aScene.mTexels.data(), aWidth, aHeight);
+    aScene.mGlobal = RandomGlobal(theRandom);
+
+    const int aSpread = static_cast<int>(theRandom() % 3);
+    for (SWTriScanVertex& aVertex : aScene.mVertices)
+    {
+        aVertex.x = static_cast<int32_t>(theRandom() % (static_cast<uint32_t>(TARGET_WIDTH) << 16));
+        aVertex.y = static_cast<int32_t>(theRandom() % (static_cast<uint32_t>(TARGET_HEIGHT) << 16));
+        if (aSpread == 0)
+        {
+            aVertex.u = static_cast<int32_t>(theRandom() % (static_cast<uint32_t>(aWidth) << 16));
+            aVertex.v = static_cast<int32_t>(theRandom() % (static_cast<uint32_t>(aHeight) << 16));
+        }
+        else if (aSpread == 1)
+        {
+            aVertex.u = static_cast<int32_t>(theRandom() % (static_cast<uint32_t>(aWidth + 4) << 17)) -
+                        ((aWidth + 4) << 16);
+            aVertex.v = static_cast<int32_t>(theRandom() % (static_cast<uint32_t>(aHeight + 4) << 17)) -
+                        ((aHeight + 4) << 16);
+        }
+        else
+        {
+            aVertex.u = static_cast<int32_t>(theRandom());
+            aVertex.v = static_cast<int32_t>(theRandom());
+        }
+        aVertex.a = RandomColour(theRandom);
+        aVertex.r = RandomColour(theRandom);
+        aVertex.g = RandomColour(theRandom);
+        aVertex.b = RandomColour(theRandom);
+    }
+    return aScene;
+}
+
+template <class TARGET> TARGET RandomTarget(std::mt19937& theRandom)
+{
+    TARGET aTarget(TARGET_WIDTH, TARGET_HEIGHT);
+    // Opaque targets take the blends' shortcut for a combined alpha of 256.
+    const WordKind aKind = RandomKind(theRandom);
+    for (int32_t y = 0; y < TARGET_HEIGHT; ++y)
+        for (int32_t x = 0; x < TARGET_WIDTH; ++x)
+            aTarget.At(x, y) = static_cast<std::remove_reference_t<decltype(aTarget.At(x, y))>>(
+                RandomWord(theRandom, aKind));
+    return aTarget;
+}
+
+class SWTriSpanTest : public ::testing::Test
+{
+protected:
+    SWTriSpanTest() { SWTri_AddAllDrawTriFuncs(); }
+    ~SWTriSpanTest() override
+    {
+        SWTri_UseSpanIsa(Ovra::BLIT_ISA_AVX2);
+        ClearTable();
+    }
+
+    // Draws theScene on a copy of theTarget with each instruction set and compares every
+    // word, guards included, with the plain fillers' picture.
+    template <class TARGET>
+    void ExpectSameOnEveryIsa(int32_t theEntry, const Scene& theScene, const TARGET& theTarget)
+    {
+        SWTri_UseSpanIsa(Ovra::BLIT_ISA_PLAIN);
+        TARGET anExpected = theTarget;
+        DrawEntry(theEntry, theScene.mVertices, anExpected, &theScene.mTexture, theScene.mGlobal.data());
+        for (BlitIsa anIsa : ovratest::SupportedIsas())
+        {
+            SWTri_UseSpanIsa(anIsa);
+            TARGET aDrawn = theTarget;
+            DrawEntry(theEntry, theScene.mVertices, aDrawn, &theScene.mTexture, theScene.mGlobal.data());
+            ASSERT_TRUE(aDrawn == anExpected) << ovratest::IsaName(anIsa) << ", entry " << theEntry;
+        }
+    }
+};
+
+// Every entry that has a kernel, on a target's format.
+std::vector<int32_t> KernelEntries(int32_t theFormatBase)
+{
+    std::vector<int32_t> anEntries;
+    for (int32_t aFlags = 0; aFlags < 32; ++aFlags)
+        if ((aFlags & (SWTRI_TEXTURED | SWTRI_VERTEX_COLORS)) != 0)
+            anEntries.push_back(theFormatBase + aFlags);
+    return anEntries;
+}
+} // namespace
+
+TEST_F(SWTriSpanTest, VectorSetsHaveAKernelForEveryEntryThatDraws)
+{
+    for (BlitIsa anIsa : ovratest::SupportedIsas())
+        for (int32_t anEntry = 0; anEntry < SWTRI_NUM_DRAW_TRI_FUNCS; ++anEntry)
+        {
+            const int32_t aFlags = anEntry & 31;
+            const bool aServed =
+                anIsa != Ovra::BLIT_ISA_PLAIN && (aFlags & (SWTRI_TEXTURED | SWTRI_VERTEX_COLORS)) != 0;
+            EXPECT_EQ(SWTri_GetSpanFuncs(anIsa).mFuncs[anEntry] != nullptr, aServed)
+                << ovratest::IsaName(anIsa) << ", entry " << anEntry;
+        }
+}
+
+TEST_F(SWTriSpanTest, RandomTrianglesMatchThePlainStepOnEveryFormat)
+{
+    for (int32_t aFormatBase : {0, 32, 64, 96})
+    {
+        std::mt19937 aRandom(static_cast<uint32_t>(5300 + aFormatBase));
+        for (int32_t anEntry : KernelEntries(aFormatBase))
+            for (int aTrial = 0; aTrial < 60; ++aTrial)
+            {
+                SCOPED_TRACE(::testing::Message() << "trial " << aTrial);
+                const Scene aScene = RandomScene(aRandom);
+                if (aFormatBase < 64)
+                    ExpectSameOnEveryIsa(anEntry, aScene, RandomTarget<TestTarget>(aRandom));
+                else
+                    ExpectSameOnEveryIsa(anEntry, aScene, RandomTarget<TestTarget16>(aRandom));
+                if (HasFatalFailure())
+                    return;
+            }
+    }
+}
+
+// A target drawn from its own pixels, each pixel from the one left of it: the per-pixel
+// step reads that texel after it has drawn it, so such spans stay with the step.
+TEST_F(SWTriSpanTest, ATriangleTexturedWithItsOwnTargetMatchesThePlainStep)
+{
+    std::mt19937 aRandom(531);
+    for (int32_t anEntry : {16, 24, 25, 26, 27, 56, 57})
+        for (int aTrial = 0; aTrial < 20; ++aTrial)
+        {
+            const TestTarget aTarget = RandomTarget<TestTarget>(aRandom);
+            SWTriScanVertex aVertices[3]{};
+            for (SWTriScanVertex& aVertex : aVertices)
+            {
+                aVertex.x = static_cast<int32_t>(aRandom() % (static_cast<uint32_t>(TARGET_WIDTH) << 16));
+                aVertex.y = static_cast<int32_t>(aRandom() % (static_cast<uint32_t>(TARGET_HEIGHT) << 16));
+                aVertex.u = aVertex.x - 0x10000;
+                aVertex.v = aVertex.y;
+            }
+            const std::array<int32_t, 4> aGlobal = RandomGlobal(aRandom);
+            auto aDraw = [&](BlitIsa theIsa)
+            {
+                SWTri_UseSpanIsa(theIsa);
+                TestTarget aDrawn = aTarget;
+                SWTriTextureInfo aTexture;
+                SWTri_FillTextureInfo(&aTexture, static_cast<uint32_t*>(aDrawn.Bits()), aDrawn.Pitch() / 4,
+                                      TARGET_HEIGHT);
+                DrawEntry(anEntry, aVertices, aDrawn, &aTexture, aGlobal.data());
+                return aDrawn;
+            };
+            const TestTarget anExpected = aDraw(Ovra::BLIT_ISA_PLAIN);
+            for (BlitIsa anIsa : ovratest::SupportedIsas())
+                ASSERT_TRUE(aDraw(anIsa) == anExpected)
+                    << ovratest::IsaName(anIsa) << ", entry " << anEntry << ", trial " << aTrial;
+        }
+}
+
+// One long span through the step: the kernel's blocks and the per-pixel tail must give
+// the per-pixel loop's words and leave the interpolants where that loop leaves them.
+template <class STEP, class PIXEL> void ExpectSpanMatches(std::mt19937& theRandom, int32_t theEntry)
+{
+    constexpr int N = STEP::INTERPOLANTS;
+    constexpr bool TEXTURED = STEP::TEXTURED;
+    for (int aTrial = 0; aTrial < 200; ++aTrial)
+    {
+        Scene aScene = RandomScene(theRandom);
+        const STEP aStep(&aScene.mTexture, aScene.mGlobal.data());
+        const int32_t aCount = static_cast<int32_t>(theRandom() % 70);
+        std::vector<PIXEL> aDest(static_cast<size_t>(aCount) + 2);
+        const WordKind aKind = RandomKind(theRandom);
+        for (PIXEL& aPixel : aDest)
+            aPixel = static_cast<PIXEL>(RandomWord(theRandom, aKind));
+
+        // u and v from a fraction of a texel to whole rows per pixel, or any word; colours
+        // still, creeping, or crossing their range within the span; either sign.
+        std::array<uint32_t, N> aStart{}, aGradients{};
+        for (int k = 0; k < N; ++k)
+        {
+            const bool aTexelValue = TEXTURED && k < 2;
+            aStart[k] =
+                static_cast<uint32_t>(aTexelValue ? (k == 0 ? aScene.mVertices[0].u : aScene.mVertices[0].v)
+                                                  : RandomColour(theRandom));
+            const uint32_t aReach = aTexelValue ? 0x30000 : (theRandom() % 2 == 0 ? 0x100 : 0x30000);
+            const uint32_t aPick = static_cast<uint32_t>(theRandom() % 5);
+            aGradients[k] = aPick == 0 ? static_cast<uint32_t>(theRandom())
+                            : aPick == 1
+                                ? 0
+                                : static_cast<uint32_t>(static_cast<int32_t>(theRandom() % (2 * aReach)) -
+                                                        static_cast<int32_t>(aReach));
+        }
+
+        std::vector<PIXEL> anExpected = aDest;
+        std::array<uint32_t, N> anExpectedValues = aStart;
+        for (int32_t i = 0; i < aCount; ++i)
+        {
+            aStep(&anExpected[1 + i], anExpectedValues.data());
+            for (int k = 0; k < N; ++k)
+                anExpectedValues[k] += aGradients[k];
+        }
+
+        for (BlitIsa anIsa : ovratest::SupportedIsas())
+        {
+            SWTri_UseSpanIsa(anIsa);
+            std::vector<PIXEL> aDrawn = aDest;
+            std::array<uint32_t, N> aValues = aStart;
+            const int32_t aDone = aStep.Span(&aDrawn[1], aValues.data(), aGradients.data(), aCount);
+            ASSERT_GE(aDone, 0);
+            ASSERT_LE(aDone, aCount);
+            if (anIsa != Ovra::BLIT_ISA_PLAIN)
+            {
+                EXPECT_EQ(aDone, aCount - aCount % (anIsa == Ovra::BLIT_ISA_AVX2 ? 8 : 4));
+            }
+            for (int32_t i = aDone; i < aCount; ++i)
+            {
+                aStep(&aDrawn[1 + i], aValues.data());
+                for (int k = 0; k < N; ++k)
+                    aValues[k] += aGradients[k];
+            }
+            ASSERT_EQ(aDrawn, anExpected) << ovratest::IsaName(anIsa) << ", entry " << theEntry << ", trial "
+                                          << aTrial << ", " << aCount << " pixels";
+            ASSERT_EQ(aValues, anExpectedValues) << ovratest::IsaName(anIsa) << ", entry " << theEntry;
+        }
+    }
+}
+
+template <int32_t FLAGS> void ExpectSpansOfFlags(std::mt19937& theRandom)
+{
+    ExpectSpanMatches<SWTriPixelStep32<FLAGS, SWTRI_FORMAT_A8R8G8B8>, uint32_t>(theRandom, FLAGS);
+    ExpectSpanMatches<SWTriPixelStep32<FLAGS, SWTRI_FORMAT_X8R8G8B8>, uint32_t>(theRandom, 32 + FLAGS);
+    ExpectSpanMatches<SWTriPixelStep16<FLAGS, SWTRI_FORMAT_R5G6B5>, uint16_t>(theRandom, 64 + FLAGS);
+    ExpectSpanMatches<SWTriPixelStep16<FLAGS, SWTRI_FORMAT_X1R5G5B5>, uint16_t>(theRandom, 96 + FLAGS);
+}
+
+template <int32_t... FLAGS>
+void ExpectSpansOfAll(std::mt19937& theRandom, std::integer_sequence<int32_t, FLAGS...>)
+{
+    (ExpectSpansOfFlags<FLAGS>(theRandom), ...);
+}
+
+TEST_F(SWTriSpanTest, LongSpansMatchThePerPixelLoopAndAdvanceTheInterpolants)
+{
+    std::mt19937 aRandom(53);
+    // The untextured vertex-colour entries, then every textured one.
+    ExpectSpansOfAll(aRandom, std::integer_sequence<int32_t, 4, 6, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
+                                                    27, 28, 29, 30, 31>{});
+}
