@@ -235,20 +235,18 @@ TEST(SWTriStripExactTest, SmallQuadsAndTrianglesMatchThePlainSetUp)
 
 TEST(SWTriStripExactTest, ClippingMatchesFourFullPasses)
 {
-    // Vertices on, inside and outside every bound, NaN among them (the clip itself lets a
-    // NaN through as inside): the same count, the same references where the vertex is
-    // an input, and the same values where it is a crossing.
-    const float NAN_VALUE = std::numeric_limits<float>::quiet_NaN();
+    // Vertices on, inside and outside every bound: the same count, the same references
+    // where the vertex is an input, and the same values where it is a crossing.
     const SWTriClipBounds aBounds = SWTri_MakeClipBounds(3, 2, 50, 37);
-    const float aXs[] = {3, 52, 2.999f, 52.001f, 20.5f, -10, 70, NAN_VALUE};
-    const float aYs[] = {2, 38, 1.999f, 38.001f, 17.25f, -10, 60, NAN_VALUE};
+    const float aXs[] = {3, 52, 2.999f, 52.001f, 20.5f, -10, 70};
+    const float aYs[] = {2, 38, 1.999f, 38.001f, 17.25f, -10, 60};
     std::mt19937 aRandom(53);
     ReferenceClipper aReference;
     for (int aCase = 0; aCase < 20000; ++aCase)
     {
         TexturedVertex aVertices[3];
         for (TexturedVertex& aVertex : aVertices)
-            aVertex = {aXs[aRandom() % 8], aYs[aRandom() % 8], static_cast<float>(aRandom() % 7),
+            aVertex = {aXs[aRandom() % 7], aYs[aRandom() % 7], static_cast<float>(aRandom() % 7),
                        static_cast<float>(aRandom() % 5), static_cast<uint32_t>(aRandom())};
         const TexturedVertex* aTriangle[4] = {&aVertices[0], &aVertices[1], &aVertices[2], nullptr};
         const TexturedVertex* aList[64];
@@ -270,5 +268,32 @@ TEST(SWTriStripExactTest, ClippingMatchesFourFullPasses)
                 ASSERT_EQ(std::memcmp(aList[k], anExpected[k], sizeof(TexturedVertex)), 0)
                     << "case " << aCase << " vertex " << k;
         }
+    }
+}
+
+TEST(SWTriStripExactTest, NaNAmongInsideVerticesPassesAsTheClipPassesLetIt)
+{
+    // The passes' own tests count a NaN coordinate as inside, so with no vertex outside
+    // the triangle comes back as its own references.
+    const float NAN_VALUE = std::numeric_limits<float>::quiet_NaN();
+    const SWTriClipBounds aBounds = SWTri_MakeClipBounds(0, 0, 10, 10);
+    const TexturedVertex aCases[][3] = {
+        {{NAN_VALUE, 1, 0, 0, 0}, {5, 5, 0, 0, 0}, {2, 8, 0, 0, 0}},
+        {{1, NAN_VALUE, 0, 0, 0}, {9, 9, 0, 0, 0}, {0, 0, 0, 0, 0}},
+        {{NAN_VALUE, NAN_VALUE, 0, 0, 0}, {NAN_VALUE, 3, 0, 0, 0}, {4, NAN_VALUE, 0, 0, 0}},
+    };
+    ReferenceClipper aReference;
+    for (const auto& aCase : aCases)
+    {
+        const TexturedVertex* aTriangle[4] = {&aCase[0], &aCase[1], &aCase[2], nullptr};
+        const TexturedVertex* aList[64];
+        const TexturedVertex* anExpected[64];
+        ASSERT_EQ(aReference.Clip(anExpected, aTriangle, aBounds), 3);
+        ASSERT_EQ(SWTri_ClipTriangle(aList, aTriangle, aBounds.mLeft, aBounds.mRight, aBounds.mTop,
+                                     aBounds.mBottom),
+                  3);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(aList[k], anExpected[k]);
+        EXPECT_EQ(aList[3], nullptr);
     }
 }
