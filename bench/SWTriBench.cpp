@@ -110,20 +110,18 @@ Quad RotatedQuad()
     return aQuad;
 }
 
-std::vector<Quad> ParticleQuads()
+std::vector<Quad> ParticleQuads(int32_t theSize = PARTICLE_SIZE)
 {
     std::mt19937 aRandom(1234);
-    std::uniform_real_distribution<float> aX(0, TARGET_WIDTH - PARTICLE_SIZE),
-        aY(0, TARGET_HEIGHT - PARTICLE_SIZE);
+    std::uniform_real_distribution<float> aX(0, TARGET_WIDTH - theSize), aY(0, TARGET_HEIGHT - theSize);
     std::vector<Quad> aQuads(PARTICLE_COUNT);
     for (Quad& aQuad : aQuads)
     {
         const float aLeft = std::floor(aX(aRandom)), aTop = std::floor(aY(aRandom));
         const float aCorners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
         for (int i = 0; i < 4; ++i)
-            aQuad.mVertices[i] = {aLeft + aCorners[i][0] * PARTICLE_SIZE,
-                                  aTop + aCorners[i][1] * PARTICLE_SIZE, aCorners[i][0], aCorners[i][1],
-                                  0xFFFFFFFF};
+            aQuad.mVertices[i] = {aLeft + aCorners[i][0] * theSize, aTop + aCorners[i][1] * theSize,
+                                  aCorners[i][0], aCorners[i][1], 0xFFFFFFFF};
     }
     return aQuads;
 }
@@ -166,6 +164,8 @@ struct Target
 
 const double ROTATED_PIXELS = TEXTURE_SIZE * TEXTURE_SIZE * SCALE * SCALE;
 const double PARTICLE_PIXELS = double(PARTICLE_COUNT) * PARTICLE_SIZE * PARTICLE_SIZE;
+// Quads this small cost mostly their per-triangle set-up.
+constexpr int32_t SMALL_PARTICLE_SIZE = 4;
 const Ovra::Color TINT(255, 255, 255, 200);
 const Ovra::Color PARTICLE_TINT(255, 200, 120, 180);
 
@@ -205,12 +205,13 @@ BENCHMARK_CAPTURE(BM_SWTriRotated, x1r5g5b5_entry122_nearest_tinted, X1R5G5B5, f
 BENCHMARK_CAPTURE(BM_SWTriRotated, x1r5g5b5_entry121_bilinear, X1R5G5B5, true, false);
 BENCHMARK_CAPTURE(BM_SWTriRotated, x1r5g5b5_entry123_bilinear_tinted, X1R5G5B5, true, true);
 
-void BM_SWTriParticles(benchmark::State& theState, const TargetFormat& theFormat)
+void BM_SWTriParticles(benchmark::State& theState, const TargetFormat& theFormat,
+                       int32_t theSize = PARTICLE_SIZE)
 {
     SWTri_AddAllDrawTriFuncs();
     BenchTexture aTexture = MakeParticleTexture();
     Target aTarget(theFormat);
-    const std::vector<Quad> aQuads = ParticleQuads();
+    const std::vector<Quad> aQuads = ParticleQuads(theSize);
     const Ovra::TRectangle<int> aClip(0, 0, TARGET_WIDTH, TARGET_HEIGHT);
     for (auto _ : theState)
     {
@@ -219,11 +220,13 @@ void BM_SWTriParticles(benchmark::State& theState, const TargetFormat& theFormat
                                     aTarget.mPitch, theFormat.mCode, false, false);
         benchmark::ClobberMemory();
     }
-    SetRate(theState, PARTICLE_PIXELS);
+    SetRate(theState, double(PARTICLE_COUNT) * theSize * theSize);
 }
 BENCHMARK_CAPTURE(BM_SWTriParticles, entry26, A8R8G8B8);
 BENCHMARK_CAPTURE(BM_SWTriParticles, r5g6b5_entry90, R5G6B5);
 BENCHMARK_CAPTURE(BM_SWTriParticles, x1r5g5b5_entry122, X1R5G5B5);
+BENCHMARK_CAPTURE(BM_SWTriParticles, small_entry26, A8R8G8B8, SMALL_PARTICLE_SIZE);
+BENCHMARK_CAPTURE(BM_SWTriParticles, small_r5g6b5_entry90, R5G6B5, SMALL_PARTICLE_SIZE);
 
 // pixman ---------------------------------------------------------------------------
 
@@ -312,25 +315,27 @@ BENCHMARK_CAPTURE(BM_PixmanRotated, x1r5g5b5_nearest_tinted, X1R5G5B5, PIXMAN_FI
 BENCHMARK_CAPTURE(BM_PixmanRotated, x1r5g5b5_bilinear, X1R5G5B5, PIXMAN_FILTER_BILINEAR, false);
 BENCHMARK_CAPTURE(BM_PixmanRotated, x1r5g5b5_bilinear_tinted, X1R5G5B5, PIXMAN_FILTER_BILINEAR, true);
 
-void BM_PixmanParticles(benchmark::State& theState, const TargetFormat& theFormat)
+void BM_PixmanParticles(benchmark::State& theState, const TargetFormat& theFormat,
+                        int32_t theSize = PARTICLE_SIZE)
 {
     BenchTexture aTexture = MakeParticleTexture();
     PixmanScene aScene(theFormat, aTexture, &PARTICLE_TINT);
-    const std::vector<Quad> aQuads = ParticleQuads();
+    const std::vector<Quad> aQuads = ParticleQuads(theSize);
     for (auto _ : theState)
     {
         for (const Quad& aQuad : aQuads)
             pixman_image_composite32(PIXMAN_OP_OVER, aScene.mSource, aScene.mMask, aScene.mDest, 0, 0, 0, 0,
                                      static_cast<int32_t>(aQuad.mVertices[0].x),
-                                     static_cast<int32_t>(aQuad.mVertices[0].y), PARTICLE_SIZE,
-                                     PARTICLE_SIZE);
+                                     static_cast<int32_t>(aQuad.mVertices[0].y), theSize, theSize);
         benchmark::ClobberMemory();
     }
-    SetRate(theState, PARTICLE_PIXELS);
+    SetRate(theState, double(PARTICLE_COUNT) * theSize * theSize);
 }
 BENCHMARK_CAPTURE(BM_PixmanParticles, a8r8g8b8, A8R8G8B8);
 BENCHMARK_CAPTURE(BM_PixmanParticles, r5g6b5, R5G6B5);
 BENCHMARK_CAPTURE(BM_PixmanParticles, x1r5g5b5, X1R5G5B5);
+BENCHMARK_CAPTURE(BM_PixmanParticles, small_a8r8g8b8, A8R8G8B8, SMALL_PARTICLE_SIZE);
+BENCHMARK_CAPTURE(BM_PixmanParticles, small_r5g6b5, R5G6B5, SMALL_PARTICLE_SIZE);
 
 // SDL2's software renderer -------------------------------------------------------------
 

@@ -81,8 +81,10 @@ void SWTri_FillTextureInfo(SWTriTextureInfo* theInfo, const uint32_t* theBits, i
     theInfo->height = theHeight;
 }
 
-void SWTri_ConvertVertex(const Ovra::TexturedVertex& theVertex, SWTriScanVertex* theScan, bool theTextured,
-                         int32_t theTexWidth, int32_t theTexHeight, bool theVertexColors)
+namespace
+{
+inline void ConvertOne(const Ovra::TexturedVertex& theVertex, SWTriScanVertex* theScan, bool theTextured,
+                       int32_t theTexWidth, int32_t theTexHeight, bool theVertexColors)
 {
     theScan->x = SWTri_ToFixed(theVertex.x);
     theScan->y = SWTri_ToFixed(theVertex.y);
@@ -99,4 +101,19 @@ void SWTri_ConvertVertex(const Ovra::TexturedVertex& theVertex, SWTriScanVertex*
         theScan->g = static_cast<int32_t>(((aColor >> 8) & 0xFF) << 16);
         theScan->b = static_cast<int32_t>((aColor & 0xFF) << 16);
     }
+}
+} // namespace
+
+void SWTri_ConvertVertex(const Ovra::TexturedVertex& theVertex, SWTriScanVertex* theScan, bool theTextured,
+                         int32_t theTexWidth, int32_t theTexHeight, bool theVertexColors)
+{
+    ConvertOne(theVertex, theScan, theTextured, theTexWidth, theTexHeight, theVertexColors);
+}
+
+void SWTri_ConvertVertices(const Ovra::TexturedVertex* const* theList, int32_t theCount,
+                           SWTriScanVertex* theScan, bool theTextured, int32_t theTexWidth,
+                           int32_t theTexHeight, bool theVertexColors)
+{
+    for (int32_t k = 0; k < theCount; ++k)
+        ConvertOne(*theList[k], &theScan[k], theTextured, theTexWidth, theTexHeight, theVertexColors);
 }

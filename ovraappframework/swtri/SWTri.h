@@ -135,3 +135,7 @@ void SWTri_FillTextureInfo(SWTriTextureInfo* theInfo, const uint32_t* theBits, i
                            int32_t theHeight);
 void SWTri_ConvertVertex(const Ovra::TexturedVertex& theVertex, SWTriScanVertex* theScan, bool theTextured,
                          int32_t theTexWidth, int32_t theTexHeight, bool theVertexColors);
+// SWTri_ConvertVertex over a clipped list of theCount vertices.
+void SWTri_ConvertVertices(const Ovra::TexturedVertex* const* theList, int32_t theCount,
+                           SWTriScanVertex* theScan, bool theTextured, int32_t theTexWidth,
+                           int32_t theTexHeight, bool theVertexColors);

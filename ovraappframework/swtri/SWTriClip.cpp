@@ -128,6 +128,23 @@ int32_t SWTri_ClipTriangle(const TexturedVertex** theClipped, const TexturedVert
                            float theLeft, float theRight, float theTop, float theBottom)
 {
     gSWTriClipPoolCount = 0;
+    // With no vertex outside any bound every pass hands the list back as it is. The tests
+    // are the passes' own, so a NaN counts as inside here too.
+    bool anInside = true;
+    for (int i = 0; i < 3; ++i)
+    {
+        const TexturedVertex* aVertex = theTriangle[i];
+        anInside &= !(aVertex->x < theLeft) & !(aVertex->x > theRight) & !(aVertex->y < theTop) &
+                    !(aVertex->y > theBottom);
+    }
+    if (anInside)
+    {
+        theClipped[0] = theTriangle[0];
+        theClipped[1] = theTriangle[1];
+        theClipped[2] = theTriangle[2];
+        theClipped[3] = nullptr;
+        return 3;
+    }
     const TexturedVertex* ptr[4] = {theTriangle[0], theTriangle[1], theTriangle[2], nullptr};
     const TexturedVertex* buf[CLIP_POOL_SIZE];
     if (SWTri_ClipLeft(ptr, buf, theLeft) < 3)

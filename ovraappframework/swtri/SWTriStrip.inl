@@ -30,10 +30,24 @@ void SWTri_DrawTriangleStrip(const Ovra::TexturedVertex* theVertices, int32_t th
     const int32_t aTexWidth = aTextured ? theTexture->mWidth : 0;
     const int32_t aTexHeight = aTextured ? theTexture->mHeight : 0;
 
+    // The table does not change during a strip: one look-up serves every triangle, and an
+    // empty entry goes through the dispatcher, which reports it.
+    const SWTriDrawTriFunc aFiller = gSWTriDrawTriFuncs[SWTri_TableIndex(
+        aTextured, aTextureAlpha, theVertexColors, aGlobalColor, thePixelFormat, theLinearFilter)];
+    auto aDraw = [&](const SWTriScanVertex* theScan, const SWTriTextureInfo* theInfo)
+    {
+        if (aFiller != nullptr)
+            aFiller(theScan, theDestBits, thePitch, theInfo, globalDiffuse);
+        else
+            SWTri_DrawTriangle(aTextured, aTextureAlpha, theVertexColors, aGlobalColor, theScan, theDestBits,
+                               thePitch, theInfo, globalDiffuse, thePixelFormat, theLinearFilter);
+    };
+
     const Ovra::TexturedVertex* aTriRef[64];
     const Ovra::TexturedVertex* clipped[64];
     SWTriScanVertex pVerts[64];
     SWTriTextureInfo textureInfo{};
+    const uint32_t* aFilledBits = nullptr;
 
     for (int32_t i = 0; i + 3 <= theNumVertices; ++i)
     {
@@ -50,23 +64,25 @@ void SWTri_DrawTriangleStrip(const Ovra::TexturedVertex* theVertices, int32_t th
             continue;
         if (aTextured)
         {
+            // Asked once per triangle; the record is refilled only when the bits move.
             const uint32_t* aBits = theTexture->GetBits();
             if (aBits == nullptr)
                 continue;
-            SWTri_FillTextureInfo(&textureInfo, aBits, aTexWidth, aTexHeight);
+            if (aBits != aFilledBits)
+            {
+                SWTri_FillTextureInfo(&textureInfo, aBits, aTexWidth, aTexHeight);
+                aFilledBits = aBits;
+            }
         }
-        for (int32_t k = 0; k < aCount; ++k)
-            SWTri_ConvertVertex(*clipped[k], &pVerts[k], aTextured, aTexWidth, aTexHeight, theVertexColors);
+        SWTri_ConvertVertices(clipped, aCount, pVerts, aTextured, aTexWidth, aTexHeight, theVertexColors);
 
         // A fan around vertex 0; the fillers leave the records as they found them.
-        SWTri_DrawTriangle(aTextured, aTextureAlpha, theVertexColors, aGlobalColor, pVerts, theDestBits,
-                           thePitch, &textureInfo, globalDiffuse, thePixelFormat, theLinearFilter);
+        aDraw(pVerts, &textureInfo);
         for (int32_t j = 2; j <= aCount - 2; ++j)
         {
             pVerts[1] = pVerts[j];
             pVerts[2] = pVerts[j + 1];
-            SWTri_DrawTriangle(aTextured, aTextureAlpha, theVertexColors, aGlobalColor, pVerts, theDestBits,
-                               thePitch, &textureInfo, globalDiffuse, thePixelFormat, theLinearFilter);
+            aDraw(pVerts, &textureInfo);
         }
     }
 }
