@@ -203,16 +203,44 @@ uint32_t Narrow(uint32_t theValue, uint32_t theBits)
     return theBits >= 8 ? theValue << (theBits - 8) : theValue >> (8 - theBits);
 }
 
-uint32_t BlendChannel(uint32_t thePixel, uint32_t theMask, uint32_t theColor8, uint32_t theCoverage)
+// One channel's blend of a text colour into pixels: colour * coverage + old * (255 - coverage),
+// over 255 and rounded, with the channel widened to 8 bits and narrowed back. The widening is
+// looked up rather than worked out per pixel.
+class ChannelBlend
 {
-    if (theMask == 0)
-        return thePixel;
-    const uint32_t aShift = static_cast<uint32_t>(std::countr_zero(theMask));
-    const uint32_t aBits = static_cast<uint32_t>(std::popcount(theMask));
-    const uint32_t aOld = Widen((thePixel & theMask) >> aShift, aBits);
-    const uint32_t aNew = (theColor8 * theCoverage + aOld * (255 - theCoverage) + 127) / 255;
-    return (thePixel & ~theMask) | ((Narrow(aNew, aBits) << aShift) & theMask);
-}
+public:
+    ChannelBlend(uint32_t theMask, uint32_t theColor8) : mMask(theMask), mColor8(theColor8)
+    {
+        if (theMask == 0)
+            return;
+        mShift = static_cast<uint32_t>(std::countr_zero(theMask));
+        mBits = static_cast<uint32_t>(std::popcount(theMask));
+        // Every value the mask can hold, gaps in it included.
+        if ((theMask >> mShift) < 256)
+        {
+            mWidened.resize((theMask >> mShift) + 1);
+            for (uint32_t v = 0; v < mWidened.size(); v++)
+                mWidened[v] = static_cast<uint8_t>(Widen(v, mBits));
+        }
+    }
+
+    uint32_t Apply(uint32_t thePixel, uint32_t theCoverage) const
+    {
+        if (mMask == 0)
+            return thePixel;
+        const uint32_t aValue = (thePixel & mMask) >> mShift;
+        const uint32_t aOld = aValue < mWidened.size() ? mWidened[aValue] : Widen(aValue, mBits);
+        const uint32_t aNew = (mColor8 * theCoverage + aOld * (255 - theCoverage) + 127) / 255;
+        return (thePixel & ~mMask) | ((Narrow(aNew, mBits) << mShift) & mMask);
+    }
+
+private:
+    uint32_t mMask;
+    uint32_t mColor8;
+    uint32_t mShift = 0;
+    uint32_t mBits = 0;
+    std::vector<uint8_t> mWidened;
+};
 
 struct PlacedGlyph
 {
@@ -220,7 +248,7 @@ struct PlacedGlyph
     int32_t mY;
     int32_t mWidth;
     int32_t mHeight;
-    std::vector<uint8_t> mCoverage;
+    const uint8_t* mCoverage;
 };
 } // namespace
 
@@ -440,6 +468,39 @@ int32_t GdiFont::GetTextExtent(std::string_view theText) const
     return anExtent;
 }
 
+const GdiFont::RenderedGlyph& GdiFont::Rendered(uint8_t theByte) const
+{
+    RenderedGlyph& aGlyph = mGlyphs[theByte];
+    if (aGlyph.mMade)
+        return aGlyph;
+    aGlyph.mMade = true;
+    const FT_UInt anIndex = FT_Get_Char_Index(mFace, CodePage1252ToUnicode(theByte));
+    FT_GlyphSlot aSlot = mFace->glyph;
+    if (FT_Load_Glyph(mFace, anIndex, FT_LOAD_DEFAULT) != 0)
+        return aGlyph;
+    if (aSlot->format == FT_GLYPH_FORMAT_OUTLINE)
+    {
+        if (mSynthItalic)
+            FT_Outline_Transform(&aSlot->outline, &ITALIC_SHEAR);
+        if (mSynthBold)
+            FT_Outline_EmboldenXY(&aSlot->outline, 64, 0);
+    }
+    if (FT_Render_Glyph(aSlot, FT_RENDER_MODE_NORMAL) != 0 ||
+        aSlot->bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || aSlot->bitmap.pitch <= 0)
+        return aGlyph;
+    const FT_Bitmap& aBitmap = aSlot->bitmap;
+    aGlyph.mHasBitmap = true;
+    aGlyph.mLeft = aSlot->bitmap_left;
+    aGlyph.mTop = aSlot->bitmap_top;
+    aGlyph.mWidth = static_cast<int32_t>(aBitmap.width);
+    aGlyph.mHeight = static_cast<int32_t>(aBitmap.rows);
+    aGlyph.mCoverage.resize(static_cast<size_t>(aGlyph.mWidth) * aGlyph.mHeight);
+    for (int32_t y = 0; y < aGlyph.mHeight; y++)
+        std::copy_n(aBitmap.buffer + static_cast<ptrdiff_t>(y) * aBitmap.pitch, aGlyph.mWidth,
+                    aGlyph.mCoverage.begin() + static_cast<ptrdiff_t>(y) * aGlyph.mWidth);
+    return aGlyph;
+}
+
 void GdiFont::TextOut(const GdiBitmap& theBitmap, int32_t theX, int32_t theY, std::string_view theText,
                       uint32_t theColor, const GdiClip& theClip) const
 {
@@ -461,34 +522,10 @@ void GdiFont::TextOut(const GdiBitmap& theBitmap, int32_t theX, int32_t theY, st
         for (char c : theText)
         {
             const uint8_t aByte = static_cast<uint8_t>(c);
-            const FT_UInt aGlyph = FT_Get_Char_Index(mFace, CodePage1252ToUnicode(aByte));
-            FT_GlyphSlot aSlot = mFace->glyph;
-            if (FT_Load_Glyph(mFace, aGlyph, FT_LOAD_DEFAULT) == 0)
-            {
-                if (aSlot->format == FT_GLYPH_FORMAT_OUTLINE)
-                {
-                    if (mSynthItalic)
-                        FT_Outline_Transform(&aSlot->outline, &ITALIC_SHEAR);
-                    if (mSynthBold)
-                        FT_Outline_EmboldenXY(&aSlot->outline, 64, 0);
-                }
-                if (FT_Render_Glyph(aSlot, FT_RENDER_MODE_NORMAL) == 0 &&
-                    aSlot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && aSlot->bitmap.pitch > 0)
-                {
-                    const FT_Bitmap& aBitmap = aSlot->bitmap;
-                    PlacedGlyph aPlaced{aPen + aSlot->bitmap_left,
-                                        aBaseline - aSlot->bitmap_top,
-                                        static_cast<int32_t>(aBitmap.width),
-                                        static_cast<int32_t>(aBitmap.rows),
-                                        {}};
-                    aPlaced.mCoverage.resize(static_cast<size_t>(aPlaced.mWidth) * aPlaced.mHeight);
-                    for (int32_t y = 0; y < aPlaced.mHeight; y++)
-                        std::copy_n(aBitmap.buffer + static_cast<ptrdiff_t>(y) * aBitmap.pitch,
-                                    aPlaced.mWidth,
-                                    aPlaced.mCoverage.begin() + static_cast<ptrdiff_t>(y) * aPlaced.mWidth);
-                    aGlyphs.push_back(std::move(aPlaced));
-                }
-            }
+            const RenderedGlyph& aGlyph = Rendered(aByte);
+            if (aGlyph.mHasBitmap)
+                aGlyphs.push_back(PlacedGlyph{aPen + aGlyph.mLeft, aBaseline - aGlyph.mTop, aGlyph.mWidth,
+                                              aGlyph.mHeight, aGlyph.mCoverage.data()});
             aPen += mAdvances[aByte];
         }
     }
@@ -548,9 +585,9 @@ void GdiFont::TextOut(const GdiBitmap& theBitmap, int32_t theX, int32_t theY, st
                 aCover(x, y, 255);
     }
 
-    const uint32_t aRed = (theColor >> 16) & 0xFF;
-    const uint32_t aGreen = (theColor >> 8) & 0xFF;
-    const uint32_t aBlue = theColor & 0xFF;
+    const ChannelBlend aRed(theBitmap.mRedMask, (theColor >> 16) & 0xFF);
+    const ChannelBlend aGreen(theBitmap.mGreenMask, (theColor >> 8) & 0xFF);
+    const ChannelBlend aBlue(theBitmap.mBlueMask, theColor & 0xFF);
     for (int32_t y = aTop; y < aBottom; y++)
     {
         uint8_t* aRow = theBitmap.mPixels + static_cast<ptrdiff_t>(y) * theBitmap.mPitch;
@@ -564,9 +601,7 @@ void GdiFont::TextOut(const GdiBitmap& theBitmap, int32_t theX, int32_t theY, st
                 aPixel = reinterpret_cast<uint32_t*>(aRow)[x];
             else
                 aPixel = reinterpret_cast<uint16_t*>(aRow)[x];
-            aPixel = BlendChannel(aPixel, theBitmap.mRedMask, aRed, aCoverage);
-            aPixel = BlendChannel(aPixel, theBitmap.mGreenMask, aGreen, aCoverage);
-            aPixel = BlendChannel(aPixel, theBitmap.mBlueMask, aBlue, aCoverage);
+            aPixel = aBlue.Apply(aGreen.Apply(aRed.Apply(aPixel, aCoverage), aCoverage), aCoverage);
             if (theBitmap.mBitCount == 32)
                 reinterpret_cast<uint32_t*>(aRow)[x] = aPixel;
             else

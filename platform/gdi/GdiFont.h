@@ -8,6 +8,7 @@
 // has no glyphs: it measures 0 and draws nothing; stderr hears of each such face once.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -119,5 +120,20 @@ private:
     int32_t mUnderlineTop = 0; // below the baseline
     int32_t mUnderlineThickness = 0;
     int32_t mAdvances[256] = {};
+
+    // A byte's glyph as rendered for this font: its coverage and its offset from the pen and
+    // baseline. Made on the byte's first use, under the font lock, and never changed after.
+    struct RenderedGlyph
+    {
+        bool mMade = false;
+        bool mHasBitmap = false;
+        int32_t mLeft = 0;
+        int32_t mTop = 0;
+        int32_t mWidth = 0;
+        int32_t mHeight = 0;
+        std::vector<uint8_t> mCoverage;
+    };
+    const RenderedGlyph& Rendered(uint8_t theByte) const;
+    mutable std::array<RenderedGlyph, 256> mGlyphs;
 };
 } // namespace platform

@@ -206,6 +206,40 @@ TEST(GdiFontTest, TextIsItsCharactersAtTheirPensKeepingTheLargerCoverage)
     }
 }
 
+TEST(GdiFontTest, AGlyphDrawnAgainGivesThePixelsOfItsFirstDrawing)
+{
+    // Glyphs are rendered once per font: a second drawing, and a new font's first one, match
+    // the first drawing, also with synthetic bold and italic.
+    struct Case
+    {
+        int32_t mWeight;
+        bool mItalic;
+    };
+    for (const Case c : {Case{FW_NORMAL, false}, Case{FW_BOLD, false}, Case{FW_NORMAL, true}})
+    {
+        SCOPED_TRACE(testing::Message() << c.mWeight << (c.mItalic ? " italic" : ""));
+        LogFont aLogFont;
+        aLogFont.mFaceName = "Tahoma";
+        aLogFont.mHeight = -15;
+        aLogFont.mWeight = c.mWeight;
+        aLogFont.mItalic = c.mItalic;
+        const std::string aText = "Shelf \xF6 42% gj";
+        std::vector<std::vector<uint32_t>> aDrawings;
+        std::unique_ptr<GdiFont> aFirst(GdiFont::Create(aLogFont));
+        std::unique_ptr<GdiFont> aSecond(GdiFont::Create(aLogFont));
+        for (const GdiFont* aFont : {aFirst.get(), aFirst.get(), aSecond.get()})
+        {
+            Canvas aCanvas(aFont->GetTextExtent(aText) + 20, aFont->GetHeight() + 10, 0xFF102030);
+            aFont->TextOut(aCanvas.Bitmap(), 10, 5, aText, 0xF0E0D0, aCanvas.All());
+            aDrawings.push_back(aCanvas.mPixels);
+        }
+        EXPECT_NE(std::count(aDrawings[0].begin(), aDrawings[0].end(), 0xFF102030u),
+                  static_cast<ptrdiff_t>(aDrawings[0].size()));
+        EXPECT_EQ(aDrawings[1], aDrawings[0]);
+        EXPECT_EQ(aDrawings[2], aDrawings[0]);
+    }
+}
+
 TEST(GdiFontTest, SixteenBitTargetsConvertThroughTheirMasks)
 {
     auto aFont = MakeFont("Tahoma", -16);
