@@ -127,6 +127,9 @@ private:
     // The nearest-sample stretch onto the locked surface; false when the lock failed.
     bool NearestStretch(MemoryImage* theSource, const TRectangle<int>& theDestRect,
                         const TRectangle<double>& theSrcRect, const Color& theColor, int theDrawMode, bool mirror);
+    // Blt of the filtered stretch's scratch image, white and normal, premultiplied row by row;
+    // false (nothing drawn) on a surface layout it leaves to Blt.
+    bool ScratchBlt(MemoryImage* theScratch, int theX, int theY, TRectangle<int> theRect);
     // The copy of NormalBlt's DirectDraw path and of Blt onto the 3-D target.
     void SurfaceBlt(DDImage* theSource, int theX, int theY, const TRectangle<int>& theSrcRect);
 };

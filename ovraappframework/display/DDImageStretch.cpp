@@ -5,12 +5,14 @@
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/display/DDSurfacePixels.h"
+#include "ovraappframework/display/SurfaceBlitSpans.h"
 #include "ovraappframework/graphics/StretchSpans.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 namespace Ovra
 {
@@ -208,6 +210,62 @@ bool DDImage::NearestStretch(MemoryImage* theSource, const TRectangle<int>& theD
     return true;
 }
 
+bool DDImage::ScratchBlt(MemoryImage* theScratch, int theX, int theY, TRectangle<int> theRect)
+{
+    // What Blt and NormalBlt do for an unscanned software image on a plain surface, without
+    // building the image's premultiplied words and run lengths whole: every pixel is left,
+    // stored or blended by its own alpha however the runs are cut.
+    theScratch->mDrawn = true;
+    if (!ClipBltToImages(*theScratch, *this, theX, theY, theRect))
+        return true;
+    if (mNoLock || !LockSurface())
+        return true;
+    const DDSURFACEDESC& aDesc = mLockedSurfaceDesc;
+    const PixelClass aClass = ClassOf(aDesc);
+    if (aClass != PixelClass::Bits32 && aClass != PixelClass::R5G6B5 && aClass != PixelClass::X1R5G5B5)
+    {
+        UnlockSurface();
+        return aDesc.lpSurface == nullptr;
+    }
+    const uint32_t* aBits = theScratch->GetBits();
+    if (aDesc.lpSurface != nullptr && aBits != nullptr && theRect.mWidth > 0)
+    {
+        const SurfaceBlitSpanFuncs& f = GetSurfaceBlitSpanFuncs();
+        const int aWidth = theRect.mWidth;
+        std::vector<uint32_t> aWords(static_cast<size_t>(aWidth));
+        std::vector<uint8_t> aRuns(static_cast<size_t>(aWidth));
+        const int aBytes = aClass == PixelClass::Bits32 ? 4 : 2;
+        for (int y = 0; y < theRect.mHeight; y++)
+        {
+            const uint32_t* aSrc =
+                aBits + static_cast<std::ptrdiff_t>(theRect.mY + y) * theScratch->mWidth + theRect.mX;
+            MemoryImage::PixelsToNative(aSrc, aWords.data(), aWidth, *mDDInterface);
+            // Runs of one alpha class (0, 255, between), counted back from the row's end.
+            int aRun = 0;
+            uint32_t aNextClass = 3;
+            for (int x = aWidth - 1; x >= 0; x--)
+            {
+                const uint32_t a = aWords[static_cast<size_t>(x)] >> 24;
+                const uint32_t aPixelClass = a == 0 ? 0 : a == 255 ? 1 : 2;
+                aRun = aPixelClass == aNextClass ? std::min(aRun + 1, 255) : 1;
+                aNextClass = aPixelClass;
+                aRuns[static_cast<size_t>(x)] = static_cast<uint8_t>(aRun);
+            }
+            uint8_t* aRow = static_cast<uint8_t*>(aDesc.lpSurface) +
+                            static_cast<std::ptrdiff_t>(theY + y) * aDesc.lPitch +
+                            static_cast<std::ptrdiff_t>(theX) * aBytes;
+            if (aClass == PixelClass::Bits32)
+                f.mRuns32(reinterpret_cast<uint32_t*>(aRow), aWords.data(), aRuns.data(), aWidth);
+            else if (aClass == PixelClass::R5G6B5)
+                f.mRuns565(reinterpret_cast<uint16_t*>(aRow), aWords.data(), aRuns.data(), aWidth);
+            else
+                f.mRuns555(reinterpret_cast<uint16_t*>(aRow), aWords.data(), aRuns.data(), aWidth);
+        }
+    }
+    UnlockSurface();
+    return true;
+}
+
 void DDImage::StretchBlt(Image* theImage, const TRectangle<int>& theDestRectOrig,
                          const TRectangle<int>& theSrcRectOrig, const TRectangle<int>& theClipRect,
                          const Color& theColor, int theDrawMode, bool fastStretch)
@@ -243,7 +301,9 @@ void DDImage::StretchBlt(Image* theImage, const TRectangle<int>& theDestRectOrig
         MemoryImage* aTempImage = mDDInterface->StretchScratch(theDestRect.mWidth, theDestRect.mHeight);
         const TRectangle<int> aTempRect(0, 0, theDestRect.mWidth, theDestRect.mHeight);
         SlowStretchWith(*aTempImage, theImage, aTempRect, theSrcRect, GetStretchSpanFuncs(), true);
-        Blt(aTempImage, theDestRect.mX, theDestRect.mY, aTempRect, theColor, theDrawMode);
+        if (!IsWhite(theColor) || theDrawMode != DrawMode_Normal ||
+            !ScratchBlt(aTempImage, theDestRect.mX, theDestRect.mY, aTempRect))
+            Blt(aTempImage, theDestRect.mX, theDestRect.mY, aTempRect, theColor, theDrawMode);
         DeleteNonSurfaceData();
         return;
     }

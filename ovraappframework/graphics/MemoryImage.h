@@ -181,6 +181,9 @@ public:
     // A pixel premultiplied by its alpha into theFormat's channels, the alpha unchanged in
     // bits 24-31; and back, keeping only what the format's channel widths hold.
     static uint32_t PixelToNative(uint32_t thePixel, const NativeDisplay& theFormat);
+    // PixelToNative over a row of pixels.
+    static void PixelsToNative(const uint32_t* thePixels, uint32_t* theNative, int theCount,
+                               const NativeDisplay& theFormat);
     static uint32_t NativeToPixel(uint32_t theNative, const NativeDisplay& theFormat);
     // Whether a size can be held: not negative, and width * height + 1 words within int32.
     static bool IsValidSize(int theWidth, int theHeight);

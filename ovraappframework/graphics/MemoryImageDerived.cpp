@@ -121,6 +121,14 @@ uint32_t MemoryImage::PixelToNative(uint32_t thePixel, const NativeDisplay& theF
     return NativePacker(theFormat)(thePixel);
 }
 
+void MemoryImage::PixelsToNative(const uint32_t* thePixels, uint32_t* theNative, int theCount,
+                                 const NativeDisplay& theFormat)
+{
+    const NativePacker aPacker(theFormat);
+    for (int i = 0; i < theCount; i++)
+        theNative[i] = aPacker(thePixels[i]);
+}
+
 uint32_t MemoryImage::NativeToPixel(uint32_t theNative, const NativeDisplay& theFormat)
 {
     const uint32_t anAlpha = theNative >> 24;

@@ -513,6 +513,68 @@ TEST_F(StretchLoopTest, RandomFilteredStretchesMatchAFreshTemporaryImageOnEveryF
     }
 }
 
+// Rows wider than a run length can count (255) and than the vector loops' blocks, white and
+// normal: opaque sources (one long run), sources of alpha 0 and 255 only, and translucent
+// ones, clipped on every side; each matches filtering into a fresh image and blitting that.
+TEST_F(StretchLoopTest, WideFilteredStretchesMatchAFreshTemporaryImageOnEveryFormat)
+{
+    constexpr int WIDE = 300, TALL = 5;
+    std::mt19937 aRandom(107);
+    auto aMakeDest = [this](const std::vector<uint32_t>& thePixels)
+    {
+        auto aDest = std::make_unique<DDImage>(mDisplay.get());
+        aDest->Create(WIDE, TALL);
+        aDest->ForceTransparencyMode(false, false);
+        EXPECT_NE(aDest->GetSurface(), nullptr);
+        WriteSurface(aDest->mSurface, thePixels);
+        return aDest;
+    };
+    for (const StretchFormat& aFormat : STRETCH_FORMATS)
+    {
+        InitWindowed(aFormat.mFormat);
+        for (int aKind = 0; aKind < 3; aKind++)
+        {
+            SCOPED_TRACE("format bits " + std::to_string(aFormat.mBits) + ", source kind " +
+                         std::to_string(aKind));
+            constexpr int SRC_WIDTH = 37, SRC_HEIGHT = 3;
+            std::vector<uint32_t> aPixels(SRC_WIDTH * SRC_HEIGHT);
+            for (int i = 0; i < SRC_WIDTH * SRC_HEIGHT; i++)
+            {
+                const uint32_t aColor = static_cast<uint32_t>(aRandom()) & 0xFFFFFF;
+                // Kind 1: a long clear stretch between opaque ends.
+                aPixels[i] = aKind == 0 ? 0xFF000000u | aColor
+                             : aKind == 1
+                                 ? (i % SRC_WIDTH < 4 || i % SRC_WIDTH > 30 ? 0xFF000000u | aColor : 0u)
+                                 : static_cast<uint32_t>(aRandom());
+            }
+            MemoryImage aSource(&mHost);
+            aSource.SetBits(aPixels.data(), SRC_WIDTH, SRC_HEIGHT, true);
+            const TRectangle<int> aSrcRect(1, 0, SRC_WIDTH - 2, SRC_HEIGHT);
+            const TRectangle<int> aDestRect(-3, -1, WIDE + 5, TALL + 1);
+            const TRectangle<int> aClip(1, 1, WIDE - 2, TALL - 1);
+            std::vector<uint32_t> aBackground(WIDE * TALL);
+            for (uint32_t& aPixel : aBackground)
+                aPixel = aRandom() & (aFormat.mBits == 16 ? 0xFFFFu : 0xFFFFFFu);
+
+            std::unique_ptr<DDImage> aDest = aMakeDest(aBackground);
+            aDest->StretchBlt(&aSource, aDestRect, aSrcRect, aClip, Color::White, 0, false);
+
+            std::unique_ptr<DDImage> aTwin = aMakeDest(aBackground);
+            TRectangle<int> aClipped;
+            TRectangle<double> anArea;
+            ASSERT_TRUE(MemoryImage::ClipStretchRects(aSrcRect, aClip, aDestRect, anArea, aClipped));
+            MemoryImage aTemp(&mHost);
+            aTemp.Create(aClipped.mWidth, aClipped.mHeight);
+            const TRectangle<int> aTempRect(0, 0, aClipped.mWidth, aClipped.mHeight);
+            aTemp.SlowStretchBlt(&aSource, aTempRect, anArea, Color::White, 0);
+            aTwin->Blt(&aTemp, aClipped.mX, aClipped.mY, aTempRect, Color::White, 0);
+            const std::vector<uint32_t> aResult = ReadSurface(aDest->mSurface);
+            ASSERT_EQ(aResult, ReadSurface(aTwin->mSurface));
+            ASSERT_NE(aResult, aBackground);
+        }
+    }
+}
+
 // A source that is no software image filters nothing: after a stretch that left the
 // scratch image full, one of the same size draws nothing at all.
 TEST_F(StretchLoopTest, FilteredStretchOfANonSoftwareSourceDrawsNothingAfterAnother)
