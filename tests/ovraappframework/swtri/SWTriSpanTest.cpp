@@ -258,8 +258,9 @@ TEST_F(SWTriSpanTest, ATriangleTexturedWithItsOwnTargetMatchesThePlainStep)
         }
 }
 
-// One long span through the step: the kernel's blocks and the per-pixel tail must give
-// the per-pixel loop's words and leave the interpolants where that loop leaves them.
+// One span through the step: the kernel's blocks, its last partial block included, must
+// give the per-pixel loop's words, leave the guard pixels on either side alone and
+// leave the interpolants where that loop leaves them.
 template <class STEP, class PIXEL> void ExpectSpanMatches(std::mt19937& theRandom, int32_t theEntry)
 {
     constexpr int N = STEP::INTERPOLANTS;
@@ -311,7 +312,7 @@ template <class STEP, class PIXEL> void ExpectSpanMatches(std::mt19937& theRando
             ASSERT_LE(aDone, aCount);
             if (anIsa != Ovra::BLIT_ISA_PLAIN)
             {
-                EXPECT_EQ(aDone, aCount - aCount % (anIsa == Ovra::BLIT_ISA_AVX2 ? 8 : 4));
+                EXPECT_EQ(aDone, aCount);
             }
             for (int32_t i = aDone; i < aCount; ++i)
             {
