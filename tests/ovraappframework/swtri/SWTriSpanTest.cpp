@@ -268,7 +268,9 @@ template <class STEP, class PIXEL> void ExpectSpanMatches(std::mt19937& theRando
     for (int aTrial = 0; aTrial < 200; ++aTrial)
     {
         Scene aScene = RandomScene(theRandom);
-        const STEP aStep(&aScene.mTexture, aScene.mGlobal.data());
+        // A step takes the kernels active when it is made.
+        SWTri_UseSpanIsa(Ovra::BLIT_ISA_PLAIN);
+        const STEP aPlainStep(&aScene.mTexture, aScene.mGlobal.data());
         const int32_t aCount = static_cast<int32_t>(theRandom() % 70);
         std::vector<PIXEL> aDest(static_cast<size_t>(aCount) + 2);
         const WordKind aKind = RandomKind(theRandom);
@@ -297,7 +299,7 @@ template <class STEP, class PIXEL> void ExpectSpanMatches(std::mt19937& theRando
         std::array<uint32_t, N> anExpectedValues = aStart;
         for (int32_t i = 0; i < aCount; ++i)
         {
-            aStep(&anExpected[1 + i], anExpectedValues.data());
+            aPlainStep(&anExpected[1 + i], anExpectedValues.data());
             for (int k = 0; k < N; ++k)
                 anExpectedValues[k] += aGradients[k];
         }
@@ -305,6 +307,7 @@ template <class STEP, class PIXEL> void ExpectSpanMatches(std::mt19937& theRando
         for (BlitIsa anIsa : ovratest::SupportedIsas())
         {
             SWTri_UseSpanIsa(anIsa);
+            const STEP aStep(&aScene.mTexture, aScene.mGlobal.data());
             std::vector<PIXEL> aDrawn = aDest;
             std::array<uint32_t, N> aValues = aStart;
             const int32_t aDone = aStep.Span(&aDrawn[1], aValues.data(), aGradients.data(), aCount);
