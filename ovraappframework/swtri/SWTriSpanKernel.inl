@@ -203,7 +203,13 @@ int32_t KernelSpan(void* theDest, int32_t theCount, uint32_t* theValues, const u
     constexpr swtri::Format16 TABLE = swtri::Format16Of(FORMAT);
     typedef std::conditional_t<WIDE, uint32_t, uint16_t> Pixel;
 
-    if (theCount <= 0)
+    // A last partial block of at least half the lanes goes through scratch words, so that
+    // nothing past the span is read or written; its spare lanes hold opaque words, which
+    // keep the blend's shortcut over opaque pixels. Fewer pixels are cheaper left to the
+    // per-pixel step.
+    const int32_t aRest = theCount % L;
+    const int32_t aDone = aRest * 2 >= L ? theCount : theCount - aRest;
+    if (aDone <= 0)
         return 0;
     T aValues[N], aSteps[N];
     for (int k = 0; k < N; ++k)
@@ -340,12 +346,10 @@ int32_t KernelSpan(void* theDest, int32_t theCount, uint32_t* theValues, const u
         }
     };
 
-    // The last partial block goes through scratch words, so that nothing past the span
-    // is read or written; its spare lanes hold opaque words, which keep the blend's
-    // shortcut over opaque pixels. One call site keeps the block inline.
+    // One call site keeps the block inline.
     Pixel* aPixel = static_cast<Pixel*>(theDest);
     Pixel aScratch[L];
-    for (int32_t aLeft = theCount; aLeft > 0; aLeft -= L, aPixel += L)
+    for (int32_t aLeft = aDone; aLeft > 0; aLeft -= L, aPixel += L)
     {
         const bool aPartial = aLeft < L;
         if (aPartial)
@@ -358,8 +362,8 @@ int32_t KernelSpan(void* theDest, int32_t theCount, uint32_t* theValues, const u
             std::copy_n(aScratch, aLeft, aPixel);
     }
     for (int k = 0; k < N; ++k)
-        theValues[k] += static_cast<uint32_t>(theCount) * theGradients[k];
-    return theCount;
+        theValues[k] += static_cast<uint32_t>(aDone) * theGradients[k];
+    return aDone;
 }
 
 template <int32_t ENTRY, class V> constexpr SWTriSpanFunc KernelOf()

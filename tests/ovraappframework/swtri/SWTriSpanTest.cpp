@@ -258,7 +258,7 @@ TEST_F(SWTriSpanTest, ATriangleTexturedWithItsOwnTargetMatchesThePlainStep)
         }
 }
 
-// One span through the step: the kernel's blocks, its last partial block included, must
+// One span through the step: the kernel's blocks, a last partial one included, must
 // give the per-pixel loop's words, leave the guard pixels on either side alone and
 // leave the interpolants where that loop leaves them.
 template <class STEP, class PIXEL> void ExpectSpanMatches(std::mt19937& theRandom, int32_t theEntry)
@@ -315,7 +315,9 @@ template <class STEP, class PIXEL> void ExpectSpanMatches(std::mt19937& theRando
             ASSERT_LE(aDone, aCount);
             if (anIsa != Ovra::BLIT_ISA_PLAIN)
             {
-                EXPECT_EQ(aDone, aCount);
+                const int32_t aLanes = anIsa == Ovra::BLIT_ISA_AVX2 ? 8 : 4;
+                const int32_t aRest = aCount % aLanes;
+                EXPECT_EQ(aDone, aRest * 2 >= aLanes ? aCount : aCount - aRest);
             }
             for (int32_t i = aDone; i < aCount; ++i)
             {
