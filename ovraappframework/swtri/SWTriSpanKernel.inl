@@ -203,12 +203,12 @@ int32_t KernelSpan(void* theDest, int32_t theCount, uint32_t* theValues, const u
     constexpr swtri::Format16 TABLE = swtri::Format16Of(FORMAT);
     typedef std::conditional_t<WIDE, uint32_t, uint16_t> Pixel;
 
-    // A last partial block of at least half the lanes goes through scratch words, so that
+    // A last partial block of at least 5/8 of the lanes goes through scratch words, so that
     // nothing past the span is read or written; its spare lanes hold opaque words, which
     // keep the blend's shortcut over opaque pixels. Fewer pixels are cheaper left to the
     // per-pixel step.
     const int32_t aRest = theCount % L;
-    const int32_t aDone = aRest * 2 >= L ? theCount : theCount - aRest;
+    const int32_t aDone = aRest * 8 >= L * 5 ? theCount : theCount - aRest;
     if (aDone <= 0)
         return 0;
     T aValues[N], aSteps[N];

@@ -317,7 +317,7 @@ template <class STEP, class PIXEL> void ExpectSpanMatches(std::mt19937& theRando
             {
                 const int32_t aLanes = anIsa == Ovra::BLIT_ISA_AVX2 ? 8 : 4;
                 const int32_t aRest = aCount % aLanes;
-                EXPECT_EQ(aDone, aRest * 2 >= aLanes ? aCount : aCount - aRest);
+                EXPECT_EQ(aDone, aRest * 8 >= aLanes * 5 ? aCount : aCount - aRest);
             }
             for (int32_t i = aDone; i < aCount; ++i)
             {
