@@ -36,10 +36,13 @@ public:
                 mGlobal[i] = static_cast<uint32_t>(theGlobalDiffuse[i]);
         }
         if constexpr (HAS_SPAN_KERNEL)
+        {
+            mSpanFuncs = &SWTri_ActiveSpanFuncs();
             mSpanTexels = {mTexels.mBits,
                            mTexels.mWidth,
                            mTexels.mCount,
                            {mGlobal[0], mGlobal[1], mGlobal[2], mGlobal[3]}};
+        }
     }
 
     void Load(const SWTriScanVertex& theVertex, uint32_t* theValues) const
@@ -65,8 +68,9 @@ protected:
     // Every entry that draws has a kernel for whole vector blocks of a span.
     static constexpr bool HAS_SPAN_KERNEL = TEXTURED || VERTEX_COLORS;
 
-    // Draws the first pixels of a span through theEntry's kernel, if the active set has
-    // one, and returns how many; theValues comes back advanced past them. A span that
+    // Draws the first pixels of a span through theEntry's kernel, if the set active when
+    // the step was made has one, and returns how many; theValues comes back advanced past
+    // them. A span that
     // overlaps the texels is left to the per-pixel step, which reads each texel after
     // the pixels before it are written.
     template <class PIXEL>
@@ -75,7 +79,7 @@ protected:
     {
         if constexpr (HAS_SPAN_KERNEL)
         {
-            const SWTriSpanFunc aKernel = SWTri_ActiveSpanFuncs().mFuncs[theEntry];
+            const SWTriSpanFunc aKernel = mSpanFuncs->mFuncs[theEntry];
             if (aKernel == nullptr)
                 return 0;
             if constexpr (TEXTURED)
@@ -123,4 +127,6 @@ protected:
     const int32_t* mGlobalDiffuse;
     uint32_t mGlobal[4] = {};
     SWTriSpanTexels mSpanTexels{};
+    // Looked up once per triangle rather than per span.
+    const SWTriSpanFuncs* mSpanFuncs = nullptr;
 };

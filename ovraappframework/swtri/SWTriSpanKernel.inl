@@ -203,8 +203,13 @@ int32_t KernelSpan(void* theDest, int32_t theCount, uint32_t* theValues, const u
     constexpr swtri::Format16 TABLE = swtri::Format16Of(FORMAT);
     typedef std::conditional_t<WIDE, uint32_t, uint16_t> Pixel;
 
-    const int32_t aBlocks = theCount / L;
-    if (aBlocks == 0)
+    // A last partial block of at least 5/8 of the lanes goes through scratch words, so that
+    // nothing past the span is read or written; its spare lanes hold opaque words, which
+    // keep the blend's shortcut over opaque pixels. Fewer pixels are cheaper left to the
+    // per-pixel step.
+    const int32_t aRest = theCount % L;
+    const int32_t aDone = aRest * 8 >= L * 5 ? theCount : theCount - aRest;
+    if (aDone <= 0)
         return 0;
     T aValues[N], aSteps[N];
     for (int k = 0; k < N; ++k)
@@ -214,8 +219,8 @@ int32_t KernelSpan(void* theDest, int32_t theCount, uint32_t* theValues, const u
     }
     const uint32_t* aGlobal = theTexels.mGlobal;
 
-    Pixel* aPixel = static_cast<Pixel*>(theDest);
-    for (int32_t aBlock = 0; aBlock < aBlocks; ++aBlock, aPixel += L)
+    // One block of L pixels from thePixel, the values advanced past it.
+    auto aDrawBlock = [&](Pixel* aPixel)
     {
         T aColors[4];
         if constexpr (VERTEX_COLORS)
@@ -234,7 +239,7 @@ int32_t KernelSpan(void* theDest, int32_t theCount, uint32_t* theValues, const u
             const T anOpaque = V::CmpGt(anAlpha, V::Set(0x00F00000));
             const T aSkip = V::CmpGt(V::Set(0x00080001), anAlpha);
             if (V::All(aSkip))
-                continue;
+                return;
             T anOpaqueWords;
             if constexpr (WIDE)
                 anOpaqueWords = V::Or(
@@ -248,7 +253,7 @@ int32_t KernelSpan(void* theDest, int32_t theCount, uint32_t* theValues, const u
             if (!V::Any(aSkip) && V::All(anOpaque))
             {
                 M::Store(aPixel, anOpaqueWords);
-                continue;
+                return;
             }
             const T aDest = M::Load(aPixel);
             const T aSa = V::template Srl<16>(V::AndNot(anOpaque, anAlpha));
@@ -268,7 +273,7 @@ int32_t KernelSpan(void* theDest, int32_t theCount, uint32_t* theValues, const u
                     aBlended = B::Packed(aDest, M::template Pack<FORMAT>(aSource), aSa);
             }
             M::Store(aPixel, V::Select(aSkip, aDest, V::Select(anOpaque, anOpaqueWords, aBlended)));
-            continue;
+            return;
         }
         else
         {
@@ -276,13 +281,13 @@ int32_t KernelSpan(void* theDest, int32_t theCount, uint32_t* theValues, const u
             if constexpr (!ALPHA && !MODULATES)
             {
                 M::Store(aPixel, WIDE ? V::Or(aTexel, V::Set(0xFF000000)) : M::template Pack<FORMAT>(aTexel));
-                continue;
+                return;
             }
 
             const T aSourceAlpha = ALPHA ? V::template Srl<24>(aTexel) : V::Set(255);
             const T aSkip = ALPHA ? V::CmpGt(V::Set(9), aSourceAlpha) : V::Set(0);
             if (ALPHA && V::All(aSkip))
-                continue;
+                return;
             T anAlpha = aSourceAlpha;
             T aColor = V::And(aTexel, V::Set(0x00FFFFFF));
             if constexpr (MODULATES)
@@ -309,7 +314,7 @@ int32_t KernelSpan(void* theDest, int32_t theCount, uint32_t* theValues, const u
             if (!V::Any(aSkip) && V::All(anOpaque))
             {
                 M::Store(aPixel, anOpaqueWords);
-                continue;
+                return;
             }
 
             const T aDest = M::Load(aPixel);
@@ -339,11 +344,26 @@ int32_t KernelSpan(void* theDest, int32_t theCount, uint32_t* theValues, const u
                 aWords = V::Select(aSkip, aDest, aWords);
             M::Store(aPixel, aWords);
         }
+    };
+
+    // One call site keeps the block inline.
+    Pixel* aPixel = static_cast<Pixel*>(theDest);
+    Pixel aScratch[L];
+    for (int32_t aLeft = aDone; aLeft > 0; aLeft -= L, aPixel += L)
+    {
+        const bool aPartial = aLeft < L;
+        if (aPartial)
+        {
+            std::fill_n(aScratch, L, static_cast<Pixel>(0xFFFFFFFFu));
+            std::copy_n(aPixel, aLeft, aScratch);
+        }
+        aDrawBlock(aPartial ? aScratch : aPixel);
+        if (aPartial)
+            std::copy_n(aScratch, aLeft, aPixel);
     }
-    const uint32_t aDone = static_cast<uint32_t>(aBlocks) * L;
     for (int k = 0; k < N; ++k)
-        theValues[k] += aDone * theGradients[k];
-    return static_cast<int32_t>(aDone);
+        theValues[k] += static_cast<uint32_t>(aDone) * theGradients[k];
+    return aDone;
 }
 
 template <int32_t ENTRY, class V> constexpr SWTriSpanFunc KernelOf()

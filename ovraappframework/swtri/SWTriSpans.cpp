@@ -7,6 +7,7 @@
 #include "ovraappframework/swtri/SWTriBlend16.inl"
 #include "ovraappframework/swtri/SWTriBlend32.inl"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <type_traits>

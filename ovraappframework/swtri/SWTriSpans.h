@@ -18,10 +18,10 @@ struct SWTriSpanTexels
     uint32_t mGlobal[4];
 };
 
-// Draws the first whole vector blocks of theCount pixels from theDest and returns how
-// many it drew; theValues (the entry's interpolants: u, v, then a, r, g, b) comes back
-// advanced by that many theGradients. The caller draws the rest, and keeps to itself any
-// span whose pixels overlap the texels.
+// Draws theCount pixels from theDest in vector blocks, a last partial block of at least
+// 5/8 of the lanes through scratch words, and returns how many it drew; theValues (the entry's interpolants:
+// u, v, then a, r, g, b) comes back advanced by that many theGradients. The caller draws any rest, and keeps
+// to itself any span whose pixels overlap the texels.
 typedef int32_t (*SWTriSpanFunc)(void* theDest, int32_t theCount, uint32_t* theValues,
                                  const uint32_t* theGradients, const SWTriSpanTexels& theTexels);
 

@@ -258,8 +258,9 @@ TEST_F(SWTriSpanTest, ATriangleTexturedWithItsOwnTargetMatchesThePlainStep)
         }
 }
 
-// One long span through the step: the kernel's blocks and the per-pixel tail must give
-// the per-pixel loop's words and leave the interpolants where that loop leaves them.
+// One span through the step: the kernel's blocks, a last partial one included, must
+// give the per-pixel loop's words, leave the guard pixels on either side alone and
+// leave the interpolants where that loop leaves them.
 template <class STEP, class PIXEL> void ExpectSpanMatches(std::mt19937& theRandom, int32_t theEntry)
 {
     constexpr int N = STEP::INTERPOLANTS;
@@ -267,7 +268,9 @@ template <class STEP, class PIXEL> void ExpectSpanMatches(std::mt19937& theRando
     for (int aTrial = 0; aTrial < 200; ++aTrial)
     {
         Scene aScene = RandomScene(theRandom);
-        const STEP aStep(&aScene.mTexture, aScene.mGlobal.data());
+        // A step takes the kernels active when it is made.
+        SWTri_UseSpanIsa(Ovra::BLIT_ISA_PLAIN);
+        const STEP aPlainStep(&aScene.mTexture, aScene.mGlobal.data());
         const int32_t aCount = static_cast<int32_t>(theRandom() % 70);
         std::vector<PIXEL> aDest(static_cast<size_t>(aCount) + 2);
         const WordKind aKind = RandomKind(theRandom);
@@ -296,7 +299,7 @@ template <class STEP, class PIXEL> void ExpectSpanMatches(std::mt19937& theRando
         std::array<uint32_t, N> anExpectedValues = aStart;
         for (int32_t i = 0; i < aCount; ++i)
         {
-            aStep(&anExpected[1 + i], anExpectedValues.data());
+            aPlainStep(&anExpected[1 + i], anExpectedValues.data());
             for (int k = 0; k < N; ++k)
                 anExpectedValues[k] += aGradients[k];
         }
@@ -304,6 +307,7 @@ template <class STEP, class PIXEL> void ExpectSpanMatches(std::mt19937& theRando
         for (BlitIsa anIsa : ovratest::SupportedIsas())
         {
             SWTri_UseSpanIsa(anIsa);
+            const STEP aStep(&aScene.mTexture, aScene.mGlobal.data());
             std::vector<PIXEL> aDrawn = aDest;
             std::array<uint32_t, N> aValues = aStart;
             const int32_t aDone = aStep.Span(&aDrawn[1], aValues.data(), aGradients.data(), aCount);
@@ -311,7 +315,9 @@ template <class STEP, class PIXEL> void ExpectSpanMatches(std::mt19937& theRando
             ASSERT_LE(aDone, aCount);
             if (anIsa != Ovra::BLIT_ISA_PLAIN)
             {
-                EXPECT_EQ(aDone, aCount - aCount % (anIsa == Ovra::BLIT_ISA_AVX2 ? 8 : 4));
+                const int32_t aLanes = anIsa == Ovra::BLIT_ISA_AVX2 ? 8 : 4;
+                const int32_t aRest = aCount % aLanes;
+                EXPECT_EQ(aDone, aRest * 8 >= aLanes * 5 ? aCount : aCount - aRest);
             }
             for (int32_t i = aDone; i < aCount; ++i)
             {
