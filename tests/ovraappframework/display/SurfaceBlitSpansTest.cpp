@@ -16,11 +16,6 @@ using namespace ovratest;
 
 namespace
 {
-int Random(std::mt19937& theRandom, int theLow, int theHigh)
-{
-    return std::uniform_int_distribution<int>(theLow, theHigh)(theRandom);
-}
-
 // A row of runs of one alpha class each (0, 255, between), with the run lengths an image
 // builds: from each pixel to its run's end, at most 255.
 struct Row

@@ -12,11 +12,6 @@ using namespace ovratest;
 
 namespace
 {
-int Random(std::mt19937& theRandom, int theLow, int theHigh)
-{
-    return std::uniform_int_distribution<int>(theLow, theHigh)(theRandom);
-}
-
 // One bilinear sample worked out channel by channel: the colour sums >> 8 (red, green,
 // blue) and 256 less the alpha weights.
 struct Expected

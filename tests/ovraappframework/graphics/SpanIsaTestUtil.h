@@ -1,8 +1,10 @@
-// What the span-kernel tests share: the instruction sets to force in turn and their names.
+// What the span-kernel tests share: the instruction sets to force in turn, their names, and a
+// seeded draw.
 #pragma once
 
 #include "ovraappframework/graphics/BlitSpans.h"
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -21,5 +23,11 @@ inline std::vector<Ovra::BlitIsa> SupportedIsas()
 inline std::string IsaName(Ovra::BlitIsa theIsa)
 {
     return theIsa == Ovra::BLIT_ISA_PLAIN ? "plain" : theIsa == Ovra::BLIT_ISA_SSE2 ? "SSE2" : "AVX2";
+}
+
+// A whole number from theLow to theHigh, both included.
+inline int Random(std::mt19937& theRandom, int theLow, int theHigh)
+{
+    return std::uniform_int_distribution<int>(theLow, theHigh)(theRandom);
 }
 } // namespace ovratest
