@@ -240,17 +240,7 @@ bool DDImage::ScratchBlt(MemoryImage* theScratch, int theX, int theY, TRectangle
             const uint32_t* aSrc =
                 aBits + static_cast<std::ptrdiff_t>(theRect.mY + y) * theScratch->mWidth + theRect.mX;
             MemoryImage::PixelsToNative(aSrc, aWords.data(), aWidth, *mDDInterface);
-            // Runs of one alpha class (0, 255, between), counted back from the row's end.
-            int aRun = 0;
-            uint32_t aNextClass = 3;
-            for (int x = aWidth - 1; x >= 0; x--)
-            {
-                const uint32_t a = aWords[static_cast<size_t>(x)] >> 24;
-                const uint32_t aPixelClass = a == 0 ? 0 : a == 255 ? 1 : 2;
-                aRun = aPixelClass == aNextClass ? std::min(aRun + 1, 255) : 1;
-                aNextClass = aPixelClass;
-                aRuns[static_cast<size_t>(x)] = static_cast<uint8_t>(aRun);
-            }
+            MemoryImage::AlphaRunLengthsOfRow(aWords.data(), aRuns.data(), aWidth);
             uint8_t* aRow = static_cast<uint8_t*>(aDesc.lpSurface) +
                             static_cast<std::ptrdiff_t>(theY + y) * aDesc.lPitch +
                             static_cast<std::ptrdiff_t>(theX) * aBytes;

@@ -124,6 +124,24 @@ const SurfaceRotateSpanFuncs PLAIN_FUNCS = {Span32Plain,
                                             TintPlain<uint16_t, TINT_555>};
 
 #ifdef OVRA_SURFACE_ROTATE_X86
+// The four taps of N samples from (u, v) on, by tap (top left, top right, bottom left, bottom
+// right), with their odd 16-bit fractions; u and v move on past them.
+template <int N>
+inline void ReadTaps(const SurfaceRotateSpan& t, int64_t& u, int64_t& v, uint32_t (&theTaps)[4][N],
+                     uint32_t (&theFx)[N], uint32_t (&theFy)[N])
+{
+    for (int j = 0; j < N; j++, u += t.cu, v += t.sv)
+    {
+        const uint32_t* p = t.mOrigin + static_cast<std::ptrdiff_t>(v >> 16) * t.mStride + (u >> 16);
+        theTaps[0][j] = p[0];
+        theTaps[1][j] = p[1];
+        theTaps[2][j] = p[t.mStride];
+        theTaps[3][j] = p[t.mStride + 1];
+        theFx[j] = (static_cast<uint32_t>(u) & 0xFFFE) + 1;
+        theFy[j] = (static_cast<uint32_t>(v) & 0xFFFE) + 1;
+    }
+}
+
 // SSE2 ---------------------------------------------------------------------------------
 // Four samples: the channel sums of pixels 0, 1 (mLo) and 2, 3 (mHi) in 16-bit lanes,
 // 256 less the alpha sum spread the same way, and again in 32-bit lanes.
@@ -145,16 +163,7 @@ inline void Spread4(__m128i theValues, __m128i& theLo, __m128i& theHi)
 inline Sums4 Sample4(const SurfaceRotateSpan& t, int64_t& u, int64_t& v, uint32_t theAlpha = 256)
 {
     uint32_t c[4][4], fx[4], fy[4];
-    for (int j = 0; j < 4; j++, u += t.cu, v += t.sv)
-    {
-        const uint32_t* p = t.mOrigin + static_cast<std::ptrdiff_t>(v >> 16) * t.mStride + (u >> 16);
-        c[0][j] = p[0];
-        c[1][j] = p[1];
-        c[2][j] = p[t.mStride];
-        c[3][j] = p[t.mStride + 1];
-        fx[j] = (static_cast<uint32_t>(u) & 0xFFFE) + 1;
-        fy[j] = (static_cast<uint32_t>(v) & 0xFFFE) + 1;
-    }
+    ReadTaps<4>(t, u, v, c, fx, fy);
     // Every factor fits in 16 bits and the upper halves are 0, so the high multiplies are
     // the 32-bit products >> 16.
     const __m128i aOne = _mm_set1_epi32(0x10000);
@@ -388,16 +397,7 @@ OVRA_AVX2 inline void Spread8(__m256i theValues, __m256i& theLo, __m256i& theHi)
 OVRA_AVX2 inline Sums8 Sample8(const SurfaceRotateSpan& t, int64_t& u, int64_t& v, uint32_t theAlpha = 256)
 {
     alignas(32) uint32_t c[4][8], fx[8], fy[8];
-    for (int j = 0; j < 8; j++, u += t.cu, v += t.sv)
-    {
-        const uint32_t* p = t.mOrigin + static_cast<std::ptrdiff_t>(v >> 16) * t.mStride + (u >> 16);
-        c[0][j] = p[0];
-        c[1][j] = p[1];
-        c[2][j] = p[t.mStride];
-        c[3][j] = p[t.mStride + 1];
-        fx[j] = (static_cast<uint32_t>(u) & 0xFFFE) + 1;
-        fy[j] = (static_cast<uint32_t>(v) & 0xFFFE) + 1;
-    }
+    ReadTaps<8>(t, u, v, c, fx, fy);
     const __m256i aOne = _mm256_set1_epi32(0x10000);
     const __m256i x = _mm256_load_si256(reinterpret_cast<const __m256i*>(fx));
     const __m256i y = _mm256_load_si256(reinterpret_cast<const __m256i*>(fy));

@@ -185,6 +185,9 @@ public:
     static void PixelsToNative(const uint32_t* thePixels, uint32_t* theNative, int theCount,
                                const NativeDisplay& theFormat);
     static uint32_t NativeToPixel(uint32_t theNative, const NativeDisplay& theFormat);
+    // One row of the alpha run lengths GetAlphaRunLengths builds: per pixel, how many from it
+    // on share its class (alpha 0, 255, between), at most 255.
+    static void AlphaRunLengthsOfRow(const uint32_t* theWords, uint8_t* theRuns, int theCount);
     // Whether a size can be held: not negative, and width * height + 1 words within int32.
     static bool IsValidSize(int theWidth, int theHeight);
 

@@ -86,23 +86,29 @@ uint32_t UnpackChannel(uint32_t theNative, uint32_t theAlpha, const Channel& the
     return aValue << (8 - aBits);
 }
 
-// One byte per pixel: how many pixels from this one on, within the row, share its class;
-// at most 255.
+// One byte per pixel of a row: how many pixels from this one on share its class; at most 255.
+template <class ClassOf> void RowRunLengths(int theCount, ClassOf theClassOf, uint8_t* theRuns)
+{
+    int aRun = 0;
+    int aNextClass = -1;
+    for (int x = theCount - 1; x >= 0; x--)
+    {
+        const int aClass = theClassOf(x);
+        aRun = aClass == aNextClass ? aRun + 1 : 1;
+        aNextClass = aClass;
+        theRuns[x] = static_cast<uint8_t>(std::min(aRun, 255));
+    }
+}
+
+// The same for every row of an image.
 template <class ClassOf> uint8_t* BuildRunLengths(int theWidth, int theHeight, ClassOf theClassOf)
 {
     uint8_t* aRuns = new uint8_t[static_cast<size_t>(theWidth) * theHeight];
     for (int y = 0; y < theHeight; y++)
     {
         const int aRowStart = y * theWidth;
-        int aRun = 0;
-        int aNextClass = -1;
-        for (int x = theWidth - 1; x >= 0; x--)
-        {
-            const int aClass = theClassOf(aRowStart + x);
-            aRun = aClass == aNextClass ? aRun + 1 : 1;
-            aNextClass = aClass;
-            aRuns[aRowStart + x] = static_cast<uint8_t>(std::min(aRun, 255));
-        }
+        RowRunLengths(
+            theWidth, [&](int x) { return theClassOf(aRowStart + x); }, aRuns + aRowStart);
     }
     return aRuns;
 }
@@ -127,6 +133,12 @@ void MemoryImage::PixelsToNative(const uint32_t* thePixels, uint32_t* theNative,
     const NativePacker aPacker(theFormat);
     for (int i = 0; i < theCount; i++)
         theNative[i] = aPacker(thePixels[i]);
+}
+
+void MemoryImage::AlphaRunLengthsOfRow(const uint32_t* theWords, uint8_t* theRuns, int theCount)
+{
+    RowRunLengths(
+        theCount, [theWords](int x) { return AlphaClass(theWords[x]); }, theRuns);
 }
 
 uint32_t MemoryImage::NativeToPixel(uint32_t theNative, const NativeDisplay& theFormat)
