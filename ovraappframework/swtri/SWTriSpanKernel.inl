@@ -3,8 +3,8 @@
 // per-pixel step's unsigned 32-bit formulas; a product is taken 16 bits wide only where its factors and
 // result fit 16 bits, so each lane gives exactly the step's word.
 //
-// V offers: T, LANES, Set, Ramp, Add, Sub, And, Or, AndNot, Srl<N>, Sra<N>, Sll<N>,
-// Srl16<N> (per 16-bit half), Mul32 (low word), MulHi32 (high word, unsigned),
+// V offers: T, LANES, Set, Ramp, First (lane 0), Add, Sub, And, Or, AndNot, Srl<N>, Sra<N>, Sll<N>,
+// Srl16<N> and Sll16<N> (per 16-bit half), AddSat16 (unsigned, per half), Mul32 (low word), MulHi32 (high word, unsigned),
 // Mul16 and MulHi16 (per 16-bit half, unsigned), MulSmall (the 32-bit product of two
 // values below 2^16), CmpEq, CmpGt (signed), LessU, Select, All, Any, Load32, Store32,
 // Load16, Store16, Gather (the texel or 0 past the count) and Lookup (a table word).
@@ -43,11 +43,22 @@ template <class V> struct SpanMath
         return V::Or(aRedBlue, aGreen);
     }
 
+    // The texels at theIndex, 0 past the count; a run of consecutive indexes within the
+    // texture (an unscaled, unrotated span) is one load of exactly those texels.
+    static T Fetch(const SWTriSpanTexels& theTexels, T theIndex)
+    {
+        const uint32_t aFirst = V::First(theIndex);
+        if (aFirst < theTexels.mCount && theTexels.mCount - aFirst >= uint32_t(V::LANES) &&
+            V::All(V::CmpEq(theIndex, V::Add(V::Set(aFirst), V::Ramp()))))
+            return V::Load32(theTexels.mBits + aFirst);
+        return V::Gather(theTexels.mBits, theIndex, theTexels.mCount);
+    }
+
     static T Point(const SWTriSpanTexels& theTexels, T theU, T theV)
     {
         const T anIndex =
             V::Add(V::Mul32(V::template Srl<16>(theV), V::Set(theTexels.mWidth)), V::template Srl<16>(theU));
-        return V::Gather(theTexels.mBits, anIndex, theTexels.mCount);
+        return Fetch(theTexels, anIndex);
     }
 
     // Sums of channel x weight stay below 2^16: the four alpha weights add up to 255 at
@@ -129,17 +140,34 @@ template <class V, int32_t FORMAT> struct SpanBlend
     static constexpr swtri::Format16 TABLE = swtri::Format16Of(FORMAT);
     static constexpr uint32_t RED_BLUE_MASK = TABLE.mRedMask | swtri::BLUE_MASK16;
 
-    // A8R8G8B8 with source channels 0 to 255, weighted by their alpha or premultiplied.
-    static T ARGB(T theDest, T theSa, T theRed, T theGreen, T theBlue)
+    // A8R8G8B8 with source channels 0 to 255, weighted by their alpha or premultiplied:
+    // red and blue in the low bytes of the two 16-bit halves of theRedBlue, green in the low
+    // byte of theGreen. The caller discards the lanes set in theIgnored.
+    static T ARGB(T theDest, T theSa, T theRedBlue, T theGreen, T theIgnored)
     {
         const T aMax = V::Set(255);
         const T aDa = V::template Srl<24>(theDest);
         const T aWeight = V::Sub(V::Set(256), theSa);
         const T aCa = V::Sub(V::Set(256), V::template Srl<8>(V::MulSmall(aWeight, V::Sub(V::Set(256), aDa))));
         // Over opaque pixels every combined alpha is 256, whose reciprocal 2^24 + 1
-        // divides every numerator below 2^24 as a shift by 8 does.
-        const bool aBy256 = V::All(V::CmpEq(aCa, V::Set(256)));
-        const T aLow = aBy256 ? V::Set(0) : V::Lookup(LOW_RECIPROCALS.data(), aCa);
+        // divides every numerator below 2^24 as a shift by 8 does. Two channels then go
+        // in the halves of a lane: each product fits 16 bits, and a numerator past them
+        // has a quotient past 255, which the saturating add holds to 255 as the clamp does.
+        if (V::All(V::Or(V::CmpEq(aCa, V::Set(256)), theIgnored)))
+        {
+            const T aDaPair = M::Pair(aDa);
+            const T aWeightPair = M::Pair(aWeight);
+            auto aBlendPair = [&](T theDestPair, T theSourcePair)
+            {
+                const T aDestChannels = V::template Srl16<8>(V::Mul16(theDestPair, aDaPair));
+                return V::template Srl16<8>(
+                    V::AddSat16(V::Mul16(aWeightPair, aDestChannels), V::template Sll16<8>(theSourcePair)));
+            };
+            const T aRedBlue = aBlendPair(V::And(theDest, V::Set(0x00FF00FF)), theRedBlue);
+            const T aGreen = aBlendPair(V::And(V::template Srl<8>(theDest), aMax), theGreen);
+            return V::Or(V::Or(V::Set(0xFF000000), aRedBlue), V::template Sll<8>(aGreen));
+        }
+        const T aLow = V::Lookup(LOW_RECIPROCALS.data(), aCa);
         const T aCaIsOne = V::CmpEq(aCa, V::Set(1));
         auto aChannel = [&](auto theShift, T theSource)
         {
@@ -147,13 +175,12 @@ template <class V, int32_t FORMAT> struct SpanBlend
             const T aDestChannel =
                 V::template Srl<8>(V::Mul16(V::And(V::template Srl<S>(theDest), aMax), aDa));
             const T aNumerator = V::Add(V::Mul16(aWeight, aDestChannel), V::template Sll<8>(theSource));
-            const T aQuotient =
-                aBy256 ? V::template Srl<8>(aNumerator) : M::Divide(aNumerator, aLow, aCaIsOne);
+            const T aQuotient = M::Divide(aNumerator, aLow, aCaIsOne);
             return V::template Sll<S>(V::Select(V::CmpGt(aQuotient, aMax), aMax, aQuotient));
         };
-        const T aBlended =
-            V::Or(V::Or(V::template Sll<24>(V::Sub(aCa, V::Set(1))), aChannel(Shift<16>(), theRed)),
-                  V::Or(aChannel(Shift<8>(), theGreen), aChannel(Shift<0>(), theBlue)));
+        const T aBlended = V::Or(
+            V::Or(V::template Sll<24>(V::Sub(aCa, V::Set(1))), aChannel(Shift<16>(), V::template Srl<16>(theRedBlue))),
+            V::Or(aChannel(Shift<8>(), theGreen), aChannel(Shift<0>(), V::And(theRedBlue, aMax))));
         return V::Select(V::CmpEq(aCa, V::Set(0)), theDest, aBlended);
     }
 
@@ -259,9 +286,10 @@ int32_t KernelSpan(void* theDest, int32_t theCount, uint32_t* theValues, const u
             const T aSa = V::template Srl<16>(V::AndNot(anOpaque, anAlpha));
             T aBlended;
             if constexpr (WIDE && !XRGB)
-                aBlended = B::ARGB(aDest, aSa, V::template Srl<24>(V::Mul32(aRed, aSa)),
-                                   V::MulHi16(V::template Srl<8>(aGreen), aSa),
-                                   V::template Srl<8>(V::Mul16(V::template Srl<16>(aBlue), aSa)));
+                aBlended = B::ARGB(aDest, aSa,
+                                   V::Or(V::template Sll<16>(V::template Srl<24>(V::Mul32(aRed, aSa))),
+                                         V::template Srl<8>(V::Mul16(V::template Srl<16>(aBlue), aSa))),
+                                   V::MulHi16(V::template Srl<8>(aGreen), aSa), V::Or(aSkip, anOpaque));
             else
             {
                 const T aRedBlue = V::Or(V::And(aRed, V::Set(0xFF0000)), V::template Srl<16>(aBlue));
@@ -322,14 +350,14 @@ int32_t KernelSpan(void* theDest, int32_t theCount, uint32_t* theValues, const u
             T aBlended;
             if constexpr (WIDE && !XRGB)
             {
-                const T aMax = V::Set(255);
-                auto aSource = [&](auto theShift)
+                T aRedBlue = V::And(aColor, V::Set(0x00FF00FF));
+                T aGreen = V::And(V::template Srl<8>(aColor), V::Set(0xFF));
+                if constexpr (!LINEAR)
                 {
-                    const T aChannel = V::And(V::template Srl<decltype(theShift)::value>(aColor), aMax);
-                    return LINEAR ? aChannel : V::template Srl<8>(V::Mul16(aChannel, aSa));
-                };
-                aBlended =
-                    B::ARGB(aDest, aSa, aSource(Shift<16>()), aSource(Shift<8>()), aSource(Shift<0>()));
+                    aRedBlue = V::template Srl16<8>(V::Mul16(aRedBlue, M::Pair(aSa)));
+                    aGreen = V::template Srl<8>(V::Mul16(aGreen, aSa));
+                }
+                aBlended = B::ARGB(aDest, aSa, aRedBlue, aGreen, V::Or(aSkip, anOpaque));
             }
             else
             {

@@ -41,6 +41,7 @@ struct Lanes
 
     static T Set(uint32_t theValue) { return _mm_set1_epi32(static_cast<int>(theValue)); }
     static T Ramp() { return _mm_setr_epi32(0, 1, 2, 3); }
+    static uint32_t First(T a) { return static_cast<uint32_t>(_mm_cvtsi128_si32(a)); }
     static T Add(T a, T b) { return _mm_add_epi32(a, b); }
     static T Sub(T a, T b) { return _mm_sub_epi32(a, b); }
     static T And(T a, T b) { return _mm_and_si128(a, b); }
@@ -51,6 +52,8 @@ struct Lanes
     template <int N> static T Sra(T a) { return _mm_srai_epi32(a, N); }
     template <int N> static T Sll(T a) { return _mm_slli_epi32(a, N); }
     template <int N> static T Srl16(T a) { return _mm_srli_epi16(a, N); }
+    template <int N> static T Sll16(T a) { return _mm_slli_epi16(a, N); }
+    static T AddSat16(T a, T b) { return _mm_adds_epu16(a, b); }
     static T Mul32(T a, T b)
     {
         const T anEven = _mm_mul_epu32(a, b);
@@ -129,6 +132,7 @@ struct Lanes
 
     static T Set(uint32_t theValue) { return _mm256_set1_epi32(static_cast<int>(theValue)); }
     static T Ramp() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
+    static uint32_t First(T a) { return static_cast<uint32_t>(_mm256_cvtsi256_si32(a)); }
     static T Add(T a, T b) { return _mm256_add_epi32(a, b); }
     static T Sub(T a, T b) { return _mm256_sub_epi32(a, b); }
     static T And(T a, T b) { return _mm256_and_si256(a, b); }
@@ -138,6 +142,8 @@ struct Lanes
     template <int N> static T Sra(T a) { return _mm256_srai_epi32(a, N); }
     template <int N> static T Sll(T a) { return _mm256_slli_epi32(a, N); }
     template <int N> static T Srl16(T a) { return _mm256_srli_epi16(a, N); }
+    template <int N> static T Sll16(T a) { return _mm256_slli_epi16(a, N); }
+    static T AddSat16(T a, T b) { return _mm256_adds_epu16(a, b); }
     static T Mul32(T a, T b) { return _mm256_mullo_epi32(a, b); }
     static T MulHi32(T a, T b)
     {
