@@ -12,6 +12,7 @@
 #include "ovraappframework/swtri/SWTriSample.inl"
 #include "ovraappframework/swtri/SWTriSpans.h"
 
+#include <algorithm>
 #include <cstdint>
 
 template <int32_t FLAGS, bool TINT_PER_PIXEL = false> class SWTriFeatures
@@ -94,6 +95,37 @@ protected:
         }
         (void)theEntry, (void)theDest, (void)theValues, (void)theGradients, (void)theCount;
         return 0;
+    }
+
+    // Draws theCount rows of the triangle at once, if the set active when the step was made
+    // has a whole-triangle kernel for theEntry and no row of them overlaps the texels;
+    // returns whether it did.
+    template <class PIXEL>
+    bool RunRowsKernel(int32_t theEntry, SWTriRows& theRows, int32_t theCount, int32_t theShortX,
+                       int32_t theShortSlope) const
+    {
+        if constexpr (HAS_SPAN_KERNEL)
+        {
+            const SWTriRowsFunc aKernel = mSpanFuncs->mRows[theEntry];
+            if (aKernel == nullptr)
+                return false;
+            if constexpr (TEXTURED)
+            {
+                const uintptr_t aTexels = reinterpret_cast<uintptr_t>(mSpanTexels.mBits);
+                const uintptr_t aFirst = reinterpret_cast<uintptr_t>(theRows.mRow);
+                const uintptr_t aLastRowPixels = std::max<uintptr_t>(
+                    theRows.mPixelsPerRow, static_cast<uint32_t>(std::max(theRows.mColumnHigh, 0)) >> 16);
+                const uintptr_t anEnd =
+                    aFirst +
+                    (uintptr_t(theCount - 1) * theRows.mPixelsPerRow + aLastRowPixels) * sizeof(PIXEL);
+                if (aFirst < aTexels + uintptr_t(mSpanTexels.mCount) * sizeof(uint32_t) && aTexels < anEnd)
+                    return false;
+            }
+            aKernel(theRows, theCount, theShortX, theShortSlope, mSpanTexels);
+            return true;
+        }
+        (void)theEntry, (void)theRows, (void)theCount, (void)theShortX, (void)theShortSlope;
+        return false;
     }
 
     static constexpr int U = 0;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "ovraappframework/swtri/SWTri.h"
+#include "ovraappframework/swtri/SWTriSpans.h"
 
 #include <algorithm>
 #include <array>
@@ -57,6 +58,8 @@ constexpr int32_t Max3(int32_t theA, int32_t theB, int32_t theC)
 {
     return std::max(theA, std::max(theB, theC));
 }
+
+#include "ovraappframework/swtri/SWTriRowWalk.inl"
 } // namespace swtri
 
 template <class PIXEL, class STEP>
@@ -102,9 +105,10 @@ void SWTri_Frame(const SWTriScanVertex* theVertices, void* theDest, int32_t theP
     }
 
     const int32_t aPrestep = Diff(static_cast<int32_t>(static_cast<uint32_t>(aFirstRow) << 16), aTop->y);
-    int32_t aLongX = Add(aTop->x, MulShift(aLongSlope, aPrestep, 16));
+    SWTriRows aRows{};
+    aRows.mLongX = Add(aTop->x, MulShift(aLongSlope, aPrestep, 16));
+    aRows.mLongSlope = aLongSlope;
 
-    Values aLongSteps{}, aLongValues{}, aGradients{};
     if constexpr (N > 0)
     {
         const int64_t aWidthRecip = RECIPROCAL_ONE / Diff(aMid->x, aLongXAtMid);
@@ -113,62 +117,56 @@ void SWTri_Frame(const SWTriScanVertex* theVertices, void* theDest, int32_t theP
             const int32_t aTopValue = static_cast<int32_t>(aTopValues[i]);
             const int32_t aLongStep =
                 MulShift(Diff(static_cast<int32_t>(aBottomValues[i]), aTopValue), aLongRecip, 32);
-            aLongSteps[i] = static_cast<uint32_t>(aLongStep);
-            aLongValues[i] = static_cast<uint32_t>(Add(aTopValue, MulShift(aLongStep, aPrestep, 16)));
+            aRows.mLongSteps[i] = static_cast<uint32_t>(aLongStep);
+            aRows.mLongValues[i] = static_cast<uint32_t>(Add(aTopValue, MulShift(aLongStep, aPrestep, 16)));
             const int64_t aLongAtMid =
                 static_cast<int64_t>(aTopValue) + ((static_cast<int64_t>(aMidDY) * aLongStep) >> 16);
             const int64_t aWidthDiff = static_cast<int64_t>(static_cast<int32_t>(aMidValues[i])) - aLongAtMid;
-            aGradients[i] = static_cast<uint32_t>(MulShift(aWidthDiff, aWidthRecip, 32));
+            aRows.mGradients[i] = static_cast<uint32_t>(MulShift(aWidthDiff, aWidthRecip, 32));
         }
     }
 
     // Spans stay within the triangle's own columns, so even an edge beyond the slope
     // limit cannot write outside them; ordinary spans already lie there.
-    const int32_t aColumnLow = std::max<int32_t>(0, SWTri_FixedFloor(Min3(aTop->x, aMid->x, aBottom->x)));
-    const int32_t aColumnHigh = CeilFixed(Max3(aTop->x, aMid->x, aBottom->x));
+    aRows.mColumnLow = std::max<int32_t>(0, SWTri_FixedFloor(Min3(aTop->x, aMid->x, aBottom->x)));
+    aRows.mColumnHigh = CeilFixed(Max3(aTop->x, aMid->x, aBottom->x));
 
-    PIXEL* aRow =
+    aRows.mPixelsPerRow = aPixelsPerRow;
+    aRows.mRow =
         static_cast<PIXEL*>(theDest) + static_cast<int32_t>(static_cast<uint32_t>(aFirstRow) * aPixelsPerRow);
-    const bool aLongOnLeft = aLongXAtMid < aMid->x;
+    aRows.mLongOnLeft = aLongXAtMid < aMid->x;
+
+    // Kept apart from the pixels, which the per-pixel step stores to.
+    Values aGradients{};
+    std::copy_n(aRows.mGradients, N, aGradients.begin());
 
     auto aDrawRows = [&](int32_t theRows, int32_t theShortX, int32_t theShortSlope)
     {
-        for (int32_t aRowsLeft = theRows; aRowsLeft > 0; --aRowsLeft)
+        // A step may draw whole triangles at once.
+        if constexpr (requires { aStep.Rows(aRows, theRows, theShortX, theShortSlope); })
         {
-            int32_t aStart = CeilFixed(aLongOnLeft ? aLongX : theShortX);
-            int32_t anEnd = CeilFixed(aLongOnLeft ? theShortX : aLongX);
-            aStart = std::max(aStart, aColumnLow);
-            anEnd = std::min(anEnd, aColumnHigh);
-            int32_t aCount = Diff(anEnd, aStart) >> 16;
-            if (aCount > 0)
-            {
-                Values aValues;
-                const int32_t aSpanPrestep = Diff(aStart, aLongX);
-                for (int i = 0; i < N; ++i)
-                    aValues[i] = aLongValues[i] + static_cast<uint32_t>(MulShift(
-                                                      static_cast<int32_t>(aGradients[i]), aSpanPrestep, 16));
-                PIXEL* aPixel = aRow + (aStart >> 16);
-                // A step may draw the span's first pixels at once, advancing the values.
-                if constexpr (requires { aStep.Span(aPixel, aValues.data(), aGradients.data(), aCount); })
-                {
-                    const int32_t aDone = aStep.Span(aPixel, aValues.data(), aGradients.data(), aCount);
-                    aPixel += aDone;
-                    aCount -= aDone;
-                }
-                for (; aCount > 0; --aCount)
-                {
-                    aStep(aPixel, aValues.data());
-                    ++aPixel;
-                    for (int i = 0; i < N; ++i)
-                        aValues[i] += aGradients[i];
-                }
-            }
-            aLongX = Add(aLongX, aLongSlope);
-            theShortX = Add(theShortX, theShortSlope);
-            aRow += aPixelsPerRow;
-            for (int i = 0; i < N; ++i)
-                aLongValues[i] += aLongSteps[i];
+            if (aStep.Rows(aRows, theRows, theShortX, theShortSlope))
+                return;
         }
+        WalkRows<PIXEL, N>(
+            aRows, theRows, theShortX, theShortSlope,
+            [&](PIXEL* thePixel, int32_t theCount, uint32_t* theValues)
+            {
+                // A step may draw the span's first pixels at once, advancing the values.
+                if constexpr (requires { aStep.Span(thePixel, theValues, aGradients.data(), theCount); })
+                {
+                    const int32_t aDone = aStep.Span(thePixel, theValues, aGradients.data(), theCount);
+                    thePixel += aDone;
+                    theCount -= aDone;
+                }
+                for (; theCount > 0; --theCount)
+                {
+                    aStep(thePixel, theValues);
+                    ++thePixel;
+                    for (int i = 0; i < N; ++i)
+                        theValues[i] += aGradients[i];
+                }
+            });
     };
 
     const int32_t anUpperRows = aMidRow - aFirstRow;

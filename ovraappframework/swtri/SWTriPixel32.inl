@@ -22,6 +22,14 @@ public:
                                    theGradients, theCount);
     }
 
+    // Draws theCount rows of the triangle at once where a whole-triangle kernel serves this
+    // entry; returns whether it did.
+    bool Rows(SWTriRows& theRows, int32_t theCount, int32_t theShortX, int32_t theShortSlope) const
+    {
+        return Base::template RunRowsKernel<uint32_t>((FORMAT == SWTRI_FORMAT_X8R8G8B8 ? 32 : 0) + FLAGS,
+                                                      theRows, theCount, theShortX, theShortSlope);
+    }
+
     void operator()(uint32_t* theDest, const uint32_t* theValues) const
     {
         if constexpr (Base::TEXTURED)

@@ -4,10 +4,10 @@
 // result fit 16 bits, so each lane gives exactly the step's word.
 //
 // V offers: T, LANES, Set, Ramp, First (lane 0), Add, Sub, And, Or, AndNot, Srl<N>, Sra<N>, Sll<N>,
-// Srl16<N> and Sll16<N> (per 16-bit half), AddSat16 (unsigned, per half), Mul32 (low word), MulHi32 (high word, unsigned),
-// Mul16 and MulHi16 (per 16-bit half, unsigned), MulSmall (the 32-bit product of two
-// values below 2^16), CmpEq, CmpGt (signed), LessU, Select, All, Any, Load32, Store32,
-// Load16, Store16, Gather (the texel or 0 past the count) and Lookup (a table word).
+// Srl16<N> and Sll16<N> (per 16-bit half), AddSat16 (unsigned, per half), Mul32 (low word), MulHi32 (high
+// word, unsigned), Mul16 and MulHi16 (per 16-bit half, unsigned), MulSmall (the 32-bit product of two values
+// below 2^16), CmpEq, CmpGt (signed), LessU, Select, All, Any, Load32, Store32, Load16, Store16, Gather (the
+// texel or 0 past the count) and Lookup (a table word).
 
 template <class V> struct SpanMath
 {
@@ -178,9 +178,10 @@ template <class V, int32_t FORMAT> struct SpanBlend
             const T aQuotient = M::Divide(aNumerator, aLow, aCaIsOne);
             return V::template Sll<S>(V::Select(V::CmpGt(aQuotient, aMax), aMax, aQuotient));
         };
-        const T aBlended = V::Or(
-            V::Or(V::template Sll<24>(V::Sub(aCa, V::Set(1))), aChannel(Shift<16>(), V::template Srl<16>(theRedBlue))),
-            V::Or(aChannel(Shift<8>(), theGreen), aChannel(Shift<0>(), V::And(theRedBlue, aMax))));
+        const T aBlended =
+            V::Or(V::Or(V::template Sll<24>(V::Sub(aCa, V::Set(1))),
+                        aChannel(Shift<16>(), V::template Srl<16>(theRedBlue))),
+                  V::Or(aChannel(Shift<8>(), theGreen), aChannel(Shift<0>(), V::And(theRedBlue, aMax))));
         return V::Select(V::CmpEq(aCa, V::Set(0)), theDest, aBlended);
     }
 
@@ -206,59 +207,97 @@ template <class V, int32_t FORMAT> struct SpanBlend
     }
 };
 
-template <class V, int32_t FLAGS, int32_t FORMAT>
-int32_t KernelSpan(void* theDest, int32_t theCount, uint32_t* theValues, const uint32_t* theGradients,
-                   const SWTriSpanTexels& theTexels)
+template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
 {
     typedef typename V::T T;
     typedef SpanMath<V> M;
     typedef SpanBlend<V, FORMAT> B;
-    constexpr int32_t L = V::LANES;
-    constexpr bool TEXTURED = (FLAGS & SWTRI_TEXTURED) != 0;
-    constexpr bool VERTEX_COLORS = (FLAGS & SWTRI_VERTEX_COLORS) != 0;
-    constexpr bool ALPHA = TEXTURED && (FLAGS & SWTRI_TEXTURE_ALPHA) != 0;
-    constexpr bool LINEAR = TEXTURED && (FLAGS & SWTRI_LINEAR_FILTER) != 0;
-    constexpr bool GLOBAL = (FLAGS & SWTRI_GLOBAL_COLOR) != 0;
-    constexpr bool MODULATES = TEXTURED && (VERTEX_COLORS || GLOBAL);
-    constexpr bool WIDE = FORMAT == SWTRI_FORMAT_A8R8G8B8 || FORMAT == SWTRI_FORMAT_X8R8G8B8;
-    constexpr bool XRGB = FORMAT == SWTRI_FORMAT_X8R8G8B8;
+    static constexpr int32_t L = V::LANES;
+    static constexpr bool TEXTURED = (FLAGS & SWTRI_TEXTURED) != 0;
+    static constexpr bool VERTEX_COLORS = (FLAGS & SWTRI_VERTEX_COLORS) != 0;
+    static constexpr bool ALPHA = TEXTURED && (FLAGS & SWTRI_TEXTURE_ALPHA) != 0;
+    static constexpr bool LINEAR = TEXTURED && (FLAGS & SWTRI_LINEAR_FILTER) != 0;
+    static constexpr bool GLOBAL = (FLAGS & SWTRI_GLOBAL_COLOR) != 0;
+    static constexpr bool MODULATES = TEXTURED && (VERTEX_COLORS || GLOBAL);
+    static constexpr bool WIDE = FORMAT == SWTRI_FORMAT_A8R8G8B8 || FORMAT == SWTRI_FORMAT_X8R8G8B8;
+    static constexpr bool XRGB = FORMAT == SWTRI_FORMAT_X8R8G8B8;
     // The textured 16-bit entries with both colours take global x interpolant >> 24 as
     // their factors; everywhere else the global colour is in the vertex colours already.
-    constexpr bool TINT_PER_PIXEL = !WIDE && TEXTURED && VERTEX_COLORS && GLOBAL;
-    constexpr int N = (TEXTURED ? 2 : 0) + (VERTEX_COLORS ? 4 : 0);
-    constexpr int COLOR = TEXTURED ? 2 : 0;
-    constexpr swtri::Format16 TABLE = swtri::Format16Of(FORMAT);
+    static constexpr bool TINT_PER_PIXEL = !WIDE && TEXTURED && VERTEX_COLORS && GLOBAL;
+    static constexpr int N = (TEXTURED ? 2 : 0) + (VERTEX_COLORS ? 4 : 0);
+    static constexpr int COLOR = TEXTURED ? 2 : 0;
+    static constexpr swtri::Format16 TABLE = swtri::Format16Of(FORMAT);
     typedef std::conditional_t<WIDE, uint32_t, uint16_t> Pixel;
 
-    // A last partial block of at least 5/8 of the lanes goes through scratch words, so that
-    // nothing past the span is read or written; its spare lanes hold opaque words, which
-    // keep the blend's shortcut over opaque pixels. Fewer pixels are cheaper left to the
-    // per-pixel step.
-    const int32_t aRest = theCount % L;
-    const int32_t aDone = aRest * 8 >= L * 5 ? theCount : theCount - aRest;
-    if (aDone <= 0)
-        return 0;
-    T aValues[N], aSteps[N];
-    for (int k = 0; k < N; ++k)
+    // The pixels of a whole block.
+    struct Whole
     {
-        aValues[k] = V::Add(V::Set(theValues[k]), V::Mul32(V::Ramp(), V::Set(theGradients[k])));
-        aSteps[k] = V::Set(theGradients[k] * L);
-    }
-    const uint32_t* aGlobal = theTexels.mGlobal;
+        Pixel* mPixels;
+        T Load() const { return M::Load(mPixels); }
+        void Store(T theWords) const { M::Store(mPixels, theWords); }
+    };
 
-    // One block of L pixels from thePixel, the values advanced past it.
-    auto aDrawBlock = [&](Pixel* aPixel)
+    // The first pixels of a block, the rest neither read nor written: the spare lanes hold
+    // opaque words, which keep the blend's shortcut over opaque pixels.
+    struct Part
+    {
+        Pixel* mPixels;
+        int32_t mCount;
+        T Load() const
+        {
+            if constexpr (WIDE && V::MASKED)
+                return V::LoadFirst32(mPixels, mCount, 0xFFFFFFFFu);
+            else
+            {
+                Pixel aScratch[L];
+                std::fill_n(aScratch, L, static_cast<Pixel>(0xFFFFFFFFu));
+                std::copy_n(mPixels, mCount, aScratch);
+                return M::Load(aScratch);
+            }
+        }
+        void Store(T theWords) const
+        {
+            if constexpr (WIDE && V::MASKED)
+                V::StoreFirst32(mPixels, theWords, mCount);
+            else
+            {
+                Pixel aScratch[L];
+                M::Store(aScratch, theWords);
+                std::copy_n(aScratch, mCount, mPixels);
+            }
+        }
+    };
+
+    // The texture and global colour, copied so that stores to the pixels cannot change them.
+    SWTriSpanTexels mTexels;
+    T mSteps[N];
+
+    SpanDrawer(const SWTriSpanTexels& theTexels, const uint32_t* theGradients) : mTexels(theTexels)
+    {
+        for (int k = 0; k < N; ++k)
+            mSteps[k] = V::Set(theGradients[k] * L);
+    }
+
+    // theValues at the first L pixels from theFirst (the scalar values of the first).
+    static void Start(T* theValues, const uint32_t* theFirst, const uint32_t* theGradients)
+    {
+        for (int k = 0; k < N; ++k)
+            theValues[k] = V::Add(V::Set(theFirst[k]), V::Mul32(V::Ramp(), V::Set(theGradients[k])));
+    }
+
+    // One block of L pixels, theValues advanced past it.
+    template <class ACCESS> void Block(const ACCESS& theAccess, T* theValues) const
     {
         T aColors[4];
         if constexpr (VERTEX_COLORS)
         {
             for (int i = 0; i < 4; ++i)
-                aColors[i] = M::Clamp(aValues[COLOR + i]);
+                aColors[i] = M::Clamp(theValues[COLOR + i]);
         }
-        [[maybe_unused]] const T aU = aValues[0];
-        [[maybe_unused]] const T aV = aValues[N > 1 ? 1 : 0];
+        [[maybe_unused]] const T aU = theValues[0];
+        [[maybe_unused]] const T aV = theValues[N > 1 ? 1 : 0];
         for (int k = 0; k < N; ++k)
-            aValues[k] = V::Add(aValues[k], aSteps[k]);
+            theValues[k] = V::Add(theValues[k], mSteps[k]);
 
         if constexpr (!TEXTURED)
         {
@@ -279,10 +318,10 @@ int32_t KernelSpan(void* theDest, int32_t theCount, uint32_t* theValues, const u
                     V::And(V::template Srl<swtri::BLUE_SHIFT16 + 16>(aBlue), V::Set(swtri::BLUE_MASK16)));
             if (!V::Any(aSkip) && V::All(anOpaque))
             {
-                M::Store(aPixel, anOpaqueWords);
+                theAccess.Store(anOpaqueWords);
                 return;
             }
-            const T aDest = M::Load(aPixel);
+            const T aDest = theAccess.Load();
             const T aSa = V::template Srl<16>(V::AndNot(anOpaque, anAlpha));
             T aBlended;
             if constexpr (WIDE && !XRGB)
@@ -300,15 +339,15 @@ int32_t KernelSpan(void* theDest, int32_t theCount, uint32_t* theValues, const u
                 else
                     aBlended = B::Packed(aDest, M::template Pack<FORMAT>(aSource), aSa);
             }
-            M::Store(aPixel, V::Select(aSkip, aDest, V::Select(anOpaque, anOpaqueWords, aBlended)));
+            theAccess.Store(V::Select(aSkip, aDest, V::Select(anOpaque, anOpaqueWords, aBlended)));
             return;
         }
         else
         {
-            const T aTexel = LINEAR ? M::Bilinear(theTexels, aU, aV) : M::Point(theTexels, aU, aV);
+            const T aTexel = LINEAR ? M::Bilinear(mTexels, aU, aV) : M::Point(mTexels, aU, aV);
             if constexpr (!ALPHA && !MODULATES)
             {
-                M::Store(aPixel, WIDE ? V::Or(aTexel, V::Set(0xFF000000)) : M::template Pack<FORMAT>(aTexel));
+                theAccess.Store(WIDE ? V::Or(aTexel, V::Set(0xFF000000)) : M::template Pack<FORMAT>(aTexel));
                 return;
             }
 
@@ -324,9 +363,9 @@ int32_t KernelSpan(void* theDest, int32_t theCount, uint32_t* theValues, const u
                 for (int i = 0; i < 4; ++i)
                 {
                     if constexpr (!VERTEX_COLORS)
-                        aFactors[i] = V::Set(aGlobal[i]);
+                        aFactors[i] = V::Set(mTexels.mGlobal[i]);
                     else if constexpr (TINT_PER_PIXEL)
-                        aFactors[i] = V::template Srl<24>(V::Mul32(V::Set(aGlobal[i]), aColors[i]));
+                        aFactors[i] = V::template Srl<24>(V::Mul32(V::Set(mTexels.mGlobal[i]), aColors[i]));
                     else
                         aFactors[i] = V::template Srl<16>(aColors[i]);
                 }
@@ -341,11 +380,11 @@ int32_t KernelSpan(void* theDest, int32_t theCount, uint32_t* theValues, const u
                 WIDE ? V::Or(aColor, V::Set(0xFF000000)) : M::template Pack<FORMAT>(aColor);
             if (!V::Any(aSkip) && V::All(anOpaque))
             {
-                M::Store(aPixel, anOpaqueWords);
+                theAccess.Store(anOpaqueWords);
                 return;
             }
 
-            const T aDest = M::Load(aPixel);
+            const T aDest = theAccess.Load();
             const T aSa = V::AndNot(anOpaque, anAlpha);
             T aBlended;
             if constexpr (WIDE && !XRGB)
@@ -370,42 +409,86 @@ int32_t KernelSpan(void* theDest, int32_t theCount, uint32_t* theValues, const u
             T aWords = V::Select(anOpaque, anOpaqueWords, aBlended);
             if constexpr (ALPHA)
                 aWords = V::Select(aSkip, aDest, aWords);
-            M::Store(aPixel, aWords);
+            theAccess.Store(aWords);
         }
-    };
-
-    // One call site keeps the block inline.
-    Pixel* aPixel = static_cast<Pixel*>(theDest);
-    Pixel aScratch[L];
-    for (int32_t aLeft = aDone; aLeft > 0; aLeft -= L, aPixel += L)
-    {
-        const bool aPartial = aLeft < L;
-        if (aPartial)
-        {
-            std::fill_n(aScratch, L, static_cast<Pixel>(0xFFFFFFFFu));
-            std::copy_n(aPixel, aLeft, aScratch);
-        }
-        aDrawBlock(aPartial ? aScratch : aPixel);
-        if (aPartial)
-            std::copy_n(aScratch, aLeft, aPixel);
     }
-    for (int k = 0; k < N; ++k)
+
+    // theCount pixels from thePixels: the whole blocks, then the last pixels as a part of one.
+    void Draw(Pixel* thePixels, int32_t theCount, T* theValues) const
+    {
+        for (; theCount >= L; theCount -= L, thePixels += L)
+            Block(Whole{thePixels}, theValues);
+        if (theCount > 0)
+            Block(Part{thePixels, theCount}, theValues);
+    }
+};
+
+template <class V, int32_t FLAGS, int32_t FORMAT>
+int32_t KernelSpan(void* theDest, int32_t theCount, uint32_t* theValues, const uint32_t* theGradients,
+                   const SWTriSpanTexels& theTexels)
+{
+    typedef SpanDrawer<V, FLAGS, FORMAT> D;
+    constexpr int32_t L = D::L;
+    // A last partial block of at least 5/8 of the lanes is drawn as a part; fewer pixels
+    // are cheaper left to the per-pixel step.
+    const int32_t aRest = theCount % L;
+    const int32_t aDone = aRest * 8 >= L * 5 ? theCount : theCount - aRest;
+    if (aDone <= 0)
+        return 0;
+    const D aDrawer(theTexels, theGradients);
+    typename D::T aValues[D::N];
+    D::Start(aValues, theValues, theGradients);
+    aDrawer.Draw(static_cast<typename D::Pixel*>(theDest), aDone, aValues);
+    for (int k = 0; k < D::N; ++k)
         theValues[k] += static_cast<uint32_t>(aDone) * theGradients[k];
     return aDone;
 }
 
+// Every span of theCount rows, whole.
+template <class V, int32_t FLAGS, int32_t FORMAT>
+void KernelRows(SWTriRows& theRows, int32_t theCount, int32_t theShortX, int32_t theShortSlope,
+                const SWTriSpanTexels& theTexels)
+{
+    typedef SpanDrawer<V, FLAGS, FORMAT> D;
+    const D aDrawer(theTexels, theRows.mGradients);
+    WalkRows<typename D::Pixel, D::N>(
+        theRows, theCount, theShortX, theShortSlope,
+        [&](typename D::Pixel* thePixels, int32_t theSpan, const uint32_t* theValues)
+        {
+            typename D::T aValues[D::N];
+            D::Start(aValues, theValues, theRows.mGradients);
+            aDrawer.Draw(thePixels, theSpan, aValues);
+        });
+}
+
+constexpr int32_t FORMAT_OF_ENTRY[4] = {SWTRI_FORMAT_A8R8G8B8, SWTRI_FORMAT_X8R8G8B8, SWTRI_FORMAT_R5G6B5,
+                                        SWTRI_FORMAT_X1R5G5B5};
+
+template <int32_t ENTRY> constexpr bool HasKernel()
+{
+    return ((ENTRY & 31) & (SWTRI_TEXTURED | SWTRI_VERTEX_COLORS)) != 0;
+}
+
 template <int32_t ENTRY, class V> constexpr SWTriSpanFunc KernelOf()
 {
-    constexpr int32_t FLAGS = ENTRY & 31;
-    constexpr int32_t FORMATS[4] = {SWTRI_FORMAT_A8R8G8B8, SWTRI_FORMAT_X8R8G8B8, SWTRI_FORMAT_R5G6B5,
-                                    SWTRI_FORMAT_X1R5G5B5};
-    if constexpr ((FLAGS & (SWTRI_TEXTURED | SWTRI_VERTEX_COLORS)) == 0)
+    if constexpr (!HasKernel<ENTRY>())
         return nullptr;
     else
-        return &KernelSpan<V, FLAGS, FORMATS[ENTRY >> 5]>;
+        return &KernelSpan<V, ENTRY & 31, FORMAT_OF_ENTRY[ENTRY >> 5]>;
+}
+
+// Whole triangles on the 32-bit formats, whose last pixels of a span a part block draws
+// cheaply; the 16-bit ones leave a few last pixels to the per-pixel step.
+template <int32_t ENTRY, class V> constexpr SWTriRowsFunc RowsKernelOf()
+{
+    if constexpr (!HasKernel<ENTRY>() || (ENTRY >> 5) >= 2)
+        return nullptr;
+    else
+        return &KernelRows<V, ENTRY & 31, FORMAT_OF_ENTRY[ENTRY >> 5]>;
 }
 
 template <class V, size_t... ENTRIES> constexpr SWTriSpanFuncs MakeSpanFuncs(std::index_sequence<ENTRIES...>)
 {
-    return SWTriSpanFuncs{{KernelOf<static_cast<int32_t>(ENTRIES), V>()...}};
+    return SWTriSpanFuncs{{KernelOf<static_cast<int32_t>(ENTRIES), V>()...},
+                          {RowsKernelOf<static_cast<int32_t>(ENTRIES), V>()...}};
 }

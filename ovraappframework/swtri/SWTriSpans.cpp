@@ -6,6 +6,7 @@
 
 #include "ovraappframework/swtri/SWTriBlend16.inl"
 #include "ovraappframework/swtri/SWTriBlend32.inl"
+#include "ovraappframework/swtri/SWTriFrame.inl"
 
 #include <algorithm>
 #include <array>
@@ -38,6 +39,8 @@ struct Lanes
 {
     typedef __m128i T;
     static constexpr int32_t LANES = 4;
+    // Partial blocks go through scratch words.
+    static constexpr bool MASKED = false;
 
     static T Set(uint32_t theValue) { return _mm_set1_epi32(static_cast<int>(theValue)); }
     static T Ramp() { return _mm_setr_epi32(0, 1, 2, 3); }
@@ -116,6 +119,7 @@ struct Lanes
     }
 };
 
+#include "ovraappframework/swtri/SWTriRowWalk.inl"
 #include "ovraappframework/swtri/SWTriSpanKernel.inl"
 
 constexpr SWTriSpanFuncs FUNCS = MakeSpanFuncs<Lanes>(std::make_index_sequence<SWTRI_NUM_DRAW_TRI_FUNCS>{});
@@ -129,6 +133,8 @@ struct Lanes
 {
     typedef __m256i T;
     static constexpr int32_t LANES = 8;
+    // Partial blocks of 32-bit pixels load and store only their own lanes.
+    static constexpr bool MASKED = true;
 
     static T Set(uint32_t theValue) { return _mm256_set1_epi32(static_cast<int>(theValue)); }
     static T Ramp() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
@@ -166,6 +172,22 @@ struct Lanes
     static bool Any(T theMask) { return _mm256_movemask_ps(_mm256_castsi256_ps(theMask)) != 0; }
     static T Load32(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
     static void Store32(uint32_t* p, T a) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), a); }
+    // The first theCount words (below 8) from p, theFill in the other lanes; nothing past
+    // them is read or written.
+    static T FirstLanes(int32_t theCount)
+    {
+        return _mm256_cmpgt_epi32(Set(static_cast<uint32_t>(theCount)), Ramp());
+    }
+    static T LoadFirst32(const uint32_t* p, int32_t theCount, uint32_t theFill)
+    {
+        const T aMask = FirstLanes(theCount);
+        return _mm256_or_si256(_mm256_maskload_epi32(reinterpret_cast<const int*>(p), aMask),
+                               _mm256_andnot_si256(aMask, Set(theFill)));
+    }
+    static void StoreFirst32(uint32_t* p, T a, int32_t theCount)
+    {
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(p), FirstLanes(theCount), a);
+    }
     static T Load16(const uint16_t* p)
     {
         return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
@@ -189,6 +211,7 @@ struct Lanes
     }
 };
 
+#include "ovraappframework/swtri/SWTriRowWalk.inl"
 #include "ovraappframework/swtri/SWTriSpanKernel.inl"
 
 constexpr SWTriSpanFuncs FUNCS = MakeSpanFuncs<Lanes>(std::make_index_sequence<SWTRI_NUM_DRAW_TRI_FUNCS>{});

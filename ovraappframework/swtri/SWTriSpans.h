@@ -25,10 +25,35 @@ struct SWTriSpanTexels
 typedef int32_t (*SWTriSpanFunc)(void* theDest, int32_t theCount, uint32_t* theValues,
                                  const uint32_t* theGradients, const SWTriSpanTexels& theTexels);
 
-// One kernel per table entry, null where the entry has none.
+// A walk down a triangle's rows, carried from its upper part to its lower one: where the
+// next row starts, the long edge's x and interpolants there, and what each row and pixel
+// adds to them (16.16 values). Spans keep within the columns low to high.
+struct SWTriRows
+{
+    void* mRow;
+    uint32_t mPixelsPerRow;
+    int32_t mLongX;
+    int32_t mLongSlope;
+    int32_t mColumnLow;
+    int32_t mColumnHigh;
+    bool mLongOnLeft;
+    uint32_t mLongValues[6];
+    uint32_t mLongSteps[6];
+    uint32_t mGradients[6];
+};
+
+// Draws every span of theCount rows from theRows, the short edge at theShortX moving by
+// theShortSlope a row, and leaves theRows at the row after them. The caller keeps to
+// itself any triangle whose rows overlap the texels.
+typedef void (*SWTriRowsFunc)(SWTriRows& theRows, int32_t theCount, int32_t theShortX, int32_t theShortSlope,
+                              const SWTriSpanTexels& theTexels);
+
+// One kernel per table entry, null where the entry has none; whole-triangle kernels for
+// the entries whose every span they draw.
 struct SWTriSpanFuncs
 {
     std::array<SWTriSpanFunc, SWTRI_NUM_DRAW_TRI_FUNCS> mFuncs;
+    std::array<SWTriRowsFunc, SWTRI_NUM_DRAW_TRI_FUNCS> mRows;
 };
 
 // The kernels of theIsa: the AVX2 ones where asked and supported, the SSE2 ones for any
