@@ -45,7 +45,7 @@ template <class V> struct SpanMath
 
     // The texels at theIndex, 0 past the count; a run of consecutive indexes within the
     // texture (an unscaled, unrotated span) is one load of exactly those texels.
-    static T Fetch(const SWTriSpanTexels& theTexels, T theIndex)
+    [[gnu::always_inline]] static T Fetch(const SWTriSpanTexels& theTexels, T theIndex)
     {
         const uint32_t aFirst = V::First(theIndex);
         if (aFirst < theTexels.mCount && theTexels.mCount - aFirst >= uint32_t(V::LANES) &&
@@ -54,7 +54,7 @@ template <class V> struct SpanMath
         return V::Gather(theTexels.mBits, theIndex, theTexels.mCount);
     }
 
-    static T Point(const SWTriSpanTexels& theTexels, T theU, T theV)
+    [[gnu::always_inline]] static T Point(const SWTriSpanTexels& theTexels, T theU, T theV)
     {
         const T anIndex =
             V::Add(V::Mul32(V::template Srl<16>(theV), V::Set(theTexels.mWidth)), V::template Srl<16>(theU));
@@ -63,7 +63,7 @@ template <class V> struct SpanMath
 
     // Sums of channel x weight stay below 2^16: the four alpha weights add up to 255 at
     // most, so a half-lane sum of four products cannot carry into its neighbour.
-    static T Bilinear(const SWTriSpanTexels& theTexels, T theU, T theV)
+    [[gnu::always_inline]] static T Bilinear(const SWTriSpanTexels& theTexels, T theU, T theV)
     {
         const T aSampleU = V::Sub(theU, V::Set(0x8000));
         const T aSampleV = V::Sub(theV, V::Set(0x8000));
@@ -143,7 +143,7 @@ template <class V, int32_t FORMAT> struct SpanBlend
     // A8R8G8B8 with source channels 0 to 255, weighted by their alpha or premultiplied:
     // red and blue in the low bytes of the two 16-bit halves of theRedBlue, green in the low
     // byte of theGreen. The caller discards the lanes set in theIgnored.
-    static T ARGB(T theDest, T theSa, T theRedBlue, T theGreen, T theIgnored)
+    [[gnu::always_inline]] static T ARGB(T theDest, T theSa, T theRedBlue, T theGreen, T theIgnored)
     {
         const T aMax = V::Set(255);
         const T aDa = V::template Srl<24>(theDest);
@@ -186,7 +186,7 @@ template <class V, int32_t FORMAT> struct SpanBlend
     }
 
     // X8R8G8B8: the weighted source plus the destination weighted by 255 - alpha.
-    static T XRGB(T theDest, T theWeightedSource, T theSa)
+    [[gnu::always_inline]] static T XRGB(T theDest, T theWeightedSource, T theSa)
     {
         const T aDestPart = M::Weighted(theDest, M::Pair(V::Sub(V::Set(255), theSa)));
         return V::Or(V::Set(0xFF000000), V::Add(theWeightedSource, aDestPart));
@@ -194,7 +194,7 @@ template <class V, int32_t FORMAT> struct SpanBlend
 
     // 16-bit: the packed weighted source plus the destination's fields scaled by
     // ((255 - alpha) >> 3) / 32.
-    static T Packed(T theDest, T thePackedSource, T theSa)
+    [[gnu::always_inline]] static T Packed(T theDest, T thePackedSource, T theSa)
     {
         const T aWeight = V::template Srl<3>(V::Sub(V::Set(255), theSa));
         const T aRedBlue =
@@ -286,7 +286,7 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
     }
 
     // One block of L pixels, theValues advanced past it.
-    template <class ACCESS> void Block(const ACCESS& theAccess, T* theValues) const
+    template <class ACCESS> [[gnu::always_inline]] void Block(const ACCESS& theAccess, T* theValues) const
     {
         T aColors[4];
         if constexpr (VERTEX_COLORS)
@@ -414,7 +414,7 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
     }
 
     // theCount pixels from thePixels: the whole blocks, then the last pixels as a part of one.
-    void Draw(Pixel* thePixels, int32_t theCount, T* theValues) const
+    [[gnu::always_inline]] void Draw(Pixel* thePixels, int32_t theCount, T* theValues) const
     {
         for (; theCount >= L; theCount -= L, thePixels += L)
             Block(Whole{thePixels}, theValues);
