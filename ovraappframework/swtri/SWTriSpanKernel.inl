@@ -3,7 +3,8 @@
 // per-pixel step's unsigned 32-bit formulas; a product is taken 16 bits wide only where its factors and
 // result fit 16 bits, so each lane gives exactly the step's word.
 //
-// V offers: T, LANES, Set, Ramp, First (lane 0), Add, Sub, And, Or, AndNot, Srl<N>, Sra<N>, Sll<N>,
+// V offers: T, LANES, MASKED (whether LoadFirst32 and StoreFirst32 exist: the first n 32-bit lanes
+// read or written, nothing after them), Set, Ramp, Add, Sub, And, Or, AndNot, Srl<N>, Sra<N>, Sll<N>,
 // Srl16<N> and Sll16<N> (per 16-bit half), AddSat16 (unsigned, per half), Mul32 (low word), MulHi32 (high
 // word, unsigned), Mul16 and MulHi16 (per 16-bit half, unsigned), MulSmall (the 32-bit product of two values
 // below 2^16), CmpEq, CmpGt (signed), LessU, Select, All, Any, Load32, Store32, Load16, Store16, Gather (the
@@ -43,22 +44,20 @@ template <class V> struct SpanMath
         return V::Or(aRedBlue, aGreen);
     }
 
-    // The texels at theIndex, 0 past the count; a run of consecutive indexes within the
-    // texture (an unscaled, unrotated span) is one load of exactly those texels.
-    [[gnu::always_inline]] static T Fetch(const SWTriSpanTexels& theTexels, T theIndex)
+    // The texels at theFirst and the L - 1 indexes after it, 0 past the count: one load
+    // of exactly those texels when all lie within the texture.
+    [[gnu::always_inline]] static T Run(const SWTriSpanTexels& theTexels, uint32_t theFirst)
     {
-        const uint32_t aFirst = V::First(theIndex);
-        if (aFirst < theTexels.mCount && theTexels.mCount - aFirst >= uint32_t(V::LANES) &&
-            V::All(V::CmpEq(theIndex, V::Add(V::Set(aFirst), V::Ramp()))))
-            return V::Load32(theTexels.mBits + aFirst);
-        return V::Gather(theTexels.mBits, theIndex, theTexels.mCount);
+        if (theFirst < theTexels.mCount && theTexels.mCount - theFirst >= uint32_t(V::LANES))
+            return V::Load32(theTexels.mBits + theFirst);
+        return V::Gather(theTexels.mBits, V::Add(V::Set(theFirst), V::Ramp()), theTexels.mCount);
     }
 
     [[gnu::always_inline]] static T Point(const SWTriSpanTexels& theTexels, T theU, T theV)
     {
         const T anIndex =
             V::Add(V::Mul32(V::template Srl<16>(theV), V::Set(theTexels.mWidth)), V::template Srl<16>(theU));
-        return Fetch(theTexels, anIndex);
+        return V::Gather(theTexels.mBits, anIndex, theTexels.mCount);
     }
 
     // Sums of channel x weight stay below 2^16: the four alpha weights add up to 255 at
@@ -268,25 +267,34 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
         }
     };
 
-    // The texture and global colour, copied so that stores to the pixels cannot change them.
+    // Copies of the texture, global colour and gradients, which stores to the pixels cannot change.
     SWTriSpanTexels mTexels;
+    uint32_t mGradients[N];
     T mSteps[N];
+    // The global colour's factors: alpha, red, green, blue; red and blue paired; alpha paired.
+    T mFactors[4], mRedBlueFactors, mAlphaFactors;
+    // Point-sampled spans one texel a pixel along a texture row, where the texture is.
+    bool mUnitRun = false;
 
     SpanDrawer(const SWTriSpanTexels& theTexels, const uint32_t* theGradients) : mTexels(theTexels)
     {
         for (int k = 0; k < N; ++k)
+        {
+            mGradients[k] = theGradients[k];
             mSteps[k] = V::Set(theGradients[k] * L);
+        }
+        for (int i = 0; i < 4; ++i)
+            mFactors[i] = V::Set(mTexels.mGlobal[i]);
+        mRedBlueFactors = M::FactorPair(mFactors[1], mFactors[3]);
+        mAlphaFactors = M::FactorPair(mFactors[0], mFactors[0]);
+        if constexpr (TEXTURED && !LINEAR)
+            mUnitRun = theGradients[0] == 0x10000 && theGradients[1] == 0;
     }
 
-    // theValues at the first L pixels from theFirst (the scalar values of the first).
-    static void Start(T* theValues, const uint32_t* theFirst, const uint32_t* theGradients)
-    {
-        for (int k = 0; k < N; ++k)
-            theValues[k] = V::Add(V::Set(theFirst[k]), V::Mul32(V::Ramp(), V::Set(theGradients[k])));
-    }
-
-    // One block of L pixels, theValues advanced past it.
-    template <class ACCESS> [[gnu::always_inline]] void Block(const ACCESS& theAccess, T* theValues) const
+    // One block of L pixels, theValues advanced past it; a unit run reads the texels from
+    // theIndex on instead of at u and v, and advances theIndex.
+    template <bool RUN, class ACCESS>
+    [[gnu::always_inline]] void Block(const ACCESS& theAccess, T* theValues, uint32_t& theIndex) const
     {
         T aColors[4];
         if constexpr (VERTEX_COLORS)
@@ -296,7 +304,7 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
         }
         [[maybe_unused]] const T aU = theValues[0];
         [[maybe_unused]] const T aV = theValues[N > 1 ? 1 : 0];
-        for (int k = 0; k < N; ++k)
+        for (int k = RUN ? 2 : 0; k < N; ++k)
             theValues[k] = V::Add(theValues[k], mSteps[k]);
 
         if constexpr (!TEXTURED)
@@ -344,7 +352,16 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
         }
         else
         {
-            const T aTexel = LINEAR ? M::Bilinear(mTexels, aU, aV) : M::Point(mTexels, aU, aV);
+            T aTexel;
+            if constexpr (LINEAR)
+                aTexel = M::Bilinear(mTexels, aU, aV);
+            else if constexpr (RUN)
+            {
+                aTexel = M::Run(mTexels, theIndex);
+                theIndex += L;
+            }
+            else
+                aTexel = M::Point(mTexels, aU, aV);
             if constexpr (!ALPHA && !MODULATES)
             {
                 theAccess.Store(WIDE ? V::Or(aTexel, V::Set(0xFF000000)) : M::template Pack<FORMAT>(aTexel));
@@ -363,17 +380,21 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
                 for (int i = 0; i < 4; ++i)
                 {
                     if constexpr (!VERTEX_COLORS)
-                        aFactors[i] = V::Set(mTexels.mGlobal[i]);
+                        aFactors[i] = mFactors[i];
                     else if constexpr (TINT_PER_PIXEL)
                         aFactors[i] = V::template Srl<24>(V::Mul32(V::Set(mTexels.mGlobal[i]), aColors[i]));
                     else
                         aFactors[i] = V::template Srl<16>(aColors[i]);
                 }
                 anAlpha = V::template Srl<8>(V::Mul32(aSourceAlpha, aFactors[0]));
-                aColor = M::Modulate(aTexel, M::FactorPair(aFactors[1], aFactors[3]), aFactors[2]);
+                aColor = M::Modulate(
+                    aTexel, VERTEX_COLORS ? M::FactorPair(aFactors[1], aFactors[3]) : mRedBlueFactors,
+                    aFactors[2]);
                 // The filtered colour stays multiplied by the alpha.
                 if constexpr (LINEAR)
-                    aColor = M::Modulate(aColor, M::FactorPair(aFactors[0], aFactors[0]), aFactors[0]);
+                    aColor = M::Modulate(
+                        aColor, VERTEX_COLORS ? M::FactorPair(aFactors[0], aFactors[0]) : mAlphaFactors,
+                        aFactors[0]);
             }
             const T anOpaque = V::LessU(V::Set(239), anAlpha);
             const T anOpaqueWords =
@@ -413,13 +434,35 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
         }
     }
 
-    // theCount pixels from thePixels: the whole blocks, then the last pixels as a part of one.
-    [[gnu::always_inline]] void Draw(Pixel* thePixels, int32_t theCount, T* theValues) const
+    template <bool RUN>
+    [[gnu::always_inline]] void DrawBlocks(Pixel* thePixels, int32_t theCount, T* theValues,
+                                           uint32_t theIndex) const
     {
         for (; theCount >= L; theCount -= L, thePixels += L)
-            Block(Whole{thePixels}, theValues);
+            Block<RUN>(Whole{thePixels}, theValues, theIndex);
         if (theCount > 0)
-            Block(Part{thePixels, theCount}, theValues);
+            Block<RUN>(Part{thePixels, theCount}, theValues, theIndex);
+    }
+
+    // theCount pixels from thePixels, theFirst the interpolants at the first: the whole
+    // blocks, then the last pixels as a part of one.
+    [[gnu::always_inline]] void Draw(Pixel* thePixels, int32_t theCount, const uint32_t* theFirst) const
+    {
+        T aValues[N];
+        for (int k = 0; k < N; ++k)
+            aValues[k] = V::Add(V::Set(theFirst[k]), V::Mul32(V::Ramp(), V::Set(mGradients[k])));
+        if constexpr (TEXTURED && !LINEAR)
+        {
+            // Every pixel's u >> 16 is the first's plus its place while no sum passes 16 bits,
+            // so the texel indexes run on one by one from the first pixel's.
+            if (mUnitRun && (theFirst[0] >> 16) + static_cast<uint32_t>(theCount) <= 0x10000)
+            {
+                DrawBlocks<true>(thePixels, theCount, aValues,
+                                 (theFirst[1] >> 16) * mTexels.mWidth + (theFirst[0] >> 16));
+                return;
+            }
+        }
+        DrawBlocks<false>(thePixels, theCount, aValues, 0);
     }
 };
 
@@ -436,9 +479,7 @@ int32_t KernelSpan(void* theDest, int32_t theCount, uint32_t* theValues, const u
     if (aDone <= 0)
         return 0;
     const D aDrawer(theTexels, theGradients);
-    typename D::T aValues[D::N];
-    D::Start(aValues, theValues, theGradients);
-    aDrawer.Draw(static_cast<typename D::Pixel*>(theDest), aDone, aValues);
+    aDrawer.Draw(static_cast<typename D::Pixel*>(theDest), aDone, theValues);
     for (int k = 0; k < D::N; ++k)
         theValues[k] += static_cast<uint32_t>(aDone) * theGradients[k];
     return aDone;
@@ -454,11 +495,7 @@ void KernelRows(SWTriRows& theRows, int32_t theCount, int32_t theShortX, int32_t
     WalkRows<typename D::Pixel, D::N>(
         theRows, theCount, theShortX, theShortSlope,
         [&](typename D::Pixel* thePixels, int32_t theSpan, const uint32_t* theValues)
-        {
-            typename D::T aValues[D::N];
-            D::Start(aValues, theValues, theRows.mGradients);
-            aDrawer.Draw(thePixels, theSpan, aValues);
-        });
+        { aDrawer.Draw(thePixels, theSpan, theValues); });
 }
 
 constexpr int32_t FORMAT_OF_ENTRY[4] = {SWTRI_FORMAT_A8R8G8B8, SWTRI_FORMAT_X8R8G8B8, SWTRI_FORMAT_R5G6B5,

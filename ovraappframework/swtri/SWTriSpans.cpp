@@ -44,7 +44,6 @@ struct Lanes
 
     static T Set(uint32_t theValue) { return _mm_set1_epi32(static_cast<int>(theValue)); }
     static T Ramp() { return _mm_setr_epi32(0, 1, 2, 3); }
-    static uint32_t First(T a) { return static_cast<uint32_t>(_mm_cvtsi128_si32(a)); }
     static T Add(T a, T b) { return _mm_add_epi32(a, b); }
     static T Sub(T a, T b) { return _mm_sub_epi32(a, b); }
     static T And(T a, T b) { return _mm_and_si128(a, b); }
@@ -138,7 +137,6 @@ struct Lanes
 
     static T Set(uint32_t theValue) { return _mm256_set1_epi32(static_cast<int>(theValue)); }
     static T Ramp() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
-    static uint32_t First(T a) { return static_cast<uint32_t>(_mm256_cvtsi256_si32(a)); }
     static T Add(T a, T b) { return _mm256_add_epi32(a, b); }
     static T Sub(T a, T b) { return _mm256_sub_epi32(a, b); }
     static T And(T a, T b) { return _mm256_and_si256(a, b); }

@@ -280,6 +280,8 @@ template <class STEP, class PIXEL> void ExpectSpanMatches(std::mt19937& theRando
         // u and v from a fraction of a texel to whole rows per pixel, or any word; colours
         // still, creeping, or crossing their range within the span; either sign.
         std::array<uint32_t, N> aStart{}, aGradients{};
+        // Some spans step one texel a pixel along a row, as unscaled sprites do.
+        const bool aUnitRun = TEXTURED && theRandom() % 4 == 0;
         for (int k = 0; k < N; ++k)
         {
             const bool aTexelValue = TEXTURED && k < 2;
@@ -293,6 +295,9 @@ template <class STEP, class PIXEL> void ExpectSpanMatches(std::mt19937& theRando
                                 ? 0
                                 : static_cast<uint32_t>(static_cast<int32_t>(theRandom() % (2 * aReach)) -
                                                         static_cast<int32_t>(aReach));
+            // ... or step one texel across while v moves too.
+            if (aUnitRun && k < 2)
+                aGradients[k] = k == 0 ? 0x10000 : theRandom() % 3 == 0 ? 1 + theRandom() % 0x20000 : 0;
         }
 
         std::vector<PIXEL> anExpected = aDest;
@@ -352,4 +357,51 @@ TEST_F(SWTriSpanTest, LongSpansMatchThePerPixelLoopAndAdvanceTheInterpolants)
     // The untextured vertex-colour entries, then every textured one.
     ExpectSpansOfAll(aRandom, std::integer_sequence<int32_t, 4, 6, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26,
                                                     27, 28, 29, 30, 31>{});
+}
+
+// Unscaled, unrotated quads of the sizes sprites have (their gradients come out at exactly
+// one texel a pixel), over texels placed anywhere: inside the texture, running past its
+// end, or with u near the top of its range.
+TEST_F(SWTriSpanTest, UnscaledQuadsMatchThePlainStep)
+{
+    std::mt19937 aRandom(5377);
+    for (int32_t aFormatBase : {0, 32, 64, 96})
+        for (int32_t aFlags : {16, 18, 24, 26, 20, 22, 28, 30})
+            for (int aTrial = 0; aTrial < 40; ++aTrial)
+            {
+                Scene aScene = RandomScene(aRandom);
+                const int32_t aSize = 1 << (aRandom() % 6);
+                const int32_t aLeft = static_cast<int32_t>(aRandom() % (TARGET_WIDTH - aSize + 1));
+                const int32_t aTop = static_cast<int32_t>(aRandom() % (TARGET_HEIGHT - aSize + 1));
+                const uint32_t aPlace = static_cast<uint32_t>(aRandom() % 3);
+                const int32_t aU = aPlace == 0   ? static_cast<int32_t>(aRandom() % 8) << 16
+                                   : aPlace == 1 ? static_cast<int32_t>(aRandom() % 48) << 16
+                                                 : static_cast<int32_t>(0xFFFF0000u - (aRandom() % 40 << 16));
+                const int32_t aV = static_cast<int32_t>(aRandom() % 48) << 16;
+                SWTriScanVertex aCorners[4];
+                for (int i = 0; i < 4; ++i)
+                {
+                    const int32_t aX = (i & 1) * aSize, aY = (i >> 1) * aSize;
+                    aCorners[i] = aScene.mVertices[0];
+                    aCorners[i].x = (aLeft + aX) << 16;
+                    aCorners[i].y = (aTop + aY) << 16;
+                    aCorners[i].u =
+                        static_cast<int32_t>(static_cast<uint32_t>(aU) + (static_cast<uint32_t>(aX) << 16));
+                    aCorners[i].v = aV + (aY << 16);
+                }
+                for (const std::array<int, 3> aTriangle :
+                     {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{1, 3, 2}})
+                {
+                    for (int i = 0; i < 3; ++i)
+                        aScene.mVertices[i] = aCorners[aTriangle[i]];
+                    SCOPED_TRACE(::testing::Message() << "trial " << aTrial << ", size " << aSize);
+                    if (aFormatBase < 64)
+                        ExpectSameOnEveryIsa(aFormatBase + aFlags, aScene, RandomTarget<TestTarget>(aRandom));
+                    else
+                        ExpectSameOnEveryIsa(aFormatBase + aFlags, aScene,
+                                             RandomTarget<TestTarget16>(aRandom));
+                    if (HasFatalFailure())
+                        return;
+                }
+            }
 }
