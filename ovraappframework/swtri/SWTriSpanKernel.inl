@@ -5,10 +5,10 @@
 //
 // V offers: T, LANES, MASKED (whether LoadFirst32 and StoreFirst32 exist: the first n 32-bit lanes
 // read or written, nothing after them), Set, Ramp, Add, Sub, And, Or, AndNot, Srl<N>, Sra<N>, Sll<N>,
-// Srl16<N> and Sll16<N> (per 16-bit half), AddSat16 (unsigned, per half), Mul32 (low word), MulHi32 (high
-// word, unsigned), Mul16 and MulHi16 (per 16-bit half, unsigned), MulSmall (the 32-bit product of two values
-// below 2^16), CmpEq, CmpGt (signed), LessU, Select, All, Any, Load32, Store32, Load16, Store16, Gather (the
-// texel or 0 past the count) and Lookup (a table word).
+// Srl16<N> and Sll16<N> (per 16-bit half), AddSat16 and SubSat16 (unsigned, per half), Mul32 (low word),
+// MulHi32 (high word, unsigned), Mul16 and MulHi16 (per 16-bit half, unsigned), MulSmall (the 32-bit product
+// of two values below 2^16), CmpEq, CmpGt (signed), LessU, Select, All, Any, Load32, Store32, Load16,
+// Store16, Gather (the texel or 0 past the count) and Lookup (a table word).
 
 template <class V> struct SpanMath
 {
@@ -146,19 +146,18 @@ template <class V, int32_t FORMAT> struct SpanBlend
     {
         const T aMax = V::Set(255);
         const T aDa = V::template Srl<24>(theDest);
-        const T aWeight = V::Sub(V::Set(256), theSa);
-        const T aCa = V::Sub(V::Set(256), V::template Srl<8>(V::MulSmall(aWeight, V::Sub(V::Set(256), aDa))));
-        // Over opaque pixels every combined alpha is 256, whose reciprocal 2^24 + 1
-        // divides every numerator below 2^24 as a shift by 8 does. Two channels then go
-        // in the halves of a lane: each product fits 16 bits, and a numerator past them
-        // has a quotient past 255, which the saturating add holds to 255 as the clamp does.
-        if (V::All(V::Or(V::CmpEq(aCa, V::Set(256)), theIgnored)))
+        // Over opaque pixels a source alpha above 0 makes the combined alpha 256, whose
+        // reciprocal 2^24 + 1 divides every numerator below 2^24 as a shift by 8 does. Two
+        // channels then go in the halves of a lane: each product fits 16 bits, and a
+        // numerator past them has a quotient past 255, which the saturating add holds to
+        // 255 as the clamp does.
+        if (V::All(V::Or(V::AndNot(V::CmpEq(theSa, V::Set(0)), V::CmpEq(aDa, aMax)), theIgnored)))
         {
-            const T aDaPair = M::Pair(aDa);
-            const T aWeightPair = M::Pair(aWeight);
+            const T aWeightPair = M::Pair(V::Sub(V::Set(256), theSa));
             auto aBlendPair = [&](T theDestPair, T theSourcePair)
             {
-                const T aDestChannels = V::template Srl16<8>(V::Mul16(theDestPair, aDaPair));
+                // c x 255 >> 8 is c - 1, and 0 for 0.
+                const T aDestChannels = V::SubSat16(theDestPair, V::Set(0x00010001));
                 return V::template Srl16<8>(
                     V::AddSat16(V::Mul16(aWeightPair, aDestChannels), V::template Sll16<8>(theSourcePair)));
             };
@@ -166,6 +165,8 @@ template <class V, int32_t FORMAT> struct SpanBlend
             const T aGreen = aBlendPair(V::And(V::template Srl<8>(theDest), aMax), theGreen);
             return V::Or(V::Or(V::Set(0xFF000000), aRedBlue), V::template Sll<8>(aGreen));
         }
+        const T aWeight = V::Sub(V::Set(256), theSa);
+        const T aCa = V::Sub(V::Set(256), V::template Srl<8>(V::MulSmall(aWeight, V::Sub(V::Set(256), aDa))));
         const T aLow = V::Lookup(LOW_RECIPROCALS.data(), aCa);
         const T aCaIsOne = V::CmpEq(aCa, V::Set(1));
         auto aChannel = [&](auto theShift, T theSource)

@@ -56,6 +56,7 @@ struct Lanes
     template <int N> static T Srl16(T a) { return _mm_srli_epi16(a, N); }
     template <int N> static T Sll16(T a) { return _mm_slli_epi16(a, N); }
     static T AddSat16(T a, T b) { return _mm_adds_epu16(a, b); }
+    static T SubSat16(T a, T b) { return _mm_subs_epu16(a, b); }
     static T Mul32(T a, T b)
     {
         const T anEven = _mm_mul_epu32(a, b);
@@ -148,6 +149,7 @@ struct Lanes
     template <int N> static T Srl16(T a) { return _mm256_srli_epi16(a, N); }
     template <int N> static T Sll16(T a) { return _mm256_slli_epi16(a, N); }
     static T AddSat16(T a, T b) { return _mm256_adds_epu16(a, b); }
+    static T SubSat16(T a, T b) { return _mm256_subs_epu16(a, b); }
     static T Mul32(T a, T b) { return _mm256_mullo_epi32(a, b); }
     static T MulHi32(T a, T b)
     {
