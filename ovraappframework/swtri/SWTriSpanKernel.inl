@@ -303,8 +303,8 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
             for (int i = 0; i < 4; ++i)
                 aColors[i] = M::Clamp(theValues[COLOR + i]);
         }
-        [[maybe_unused]] const T aU = theValues[0];
-        [[maybe_unused]] const T aV = theValues[N > 1 ? 1 : 0];
+        [[maybe_unused]] const T aU = RUN ? V::Set(0) : theValues[0];
+        [[maybe_unused]] const T aV = RUN ? V::Set(0) : theValues[N > 1 ? 1 : 0];
         for (int k = RUN ? 2 : 0; k < N; ++k)
             theValues[k] = V::Add(theValues[k], mSteps[k]);
 
@@ -435,35 +435,35 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
         }
     }
 
+    // theCount pixels from thePixels, theFirst the interpolants at the first: the whole
+    // blocks, then the last pixels as a part of one. A unit run needs no u and v.
     template <bool RUN>
-    [[gnu::always_inline]] void DrawBlocks(Pixel* thePixels, int32_t theCount, T* theValues,
+    [[gnu::always_inline]] void DrawBlocks(Pixel* thePixels, int32_t theCount, const uint32_t* theFirst,
                                            uint32_t theIndex) const
     {
+        T aValues[N];
+        for (int k = RUN ? 2 : 0; k < N; ++k)
+            aValues[k] = V::Add(V::Set(theFirst[k]), V::Mul32(V::Ramp(), V::Set(mGradients[k])));
         for (; theCount >= L; theCount -= L, thePixels += L)
-            Block<RUN>(Whole{thePixels}, theValues, theIndex);
+            Block<RUN>(Whole{thePixels}, aValues, theIndex);
         if (theCount > 0)
-            Block<RUN>(Part{thePixels, theCount}, theValues, theIndex);
+            Block<RUN>(Part{thePixels, theCount}, aValues, theIndex);
     }
 
-    // theCount pixels from thePixels, theFirst the interpolants at the first: the whole
-    // blocks, then the last pixels as a part of one.
     [[gnu::always_inline]] void Draw(Pixel* thePixels, int32_t theCount, const uint32_t* theFirst) const
     {
-        T aValues[N];
-        for (int k = 0; k < N; ++k)
-            aValues[k] = V::Add(V::Set(theFirst[k]), V::Mul32(V::Ramp(), V::Set(mGradients[k])));
         if constexpr (TEXTURED && !LINEAR)
         {
             // Every pixel's u >> 16 is the first's plus its place while no sum passes 16 bits,
             // so the texel indexes run on one by one from the first pixel's.
             if (mUnitRun && (theFirst[0] >> 16) + static_cast<uint32_t>(theCount) <= 0x10000)
             {
-                DrawBlocks<true>(thePixels, theCount, aValues,
+                DrawBlocks<true>(thePixels, theCount, theFirst,
                                  (theFirst[1] >> 16) * mTexels.mWidth + (theFirst[0] >> 16));
                 return;
             }
         }
-        DrawBlocks<false>(thePixels, theCount, aValues, 0);
+        DrawBlocks<false>(thePixels, theCount, theFirst, 0);
     }
 };
 
