@@ -5,7 +5,10 @@
 // PIXEL is the target's pixel word (uint32_t or uint16_t). STEP is the pixel-step
 // policy: INTERPOLANTS, a constructor from the texture record and the global colour,
 // Load(vertex, values) giving one vertex's interpolants (a step that tints the vertex
-// colours does it there, on the frame's own copies), and operator()(pixel, values).
+// colours does it there, on the frame's own copies), and operator()(pixel, values);
+// optionally Rows(rows, count, short x, short slope), drawing whole parts of the
+// triangle where it can, and Span(pixel, values, gradients, count), drawing the first
+// pixels of a span.
 #pragma once
 
 #include "ovraappframework/swtri/SWTri.h"

@@ -200,6 +200,9 @@ TEST_F(SWTriSpanTest, VectorSetsHaveAKernelForEveryEntryThatDraws)
                 anIsa != Ovra::BLIT_ISA_PLAIN && (aFlags & (SWTRI_TEXTURED | SWTRI_VERTEX_COLORS)) != 0;
             EXPECT_EQ(SWTri_GetSpanFuncs(anIsa).mFuncs[anEntry] != nullptr, aServed)
                 << ovratest::IsaName(anIsa) << ", entry " << anEntry;
+            // Whole triangles on the 32-bit formats only.
+            EXPECT_EQ(SWTri_GetSpanFuncs(anIsa).mRows[anEntry] != nullptr, aServed && anEntry < 64)
+                << ovratest::IsaName(anIsa) << ", entry " << anEntry;
         }
 }
 
