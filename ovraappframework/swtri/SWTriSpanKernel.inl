@@ -274,7 +274,7 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
     T mSteps[N];
     // The global colour's factors: alpha, red, green, blue; red and blue paired; alpha paired.
     T mFactors[4], mRedBlueFactors, mAlphaFactors;
-    // Point-sampled spans one texel a pixel along a texture row, where the texture is.
+    // Whether the spans step one texel a pixel along a texture row (point-sampled entries).
     bool mUnitRun = false;
 
     SpanDrawer(const SWTriSpanTexels& theTexels, const uint32_t* theGradients) : mTexels(theTexels)
