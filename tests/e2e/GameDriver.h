@@ -14,6 +14,7 @@
 #include "brisklet/stage/Stage.h"
 #include "brisklet/stage/StageSet.h"
 #include "ovraappframework/display/DDImage.h"
+#include "ovraappframework/foundation/PakInterface.h"
 #include "ovraappframework/widgets/HyperlinkWidget.h"
 #include "platform/j2k/J2KCodec.h"
 #include "platform/music/FMod.h"
@@ -57,6 +58,17 @@ public:
     // Music through the recording interface (loads logged, nothing heard) instead of the
     // stand-in engines.
     bool mRecordMusic = false;
+
+    // Each game starts as in a process of its own: no archive an earlier game mounted (the
+    // mounts last for the process) answers for its data folder.
+    StartedGame()
+    {
+        if (gPakInterface != nullptr)
+        {
+            gPakInterface->mPakRecordMap.clear();
+            gPakInterface->mPakCollectionList.clear();
+        }
+    }
 
     void LoadingThreadCompleted() override
     {

@@ -725,7 +725,7 @@ TEST_F(ShellScreensTest, EitherConfirmationButtonClosesItAndStartsThePlayersLeve
 
 TEST_F(ShellScreensTest, AConfirmationButtonWithoutItsPictureIsEmptyAndTheOtherStillWorks)
 {
-    // The archive holds a copy too, and stays open for the process once a run opened it.
+    // The archive holds a copy too.
     std::filesystem::remove(mData.Path() + "/btn_yes.png");
     std::filesystem::remove(mData.Path() + "/main.pak");
     MakePlayer(12);
