@@ -30,4 +30,9 @@ void ParticleSeedRandomOnce()
     gParticleRandomSeeded = true;
     ParticleRandomSeed(0);
 }
+
+void ParticleRandomNewRun()
+{
+    gParticleRandomSeeded = false;
+}
 } // namespace ViewManagement

@@ -10,4 +10,7 @@ void ParticleRandomSeed(unsigned int theSeed);
 float ParticleRandomFloat(float theMin, float theMax);
 // Seeds with ParticleRandomSeed (0) on the first call of the run only.
 void ParticleSeedRandomOnce();
+// Starts a new run: the next ParticleSeedRandomOnce seeds again (a process that runs games
+// one after another, such as a test program).
+void ParticleRandomNewRun();
 } // namespace ViewManagement

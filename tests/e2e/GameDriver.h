@@ -13,6 +13,7 @@
 #include "brisklet/shell/User.h"
 #include "brisklet/stage/Stage.h"
 #include "brisklet/stage/StageSet.h"
+#include "brisklet/views/ParticleRandom.h"
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/foundation/PakInterface.h"
 #include "ovraappframework/widgets/HyperlinkWidget.h"
@@ -60,7 +61,8 @@ public:
     bool mRecordMusic = false;
 
     // Each game starts as in a process of its own: no archive an earlier game mounted (the
-    // mounts last for the process) answers for its data folder.
+    // mounts last for the process) answers for its data folder, and the particles seed
+    // their generator anew.
     StartedGame()
     {
         if (gPakInterface != nullptr)
@@ -68,6 +70,7 @@ public:
             gPakInterface->mPakRecordMap.clear();
             gPakInterface->mPakCollectionList.clear();
         }
+        ViewManagement::ParticleRandomNewRun();
     }
 
     void LoadingThreadCompleted() override

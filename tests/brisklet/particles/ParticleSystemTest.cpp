@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -67,6 +68,22 @@ TEST(ParticleRandomTest, SeedZeroTakesTheRuntimeGenerator)
     ParticleRandomSeed(0);
     for (float aValue : anExpected)
         EXPECT_EQ(ParticleRandomFloat(0, 1), aValue);
+}
+
+// Seeded once a run: a second call leaves the sequence alone until a new run starts.
+TEST(ParticleRandomTest, SeedOnceWaitsForANewRun)
+{
+    auto aFirstValues = [](unsigned theCrtSeed)
+    {
+        platform::CrtSRand(theCrtSeed);
+        ViewManagement::ParticleSeedRandomOnce();
+        return std::array<float, 2>{ParticleRandomFloat(0, 1), ParticleRandomFloat(0, 1)};
+    };
+    ViewManagement::ParticleRandomNewRun();
+    const std::array<float, 2> aRun = aFirstValues(7);
+    EXPECT_NE(aFirstValues(7), aRun);
+    ViewManagement::ParticleRandomNewRun();
+    EXPECT_EQ(aFirstValues(7), aRun);
 }
 
 TEST(ParticleMathTest, VectorsAndColours)
