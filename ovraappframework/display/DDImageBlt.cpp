@@ -12,28 +12,8 @@ namespace Ovra
 {
 namespace
 {
-enum class PixelClass
-{
-    R5G6B5,
-    X1R5G5B5,
-    Other16,
-    Bits32,
-    None,
-};
-
-PixelClass ClassOf(const DDSURFACEDESC& theDesc)
-{
-    const DDPIXELFORMAT& aFormat = theDesc.ddpfPixelFormat;
-    if (aFormat.dwRGBBitCount == 32)
-        return PixelClass::Bits32;
-    if (aFormat.dwRGBBitCount != 16)
-        return PixelClass::None;
-    if (aFormat.dwGBitMask == 0x07E0)
-        return PixelClass::R5G6B5;
-    if (aFormat.dwGBitMask == 0x03E0)
-        return PixelClass::X1R5G5B5;
-    return PixelClass::Other16;
-}
+using surf::ClassOf;
+using surf::PixelClass;
 
 bool IsWhite(const Color& theColor)
 {
@@ -82,25 +62,14 @@ void RunLengthBlt(const blt::Target& t, const blt::Source& theSource, const uint
     using namespace blt;
     if (IsWhite(theColor))
     {
-        if (theSource.mIndices == nullptr &&
-            (theClass == PixelClass::R5G6B5 || theClass == PixelClass::X1R5G5B5 ||
-             theClass == PixelClass::Bits32))
+        if (theSource.mIndices == nullptr && HasSurfaceRuns(theClass))
         {
             const SurfaceBlitSpanFuncs& f = GetSurfaceBlitSpanFuncs();
-            const auto aRuns16 = theClass == PixelClass::R5G6B5 ? (Mirror ? f.mRunsMirror565 : f.mRuns565)
-                                                                : (Mirror ? f.mRunsMirror555 : f.mRuns555);
-            const auto aRuns32 = Mirror ? f.mRunsMirror32 : f.mRuns32;
-            // Mirrored rows start at their right end.
-            const int aFirst = Mirror ? t.mWidth - 1 : 0;
             for (int y = 0; y < t.mHeight; y++)
             {
-                uint8_t* aRow = t.mBase + static_cast<std::ptrdiff_t>(y) * t.mPitch;
                 const int aPixel = t.mSrcStart + y * theSource.mWidth;
-                const uint32_t* aSrc = theSource.mNative + aPixel;
-                if (theClass == PixelClass::Bits32)
-                    aRuns32(reinterpret_cast<uint32_t*>(aRow) + aFirst, aSrc, theRuns + aPixel, t.mWidth);
-                else
-                    aRuns16(reinterpret_cast<uint16_t*>(aRow) + aFirst, aSrc, theRuns + aPixel, t.mWidth);
+                DrawSurfaceRuns(f, theClass, Mirror, t.mBase + static_cast<std::ptrdiff_t>(y) * t.mPitch,
+                                theSource.mNative + aPixel, theRuns + aPixel, t.mWidth);
             }
             return;
         }

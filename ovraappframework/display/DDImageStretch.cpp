@@ -222,7 +222,7 @@ bool DDImage::ScratchBlt(MemoryImage* theScratch, int theX, int theY, TRectangle
         return true;
     const DDSURFACEDESC& aDesc = mLockedSurfaceDesc;
     const PixelClass aClass = ClassOf(aDesc);
-    if (aClass != PixelClass::Bits32 && aClass != PixelClass::R5G6B5 && aClass != PixelClass::X1R5G5B5)
+    if (!HasSurfaceRuns(aClass))
     {
         UnlockSurface();
         return aDesc.lpSurface == nullptr;
@@ -244,12 +244,7 @@ bool DDImage::ScratchBlt(MemoryImage* theScratch, int theX, int theY, TRectangle
             uint8_t* aRow = static_cast<uint8_t*>(aDesc.lpSurface) +
                             static_cast<std::ptrdiff_t>(theY + y) * aDesc.lPitch +
                             static_cast<std::ptrdiff_t>(theX) * aBytes;
-            if (aClass == PixelClass::Bits32)
-                f.mRuns32(reinterpret_cast<uint32_t*>(aRow), aWords.data(), aRuns.data(), aWidth);
-            else if (aClass == PixelClass::R5G6B5)
-                f.mRuns565(reinterpret_cast<uint16_t*>(aRow), aWords.data(), aRuns.data(), aWidth);
-            else
-                f.mRuns555(reinterpret_cast<uint16_t*>(aRow), aWords.data(), aRuns.data(), aWidth);
+            DrawSurfaceRuns(f, aClass, false, aRow, aWords.data(), aRuns.data(), aWidth);
         }
     }
     UnlockSurface();

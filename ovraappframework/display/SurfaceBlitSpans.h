@@ -4,6 +4,7 @@
 // plain loop.
 #pragma once
 
+#include "ovraappframework/display/DDSurfacePixels.h"
 #include "ovraappframework/graphics/BlitSpans.h"
 
 #include <cstdint>
@@ -34,4 +35,28 @@ struct SurfaceBlitSpanFuncs
 const SurfaceBlitSpanFuncs& GetSurfaceBlitSpanFuncs(BlitIsa theIsa);
 // The fastest forms this processor runs.
 const SurfaceBlitSpanFuncs& GetSurfaceBlitSpanFuncs();
+
+// Whether the run-length rows serve a surface of theClass.
+inline bool HasSurfaceRuns(surf::PixelClass theClass)
+{
+    return theClass == surf::PixelClass::Bits32 || theClass == surf::PixelClass::R5G6B5 ||
+           theClass == surf::PixelClass::X1R5G5B5;
+}
+
+// One row of the white run-length blit onto a surface of theClass (one HasSurfaceRuns
+// takes), theRow its leftmost pixel; mirrored, the row is drawn from its right end.
+inline void DrawSurfaceRuns(const SurfaceBlitSpanFuncs& theFuncs, surf::PixelClass theClass, bool isMirror,
+                            uint8_t* theRow, const uint32_t* theSrc, const uint8_t* theRuns, int theCount)
+{
+    const int aFirst = isMirror ? theCount - 1 : 0;
+    if (theClass == surf::PixelClass::Bits32)
+        (isMirror ? theFuncs.mRunsMirror32 : theFuncs.mRuns32)(reinterpret_cast<uint32_t*>(theRow) + aFirst,
+                                                               theSrc, theRuns, theCount);
+    else if (theClass == surf::PixelClass::R5G6B5)
+        (isMirror ? theFuncs.mRunsMirror565 : theFuncs.mRuns565)(reinterpret_cast<uint16_t*>(theRow) + aFirst,
+                                                                 theSrc, theRuns, theCount);
+    else
+        (isMirror ? theFuncs.mRunsMirror555 : theFuncs.mRuns555)(reinterpret_cast<uint16_t*>(theRow) + aFirst,
+                                                                 theSrc, theRuns, theCount);
+}
 } // namespace Ovra

@@ -69,11 +69,18 @@ protected:
     // Every entry that draws has a kernel for whole vector blocks of a span.
     static constexpr bool HAS_SPAN_KERNEL = TEXTURED || VERTEX_COLORS;
 
+    // Whether pixels from theFirst up to theEnd (addresses) share memory with the texels.
+    // Such pixels are left to the per-pixel step, which reads each texel after the pixels
+    // before it are written.
+    bool OverlapsTexels(uintptr_t theFirst, uintptr_t theEnd) const
+    {
+        const uintptr_t aTexels = reinterpret_cast<uintptr_t>(mSpanTexels.mBits);
+        return theFirst < aTexels + uintptr_t(mSpanTexels.mCount) * sizeof(uint32_t) && aTexels < theEnd;
+    }
+
     // Draws the first pixels of a span through theEntry's kernel, if the set active when
     // the step was made has one, and returns how many; theValues comes back advanced past
-    // them. A span that
-    // overlaps the texels is left to the per-pixel step, which reads each texel after
-    // the pixels before it are written.
+    // them.
     template <class PIXEL>
     int32_t RunSpanKernel(int32_t theEntry, PIXEL* theDest, uint32_t* theValues, const uint32_t* theGradients,
                           int32_t theCount) const
@@ -83,14 +90,9 @@ protected:
             const SWTriSpanFunc aKernel = mSpanFuncs->mFuncs[theEntry];
             if (aKernel == nullptr)
                 return 0;
-            if constexpr (TEXTURED)
-            {
-                const uintptr_t aTexels = reinterpret_cast<uintptr_t>(mSpanTexels.mBits);
-                const uintptr_t aPixels = reinterpret_cast<uintptr_t>(theDest);
-                if (aPixels < aTexels + uintptr_t(mSpanTexels.mCount) * sizeof(uint32_t) &&
-                    aTexels < aPixels + uintptr_t(theCount) * sizeof(PIXEL))
-                    return 0;
-            }
+            const uintptr_t aPixels = reinterpret_cast<uintptr_t>(theDest);
+            if (TEXTURED && OverlapsTexels(aPixels, aPixels + uintptr_t(theCount) * sizeof(PIXEL)))
+                return 0;
             return aKernel(theDest, theCount, theValues, theGradients, mSpanTexels);
         }
         (void)theEntry, (void)theDest, (void)theValues, (void)theGradients, (void)theCount;
@@ -111,14 +113,12 @@ protected:
                 return false;
             if constexpr (TEXTURED)
             {
-                const uintptr_t aTexels = reinterpret_cast<uintptr_t>(mSpanTexels.mBits);
                 const uintptr_t aFirst = reinterpret_cast<uintptr_t>(theRows.mRow);
                 const uintptr_t aLastRowPixels = std::max<uintptr_t>(
                     theRows.mPixelsPerRow, static_cast<uint32_t>(std::max(theRows.mColumnHigh, 0)) >> 16);
-                const uintptr_t anEnd =
-                    aFirst +
-                    (uintptr_t(theCount - 1) * theRows.mPixelsPerRow + aLastRowPixels) * sizeof(PIXEL);
-                if (aFirst < aTexels + uintptr_t(mSpanTexels.mCount) * sizeof(uint32_t) && aTexels < anEnd)
+                if (OverlapsTexels(
+                        aFirst, aFirst + (uintptr_t(theCount - 1) * theRows.mPixelsPerRow + aLastRowPixels) *
+                                             sizeof(PIXEL)))
                     return false;
             }
             aKernel(theRows, theCount, theShortX, theShortSlope, mSpanTexels);
