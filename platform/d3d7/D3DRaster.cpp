@@ -356,10 +356,11 @@ bool RowSpan(const Setup& theSetup, const Steps& theSteps, int32_t y, int64_t* t
     return true;
 }
 
-// Each interpolant's stepper at the pixel whose edge functions are theWeight.
-void RowStart(const Setup& theSetup, const Steps& theSteps, const int64_t theWeight[3], Stepper* theStepper)
+// Each interpolant's stepper, from theFirst on, at the pixel whose edge functions are theWeight.
+void RowStart(const Setup& theSetup, const Steps& theSteps, const int64_t theWeight[3], Stepper* theStepper,
+              int theFirst = 0)
 {
-    for (int k = 0; k < theSteps.mAttributes; ++k)
+    for (int k = theFirst; k < theSteps.mAttributes; ++k)
     {
         theStepper[k] = theSteps.mStepper[k];
         Divide(ScaledNumerator(theSetup, k, WeightedSum(theSetup, k, theWeight)), theStepper[k].mDenominator,
@@ -543,7 +544,8 @@ void ScanWithKernel(const TargetView& theTarget, const Setup& theSetup, const St
         if (!RowSpan(theSetup, theSteps, y, &aLeft, &aRight, aWeight))
             continue;
         Stepper aStepper[ATTRIBUTES] = {};
-        RowStart(theSetup, theSteps, aWeight, aStepper);
+        // A flat colour needs no quotients.
+        RowStart(theSetup, theSteps, aWeight, aStepper, theTriangle.mFlatDiffuse ? COLOR_ATTRIBUTES : 0);
         SpanStart aStart = {};
         for (int k = 0; k < theSteps.mAttributes; ++k)
         {
@@ -674,12 +676,31 @@ void DrawLine(const TargetView& theTarget, const DrawState& theState, const D3DT
 void FillRect(const TargetView& theTarget, const RECT& theRect, uint32_t theColor)
 {
     const uint32_t aBytes = theTarget.mFormat.BytesPerPixel();
+    // The colour encoded once; only the bits outside the channels come from each pixel.
+    const uint32_t anEncoded = EncodeColor(theColor, 0, theTarget.mFormat);
+    const uint32_t aPixelBits = aBytes >= 4 ? 0xFFFFFFFFu : (1u << (8 * aBytes)) - 1;
+    const uint32_t aKept = ~theTarget.mFormat.UsedBits() & aPixelBits;
+    const size_t aCount = static_cast<size_t>(theRect.right - theRect.left);
     for (LONG y = theRect.top; y < theRect.bottom; ++y)
     {
         uint8_t* aPixel = theTarget.mPixels + static_cast<intptr_t>(y) * theTarget.mPitch +
                           static_cast<intptr_t>(theRect.left) * aBytes;
-        for (LONG x = theRect.left; x < theRect.right; ++x, aPixel += aBytes)
-            StorePixel(aPixel, aBytes, EncodeColor(theColor, LoadPixel(aPixel, aBytes), theTarget.mFormat));
+        if (aKept == 0 && aBytes == 4)
+        {
+            uint32_t* aWords = reinterpret_cast<uint32_t*>(aPixel);
+            if (reinterpret_cast<uintptr_t>(aWords) % alignof(uint32_t) == 0)
+            {
+                std::fill_n(aWords, aCount, anEncoded);
+                continue;
+            }
+        }
+        if (aKept == 0 && aBytes == 2 && reinterpret_cast<uintptr_t>(aPixel) % alignof(uint16_t) == 0)
+        {
+            std::fill_n(reinterpret_cast<uint16_t*>(aPixel), aCount, static_cast<uint16_t>(anEncoded));
+            continue;
+        }
+        for (size_t x = 0; x < aCount; ++x, aPixel += aBytes)
+            StorePixel(aPixel, aBytes, (LoadPixel(aPixel, aBytes) & aKept) | anEncoded);
     }
 }
 } // namespace platform::d3d

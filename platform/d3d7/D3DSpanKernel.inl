@@ -25,13 +25,13 @@ template <class V> struct SpanMath
     D3D_TARGET static T High(T theColor) { return V::And(V::template Srl<8>(theColor), V::Set(0x00FF00FFu)); }
     D3D_TARGET static T Join(T theLow, T theHigh) { return V::Or(theLow, V::template Sll<8>(theHigh)); }
 
-    D3D_TARGET static T Modulate(T theFirst, T theSecond)
+    [[gnu::always_inline]] D3D_TARGET static T Modulate(T theFirst, T theSecond)
     {
         return Join(MulDiv(Low(theFirst), Low(theSecond)), MulDiv(High(theFirst), High(theSecond)));
     }
 
     // The stage's colour and alpha operations.
-    D3D_TARGET static T Stage(T theTexel, T theDiffuse, StageOp theColorOp, StageOp theAlphaOp)
+    [[gnu::always_inline]] D3D_TARGET static T Stage(T theTexel, T theDiffuse, StageOp theColorOp, StageOp theAlphaOp)
     {
         T aModulated = theTexel;
         if (theColorOp == StageOp::MODULATE || theAlphaOp == StageOp::MODULATE)
@@ -46,7 +46,7 @@ template <class V> struct SpanMath
     }
 
     // R5G6B5 to 0xAARRGGBB by bit replication, alpha 255.
-    D3D_TARGET static T Expand565(T theValue)
+    [[gnu::always_inline]] D3D_TARGET static T Expand565(T theValue)
     {
         const T aRed = V::And(V::template Srl<11>(theValue), V::Set(0x1F));
         const T aGreen = V::And(V::template Srl<5>(theValue), V::Set(0x3F));
@@ -67,7 +67,7 @@ template <class V> struct SpanMath
     }
 
     // A texel coordinate held to 0 .. theSize - 1 or wrapped (theSize a power of two).
-    D3D_TARGET static T Address(T theIndex, int32_t theSize, bool isWrapped)
+    [[gnu::always_inline]] D3D_TARGET static T Address(T theIndex, int32_t theSize, bool isWrapped)
     {
         if (isWrapped)
             return V::And(theIndex, V::Set(static_cast<uint32_t>(theSize - 1)));
@@ -93,7 +93,7 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND> struct SpanKernel
         T mRest;
     };
 
-    D3D_TARGET static T Blend(T theSource, T theDest)
+    [[gnu::always_inline]] D3D_TARGET static T Blend(T theSource, T theDest)
     {
         if constexpr (BLEND == BlendMode::REPLACE)
             return theSource;
@@ -142,7 +142,7 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND> struct SpanKernel
     }
 
     // One block of L pixels at thePixels; theRun, when not null, holds its L texels.
-    D3D_TARGET static void Block(Pixel* thePixels, const Texel* theRun, Lanes* theLanes,
+    [[gnu::always_inline]] D3D_TARGET static void Block(Pixel* thePixels, const Texel* theRun, Lanes* theLanes,
                                  const SpanTriangle& theTri)
     {
         T aDiffuse;
@@ -217,7 +217,7 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND> struct SpanKernel
         }
     }
 
-    D3D_TARGET static void Advance(Lanes& theLanes, const SpanTriangle& theTri, int theAttribute)
+    [[gnu::always_inline]] D3D_TARGET static void Advance(Lanes& theLanes, const SpanTriangle& theTri, int theAttribute)
     {
         const T aDenominator = V::Set(static_cast<uint32_t>(theTri.mDenominator[theAttribute]));
         const T aValue =
