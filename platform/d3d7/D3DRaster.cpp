@@ -356,11 +356,10 @@ bool RowSpan(const Setup& theSetup, const Steps& theSteps, int32_t y, int64_t* t
     return true;
 }
 
-// Each interpolant's stepper, from theFirst on, at the pixel whose edge functions are theWeight.
-void RowStart(const Setup& theSetup, const Steps& theSteps, const int64_t theWeight[3], Stepper* theStepper,
-              int theFirst = 0)
+// Each interpolant's stepper at the pixel whose edge functions are theWeight.
+void RowStart(const Setup& theSetup, const Steps& theSteps, const int64_t theWeight[3], Stepper* theStepper)
 {
-    for (int k = theFirst; k < theSteps.mAttributes; ++k)
+    for (int k = 0; k < theSteps.mAttributes; ++k)
     {
         theStepper[k] = theSteps.mStepper[k];
         Divide(ScaledNumerator(theSetup, k, WeightedSum(theSetup, k, theWeight)), theStepper[k].mDenominator,
@@ -523,6 +522,14 @@ bool MakeSpanTriangle(const TargetView& theTarget, const DrawState& theState, co
     aTriangle.mDiffuse = PackColor(aCorner);
     aTriangle.mColorOp = theState.mColorOp;
     aTriangle.mAlphaOp = theState.mAlphaOp;
+    // (t * 255 + 127) / 255 is t: modulating by opaque white selects the texel.
+    if (aTriangle.mFlatDiffuse && aTriangle.mDiffuse == 0xFFFFFFFFu)
+    {
+        if (aTriangle.mColorOp == StageOp::MODULATE)
+            aTriangle.mColorOp = StageOp::TEXTURE;
+        if (aTriangle.mAlphaOp == StageOp::MODULATE)
+            aTriangle.mAlphaOp = StageOp::TEXTURE;
+    }
     aTriangle.mUnitRun = aTextureKind != SPAN_TEXTURE_NONE && aTriangle.mStepValue[SPAN_U] == 0x10000 &&
                          aTriangle.mStepRest[SPAN_U] == 0 && aTriangle.mStepValue[SPAN_V] == 0 &&
                          aTriangle.mStepRest[SPAN_V] == 0;
@@ -543,14 +550,27 @@ void ScanWithKernel(const TargetView& theTarget, const Setup& theSetup, const St
         int64_t aLeft, aRight, aWeight[3];
         if (!RowSpan(theSetup, theSteps, y, &aLeft, &aRight, aWeight))
             continue;
-        Stepper aStepper[ATTRIBUTES] = {};
-        // A flat colour needs no quotients.
-        RowStart(theSetup, theSteps, aWeight, aStepper, theTriangle.mFlatDiffuse ? COLOR_ATTRIBUTES : 0);
+        // A covered pixel's weights are 0 or more and sum to the area (below 2^29 here), and
+        // the corners' values stay below 2^30, so the sums fit 64 bits. A flat colour needs
+        // no quotients.
         SpanStart aStart = {};
-        for (int k = 0; k < theSteps.mAttributes; ++k)
+        for (int k = theTriangle.mFlatDiffuse ? COLOR_ATTRIBUTES : 0;
+             k < std::min(theSteps.mAttributes, ATTRIBUTES); ++k)
         {
-            aStart.mValue[k] = static_cast<int32_t>(aStepper[k].mValue);
-            aStart.mRest[k] = static_cast<int32_t>(aStepper[k].mRest);
+            int64_t aSum = 0;
+            for (int i = 0; i < 3; ++i)
+                aSum += aWeight[i] * theSetup.mVertex[i].mAttribute[k];
+            const int64_t aNumerator = IsColor(k) ? 2 * aSum + theSetup.mArea : aSum;
+            const int64_t aDenominator = theTriangle.mDenominator[k];
+            int64_t aQuotient = aNumerator / aDenominator;
+            int64_t aRest = aNumerator % aDenominator;
+            if (aRest < 0)
+            {
+                aRest += aDenominator;
+                --aQuotient;
+            }
+            aStart.mValue[k] = static_cast<int32_t>(aQuotient);
+            aStart.mRest[k] = static_cast<int32_t>(aRest);
         }
         uint8_t* aPixel = theTarget.mPixels + static_cast<intptr_t>(y) * theTarget.mPitch + aLeft * aBytes;
         theKernel(aPixel, static_cast<int32_t>(aRight - aLeft + 1), aStart, theTriangle);
