@@ -473,8 +473,7 @@ bool MakeSpanTriangle(const TargetView& theTarget, const DrawState& theState, co
         else
             return false;
         const int32_t aBytes = static_cast<int32_t>(aTexture.mFormat.BytesPerPixel());
-        if (aTexture.mLinear || aTexture.mPitch % aBytes != 0 || aTexture.mWidth <= 0 ||
-            aTexture.mHeight <= 0)
+        if (aTexture.mPitch % aBytes != 0 || aTexture.mWidth <= 0 || aTexture.mHeight <= 0)
             return false;
         aTriangle.mWrapU = aTexture.mAddressU == Address::WRAP;
         aTriangle.mWrapV = aTexture.mAddressV == Address::WRAP;
@@ -536,44 +535,148 @@ bool MakeSpanTriangle(const TargetView& theTarget, const DrawState& theState, co
     const SurfaceFormat& aFormat = theTarget.mFormat;
     aTriangle.mUsedBits = aFormat.UsedBits();
     aTriangle.mMissingAlpha = aFormat.Alpha().mMask == 0 ? 0xFF000000u : 0;
-    *theKernel = theKernels.mFuncs[aTarget][aTextureKind][static_cast<int>(theState.mBlend)];
+    const bool isLinear = aTextureKind != SPAN_TEXTURE_NONE && aTexture.mLinear;
+    *theKernel = (isLinear ? theKernels.mLinear
+                           : theKernels.mFuncs)[aTarget][aTextureKind][static_cast<int>(theState.mBlend)];
     return *theKernel != nullptr;
 }
 
 // The triangle's spans through theKernel, row by row.
+// floor(N / D) and N mod D for D above 0, in 64 bits.
+void Divide64(int64_t theNumerator, int64_t theDenominator, int64_t* theQuotient, int64_t* theRest)
+{
+    int64_t aQuotient = theNumerator / theDenominator;
+    int64_t aRest = theNumerator % theDenominator;
+    if (aRest < 0)
+    {
+        aRest += theDenominator;
+        --aQuotient;
+    }
+    *theQuotient = aQuotient;
+    *theRest = aRest;
+}
+
+// An exact quotient floor(N / D) whose numerator grows by a constant each step.
+struct RowQuotient
+{
+    int64_t mValue = 0;
+    int64_t mRest = 0;
+    int64_t mStepValue = 0;
+    int64_t mStepRest = 0;
+    int64_t mDenominator = 1;
+
+    void Start(int64_t theNumerator, int64_t theStep, int64_t theDenominator)
+    {
+        mDenominator = theDenominator;
+        Divide64(theNumerator, theDenominator, &mValue, &mRest);
+        Divide64(theStep, theDenominator, &mStepValue, &mStepRest);
+    }
+    void Advance()
+    {
+        mValue += mStepValue;
+        mRest += mStepRest;
+        if (mRest >= mDenominator)
+        {
+            mRest -= mDenominator;
+            ++mValue;
+        }
+    }
+};
+
+// The triangle's spans through theKernel, row by row. The edges' bounds and the interpolants
+// at each row's first pixel are carried from row to row as exact quotients, so that a row
+// divides only where its first column moves.
 void ScanWithKernel(const TargetView& theTarget, const Setup& theSetup, const Steps& theSteps,
                     const SpanTriangle& theTriangle, SpanFunc theKernel)
 {
     const uint32_t aBytes = theTarget.mFormat.BytesPerPixel();
+    // Edge i bounds a row's columns at limit / |16 A|, limit = 16 B y + C + bias.
+    RowQuotient anEdge[3];
+    int64_t aLimit[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        aLimit[i] = theSetup.mB[i] * 16 * theSetup.mMinY + theSetup.mC[i] + theSetup.mBias[i];
+        const int64_t aStepX = theSteps.mStepX[i];
+        if (aStepX != 0)
+            anEdge[i].Start(aLimit[i], 16 * theSetup.mB[i], std::llabs(aStepX));
+    }
+    // A covered pixel's weights are 0 or more and sum to the area (below 2^29 here), and the
+    // corners' values stay below 2^30, so the sums fit 64 bits. A flat colour needs no
+    // quotients.
+    const int aFirst = theTriangle.mFlatDiffuse ? COLOR_ATTRIBUTES : 0;
+    const int anEnd = std::min(theSteps.mAttributes, ATTRIBUTES);
+    RowQuotient aValue[ATTRIBUTES];
+    int64_t aColumn = 0; // the column aValue stands at, once started
+    bool isStarted = false;
     for (int32_t y = theSetup.mMinY; y <= theSetup.mMaxY; ++y)
     {
-        int64_t aLeft, aRight, aWeight[3];
-        if (!RowSpan(theSetup, theSteps, y, &aLeft, &aRight, aWeight))
-            continue;
-        // A covered pixel's weights are 0 or more and sum to the area (below 2^29 here), and
-        // the corners' values stay below 2^30, so the sums fit 64 bits. A flat colour needs
-        // no quotients.
-        SpanStart aStart = {};
-        for (int k = theTriangle.mFlatDiffuse ? COLOR_ATTRIBUTES : 0;
-             k < std::min(theSteps.mAttributes, ATTRIBUTES); ++k)
+        int64_t aLeft = theSetup.mMinX;
+        int64_t aRight = theSetup.mMaxX;
+        for (int i = 0; i < 3; ++i)
         {
-            int64_t aSum = 0;
-            for (int i = 0; i < 3; ++i)
-                aSum += aWeight[i] * theSetup.mVertex[i].mAttribute[k];
-            const int64_t aNumerator = IsColor(k) ? 2 * aSum + theSetup.mArea : aSum;
-            const int64_t aDenominator = theTriangle.mDenominator[k];
-            int64_t aQuotient = aNumerator / aDenominator;
-            int64_t aRest = aNumerator % aDenominator;
-            if (aRest < 0)
-            {
-                aRest += aDenominator;
-                --aQuotient;
-            }
-            aStart.mValue[k] = static_cast<int32_t>(aQuotient);
-            aStart.mRest[k] = static_cast<int32_t>(aRest);
+            const int64_t aStepX = theSteps.mStepX[i];
+            if (aStepX > 0)
+                aLeft = std::max(aLeft, -anEdge[i].mValue);
+            else if (aStepX < 0)
+                aRight = std::min(aRight, anEdge[i].mValue);
+            else if (aLimit[i] < 0)
+                aRight = aLeft - 1;
         }
-        uint8_t* aPixel = theTarget.mPixels + static_cast<intptr_t>(y) * theTarget.mPitch + aLeft * aBytes;
-        theKernel(aPixel, static_cast<int32_t>(aRight - aLeft + 1), aStart, theTriangle);
+        if (aLeft <= aRight)
+        {
+            if (!isStarted)
+            {
+                int64_t aWeight[3];
+                for (int i = 0; i < 3; ++i)
+                    aWeight[i] = theSetup.mB[i] * 16 * y + theSetup.mC[i] + theSteps.mStepX[i] * aLeft;
+                for (int k = aFirst; k < anEnd; ++k)
+                {
+                    int64_t aSum = 0;
+                    int64_t aRowStep = 0;
+                    for (int i = 0; i < 3; ++i)
+                    {
+                        aSum += aWeight[i] * theSetup.mVertex[i].mAttribute[k];
+                        aRowStep += 16 * theSetup.mB[i] * theSetup.mVertex[i].mAttribute[k];
+                    }
+                    aValue[k].Start(IsColor(k) ? 2 * aSum + theSetup.mArea : aSum,
+                                    IsColor(k) ? 2 * aRowStep : aRowStep, theTriangle.mDenominator[k]);
+                }
+                aColumn = aLeft;
+                isStarted = true;
+            }
+            else if (aLeft != aColumn)
+            {
+                // Along the row to the new first column.
+                const int64_t aMove = aLeft - aColumn;
+                for (int k = aFirst; k < anEnd; ++k)
+                {
+                    int64_t aCarry, aRest;
+                    Divide64(aValue[k].mRest + aMove * theTriangle.mStepRest[k], aValue[k].mDenominator,
+                             &aCarry, &aRest);
+                    aValue[k].mValue += aMove * theTriangle.mStepValue[k] + aCarry;
+                    aValue[k].mRest = aRest;
+                }
+                aColumn = aLeft;
+            }
+            SpanStart aStart = {};
+            for (int k = aFirst; k < anEnd; ++k)
+            {
+                aStart.mValue[k] = static_cast<int32_t>(aValue[k].mValue);
+                aStart.mRest[k] = static_cast<int32_t>(aValue[k].mRest);
+            }
+            uint8_t* aPixel =
+                theTarget.mPixels + static_cast<intptr_t>(y) * theTarget.mPitch + aLeft * aBytes;
+            theKernel(aPixel, static_cast<int32_t>(aRight - aLeft + 1), aStart, theTriangle);
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            aLimit[i] += 16 * theSetup.mB[i];
+            if (theSteps.mStepX[i] != 0)
+                anEdge[i].Advance();
+        }
+        if (isStarted)
+            for (int k = aFirst; k < anEnd; ++k)
+                aValue[k].Advance();
     }
 }
 } // namespace

@@ -31,7 +31,8 @@ template <class V> struct SpanMath
     }
 
     // The stage's colour and alpha operations.
-    [[gnu::always_inline]] D3D_TARGET static T Stage(T theTexel, T theDiffuse, StageOp theColorOp, StageOp theAlphaOp)
+    [[gnu::always_inline]] D3D_TARGET static T Stage(T theTexel, T theDiffuse, StageOp theColorOp,
+                                                     StageOp theAlphaOp)
     {
         T aModulated = theTexel;
         if (theColorOp == StageOp::MODULATE || theAlphaOp == StageOp::MODULATE)
@@ -66,6 +67,12 @@ template <class V> struct SpanMath
                      V::And(V::template Srl<3>(theColor), V::Set(0x001F)));
     }
 
+    // The 32-bit product of two values below 2^16.
+    D3D_TARGET static T MulSmall(T a, T b)
+    {
+        return V::Or(V::And(V::Mul16(a, b), V::Set(0xFFFF)), V::template Sll<16>(V::MulHi16(a, b)));
+    }
+
     // A texel coordinate held to 0 .. theSize - 1 or wrapped (theSize a power of two).
     [[gnu::always_inline]] D3D_TARGET static T Address(T theIndex, int32_t theSize, bool isWrapped)
     {
@@ -77,7 +84,7 @@ template <class V> struct SpanMath
     }
 };
 
-template <class V, int TARGET, int TEXTURE, BlendMode BLEND> struct SpanKernel
+template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct SpanKernel
 {
     typedef typename V::T T;
     typedef SpanMath<V> M;
@@ -125,6 +132,60 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND> struct SpanKernel
         }
     }
 
+    // The texel at the coordinates, decoded.
+    [[gnu::always_inline]] D3D_TARGET static T Fetch(T theX, T theY, const SpanTriangle& theTri)
+    {
+        const T anIndex = V::Add(V::Mul32(theY, V::Set(static_cast<uint32_t>(theTri.mTexelPitch))), theX);
+        if constexpr (TEXTURE == SPAN_TEXTURE_R5G6B5)
+            return M::Expand565(V::Gather16(reinterpret_cast<const uint16_t*>(theTri.mTexels), anIndex));
+        else
+            return V::Or(V::Gather32(reinterpret_cast<const uint32_t*>(theTri.mTexels), anIndex),
+                         V::Set(theTri.mTexelAlpha));
+    }
+
+    // One channel pair's half in a lane of its own.
+    [[gnu::always_inline]] D3D_TARGET static T Half(T thePair, int theHalf)
+    {
+        return theHalf == 0 ? V::And(thePair, V::Set(0xFFFF)) : V::template Srl<16>(thePair);
+    }
+
+    // Bilinear: four texels around u - 0.5, v - 0.5 with 8-bit weights, each channel
+    // (sum + 0x8000) >> 16. Along u two channels share a lane (sums below 2^16); across v each
+    // channel has a lane of its own.
+    [[gnu::always_inline]] D3D_TARGET static T Filtered(T theU, T theV, const SpanTriangle& theTri)
+    {
+        const T aU = V::Sub(theU, V::Set(0x8000));
+        const T aV = V::Sub(theV, V::Set(0x8000));
+        const T aFracU = V::And(V::template Srl<8>(aU), V::Set(0xFF));
+        const T aFracV = V::And(V::template Srl<8>(aV), V::Set(0xFF));
+        const T aColumn = V::template Sra<16>(aU);
+        const T aRow = V::template Sra<16>(aV);
+        const T aX0 = M::Address(aColumn, theTri.mTexelWidth, theTri.mWrapU);
+        const T aX1 = M::Address(V::Add(aColumn, V::Set(1)), theTri.mTexelWidth, theTri.mWrapU);
+        const T aLeftWeight = V::Sub(V::Set(256), aFracU);
+        const T aLeftPair = V::Or(aLeftWeight, V::template Sll<16>(aLeftWeight));
+        const T aRightPair = V::Or(aFracU, V::template Sll<16>(aFracU));
+        const T aRowWeight[2] = {V::Sub(V::Set(256), aFracV), aFracV};
+        T aSums[4] = {V::Set(0x8000), V::Set(0x8000), V::Set(0x8000), V::Set(0x8000)};
+        for (int r = 0; r < 2; ++r)
+        {
+            const T aY = M::Address(V::Add(aRow, V::Set(static_cast<uint32_t>(r))), theTri.mTexelHeight,
+                                    theTri.mWrapV);
+            const T aLeft = Fetch(aX0, aY, theTri);
+            const T aRight = Fetch(aX1, aY, theTri);
+            const T aPairs[2] = {
+                V::Add(V::Mul16(M::Low(aLeft), aLeftPair), V::Mul16(M::Low(aRight), aRightPair)),
+                V::Add(V::Mul16(M::High(aLeft), aLeftPair), V::Mul16(M::High(aRight), aRightPair))};
+            // Blue, red, green, alpha.
+            for (int c = 0; c < 4; ++c)
+                aSums[c] = V::Add(aSums[c], M::MulSmall(Half(aPairs[c & 1], c >> 1), aRowWeight[r]));
+        }
+        return V::Or(
+            V::Or(V::template Srl<16>(aSums[0]), V::And(V::template Srl<8>(aSums[1]), V::Set(0xFF00))),
+            V::Or(V::And(aSums[2], V::Set(0xFF0000)),
+                  V::And(V::template Sll<8>(aSums[3]), V::Set(0xFF000000u))));
+    }
+
     D3D_TARGET static T LoadPixels(const Pixel* thePixels)
     {
         if constexpr (TARGET == SPAN_TARGET_R5G6B5)
@@ -142,8 +203,8 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND> struct SpanKernel
     }
 
     // One block of L pixels at thePixels; theRun, when not null, holds its L texels.
-    [[gnu::always_inline]] D3D_TARGET static void Block(Pixel* thePixels, const Texel* theRun, Lanes* theLanes,
-                                 const SpanTriangle& theTri)
+    [[gnu::always_inline]] D3D_TARGET static void Block(Pixel* thePixels, const Texel* theRun,
+                                                        Lanes* theLanes, const SpanTriangle& theTri)
     {
         T aDiffuse;
         if (theTri.mFlatDiffuse)
@@ -155,6 +216,8 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND> struct SpanKernel
         T aTexel;
         if constexpr (TEXTURE == SPAN_TEXTURE_NONE)
             aTexel = V::Set(0xFFFFFFFFu);
+        else if constexpr (LINEAR)
+            aTexel = Filtered(theLanes[SPAN_U].mValue, theLanes[SPAN_V].mValue, theTri);
         else
         {
             T aWords;
@@ -217,7 +280,8 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND> struct SpanKernel
         }
     }
 
-    [[gnu::always_inline]] D3D_TARGET static void Advance(Lanes& theLanes, const SpanTriangle& theTri, int theAttribute)
+    [[gnu::always_inline]] D3D_TARGET static void Advance(Lanes& theLanes, const SpanTriangle& theTri,
+                                                          int theAttribute)
     {
         const T aDenominator = V::Set(static_cast<uint32_t>(theTri.mDenominator[theAttribute]));
         const T aValue =
@@ -237,7 +301,7 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND> struct SpanKernel
         const bool isTextured = TEXTURE != SPAN_TEXTURE_NONE;
         // The texels of a unit run lie in one row from aRun on, when they all lie inside it.
         const Texel* aRun = nullptr;
-        if (isTextured && theTri.mUnitRun)
+        if (isTextured && theTri.mUnitRun && !LINEAR)
         {
             const int32_t aFirst = theStart.mValue[SPAN_U] >> 16;
             const int32_t aRow = theStart.mValue[SPAN_V] >> 16;
@@ -303,9 +367,9 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND> struct SpanKernel
     }
 };
 
-template <class V, int TARGET, int TEXTURE, int BLEND> constexpr SpanFunc KernelOf()
+template <class V, int TARGET, int TEXTURE, int BLEND, bool LINEAR> constexpr SpanFunc KernelOf()
 {
-    return &SpanKernel<V, TARGET, TEXTURE, static_cast<BlendMode>(BLEND)>::Span;
+    return &SpanKernel<V, TARGET, TEXTURE, static_cast<BlendMode>(BLEND), LINEAR>::Span;
 }
 
 template <class V> constexpr SpanKernels MakeSpanKernels()
@@ -313,10 +377,14 @@ template <class V> constexpr SpanKernels MakeSpanKernels()
     SpanKernels aKernels;
     aKernels.mLanes = V::LANES;
 #define D3D_KERNEL_ROW(TARGET, TEXTURE)                                                                      \
-    aKernels.mFuncs[TARGET][TEXTURE][0] = KernelOf<V, TARGET, TEXTURE, 0>();                                 \
-    aKernels.mFuncs[TARGET][TEXTURE][1] = KernelOf<V, TARGET, TEXTURE, 1>();                                 \
-    aKernels.mFuncs[TARGET][TEXTURE][2] = KernelOf<V, TARGET, TEXTURE, 2>();                                 \
-    aKernels.mFuncs[TARGET][TEXTURE][3] = KernelOf<V, TARGET, TEXTURE, 3>();
+    aKernels.mFuncs[TARGET][TEXTURE][0] = KernelOf<V, TARGET, TEXTURE, 0, false>();                          \
+    aKernels.mFuncs[TARGET][TEXTURE][1] = KernelOf<V, TARGET, TEXTURE, 1, false>();                          \
+    aKernels.mFuncs[TARGET][TEXTURE][2] = KernelOf<V, TARGET, TEXTURE, 2, false>();                          \
+    aKernels.mFuncs[TARGET][TEXTURE][3] = KernelOf<V, TARGET, TEXTURE, 3, false>();                          \
+    aKernels.mLinear[TARGET][TEXTURE][0] = KernelOf<V, TARGET, TEXTURE, 0, true>();                          \
+    aKernels.mLinear[TARGET][TEXTURE][1] = KernelOf<V, TARGET, TEXTURE, 1, true>();                          \
+    aKernels.mLinear[TARGET][TEXTURE][2] = KernelOf<V, TARGET, TEXTURE, 2, true>();                          \
+    aKernels.mLinear[TARGET][TEXTURE][3] = KernelOf<V, TARGET, TEXTURE, 3, true>();
     D3D_KERNEL_ROW(SPAN_TARGET_32, SPAN_TEXTURE_NONE)
     D3D_KERNEL_ROW(SPAN_TARGET_32, SPAN_TEXTURE_32)
     D3D_KERNEL_ROW(SPAN_TARGET_32, SPAN_TEXTURE_R5G6B5)

@@ -42,7 +42,7 @@ struct SpanTriangle
     uint32_t mDiffuse;
     StageOp mColorOp;
     StageOp mAlphaOp;
-    // The texture, point-sampled: mTexelPitch in texels; wrapping only on power-of-two sizes.
+    // The texture: mTexelPitch in texels; wrapping only on power-of-two sizes.
     const uint8_t* mTexels;
     int32_t mTexelPitch;
     int32_t mTexelWidth;
@@ -91,7 +91,9 @@ struct SpanKernels
 {
     // Lanes of the set: 4 or 8; 0 for the plain set, which has no kernels.
     int32_t mLanes = 0;
+    // Point-sampled, and bilinear.
     SpanFunc mFuncs[SPAN_TARGET_COUNT][SPAN_TEXTURE_COUNT][SPAN_BLEND_COUNT] = {};
+    SpanFunc mLinear[SPAN_TARGET_COUNT][SPAN_TEXTURE_COUNT][SPAN_BLEND_COUNT] = {};
 };
 
 // The kernels of theIsa: the AVX2 ones where asked and supported, the SSE2 ones for any other

@@ -169,6 +169,10 @@ TEST_F(SpanLoopTest, SpanLoopsEqualThePerPixelEvaluatorOnRandomTrianglesAndTextu
                         aDevice->SetTextureStageState(0, D3DTSS_MAGFILTER,
                                                       isLinear ? D3DTFG_LINEAR : D3DTFG_POINT);
                         aDevice->SetTextureStageState(0, D3DTSS_ADDRESS, anAddress);
+                        aDevice->SetTextureStageState(0, D3DTSS_MINFILTER,
+                                                      isLinear ? D3DTFN_LINEAR : D3DTFN_POINT);
+                        aDevice->SetTextureStageState(0, D3DTSS_MAGFILTER,
+                                                      isLinear ? D3DTFG_LINEAR : D3DTFG_POINT);
                         aDevice->SetTextureStageState(0, D3DTSS_COLOROP, aColorOp);
                         aDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, anAlphaOp);
                         aDevice->SetViewport(&aViewport);
@@ -202,8 +206,9 @@ TEST_F(SpanLoopTest, SpanLoopsEqualThePerPixelEvaluatorOnRandomTrianglesAndTextu
 namespace
 {
 // Quads as the display's 3-D route draws them (a texel a pixel, one colour, placed half a
-// pixel off), scaled and turned ones with texture coordinates past the edges, and long
-// spans cut by the viewport: whole vector blocks, last partial blocks and texel runs.
+// pixel off), scaled and turned ones with texture coordinates past the edges, point-sampled
+// and filtered, and long spans cut by the viewport: whole vector blocks, last partial blocks
+// and texel runs.
 TEST_F(SpanLoopTest, KernelsEqualThePerPixelEvaluatorOnQuadsWithOneColour)
 {
     const NamedFormat KERNEL_TARGETS[] = {
@@ -279,6 +284,7 @@ TEST_F(SpanLoopTest, KernelsEqualThePerPixelEvaluatorOnQuadsWithOneColour)
                     const DWORD aColorOp = OPS[aNext() % 3];
                     const DWORD anAlphaOp = OPS[aNext() % 3];
                     const uint32_t aColor = aNext() % 3 == 0 ? 0xFFFFFFFFu : aNext();
+                    const bool isLinear = aNext() % 3 == 0;
                     D3DVIEWPORT7 aViewport = {
                         aNext() % 6, aNext() % 6, WIDTH - 6 + aNext() % 7, HEIGHT - 6 + aNext() % 7,
                         0.0f,        1.0f};
@@ -322,6 +328,10 @@ TEST_F(SpanLoopTest, KernelsEqualThePerPixelEvaluatorOnQuadsWithOneColour)
                         aDevice->SetRenderState(D3DRENDERSTATE_SRCBLEND, aBlend[0]);
                         aDevice->SetRenderState(D3DRENDERSTATE_DESTBLEND, aBlend[1]);
                         aDevice->SetTextureStageState(0, D3DTSS_ADDRESS, anAddress);
+                        aDevice->SetTextureStageState(0, D3DTSS_MINFILTER,
+                                                      isLinear ? D3DTFN_LINEAR : D3DTFN_POINT);
+                        aDevice->SetTextureStageState(0, D3DTSS_MAGFILTER,
+                                                      isLinear ? D3DTFG_LINEAR : D3DTFG_POINT);
                         aDevice->SetTextureStageState(0, D3DTSS_COLOROP, aColorOp);
                         aDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, anAlphaOp);
                         aDevice->SetViewport(&aViewport);
