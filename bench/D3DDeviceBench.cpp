@@ -4,9 +4,10 @@
 // texture rotated by 30 degrees about the target's centre, and the same texture stretched
 // over the whole 800 x 600 target; point and bilinear; white and tinted; onto X8R8G8B8 and
 // R5G6B5. Every benchmark reports megapixels per second, counted as the pixels the quads
-// cover.
+// cover; pixman's rotated quad is clipped to the pixels it covers, so that it draws only them.
 //
 //   build/release/bin/D3DDeviceBench
+#include "bench/QuadRegion.h"
 #include "ovraappframework/swtri/SWTriStrip.inl"
 #include "platform/d3d7/D3D7.h"
 #include "platform/ddraw/DDrawStandIn.h"
@@ -259,6 +260,12 @@ void BM_Pixman(benchmark::State& theState, const Format& theFormat, Shape theSha
         aLeft = static_cast<int32_t>(aCx) - aReach;
         aTop = static_cast<int32_t>(aCy) - aReach;
         aWidth = aHeight = 2 * aReach;
+        float aX[4], aY[4], aU[4], aV[4];
+        Corners(theShape, aX, aY, aU, aV);
+        const double aRoundX[4] = {aX[0], aX[1], aX[3], aX[2]}, aRoundY[4] = {aY[0], aY[1], aY[3], aY[2]};
+        std::vector<pixman_box32_t> aRows =
+            ovrabench::QuadRows(aRoundX, aRoundY, TARGET_WIDTH, TARGET_HEIGHT);
+        ovrabench::ClipToBoxes(aDest, aRows);
     }
     pixman_transform_t aTransform;
     pixman_transform_from_pixman_f_transform(&aTransform, &aForward);

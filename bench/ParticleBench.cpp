@@ -2,8 +2,9 @@
 // with the context as the screen draw sets it up without 3-D: fast stretch, the surface locked
 // once per frame. Two loads: a full pool of 500 and the day-end burst at its peak, each drawn
 // additively (stretched quads) and normally (turned and scaled through the matrix blit).
-// Beside them in the same run: pixman compositing the same tinted, scaled quads (ADD and OVER)
-// and memcpy of the screen's bytes. Rates are frames per second.
+// Beside them in the same run: pixman compositing the same tinted, scaled quads (ADD and OVER;
+// each particle's tint mask and transform made before the timing, as ours has its colours at
+// hand) and memcpy of the screen's bytes. Rates are frames per second.
 //
 //   build/release/bin/ParticleBench
 #include "bench/BenchDisplayHost.h"
@@ -212,45 +213,63 @@ template <pixman_format_code_t Format, Load L, bool Additive> void BM_Pixman(ben
         pixman_image_create_bits(Format, SCREEN_WIDTH, SCREEN_HEIGHT, aScreen.data(), aStride);
     pixman_image_set_filter(aSource, PIXMAN_FILTER_NEAREST, nullptr, 0);
 
+    // Each particle's placement, transform and tint mask, made before the timing: the game
+    // makes none of them per frame either.
+    struct Draw
+    {
+        pixman_transform_t mTransform;
+        pixman_image_t* mMask;
+        int mX;
+        int mY;
+        int mSize;
+    };
+    std::vector<Draw> aDraws;
+    for (int i = 0; i < aSystem.GetParticlesAlive(); i++)
+    {
+        const ViewManagement::Particle& p = aSystem.mParticles[i];
+        const float aSize = std::max(p.mSize, 0.05f);
+        const int aHalf = static_cast<int>(SPRITE_SIZE * aSize / 2.0f) + 1;
+        Draw aDraw;
+        aDraw.mX = static_cast<int>(p.mLocation.x) - aHalf;
+        aDraw.mY = static_cast<int>(p.mLocation.y) - aHalf;
+        aDraw.mSize = 2 * aHalf;
+        pixman_transform_init_identity(&aDraw.mTransform);
+        pixman_transform_translate(&aDraw.mTransform, nullptr, pixman_int_to_fixed(-aHalf),
+                                   pixman_int_to_fixed(-aHalf));
+        if (!Additive)
+        {
+            const double anAngle = -p.mSpin * p.mAge;
+            pixman_transform_rotate(&aDraw.mTransform, nullptr, pixman_double_to_fixed(std::cos(anAngle)),
+                                    pixman_double_to_fixed(std::sin(anAngle)));
+        }
+        pixman_transform_scale(&aDraw.mTransform, nullptr, pixman_double_to_fixed(1.0 / aSize),
+                               pixman_double_to_fixed(1.0 / aSize));
+        pixman_transform_translate(&aDraw.mTransform, nullptr, pixman_int_to_fixed(SPRITE_SIZE / 2),
+                                   pixman_int_to_fixed(SPRITE_SIZE / 2));
+        const uint16_t anAlpha =
+            static_cast<uint16_t>(ViewManagement::ParticleColor::ToByte(p.mColor.a) * 257);
+        const pixman_color_t aTint = {
+            static_cast<uint16_t>(ViewManagement::ParticleColor::ToByte(p.mColor.r) * anAlpha / 255),
+            static_cast<uint16_t>(ViewManagement::ParticleColor::ToByte(p.mColor.g) * anAlpha / 255),
+            static_cast<uint16_t>(ViewManagement::ParticleColor::ToByte(p.mColor.b) * anAlpha / 255),
+            anAlpha};
+        aDraw.mMask = pixman_image_create_solid_fill(&aTint);
+        pixman_image_set_component_alpha(aDraw.mMask, true);
+        aDraws.push_back(aDraw);
+    }
+
     for (auto _ : theState)
     {
-        for (int i = 0; i < aSystem.GetParticlesAlive(); i++)
+        for (const Draw& aDraw : aDraws)
         {
-            const ViewManagement::Particle& p = aSystem.mParticles[i];
-            const float aSize = std::max(p.mSize, 0.05f);
-            const int aHalf = static_cast<int>(SPRITE_SIZE * aSize / 2.0f) + 1;
-            const int aX = static_cast<int>(p.mLocation.x) - aHalf;
-            const int aY = static_cast<int>(p.mLocation.y) - aHalf;
-            pixman_transform_t aTransform;
-            pixman_transform_init_identity(&aTransform);
-            pixman_transform_translate(&aTransform, nullptr, pixman_int_to_fixed(-aHalf),
-                                       pixman_int_to_fixed(-aHalf));
-            if (!Additive)
-            {
-                const double anAngle = -p.mSpin * p.mAge;
-                pixman_transform_rotate(&aTransform, nullptr, pixman_double_to_fixed(std::cos(anAngle)),
-                                        pixman_double_to_fixed(std::sin(anAngle)));
-            }
-            pixman_transform_scale(&aTransform, nullptr, pixman_double_to_fixed(1.0 / aSize),
-                                   pixman_double_to_fixed(1.0 / aSize));
-            pixman_transform_translate(&aTransform, nullptr, pixman_int_to_fixed(SPRITE_SIZE / 2),
-                                       pixman_int_to_fixed(SPRITE_SIZE / 2));
-            pixman_image_set_transform(aSource, &aTransform);
-            const uint16_t anAlpha =
-                static_cast<uint16_t>(ViewManagement::ParticleColor::ToByte(p.mColor.a) * 257);
-            const pixman_color_t aTint = {
-                static_cast<uint16_t>(ViewManagement::ParticleColor::ToByte(p.mColor.r) * anAlpha / 255),
-                static_cast<uint16_t>(ViewManagement::ParticleColor::ToByte(p.mColor.g) * anAlpha / 255),
-                static_cast<uint16_t>(ViewManagement::ParticleColor::ToByte(p.mColor.b) * anAlpha / 255),
-                anAlpha};
-            pixman_image_t* aMask = pixman_image_create_solid_fill(&aTint);
-            pixman_image_set_component_alpha(aMask, true);
-            pixman_image_composite32(Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, aSource, aMask, aDest, 0, 0,
-                                     0, 0, aX, aY, 2 * aHalf, 2 * aHalf);
-            pixman_image_unref(aMask);
+            pixman_image_set_transform(aSource, &aDraw.mTransform);
+            pixman_image_composite32(Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER, aSource, aDraw.mMask, aDest,
+                                     0, 0, 0, 0, aDraw.mX, aDraw.mY, aDraw.mSize, aDraw.mSize);
         }
         benchmark::ClobberMemory();
     }
+    for (const Draw& aDraw : aDraws)
+        pixman_image_unref(aDraw.mMask);
     pixman_image_unref(aDest);
     pixman_image_unref(aSource);
     SetFrames(theState, aSystem.GetParticlesAlive());

@@ -2,9 +2,14 @@
 // composited OVER), SDL2's software renderer (SDL_RenderGeometry on an ARGB8888 or an
 // RGB565 surface) and memcpy over the target's bytes, on 32-bit targets and on R5G6B5
 // and X1R5G5B5 ones. Every benchmark reports megapixels per second written, counted as
-// the pixels the drawn shapes cover.
+// the pixels the drawn shapes cover; pixman's rotated quad is clipped to those pixels, so
+// that it too draws only them.
 //
-//   build/release/bin/SWTriBench
+// The Pair benchmarks draw ours and pixman's turn about in short blocks, so that a busy
+// machine slows both alike, and report the ratio of their rates (ours / pixman).
+//
+//   build/release/bin/SWTriBench --benchmark_counters_tabular=true
+#include "bench/QuadRegion.h"
 #include "ovraappframework/swtri/SWTriStrip.inl"
 
 #include <SDL.h>
@@ -12,9 +17,13 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -162,7 +171,6 @@ struct Target
     size_t Bytes() const { return mWords.size() * 4; }
 };
 
-const double ROTATED_PIXELS = TEXTURE_SIZE * TEXTURE_SIZE * SCALE * SCALE;
 const double PARTICLE_PIXELS = double(PARTICLE_COUNT) * PARTICLE_SIZE * PARTICLE_SIZE;
 // Quads this small cost mostly their per-triangle set-up.
 constexpr int32_t SMALL_PARTICLE_SIZE = 4;
@@ -175,22 +183,117 @@ void SetRate(benchmark::State& theState, double thePixels)
         thePixels * static_cast<double>(theState.iterations()) / 1.0e6, benchmark::Counter::kIsRate);
 }
 
+// The rotated quad's covered pixels, one box a row, corners taken round the quad.
+std::vector<pixman_box32_t> RotatedRows()
+{
+    const Quad aQuad = RotatedQuad();
+    const int anOrder[4] = {0, 1, 3, 2};
+    double aX[4], aY[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        aX[i] = aQuad.mVertices[anOrder[i]].x;
+        aY[i] = aQuad.mVertices[anOrder[i]].y;
+    }
+    return ovrabench::QuadRows(aX, aY, TARGET_WIDTH, TARGET_HEIGHT);
+}
+
+// A drawing to time: what it needs, kept alive, and the call that draws it once.
+struct Scene
+{
+    std::shared_ptr<void> mKeep;
+    std::function<void()> mDraw;
+};
+
+template <class T> T* Keep(Scene& theScene, std::shared_ptr<T> theObject)
+{
+    theScene.mKeep = theObject;
+    return theObject.get();
+}
+
+void RunScene(benchmark::State& theState, const Scene& theScene, double thePixels)
+{
+    for (auto _ : theState)
+    {
+        theScene.mDraw();
+        benchmark::ClobberMemory();
+    }
+    SetRate(theState, thePixels);
+}
+
+// Ours and the peer drawn turn about in blocks of about 2 ms: short enough that both see
+// the same machine, long enough that each block runs in warm caches.
+void RunPair(benchmark::State& theState, const Scene& theOurs, const Scene& thePeer, double thePixels)
+{
+    typedef std::chrono::steady_clock Clock;
+    auto aTimeBlock = [](const Scene& theScene, int theCount)
+    {
+        const Clock::time_point aStart = Clock::now();
+        for (int i = 0; i < theCount; ++i)
+        {
+            theScene.mDraw();
+            benchmark::ClobberMemory();
+        }
+        return Clock::now() - aStart;
+    };
+    const double aSlowest = std::max(std::chrono::duration<double>(aTimeBlock(theOurs, 3)).count(),
+                                     std::chrono::duration<double>(aTimeBlock(thePeer, 3)).count()) /
+                            3;
+    const int aBlock = std::clamp(static_cast<int>(2.0e-3 / std::max(aSlowest, 1.0e-9)), 1, 1000);
+    Clock::duration anOursTime{}, aPeerTime{};
+    for (auto _ : theState)
+    {
+        anOursTime += aTimeBlock(theOurs, aBlock);
+        aPeerTime += aTimeBlock(thePeer, aBlock);
+    }
+    const double aMegapixels = thePixels * aBlock * static_cast<double>(theState.iterations()) / 1.0e6;
+    const double anOursSeconds = std::chrono::duration<double>(anOursTime).count();
+    const double aPeerSeconds = std::chrono::duration<double>(aPeerTime).count();
+    theState.counters["ours MP/s"] = aMegapixels / anOursSeconds;
+    theState.counters["peer MP/s"] = aMegapixels / aPeerSeconds;
+    theState.counters["ratio"] = aPeerSeconds / anOursSeconds;
+}
+
 // Ours -----------------------------------------------------------------------------
+
+struct OursSetup
+{
+    BenchTexture mTexture;
+    Target mTarget;
+    std::vector<Quad> mQuads;
+};
+
+Scene OursScene(const TargetFormat& theFormat, BenchTexture theTexture, std::vector<Quad> theQuads,
+                const Ovra::Color& theTint, bool theLinear)
+{
+    SWTri_AddAllDrawTriFuncs();
+    Scene aScene;
+    OursSetup* aSetup = Keep(aScene, std::make_shared<OursSetup>(OursSetup{
+                                         std::move(theTexture), Target(theFormat), std::move(theQuads)}));
+    const int32_t aCode = theFormat.mCode;
+    aScene.mDraw = [aSetup, aCode, theTint, theLinear]()
+    {
+        const Ovra::TRectangle<int> aClip(0, 0, TARGET_WIDTH, TARGET_HEIGHT);
+        for (const Quad& aQuad : aSetup->mQuads)
+            SWTri_DrawTriangleStrip(aQuad.mVertices, 4, &aSetup->mTexture, theTint, 0, aClip,
+                                    aSetup->mTarget.Bits(), aSetup->mTarget.mPitch, aCode, theLinear, false);
+    };
+    return aScene;
+}
+
+Scene OursRotated(const TargetFormat& theFormat, bool theLinear, bool theTint)
+{
+    return OursScene(theFormat, MakeRampTexture(), {RotatedQuad()}, theTint ? TINT : Ovra::Color::White,
+                     theLinear);
+}
+
+Scene OursParticles(const TargetFormat& theFormat, int32_t theSize)
+{
+    return OursScene(theFormat, MakeParticleTexture(), ParticleQuads(theSize), PARTICLE_TINT, false);
+}
 
 void BM_SWTriRotated(benchmark::State& theState, const TargetFormat& theFormat, bool theLinear, bool theTint)
 {
-    SWTri_AddAllDrawTriFuncs();
-    BenchTexture aTexture = MakeRampTexture();
-    Target aTarget(theFormat);
-    const Quad aQuad = RotatedQuad();
-    const Ovra::TRectangle<int> aClip(0, 0, TARGET_WIDTH, TARGET_HEIGHT);
-    for (auto _ : theState)
-    {
-        SWTri_DrawTriangleStrip(aQuad.mVertices, 4, &aTexture, theTint ? TINT : Ovra::Color::White, 0, aClip,
-                                aTarget.Bits(), aTarget.mPitch, theFormat.mCode, theLinear, false);
-        benchmark::ClobberMemory();
-    }
-    SetRate(theState, ROTATED_PIXELS);
+    RunScene(theState, OursRotated(theFormat, theLinear, theTint), ovrabench::BoxPixels(RotatedRows()));
 }
 BENCHMARK_CAPTURE(BM_SWTriRotated, entry24_nearest, A8R8G8B8, false, false);
 BENCHMARK_CAPTURE(BM_SWTriRotated, entry26_nearest_tinted, A8R8G8B8, false, true);
@@ -208,19 +311,7 @@ BENCHMARK_CAPTURE(BM_SWTriRotated, x1r5g5b5_entry123_bilinear_tinted, X1R5G5B5, 
 void BM_SWTriParticles(benchmark::State& theState, const TargetFormat& theFormat,
                        int32_t theSize = PARTICLE_SIZE)
 {
-    SWTri_AddAllDrawTriFuncs();
-    BenchTexture aTexture = MakeParticleTexture();
-    Target aTarget(theFormat);
-    const std::vector<Quad> aQuads = ParticleQuads(theSize);
-    const Ovra::TRectangle<int> aClip(0, 0, TARGET_WIDTH, TARGET_HEIGHT);
-    for (auto _ : theState)
-    {
-        for (const Quad& aQuad : aQuads)
-            SWTri_DrawTriangleStrip(aQuad.mVertices, 4, &aTexture, PARTICLE_TINT, 0, aClip, aTarget.Bits(),
-                                    aTarget.mPitch, theFormat.mCode, false, false);
-        benchmark::ClobberMemory();
-    }
-    SetRate(theState, double(PARTICLE_COUNT) * theSize * theSize);
+    RunScene(theState, OursParticles(theFormat, theSize), double(PARTICLE_COUNT) * theSize * theSize);
 }
 BENCHMARK_CAPTURE(BM_SWTriParticles, entry26, A8R8G8B8);
 BENCHMARK_CAPTURE(BM_SWTriParticles, r5g6b5_entry90, R5G6B5);
@@ -256,6 +347,7 @@ struct PixmanScene
             mMask = pixman_image_create_solid_fill(&aColor);
         }
     }
+    PixmanScene(const PixmanScene&) = delete;
     ~PixmanScene()
     {
         pixman_image_unref(mDest);
@@ -265,11 +357,11 @@ struct PixmanScene
     }
 };
 
-void BM_PixmanRotated(benchmark::State& theState, const TargetFormat& theFormat, pixman_filter_t theFilter,
-                      bool theTint)
+Scene PixmanRotated(const TargetFormat& theFormat, pixman_filter_t theFilter, bool theTint)
 {
-    BenchTexture aTexture = MakeRampTexture();
-    PixmanScene aScene(theFormat, aTexture, theTint ? &TINT : nullptr);
+    Scene aScene;
+    PixmanScene* aPixman =
+        Keep(aScene, std::make_shared<PixmanScene>(theFormat, MakeRampTexture(), theTint ? &TINT : nullptr));
     // pixman maps destination points to the source: the inverse of rotate-and-scale.
     const double aCos = std::cos(ANGLE) / SCALE, aSin = std::sin(ANGLE) / SCALE;
     const double aCx = TARGET_WIDTH / 2.0, aCy = TARGET_HEIGHT / 2.0, aHalf = TEXTURE_SIZE / 2.0;
@@ -278,29 +370,43 @@ void BM_PixmanRotated(benchmark::State& theState, const TargetFormat& theFormat,
                                       {0, 0, 1}}};
     pixman_transform_t aTransform;
     pixman_transform_from_pixman_f_transform(&aTransform, &aForward);
-    pixman_image_set_transform(aScene.mSource, &aTransform);
-    pixman_image_set_filter(aScene.mSource, theFilter, nullptr, 0);
-    pixman_image_set_repeat(aScene.mSource, PIXMAN_REPEAT_NONE);
+    pixman_image_set_transform(aPixman->mSource, &aTransform);
+    pixman_image_set_filter(aPixman->mSource, theFilter, nullptr, 0);
+    pixman_image_set_repeat(aPixman->mSource, PIXMAN_REPEAT_NONE);
 
-    // Composite over the quad's bounding box only.
-    const Quad aQuad = RotatedQuad();
-    float aMinX = 1e9f, aMinY = 1e9f, aMaxX = -1e9f, aMaxY = -1e9f;
-    for (const Ovra::TexturedVertex& aVertex : aQuad.mVertices)
+    // Only the pixels the quad covers, as ours draws them.
+    std::vector<pixman_box32_t> aRows = RotatedRows();
+    ovrabench::ClipToBoxes(aPixman->mDest, aRows);
+    const int32_t aLeft = 0, aTop = aRows.empty() ? 0 : aRows.front().y1;
+    const int32_t aBottom = aRows.empty() ? 0 : aRows.back().y2;
+    aScene.mDraw = [aPixman, aLeft, aTop, aBottom]()
     {
-        aMinX = std::min(aMinX, aVertex.x), aMaxX = std::max(aMaxX, aVertex.x);
-        aMinY = std::min(aMinY, aVertex.y), aMaxY = std::max(aMaxY, aVertex.y);
-    }
-    const int32_t aLeft = std::max(0, static_cast<int32_t>(aMinX)),
-                  aTop = std::max(0, static_cast<int32_t>(aMinY));
-    const int32_t aRight = std::min(TARGET_WIDTH, static_cast<int32_t>(std::ceil(aMaxX)));
-    const int32_t aBottom = std::min(TARGET_HEIGHT, static_cast<int32_t>(std::ceil(aMaxY)));
-    for (auto _ : theState)
+        pixman_image_composite32(PIXMAN_OP_OVER, aPixman->mSource, aPixman->mMask, aPixman->mDest, aLeft,
+                                 aTop, 0, 0, aLeft, aTop, TARGET_WIDTH, aBottom - aTop);
+    };
+    return aScene;
+}
+
+Scene PixmanParticles(const TargetFormat& theFormat, int32_t theSize)
+{
+    Scene aScene;
+    PixmanScene* aPixman =
+        Keep(aScene, std::make_shared<PixmanScene>(theFormat, MakeParticleTexture(), &PARTICLE_TINT));
+    const std::vector<Quad> aQuads = ParticleQuads(theSize);
+    aScene.mDraw = [aPixman, aQuads, theSize]()
     {
-        pixman_image_composite32(PIXMAN_OP_OVER, aScene.mSource, aScene.mMask, aScene.mDest, aLeft, aTop, 0,
-                                 0, aLeft, aTop, aRight - aLeft, aBottom - aTop);
-        benchmark::ClobberMemory();
-    }
-    SetRate(theState, ROTATED_PIXELS);
+        for (const Quad& aQuad : aQuads)
+            pixman_image_composite32(PIXMAN_OP_OVER, aPixman->mSource, aPixman->mMask, aPixman->mDest, 0, 0,
+                                     0, 0, static_cast<int32_t>(aQuad.mVertices[0].x),
+                                     static_cast<int32_t>(aQuad.mVertices[0].y), theSize, theSize);
+    };
+    return aScene;
+}
+
+void BM_PixmanRotated(benchmark::State& theState, const TargetFormat& theFormat, pixman_filter_t theFilter,
+                      bool theTint)
+{
+    RunScene(theState, PixmanRotated(theFormat, theFilter, theTint), ovrabench::BoxPixels(RotatedRows()));
 }
 BENCHMARK_CAPTURE(BM_PixmanRotated, nearest, A8R8G8B8, PIXMAN_FILTER_NEAREST, false);
 BENCHMARK_CAPTURE(BM_PixmanRotated, nearest_tinted, A8R8G8B8, PIXMAN_FILTER_NEAREST, true);
@@ -318,24 +424,38 @@ BENCHMARK_CAPTURE(BM_PixmanRotated, x1r5g5b5_bilinear_tinted, X1R5G5B5, PIXMAN_F
 void BM_PixmanParticles(benchmark::State& theState, const TargetFormat& theFormat,
                         int32_t theSize = PARTICLE_SIZE)
 {
-    BenchTexture aTexture = MakeParticleTexture();
-    PixmanScene aScene(theFormat, aTexture, &PARTICLE_TINT);
-    const std::vector<Quad> aQuads = ParticleQuads(theSize);
-    for (auto _ : theState)
-    {
-        for (const Quad& aQuad : aQuads)
-            pixman_image_composite32(PIXMAN_OP_OVER, aScene.mSource, aScene.mMask, aScene.mDest, 0, 0, 0, 0,
-                                     static_cast<int32_t>(aQuad.mVertices[0].x),
-                                     static_cast<int32_t>(aQuad.mVertices[0].y), theSize, theSize);
-        benchmark::ClobberMemory();
-    }
-    SetRate(theState, double(PARTICLE_COUNT) * theSize * theSize);
+    RunScene(theState, PixmanParticles(theFormat, theSize), double(PARTICLE_COUNT) * theSize * theSize);
 }
 BENCHMARK_CAPTURE(BM_PixmanParticles, a8r8g8b8, A8R8G8B8);
 BENCHMARK_CAPTURE(BM_PixmanParticles, r5g6b5, R5G6B5);
 BENCHMARK_CAPTURE(BM_PixmanParticles, x1r5g5b5, X1R5G5B5);
 BENCHMARK_CAPTURE(BM_PixmanParticles, small_a8r8g8b8, A8R8G8B8, SMALL_PARTICLE_SIZE);
 BENCHMARK_CAPTURE(BM_PixmanParticles, small_r5g6b5, R5G6B5, SMALL_PARTICLE_SIZE);
+
+// Ours and pixman in turn ------------------------------------------------------------
+
+void BM_PairRotated(benchmark::State& theState, const TargetFormat& theFormat, bool theLinear, bool theTint)
+{
+    RunPair(theState, OursRotated(theFormat, theLinear, theTint),
+            PixmanRotated(theFormat, theLinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, theTint),
+            ovrabench::BoxPixels(RotatedRows()));
+}
+BENCHMARK_CAPTURE(BM_PairRotated, nearest, A8R8G8B8, false, false);
+BENCHMARK_CAPTURE(BM_PairRotated, nearest_tinted, A8R8G8B8, false, true);
+BENCHMARK_CAPTURE(BM_PairRotated, bilinear, A8R8G8B8, true, false);
+BENCHMARK_CAPTURE(BM_PairRotated, bilinear_tinted, A8R8G8B8, true, true);
+BENCHMARK_CAPTURE(BM_PairRotated, r5g6b5_nearest, R5G6B5, false, false);
+BENCHMARK_CAPTURE(BM_PairRotated, r5g6b5_bilinear_tinted, R5G6B5, true, true);
+
+void BM_PairParticles(benchmark::State& theState, const TargetFormat& theFormat, int32_t theSize)
+{
+    RunPair(theState, OursParticles(theFormat, theSize), PixmanParticles(theFormat, theSize),
+            double(PARTICLE_COUNT) * theSize * theSize);
+}
+BENCHMARK_CAPTURE(BM_PairParticles, a8r8g8b8, A8R8G8B8, PARTICLE_SIZE);
+BENCHMARK_CAPTURE(BM_PairParticles, r5g6b5, R5G6B5, PARTICLE_SIZE);
+BENCHMARK_CAPTURE(BM_PairParticles, small_a8r8g8b8, A8R8G8B8, SMALL_PARTICLE_SIZE);
+BENCHMARK_CAPTURE(BM_PairParticles, small_r5g6b5, R5G6B5, SMALL_PARTICLE_SIZE);
 
 // SDL2's software renderer -------------------------------------------------------------
 
@@ -414,7 +534,7 @@ void BM_SDLRotated(benchmark::State& theState, const TargetFormat& theFormat, bo
     std::vector<SDL_Vertex> aVertices;
     std::vector<int> anIndices;
     AppendQuad(RotatedQuad(), theTint ? TINT : Ovra::Color::White, aVertices, anIndices);
-    RunSDL(theState, aScene, aVertices, anIndices, ROTATED_PIXELS);
+    RunSDL(theState, aScene, aVertices, anIndices, ovrabench::BoxPixels(RotatedRows()));
 }
 BENCHMARK_CAPTURE(BM_SDLRotated, nearest, A8R8G8B8, false);
 BENCHMARK_CAPTURE(BM_SDLRotated, nearest_tinted, A8R8G8B8, true);

@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 SWTriDrawTriFunc gSWTriDrawTriFuncs[SWTRI_NUM_DRAW_TRI_FUNCS];
 
 void SWTri_AddDrawTriFunc(bool theTextured, bool theTextureAlpha, bool theVertexColors, bool theGlobalColor,
@@ -83,9 +87,33 @@ void SWTri_FillTextureInfo(SWTriTextureInfo* theInfo, const uint32_t* theBits, i
 
 namespace
 {
+#ifdef __SSE2__
+// Two values to 16.16 at once, as SWTri_ToFixed does each: x 65536, truncated toward zero,
+// saturating, NaN giving 0. The conversion itself gives INT32_MIN past either end and for NaN.
+void ToFixedPair(__m128d theValues, int32_t* theFirst, int32_t* theSecond)
+{
+    const __m128d aFixed = _mm_mul_pd(theValues, _mm_set1_pd(65536.0));
+    const __m128i aWords = _mm_cvttpd_epi32(aFixed);
+    const __m128i aHigh =
+        _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(aFixed, _mm_set1_pd(2147483647.0))), 0x08);
+    const __m128i aNaN = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpunord_pd(aFixed, aFixed)), 0x08);
+    const __m128i aHeld =
+        _mm_or_si128(_mm_andnot_si128(aHigh, aWords), _mm_and_si128(aHigh, _mm_set1_epi32(INT32_MAX)));
+    const __m128i aResult = _mm_andnot_si128(aNaN, aHeld);
+    *theFirst = _mm_cvtsi128_si32(aResult);
+    *theSecond = _mm_cvtsi128_si32(_mm_srli_si128(aResult, 4));
+}
+#endif
+
 inline void ConvertOne(const Ovra::TexturedVertex& theVertex, SWTriScanVertex* theScan, bool theTextured,
                        int32_t theTexWidth, int32_t theTexHeight, bool theVertexColors)
 {
+#ifdef __SSE2__
+    ToFixedPair(_mm_setr_pd(theVertex.x, theVertex.y), &theScan->x, &theScan->y);
+    if (theTextured)
+        ToFixedPair(_mm_mul_pd(_mm_setr_pd(theTexWidth, theTexHeight), _mm_setr_pd(theVertex.u, theVertex.v)),
+                    &theScan->u, &theScan->v);
+#else
     theScan->x = SWTri_ToFixed(theVertex.x);
     theScan->y = SWTri_ToFixed(theVertex.y);
     if (theTextured)
@@ -93,6 +121,7 @@ inline void ConvertOne(const Ovra::TexturedVertex& theVertex, SWTriScanVertex* t
         theScan->u = SWTri_ToFixed(static_cast<double>(theTexWidth) * static_cast<double>(theVertex.u));
         theScan->v = SWTri_ToFixed(static_cast<double>(theTexHeight) * static_cast<double>(theVertex.v));
     }
+#endif
     if (theVertexColors)
     {
         uint32_t aColor = theVertex.color;

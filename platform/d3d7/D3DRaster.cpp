@@ -1,5 +1,7 @@
 #include "platform/d3d7/D3DRaster.h"
 
+#include "platform/d3d7/D3DSpans.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -274,17 +276,95 @@ struct Stepper
     }
 };
 
-Stepper MakeStepper(Wide theNumerator, Wide theStep, int64_t theDenominator)
+// floor(N / D) and N mod D for D above 0, in 64 bits where N fits them.
+void Divide(Wide theNumerator, int64_t theDenominator, int64_t* theQuotient, int64_t* theRest)
 {
-    Stepper aStepper;
-    aStepper.mDenominator = theDenominator;
-    const Wide aValue = FloorDiv(theNumerator, static_cast<Wide>(theDenominator));
-    aStepper.mValue = static_cast<int64_t>(aValue);
-    aStepper.mRest = static_cast<int64_t>(theNumerator - aValue * theDenominator);
-    const Wide aStepValue = FloorDiv(theStep, static_cast<Wide>(theDenominator));
-    aStepper.mStepValue = static_cast<int64_t>(aStepValue);
-    aStepper.mStepRest = static_cast<int64_t>(theStep - aStepValue * theDenominator);
-    return aStepper;
+    if (theNumerator >= INT64_MIN && theNumerator <= INT64_MAX)
+    {
+        const int64_t aNumerator = static_cast<int64_t>(theNumerator);
+        int64_t aQuotient = aNumerator / theDenominator;
+        int64_t aRest = aNumerator % theDenominator;
+        if (aRest < 0)
+        {
+            aRest += theDenominator;
+            --aQuotient;
+        }
+        *theQuotient = aQuotient;
+        *theRest = aRest;
+        return;
+    }
+    const Wide aQuotient = FloorDiv(theNumerator, static_cast<Wide>(theDenominator));
+    *theQuotient = static_cast<int64_t>(aQuotient);
+    *theRest = static_cast<int64_t>(theNumerator - aQuotient * theDenominator);
+}
+
+// What a triangle's rows share: the edge functions' step a pixel and each interpolant's
+// step a pixel, worked out once a triangle.
+struct Steps
+{
+    int mAttributes;
+    int64_t mStepX[3];
+    Stepper mStepper[ATTRIBUTES]; // the steps and denominators; values filled per row
+};
+
+Steps MakeSteps(const Setup& theSetup, int theAttributes)
+{
+    Steps aSteps;
+    aSteps.mAttributes = theAttributes;
+    for (int i = 0; i < 3; ++i)
+        aSteps.mStepX[i] = 16 * theSetup.mA[i];
+    for (int k = 0; k < theAttributes; ++k)
+    {
+        Stepper& aStepper = aSteps.mStepper[k];
+        const Wide aStep = WeightedSum(theSetup, k, aSteps.mStepX);
+        aStepper.mValue = 0;
+        aStepper.mRest = 0;
+        aStepper.mDenominator = Denominator(theSetup, k);
+        Divide(IsColor(k) ? 2 * aStep : aStep, aStepper.mDenominator, &aStepper.mStepValue,
+               &aStepper.mStepRest);
+    }
+    return aSteps;
+}
+
+// Row y's covered columns, theLeft to theRight; false when it has none. theWeight gets the
+// edge functions at theLeft.
+bool RowSpan(const Setup& theSetup, const Steps& theSteps, int32_t y, int64_t* theLeft, int64_t* theRight,
+             int64_t theWeight[3])
+{
+    const int64_t aY = 16 * static_cast<int64_t>(y);
+    int64_t aLeft = theSetup.mMinX;
+    int64_t aRight = theSetup.mMaxX;
+    int64_t aRowBase[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        aRowBase[i] = theSetup.mB[i] * aY + theSetup.mC[i];
+        const int64_t aLimit = aRowBase[i] + theSetup.mBias[i];
+        const int64_t aStepX = theSteps.mStepX[i];
+        if (aStepX > 0)
+            aLeft = std::max(aLeft, CeilDiv(-aLimit, aStepX));
+        else if (aStepX < 0)
+            aRight = std::min(aRight, FloorDiv(aLimit, -aStepX));
+        else if (aLimit < 0)
+            aRight = aLeft - 1;
+    }
+    if (aLeft > aRight)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        theWeight[i] = aRowBase[i] + theSteps.mStepX[i] * aLeft;
+    *theLeft = aLeft;
+    *theRight = aRight;
+    return true;
+}
+
+// Each interpolant's stepper at the pixel whose edge functions are theWeight.
+void RowStart(const Setup& theSetup, const Steps& theSteps, const int64_t theWeight[3], Stepper* theStepper)
+{
+    for (int k = 0; k < theSteps.mAttributes; ++k)
+    {
+        theStepper[k] = theSteps.mStepper[k];
+        Divide(ScaledNumerator(theSetup, k, WeightedSum(theSetup, k, theWeight)), theStepper[k].mDenominator,
+               &theStepper[k].mValue, &theStepper[k].mRest);
+    }
 }
 
 template <typename TDest, typename TTexture>
@@ -294,39 +374,14 @@ void ScanTriangle(const TargetView& theTarget, const DrawState& theState, const 
     const uint32_t aBytes = theTarget.mFormat.BytesPerPixel();
     const bool isTextured = theState.mTexture.mPixels != nullptr;
     const int anAttributes = isTextured ? ATTRIBUTES : COLOR_ATTRIBUTES;
-    int64_t aStepX[3];
-    for (int i = 0; i < 3; ++i)
-        aStepX[i] = 16 * theSetup.mA[i];
+    const Steps aSteps = MakeSteps(theSetup, anAttributes);
     for (int32_t y = theSetup.mMinY; y <= theSetup.mMaxY; ++y)
     {
-        const int64_t aY = 16 * static_cast<int64_t>(y);
-        int64_t aLeft = theSetup.mMinX;
-        int64_t aRight = theSetup.mMaxX;
-        int64_t aRowBase[3];
-        for (int i = 0; i < 3; ++i)
-        {
-            aRowBase[i] = theSetup.mB[i] * aY + theSetup.mC[i];
-            const int64_t aLimit = aRowBase[i] + theSetup.mBias[i];
-            if (aStepX[i] > 0)
-                aLeft = std::max(aLeft, CeilDiv(-aLimit, aStepX[i]));
-            else if (aStepX[i] < 0)
-                aRight = std::min(aRight, FloorDiv(aLimit, -aStepX[i]));
-            else if (aLimit < 0)
-                aRight = aLeft - 1;
-        }
-        if (aLeft > aRight)
+        int64_t aLeft, aRight, aWeight[3];
+        if (!RowSpan(theSetup, aSteps, y, &aLeft, &aRight, aWeight))
             continue;
-        int64_t aWeight[3];
-        for (int i = 0; i < 3; ++i)
-            aWeight[i] = aRowBase[i] + aStepX[i] * aLeft;
         Stepper aStepper[ATTRIBUTES] = {};
-        for (int k = 0; k < anAttributes; ++k)
-        {
-            const Wide aSum = WeightedSum(theSetup, k, aWeight);
-            const Wide aStep = WeightedSum(theSetup, k, aStepX);
-            aStepper[k] = MakeStepper(ScaledNumerator(theSetup, k, aSum), IsColor(k) ? 2 * aStep : aStep,
-                                      Denominator(theSetup, k));
-        }
+        RowStart(theSetup, aSteps, aWeight, aStepper);
         uint8_t* aPixel = theTarget.mPixels + static_cast<intptr_t>(y) * theTarget.mPitch + aLeft * aBytes;
         for (int64_t x = aLeft; x <= aRight; ++x, aPixel += aBytes)
         {
@@ -375,6 +430,255 @@ bool IsR5G6B5(const SurfaceFormat& theFormat)
            theFormat.Green().mMask == 0x07E0 && theFormat.Blue().mMask == 0x001F &&
            theFormat.Alpha().mMask == 0;
 }
+bool IsPowerOfTwo(int32_t theValue)
+{
+    return theValue > 0 && (theValue & (theValue - 1)) == 0;
+}
+
+// Red, green and blue at bits 16, 8 and 0 of a 32-bit word, alpha at 24 or none.
+bool IsStandard32(const SurfaceFormat& theFormat)
+{
+    return theFormat.BitCount() == 32 && !theFormat.IsPalettized() && theFormat.Red().mMask == 0x00FF0000u &&
+           theFormat.Green().mMask == 0x0000FF00u && theFormat.Blue().mMask == 0x000000FFu &&
+           (theFormat.Alpha().mMask == 0 || theFormat.Alpha().mMask == 0xFF000000u);
+}
+
+// A triangle in the span kernels' terms, with the kernel that draws it; false where none
+// draws it exactly (other formats, filtering, wrapping a size that is no power of two, or
+// numbers past the kernels' 32-bit lanes).
+bool MakeSpanTriangle(const TargetView& theTarget, const DrawState& theState, const Setup& theSetup,
+                      const Steps& theSteps, const SpanKernels& theKernels, SpanTriangle* theTriangle,
+                      SpanFunc* theKernel)
+{
+    if (theKernels.mLanes == 0)
+        return false;
+    int aTarget;
+    if (IsStandard32(theTarget.mFormat))
+        aTarget = SPAN_TARGET_32;
+    else if (IsR5G6B5(theTarget.mFormat))
+        aTarget = SPAN_TARGET_R5G6B5;
+    else
+        return false;
+    const TextureView& aTexture = theState.mTexture;
+    int aTextureKind = SPAN_TEXTURE_NONE;
+    SpanTriangle& aTriangle = *theTriangle;
+    aTriangle.mTexels = aTexture.mPixels;
+    aTriangle.mTexelAlpha = 0;
+    if (aTexture.mPixels != nullptr)
+    {
+        if (IsStandard32(aTexture.mFormat))
+            aTextureKind = SPAN_TEXTURE_32;
+        else if (IsR5G6B5(aTexture.mFormat))
+            aTextureKind = SPAN_TEXTURE_R5G6B5;
+        else
+            return false;
+        const int32_t aBytes = static_cast<int32_t>(aTexture.mFormat.BytesPerPixel());
+        if (aTexture.mPitch % aBytes != 0 || aTexture.mWidth <= 0 || aTexture.mHeight <= 0)
+            return false;
+        aTriangle.mWrapU = aTexture.mAddressU == Address::WRAP;
+        aTriangle.mWrapV = aTexture.mAddressV == Address::WRAP;
+        if ((aTriangle.mWrapU && !IsPowerOfTwo(aTexture.mWidth)) ||
+            (aTriangle.mWrapV && !IsPowerOfTwo(aTexture.mHeight)))
+            return false;
+        aTriangle.mTexelPitch = aTexture.mPitch / aBytes;
+        aTriangle.mTexelWidth = aTexture.mWidth;
+        aTriangle.mTexelHeight = aTexture.mHeight;
+        aTriangle.mTexelAlpha = aTexture.mFormat.Alpha().mMask == 0 ? 0xFF000000u : 0;
+    }
+    // Rests below twice a denominator, and each value a covered pixel takes, fit a lane.
+    constexpr int64_t LIMIT = int64_t(1) << 30;
+    if (2 * theSetup.mArea >= LIMIT)
+        return false;
+    for (int k = 0; k < theSteps.mAttributes; ++k)
+    {
+        const Stepper& aStep = theSteps.mStepper[k];
+        if (std::llabs(aStep.mStepValue) >= LIMIT / 16)
+            return false;
+        for (const Vertex& aVertex : theSetup.mVertex)
+            if (std::llabs(aVertex.mAttribute[k]) >= LIMIT)
+                return false;
+        aTriangle.mStepValue[k] = static_cast<int32_t>(aStep.mStepValue);
+        aTriangle.mStepRest[k] = static_cast<int32_t>(aStep.mStepRest);
+        aTriangle.mDenominator[k] = static_cast<int32_t>(aStep.mDenominator);
+        for (int aBlock = 0; aBlock < 2; ++aBlock)
+        {
+            const int64_t aLanes = aBlock == 0 ? 4 : 8;
+            const int64_t aRests = aLanes * aStep.mStepRest;
+            aTriangle.mBlockValue[aBlock][k] =
+                static_cast<int32_t>(aLanes * aStep.mStepValue + aRests / aStep.mDenominator);
+            aTriangle.mBlockRest[aBlock][k] = static_cast<int32_t>(aRests % aStep.mDenominator);
+        }
+    }
+    aTriangle.mFlatDiffuse = true;
+    for (int k = 0; k < COLOR_ATTRIBUTES; ++k)
+        for (int i = 1; i < 3; ++i)
+            aTriangle.mFlatDiffuse = aTriangle.mFlatDiffuse &&
+                                     theSetup.mVertex[i].mAttribute[k] == theSetup.mVertex[0].mAttribute[k];
+    // The weights sum to the area, so equal corners give every pixel their colour exactly.
+    int64_t aCorner[COLOR_ATTRIBUTES];
+    for (int k = 0; k < COLOR_ATTRIBUTES; ++k)
+        aCorner[k] = theSetup.mVertex[0].mAttribute[k];
+    aTriangle.mDiffuse = PackColor(aCorner);
+    aTriangle.mColorOp = theState.mColorOp;
+    aTriangle.mAlphaOp = theState.mAlphaOp;
+    // (t * 255 + 127) / 255 is t: modulating by opaque white selects the texel.
+    if (aTriangle.mFlatDiffuse && aTriangle.mDiffuse == 0xFFFFFFFFu)
+    {
+        if (aTriangle.mColorOp == StageOp::MODULATE)
+            aTriangle.mColorOp = StageOp::TEXTURE;
+        if (aTriangle.mAlphaOp == StageOp::MODULATE)
+            aTriangle.mAlphaOp = StageOp::TEXTURE;
+    }
+    aTriangle.mUnitRun = aTextureKind != SPAN_TEXTURE_NONE && aTriangle.mStepValue[SPAN_U] == 0x10000 &&
+                         aTriangle.mStepRest[SPAN_U] == 0 && aTriangle.mStepValue[SPAN_V] == 0 &&
+                         aTriangle.mStepRest[SPAN_V] == 0;
+    const SurfaceFormat& aFormat = theTarget.mFormat;
+    aTriangle.mUsedBits = aFormat.UsedBits();
+    aTriangle.mMissingAlpha = aFormat.Alpha().mMask == 0 ? 0xFF000000u : 0;
+    const bool isLinear = aTextureKind != SPAN_TEXTURE_NONE && aTexture.mLinear;
+    *theKernel = (isLinear ? theKernels.mLinear
+                           : theKernels.mFuncs)[aTarget][aTextureKind][static_cast<int>(theState.mBlend)];
+    return *theKernel != nullptr;
+}
+
+// The triangle's spans through theKernel, row by row.
+// floor(N / D) and N mod D for D above 0, in 64 bits.
+void Divide64(int64_t theNumerator, int64_t theDenominator, int64_t* theQuotient, int64_t* theRest)
+{
+    int64_t aQuotient = theNumerator / theDenominator;
+    int64_t aRest = theNumerator % theDenominator;
+    if (aRest < 0)
+    {
+        aRest += theDenominator;
+        --aQuotient;
+    }
+    *theQuotient = aQuotient;
+    *theRest = aRest;
+}
+
+// An exact quotient floor(N / D) whose numerator grows by a constant each step.
+struct RowQuotient
+{
+    int64_t mValue = 0;
+    int64_t mRest = 0;
+    int64_t mStepValue = 0;
+    int64_t mStepRest = 0;
+    int64_t mDenominator = 1;
+
+    void Start(int64_t theNumerator, int64_t theStep, int64_t theDenominator)
+    {
+        mDenominator = theDenominator;
+        Divide64(theNumerator, theDenominator, &mValue, &mRest);
+        Divide64(theStep, theDenominator, &mStepValue, &mStepRest);
+    }
+    void Advance()
+    {
+        mValue += mStepValue;
+        mRest += mStepRest;
+        if (mRest >= mDenominator)
+        {
+            mRest -= mDenominator;
+            ++mValue;
+        }
+    }
+};
+
+// The triangle's spans through theKernel, row by row. The edges' bounds and the interpolants
+// at each row's first pixel are carried from row to row as exact quotients, so that a row
+// divides only where its first column moves.
+void ScanWithKernel(const TargetView& theTarget, const Setup& theSetup, const Steps& theSteps,
+                    const SpanTriangle& theTriangle, SpanFunc theKernel)
+{
+    const uint32_t aBytes = theTarget.mFormat.BytesPerPixel();
+    // Edge i bounds a row's columns at limit / |16 A|, limit = 16 B y + C + bias.
+    RowQuotient anEdge[3];
+    int64_t aLimit[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        aLimit[i] = theSetup.mB[i] * 16 * theSetup.mMinY + theSetup.mC[i] + theSetup.mBias[i];
+        const int64_t aStepX = theSteps.mStepX[i];
+        if (aStepX != 0)
+            anEdge[i].Start(aLimit[i], 16 * theSetup.mB[i], std::llabs(aStepX));
+    }
+    // A covered pixel's weights are 0 or more and sum to the area (below 2^29 here), and the
+    // corners' values stay below 2^30, so the sums fit 64 bits. A flat colour needs no
+    // quotients.
+    const int aFirst = theTriangle.mFlatDiffuse ? COLOR_ATTRIBUTES : 0;
+    const int anEnd = std::min(theSteps.mAttributes, ATTRIBUTES);
+    RowQuotient aValue[ATTRIBUTES];
+    int64_t aColumn = 0; // the column aValue stands at, once started
+    bool isStarted = false;
+    for (int32_t y = theSetup.mMinY; y <= theSetup.mMaxY; ++y)
+    {
+        int64_t aLeft = theSetup.mMinX;
+        int64_t aRight = theSetup.mMaxX;
+        for (int i = 0; i < 3; ++i)
+        {
+            const int64_t aStepX = theSteps.mStepX[i];
+            if (aStepX > 0)
+                aLeft = std::max(aLeft, -anEdge[i].mValue);
+            else if (aStepX < 0)
+                aRight = std::min(aRight, anEdge[i].mValue);
+            else if (aLimit[i] < 0)
+                aRight = aLeft - 1;
+        }
+        if (aLeft <= aRight)
+        {
+            if (!isStarted)
+            {
+                int64_t aWeight[3];
+                for (int i = 0; i < 3; ++i)
+                    aWeight[i] = theSetup.mB[i] * 16 * y + theSetup.mC[i] + theSteps.mStepX[i] * aLeft;
+                for (int k = aFirst; k < anEnd; ++k)
+                {
+                    int64_t aSum = 0;
+                    int64_t aRowStep = 0;
+                    for (int i = 0; i < 3; ++i)
+                    {
+                        aSum += aWeight[i] * theSetup.mVertex[i].mAttribute[k];
+                        aRowStep += 16 * theSetup.mB[i] * theSetup.mVertex[i].mAttribute[k];
+                    }
+                    aValue[k].Start(IsColor(k) ? 2 * aSum + theSetup.mArea : aSum,
+                                    IsColor(k) ? 2 * aRowStep : aRowStep, theTriangle.mDenominator[k]);
+                }
+                aColumn = aLeft;
+                isStarted = true;
+            }
+            else if (aLeft != aColumn)
+            {
+                // Along the row to the new first column.
+                const int64_t aMove = aLeft - aColumn;
+                for (int k = aFirst; k < anEnd; ++k)
+                {
+                    int64_t aCarry, aRest;
+                    Divide64(aValue[k].mRest + aMove * theTriangle.mStepRest[k], aValue[k].mDenominator,
+                             &aCarry, &aRest);
+                    aValue[k].mValue += aMove * theTriangle.mStepValue[k] + aCarry;
+                    aValue[k].mRest = aRest;
+                }
+                aColumn = aLeft;
+            }
+            SpanStart aStart = {};
+            for (int k = aFirst; k < anEnd; ++k)
+            {
+                aStart.mValue[k] = static_cast<int32_t>(aValue[k].mValue);
+                aStart.mRest[k] = static_cast<int32_t>(aValue[k].mRest);
+            }
+            uint8_t* aPixel =
+                theTarget.mPixels + static_cast<intptr_t>(y) * theTarget.mPitch + aLeft * aBytes;
+            theKernel(aPixel, static_cast<int32_t>(aRight - aLeft + 1), aStart, theTriangle);
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            aLimit[i] += 16 * theSetup.mB[i];
+            if (theSteps.mStepX[i] != 0)
+                anEdge[i].Advance();
+        }
+        if (isStarted)
+            for (int k = aFirst; k < anEnd; ++k)
+                aValue[k].Advance();
+    }
+}
 } // namespace
 
 void DrawTriangle(const TargetView& theTarget, const DrawState& theState, const D3DTLVERTEX& theFirst,
@@ -383,6 +687,17 @@ void DrawTriangle(const TargetView& theTarget, const DrawState& theState, const 
     Setup aSetup;
     if (!MakeSetup(theTarget, theState, theFirst, theSecond, theThird, &aSetup))
         return;
+    {
+        const Steps aSteps =
+            MakeSteps(aSetup, theState.mTexture.mPixels != nullptr ? ATTRIBUTES : COLOR_ATTRIBUTES);
+        SpanTriangle aTriangle;
+        SpanFunc aKernel = nullptr;
+        if (MakeSpanTriangle(theTarget, theState, aSetup, aSteps, ActiveSpanKernels(), &aTriangle, &aKernel))
+        {
+            ScanWithKernel(theTarget, aSetup, aSteps, aTriangle, aKernel);
+            return;
+        }
+    }
     const SurfaceFormat& aFormat = theTarget.mFormat;
     if (IsBytes32(aFormat))
     {
@@ -484,12 +799,31 @@ void DrawLine(const TargetView& theTarget, const DrawState& theState, const D3DT
 void FillRect(const TargetView& theTarget, const RECT& theRect, uint32_t theColor)
 {
     const uint32_t aBytes = theTarget.mFormat.BytesPerPixel();
+    // The colour encoded once; only the bits outside the channels come from each pixel.
+    const uint32_t anEncoded = EncodeColor(theColor, 0, theTarget.mFormat);
+    const uint32_t aPixelBits = aBytes >= 4 ? 0xFFFFFFFFu : (1u << (8 * aBytes)) - 1;
+    const uint32_t aKept = ~theTarget.mFormat.UsedBits() & aPixelBits;
+    const size_t aCount = static_cast<size_t>(theRect.right - theRect.left);
     for (LONG y = theRect.top; y < theRect.bottom; ++y)
     {
         uint8_t* aPixel = theTarget.mPixels + static_cast<intptr_t>(y) * theTarget.mPitch +
                           static_cast<intptr_t>(theRect.left) * aBytes;
-        for (LONG x = theRect.left; x < theRect.right; ++x, aPixel += aBytes)
-            StorePixel(aPixel, aBytes, EncodeColor(theColor, LoadPixel(aPixel, aBytes), theTarget.mFormat));
+        if (aKept == 0 && aBytes == 4)
+        {
+            uint32_t* aWords = reinterpret_cast<uint32_t*>(aPixel);
+            if (reinterpret_cast<uintptr_t>(aWords) % alignof(uint32_t) == 0)
+            {
+                std::fill_n(aWords, aCount, anEncoded);
+                continue;
+            }
+        }
+        if (aKept == 0 && aBytes == 2 && reinterpret_cast<uintptr_t>(aPixel) % alignof(uint16_t) == 0)
+        {
+            std::fill_n(reinterpret_cast<uint16_t*>(aPixel), aCount, static_cast<uint16_t>(anEncoded));
+            continue;
+        }
+        for (size_t x = 0; x < aCount; ++x, aPixel += aBytes)
+            StorePixel(aPixel, aBytes, (LoadPixel(aPixel, aBytes) & aKept) | anEncoded);
     }
 }
 } // namespace platform::d3d

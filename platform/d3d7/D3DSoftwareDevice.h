@@ -29,7 +29,9 @@
 // - Culling as published (D3DCULL_CCW by default; clockwise is clockwise on the screen).
 //
 // The span loops keep a plain per-pixel evaluator of the same rules beside them
-// (SetUseReference); tests hold the two equal.
+// (SetUseReference); tests hold the two equal. Where the formats allow, the spans go through
+// vector kernels of the same rules (D3DSpans.h), the device's own: the framework's triangle
+// fillers follow other rules and lie in a layer above this one.
 //
 // What it lacks fails: depth and stencil, dithering, flat shading, alpha test, specular,
 // mirror addressing, stages other than 0, other arguments than texture and diffuse,

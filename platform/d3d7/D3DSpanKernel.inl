@@ -1,0 +1,396 @@
+// The software device's span kernel, written once over a lane set V of 32-bit lanes (one
+// pixel a lane) and included once per instruction set inside its own namespace, with
+// D3D_TARGET the target attribute every function of that set carries. Channels go two to a
+// lane, in its 16-bit halves: every product and sum of the stage and the blends stays below
+// 2^16 there, and x / 255 for such sums is (x * 0x8081) >> 23 exactly.
+//
+// V offers: T, LANES, Set, Add, Sub, And, Or, AndNot (b without a's bits), Srl<N>, Sra<N>,
+// Sll<N>, Srl16<N> (per half), Mul16 and MulHi16 (per half, unsigned), Min16 (per half,
+// signed), AddSat8 (per byte, unsigned), Mul32 (low word), CmpEq, CmpGt (signed), Select,
+// All, Load32, Store32, Load16, Store16, Gather32 and Gather16 (words at indexes that lie
+// within the texture).
+
+template <class V> struct SpanMath
+{
+    typedef typename V::T T;
+
+    // Per 16-bit half, x / 255 for x below 65536 - 383.
+    D3D_TARGET static T Div255(T x) { return V::template Srl16<7>(V::MulHi16(x, V::Set(0x80818081u))); }
+
+    // Per half, (a * b + 127) / 255.
+    D3D_TARGET static T MulDiv(T a, T b) { return Div255(V::Add(V::Mul16(a, b), V::Set(0x007F007Fu))); }
+
+    // Blue and red of a colour word in the halves, then green and alpha.
+    D3D_TARGET static T Low(T theColor) { return V::And(theColor, V::Set(0x00FF00FFu)); }
+    D3D_TARGET static T High(T theColor) { return V::And(V::template Srl<8>(theColor), V::Set(0x00FF00FFu)); }
+    D3D_TARGET static T Join(T theLow, T theHigh) { return V::Or(theLow, V::template Sll<8>(theHigh)); }
+
+    [[gnu::always_inline]] D3D_TARGET static T Modulate(T theFirst, T theSecond)
+    {
+        return Join(MulDiv(Low(theFirst), Low(theSecond)), MulDiv(High(theFirst), High(theSecond)));
+    }
+
+    // The stage's colour and alpha operations.
+    [[gnu::always_inline]] D3D_TARGET static T Stage(T theTexel, T theDiffuse, StageOp theColorOp,
+                                                     StageOp theAlphaOp)
+    {
+        T aModulated = theTexel;
+        if (theColorOp == StageOp::MODULATE || theAlphaOp == StageOp::MODULATE)
+            aModulated = Modulate(theTexel, theDiffuse);
+        const T aColor = theColorOp == StageOp::MODULATE
+                             ? aModulated
+                             : (theColorOp == StageOp::TEXTURE ? theTexel : theDiffuse);
+        const T anAlpha = theAlphaOp == StageOp::MODULATE
+                              ? aModulated
+                              : (theAlphaOp == StageOp::TEXTURE ? theTexel : theDiffuse);
+        return V::Or(V::And(aColor, V::Set(0x00FFFFFFu)), V::And(anAlpha, V::Set(0xFF000000u)));
+    }
+
+    // R5G6B5 to 0xAARRGGBB by bit replication, alpha 255.
+    [[gnu::always_inline]] D3D_TARGET static T Expand565(T theValue)
+    {
+        const T aRed = V::And(V::template Srl<11>(theValue), V::Set(0x1F));
+        const T aGreen = V::And(V::template Srl<5>(theValue), V::Set(0x3F));
+        const T aBlue = V::And(theValue, V::Set(0x1F));
+        const T aRed8 = V::Or(V::template Sll<3>(aRed), V::template Srl<2>(aRed));
+        const T aGreen8 = V::Or(V::template Sll<2>(aGreen), V::template Srl<4>(aGreen));
+        const T aBlue8 = V::Or(V::template Sll<3>(aBlue), V::template Srl<2>(aBlue));
+        return V::Or(V::Or(V::Set(0xFF000000u), V::template Sll<16>(aRed8)),
+                     V::Or(V::template Sll<8>(aGreen8), aBlue8));
+    }
+
+    // 0xAARRGGBB to R5G6B5, each field truncated.
+    D3D_TARGET static T Narrow565(T theColor)
+    {
+        return V::Or(V::Or(V::And(V::template Srl<8>(theColor), V::Set(0xF800)),
+                           V::And(V::template Srl<5>(theColor), V::Set(0x07E0))),
+                     V::And(V::template Srl<3>(theColor), V::Set(0x001F)));
+    }
+
+    // The 32-bit product of two values below 2^16.
+    D3D_TARGET static T MulSmall(T a, T b)
+    {
+        return V::Or(V::And(V::Mul16(a, b), V::Set(0xFFFF)), V::template Sll<16>(V::MulHi16(a, b)));
+    }
+
+    // A texel coordinate held to 0 .. theSize - 1 or wrapped (theSize a power of two).
+    [[gnu::always_inline]] D3D_TARGET static T Address(T theIndex, int32_t theSize, bool isWrapped)
+    {
+        if (isWrapped)
+            return V::And(theIndex, V::Set(static_cast<uint32_t>(theSize - 1)));
+        const T aLast = V::Set(static_cast<uint32_t>(theSize - 1));
+        const T aLow = V::AndNot(V::CmpGt(V::Set(0), theIndex), theIndex);
+        return V::Select(V::CmpGt(aLow, aLast), aLast, aLow);
+    }
+};
+
+template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct SpanKernel
+{
+    typedef typename V::T T;
+    typedef SpanMath<V> M;
+    static constexpr int32_t L = V::LANES;
+    static constexpr int BLOCK = L == 8 ? 1 : 0;
+    typedef std::conditional_t<TARGET == SPAN_TARGET_R5G6B5, uint16_t, uint32_t> Pixel;
+    typedef std::conditional_t<TEXTURE == SPAN_TEXTURE_R5G6B5, uint16_t, uint32_t> Texel;
+
+    // The exact quotients of one interpolant in every lane.
+    struct Lanes
+    {
+        T mValue;
+        T mRest;
+    };
+
+    [[gnu::always_inline]] D3D_TARGET static T Blend(T theSource, T theDest)
+    {
+        if constexpr (BLEND == BlendMode::REPLACE)
+            return theSource;
+        else if constexpr (BLEND == BlendMode::ADD)
+            return V::AddSat8(theSource, theDest);
+        else
+        {
+            const T anAlpha = V::template Srl<24>(theSource);
+            const T aPair = V::Or(anAlpha, V::template Sll<16>(anAlpha));
+            if constexpr (BLEND == BlendMode::ADD_ALPHA)
+            {
+                const T aLimit = V::Set(0x00FF00FFu);
+                return M::Join(
+                    V::Min16(V::Add(M::Low(theDest), M::MulDiv(M::Low(theSource), aPair)), aLimit),
+                    V::Min16(V::Add(M::High(theDest), M::MulDiv(M::High(theSource), aPair)), aLimit));
+            }
+            else
+            {
+                // s * a + d * (255 - a) + 127 stays below 2^16.
+                const T anInverse = V::Sub(V::Set(0x00FF00FFu), aPair);
+                const T aRound = V::Set(0x007F007Fu);
+                const T aLow = V::Add(
+                    V::Add(V::Mul16(M::Low(theSource), aPair), V::Mul16(M::Low(theDest), anInverse)), aRound);
+                const T aHigh =
+                    V::Add(V::Add(V::Mul16(M::High(theSource), aPair), V::Mul16(M::High(theDest), anInverse)),
+                           aRound);
+                return M::Join(M::Div255(aLow), M::Div255(aHigh));
+            }
+        }
+    }
+
+    // The texel at the coordinates, decoded.
+    [[gnu::always_inline]] D3D_TARGET static T Fetch(T theX, T theY, const SpanTriangle& theTri)
+    {
+        const T anIndex = V::Add(V::Mul32(theY, V::Set(static_cast<uint32_t>(theTri.mTexelPitch))), theX);
+        if constexpr (TEXTURE == SPAN_TEXTURE_R5G6B5)
+            return M::Expand565(V::Gather16(reinterpret_cast<const uint16_t*>(theTri.mTexels), anIndex));
+        else
+            return V::Or(V::Gather32(reinterpret_cast<const uint32_t*>(theTri.mTexels), anIndex),
+                         V::Set(theTri.mTexelAlpha));
+    }
+
+    // One channel pair's half in a lane of its own.
+    [[gnu::always_inline]] D3D_TARGET static T Half(T thePair, int theHalf)
+    {
+        return theHalf == 0 ? V::And(thePair, V::Set(0xFFFF)) : V::template Srl<16>(thePair);
+    }
+
+    // Bilinear: four texels around u - 0.5, v - 0.5 with 8-bit weights, each channel
+    // (sum + 0x8000) >> 16. Along u two channels share a lane (sums below 2^16); across v each
+    // channel has a lane of its own.
+    [[gnu::always_inline]] D3D_TARGET static T Filtered(T theU, T theV, const SpanTriangle& theTri)
+    {
+        const T aU = V::Sub(theU, V::Set(0x8000));
+        const T aV = V::Sub(theV, V::Set(0x8000));
+        const T aFracU = V::And(V::template Srl<8>(aU), V::Set(0xFF));
+        const T aFracV = V::And(V::template Srl<8>(aV), V::Set(0xFF));
+        const T aColumn = V::template Sra<16>(aU);
+        const T aRow = V::template Sra<16>(aV);
+        const T aX0 = M::Address(aColumn, theTri.mTexelWidth, theTri.mWrapU);
+        const T aX1 = M::Address(V::Add(aColumn, V::Set(1)), theTri.mTexelWidth, theTri.mWrapU);
+        const T aLeftWeight = V::Sub(V::Set(256), aFracU);
+        const T aLeftPair = V::Or(aLeftWeight, V::template Sll<16>(aLeftWeight));
+        const T aRightPair = V::Or(aFracU, V::template Sll<16>(aFracU));
+        const T aRowWeight[2] = {V::Sub(V::Set(256), aFracV), aFracV};
+        T aSums[4] = {V::Set(0x8000), V::Set(0x8000), V::Set(0x8000), V::Set(0x8000)};
+        for (int r = 0; r < 2; ++r)
+        {
+            const T aY = M::Address(V::Add(aRow, V::Set(static_cast<uint32_t>(r))), theTri.mTexelHeight,
+                                    theTri.mWrapV);
+            const T aLeft = Fetch(aX0, aY, theTri);
+            const T aRight = Fetch(aX1, aY, theTri);
+            const T aPairs[2] = {
+                V::Add(V::Mul16(M::Low(aLeft), aLeftPair), V::Mul16(M::Low(aRight), aRightPair)),
+                V::Add(V::Mul16(M::High(aLeft), aLeftPair), V::Mul16(M::High(aRight), aRightPair))};
+            // Blue, red, green, alpha.
+            for (int c = 0; c < 4; ++c)
+                aSums[c] = V::Add(aSums[c], M::MulSmall(Half(aPairs[c & 1], c >> 1), aRowWeight[r]));
+        }
+        return V::Or(
+            V::Or(V::template Srl<16>(aSums[0]), V::And(V::template Srl<8>(aSums[1]), V::Set(0xFF00))),
+            V::Or(V::And(aSums[2], V::Set(0xFF0000)),
+                  V::And(V::template Sll<8>(aSums[3]), V::Set(0xFF000000u))));
+    }
+
+    D3D_TARGET static T LoadPixels(const Pixel* thePixels)
+    {
+        if constexpr (TARGET == SPAN_TARGET_R5G6B5)
+            return V::Load16(thePixels);
+        else
+            return V::Load32(thePixels);
+    }
+
+    D3D_TARGET static T LoadTexels(const Texel* theTexels)
+    {
+        if constexpr (TEXTURE == SPAN_TEXTURE_R5G6B5)
+            return V::Load16(theTexels);
+        else
+            return V::Load32(theTexels);
+    }
+
+    // One block of L pixels at thePixels; theRun, when not null, holds its L texels.
+    [[gnu::always_inline]] D3D_TARGET static void Block(Pixel* thePixels, const Texel* theRun,
+                                                        Lanes* theLanes, const SpanTriangle& theTri)
+    {
+        T aDiffuse;
+        if (theTri.mFlatDiffuse)
+            aDiffuse = V::Set(theTri.mDiffuse);
+        else
+            aDiffuse =
+                V::Or(V::Or(V::template Sll<24>(theLanes[0].mValue), V::template Sll<16>(theLanes[1].mValue)),
+                      V::Or(V::template Sll<8>(theLanes[2].mValue), theLanes[3].mValue));
+        T aTexel;
+        if constexpr (TEXTURE == SPAN_TEXTURE_NONE)
+            aTexel = V::Set(0xFFFFFFFFu);
+        else if constexpr (LINEAR)
+            aTexel = Filtered(theLanes[SPAN_U].mValue, theLanes[SPAN_V].mValue, theTri);
+        else
+        {
+            T aWords;
+            if (theRun != nullptr)
+                aWords = LoadTexels(theRun);
+            else
+            {
+                const T aX = M::Address(V::template Sra<16>(theLanes[SPAN_U].mValue), theTri.mTexelWidth,
+                                        theTri.mWrapU);
+                const T aY = M::Address(V::template Sra<16>(theLanes[SPAN_V].mValue), theTri.mTexelHeight,
+                                        theTri.mWrapV);
+                const T anIndex = V::Add(V::Mul32(aY, V::Set(static_cast<uint32_t>(theTri.mTexelPitch))), aX);
+                if constexpr (TEXTURE == SPAN_TEXTURE_R5G6B5)
+                    aWords = V::Gather16(reinterpret_cast<const uint16_t*>(theTri.mTexels), anIndex);
+                else
+                    aWords = V::Gather32(reinterpret_cast<const uint32_t*>(theTri.mTexels), anIndex);
+            }
+            if constexpr (TEXTURE == SPAN_TEXTURE_R5G6B5)
+                aTexel = M::Expand565(aWords);
+            else
+                aTexel = V::Or(aWords, V::Set(theTri.mTexelAlpha));
+        }
+        const T aSource = M::Stage(aTexel, aDiffuse, theTri.mColorOp, theTri.mAlphaOp);
+
+        bool isStored = true;
+        T aResult = aSource;
+        if constexpr (BLEND != BlendMode::REPLACE || TARGET == SPAN_TARGET_32)
+        {
+            const T anAlphaBits = V::And(aSource, V::Set(0xFF000000u));
+            // Alpha 0 leaves OVER and SRCALPHA/ONE at the destination's own value; alpha 255
+            // makes OVER the source.
+            if constexpr (BLEND == BlendMode::OVER || BLEND == BlendMode::ADD_ALPHA)
+                isStored = !V::All(V::CmpEq(anAlphaBits, V::Set(0)));
+            const bool isOpaqueOver =
+                BLEND == BlendMode::OVER && V::All(V::CmpEq(anAlphaBits, V::Set(0xFF000000u)));
+            if (isStored)
+            {
+                const T aStored = LoadPixels(thePixels);
+                if constexpr (TARGET == SPAN_TARGET_R5G6B5)
+                {
+                    if (BLEND != BlendMode::REPLACE && !isOpaqueOver)
+                        aResult = Blend(aSource, M::Expand565(aStored));
+                }
+                else
+                {
+                    if (BLEND != BlendMode::REPLACE && !isOpaqueOver)
+                        aResult = Blend(aSource, V::Or(V::And(aStored, V::Set(theTri.mUsedBits)),
+                                                       V::Set(theTri.mMissingAlpha)));
+                    aResult = V::Or(V::AndNot(V::Set(theTri.mUsedBits), aStored),
+                                    V::And(aResult, V::Set(theTri.mUsedBits)));
+                }
+            }
+        }
+        if (isStored)
+        {
+            if constexpr (TARGET == SPAN_TARGET_R5G6B5)
+                V::Store16(thePixels, M::Narrow565(aResult));
+            else
+                V::Store32(thePixels, aResult);
+        }
+    }
+
+    [[gnu::always_inline]] D3D_TARGET static void Advance(Lanes& theLanes, const SpanTriangle& theTri,
+                                                          int theAttribute)
+    {
+        const T aDenominator = V::Set(static_cast<uint32_t>(theTri.mDenominator[theAttribute]));
+        const T aValue =
+            V::Add(theLanes.mValue, V::Set(static_cast<uint32_t>(theTri.mBlockValue[BLOCK][theAttribute])));
+        const T aRest =
+            V::Add(theLanes.mRest, V::Set(static_cast<uint32_t>(theTri.mBlockRest[BLOCK][theAttribute])));
+        // Rests stay below twice the denominator, below 2^31.
+        const T aCarry = V::CmpGt(aRest, V::Sub(aDenominator, V::Set(1)));
+        theLanes.mRest = V::Sub(aRest, V::And(aCarry, aDenominator));
+        theLanes.mValue = V::Sub(aValue, aCarry);
+    }
+
+    D3D_TARGET static void Span(uint8_t* theBytes, int32_t theCount, const SpanStart& theStart,
+                                const SpanTriangle& theTri)
+    {
+        Pixel* aPixels = reinterpret_cast<Pixel*>(theBytes);
+        const bool isTextured = TEXTURE != SPAN_TEXTURE_NONE;
+        // The texels of a unit run lie in one row from aRun on, when they all lie inside it.
+        const Texel* aRun = nullptr;
+        if (isTextured && theTri.mUnitRun && !LINEAR)
+        {
+            const int32_t aFirst = theStart.mValue[SPAN_U] >> 16;
+            const int32_t aRow = theStart.mValue[SPAN_V] >> 16;
+            if (aFirst >= 0 && aFirst <= theTri.mTexelWidth - theCount && aRow >= 0 &&
+                aRow < theTri.mTexelHeight)
+                aRun = reinterpret_cast<const Texel*>(theTri.mTexels) +
+                       static_cast<intptr_t>(aRow) * theTri.mTexelPitch + aFirst;
+        }
+        // Only the interpolants the blocks read are stepped.
+        int aStepped[SPAN_ATTRIBUTES];
+        int aStepCount = 0;
+        if (!theTri.mFlatDiffuse)
+            for (int k = 0; k < 4; ++k)
+                aStepped[aStepCount++] = k;
+        if (isTextured && aRun == nullptr)
+        {
+            aStepped[aStepCount++] = SPAN_U;
+            aStepped[aStepCount++] = SPAN_V;
+        }
+        Lanes aLanes[SPAN_ATTRIBUTES];
+        for (int i = 0; i < aStepCount; ++i)
+        {
+            const int k = aStepped[i];
+            alignas(32) uint32_t aValues[L];
+            alignas(32) uint32_t aRests[L];
+            int64_t aValue = theStart.mValue[k];
+            int64_t aRest = theStart.mRest[k];
+            for (int j = 0; j < L; ++j)
+            {
+                aValues[j] = static_cast<uint32_t>(aValue);
+                aRests[j] = static_cast<uint32_t>(aRest);
+                aValue += theTri.mStepValue[k];
+                aRest += theTri.mStepRest[k];
+                if (aRest >= theTri.mDenominator[k])
+                {
+                    aRest -= theTri.mDenominator[k];
+                    ++aValue;
+                }
+            }
+            aLanes[k].mValue = V::Load32(aValues);
+            aLanes[k].mRest = V::Load32(aRests);
+        }
+
+        for (; theCount >= L; theCount -= L, aPixels += L)
+        {
+            Block(aPixels, aRun, aLanes, theTri);
+            if (aRun != nullptr)
+                aRun += L;
+            for (int i = 0; i < aStepCount; ++i)
+                Advance(aLanes[aStepped[i]], theTri, aStepped[i]);
+        }
+        if (theCount > 0)
+        {
+            // The last pixels (and texels) through scratch words; the spare lanes are not stored.
+            Pixel aScratch[L] = {};
+            Texel aTexels[L] = {};
+            std::copy_n(aPixels, theCount, aScratch);
+            if (aRun != nullptr)
+                std::copy_n(aRun, theCount, aTexels);
+            Block(aScratch, aRun != nullptr ? aTexels : nullptr, aLanes, theTri);
+            std::copy_n(aScratch, theCount, aPixels);
+        }
+    }
+};
+
+template <class V, int TARGET, int TEXTURE, int BLEND, bool LINEAR> constexpr SpanFunc KernelOf()
+{
+    return &SpanKernel<V, TARGET, TEXTURE, static_cast<BlendMode>(BLEND), LINEAR>::Span;
+}
+
+template <class V> constexpr SpanKernels MakeSpanKernels()
+{
+    SpanKernels aKernels;
+    aKernels.mLanes = V::LANES;
+#define D3D_KERNEL_ROW(TARGET, TEXTURE)                                                                      \
+    aKernels.mFuncs[TARGET][TEXTURE][0] = KernelOf<V, TARGET, TEXTURE, 0, false>();                          \
+    aKernels.mFuncs[TARGET][TEXTURE][1] = KernelOf<V, TARGET, TEXTURE, 1, false>();                          \
+    aKernels.mFuncs[TARGET][TEXTURE][2] = KernelOf<V, TARGET, TEXTURE, 2, false>();                          \
+    aKernels.mFuncs[TARGET][TEXTURE][3] = KernelOf<V, TARGET, TEXTURE, 3, false>();                          \
+    aKernels.mLinear[TARGET][TEXTURE][0] = KernelOf<V, TARGET, TEXTURE, 0, true>();                          \
+    aKernels.mLinear[TARGET][TEXTURE][1] = KernelOf<V, TARGET, TEXTURE, 1, true>();                          \
+    aKernels.mLinear[TARGET][TEXTURE][2] = KernelOf<V, TARGET, TEXTURE, 2, true>();                          \
+    aKernels.mLinear[TARGET][TEXTURE][3] = KernelOf<V, TARGET, TEXTURE, 3, true>();
+    D3D_KERNEL_ROW(SPAN_TARGET_32, SPAN_TEXTURE_NONE)
+    D3D_KERNEL_ROW(SPAN_TARGET_32, SPAN_TEXTURE_32)
+    D3D_KERNEL_ROW(SPAN_TARGET_32, SPAN_TEXTURE_R5G6B5)
+    D3D_KERNEL_ROW(SPAN_TARGET_R5G6B5, SPAN_TEXTURE_NONE)
+    D3D_KERNEL_ROW(SPAN_TARGET_R5G6B5, SPAN_TEXTURE_32)
+    D3D_KERNEL_ROW(SPAN_TARGET_R5G6B5, SPAN_TEXTURE_R5G6B5)
+#undef D3D_KERNEL_ROW
+    return aKernels;
+}
