@@ -5,6 +5,7 @@
 #include "ovraappframework/display/DDSurfacePixels.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,25 @@ template <class Cls, class Op> void ForEachInRect(const DDSURFACEDESC& theDesc, 
     }
 }
 
+// Every pixel of the rectangle set to theNative: whole rows as one store pass each.
+template <class Cls> void StoreRect(const DDSURFACEDESC& theDesc, const TRectangle<int>& theRect, uint32_t theNative)
+{
+    typedef typename Cls::Pixel P;
+    if (theRect.mWidth <= 0)
+        return;
+    const P aValue = static_cast<P>(theNative);
+    const bool isByteRepeat = Cls::IS32 ? theNative == (theNative & 0xFF) * 0x01010101u
+                                        : (aValue & 0xFF) == (aValue >> 8);
+    for (int y = 0; y < theRect.mHeight; y++)
+    {
+        P* aRow = PixelAt<P>(theDesc, theRect.mX, theRect.mY + y);
+        if (isByteRepeat)
+            std::memset(aRow, static_cast<int>(aValue & 0xFF), static_cast<size_t>(theRect.mWidth) * sizeof(P));
+        else
+            std::fill_n(aRow, theRect.mWidth, aValue);
+    }
+}
+
 template <class Cls> void NormalFill(const DDSURFACEDESC& theDesc, const TRectangle<int>& theRect, const Rgb& c)
 {
     const uint32_t M[3] = {theDesc.ddpfPixelFormat.dwRBitMask, theDesc.ddpfPixelFormat.dwGBitMask,
@@ -48,7 +68,7 @@ template <class Cls> void NormalFill(const DDSURFACEDESC& theDesc, const TRectan
     {
         for (int i = 0; i < 3; i++)
             aNative |= Cls::IS32 ? ((v[i] * M[i]) >> 8) & M[i] : ((v[i] * M[i] + M[i]) >> 8) & M[i];
-        ForEachInRect<Cls>(theDesc, theRect, [=](uint32_t) { return aNative; });
+        StoreRect<Cls>(theDesc, theRect, aNative);
         return;
     }
     const uint32_t ia = 256 - ca;

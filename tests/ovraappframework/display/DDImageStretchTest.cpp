@@ -1,6 +1,8 @@
 // The nearest-sample stretch on the surface: its stepping against the worked examples and
 // every loop against a per-pixel reference of its formula on every pixel-format class.
 #include "DisplayFixture.h"
+#include "ovraappframework/display/SurfaceRowSpans.h"
+#include "tests/ovraappframework/graphics/SpanIsaTestUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,17 +106,27 @@ const StretchFormat STRETCH_FORMATS[] = {{DesktopFormat::R5G6B5, 16},
 
 const uint32_t ALPHAS[] = {0, 1, 128, 254, 255};
 
+// Leaves the fastest row kernels in force after a test that forced others.
+struct RowIsaGuard
+{
+    ~RowIsaGuard() { Ovra::UseSurfaceRowSpanIsa(Ovra::BLIT_ISA_AVX2); }
+};
+
 class StretchLoopTest : public DisplayTest
 {
 protected:
     static constexpr int W = 16;
     static constexpr int H = 10;
 
-    // A destination surface of W x H without transparency, filled with thePixels.
-    std::unique_ptr<DDImage> MakeDest(const std::vector<uint32_t>& thePixels)
+    // The destination of Check, W x H unless a test widens it.
+    int mWidth = W;
+    int mHeight = H;
+
+    // A destination surface of theWidth x theHeight without transparency, filled with thePixels.
+    std::unique_ptr<DDImage> MakeDest(const std::vector<uint32_t>& thePixels, int theWidth = W, int theHeight = H)
     {
         auto aDest = std::make_unique<DDImage>(mDisplay.get());
-        aDest->Create(W, H);
+        aDest->Create(theWidth, theHeight);
         aDest->ForceTransparencyMode(false, false);
         EXPECT_NE(aDest->GetSurface(), nullptr);
         WriteSurface(aDest->mSurface, thePixels);
@@ -185,21 +197,21 @@ protected:
         // Now and then a source rectangle reaching past the image, held at its edge.
         const TRectangle<int> aSrc(Rand(aSrcWidth), Rand(aSrcHeight), 1 + Rand(aSrcWidth + 2),
                                    1 + Rand(aSrcHeight + 2));
-        const TRectangle<int> aDestOrig(Rand(W) - 3, Rand(H) - 3, 1 + Rand(14), 1 + Rand(10));
+        const TRectangle<int> aDestOrig(Rand(mWidth) - 3, Rand(mHeight) - 3, 1 + Rand(mWidth - 2), 1 + Rand(mHeight));
         const int aClipX = Rand(4);
         const int aClipY = Rand(3);
-        const TRectangle<int> aClip(aClipX, aClipY, 8 + Rand(W - 8 - aClipX + 1),
-                                    5 + Rand(H - 5 - aClipY + 1));
+        const TRectangle<int> aClip(aClipX, aClipY, 8 + Rand(mWidth - 8 - aClipX + 1),
+                                    5 + Rand(mHeight - 5 - aClipY + 1));
         const int aMode = Rand(3); // 2 is additive too
         Color aColor(255, 255, 255, 255);
         if (Rand(2) == 0)
             aColor = Color(Rand(256), Rand(256), Rand(256), Rand(2) == 0 ? 255 : Rand(256));
         const bool isMirror = Rand(2) == 0;
 
-        std::vector<uint32_t> aBefore(W * H);
+        std::vector<uint32_t> aBefore(static_cast<size_t>(mWidth) * mHeight);
         for (uint32_t& d : aBefore)
             d = theFormat.mBits == 16 ? aRandom() & 0xFFFF : aRandom();
-        std::unique_ptr<DDImage> aDest = MakeDest(aBefore);
+        std::unique_ptr<DDImage> aDest = MakeDest(aBefore, mWidth, mHeight);
         if (isMirror)
             aDest->StretchBltMirror(&aSource, aDestOrig, aSrc, aClip, aColor, aMode, true);
         else
@@ -228,7 +240,7 @@ protected:
                     const uint32_t s =
                         MemoryImage::PixelToNative(aPixels[aRow * aSrcWidth + aColumn], *mDisplay);
                     const int dx = isMirror ? aDestRect.mX + aDestRect.mWidth - 1 - x : aDestRect.mX + x;
-                    uint32_t& d = anExpected[(aDestRect.mY + y) * W + dx];
+                    uint32_t& d = anExpected[(aDestRect.mY + y) * mWidth + dx];
                     d = Reference(d, s, aColor, aMode) & (theFormat.mBits == 16 ? 0xFFFFu : 0xFFFFFFFFu);
                 }
         }
@@ -243,17 +255,50 @@ protected:
     }
 };
 
+// With each instruction set's row kernels forced in turn; then on destinations wider than
+// the vector blocks, on the 32-bit formats the row kernels serve.
 TEST_F(StretchLoopTest, EveryLoopMatchesThePerPixelReferenceOnEveryFormat)
 {
-    for (const StretchFormat& aFormat : STRETCH_FORMATS)
+    const RowIsaGuard aGuard;
+    for (Ovra::BlitIsa anIsa : ovratest::SupportedIsas())
     {
-        InitWindowed(aFormat.mFormat);
-        for (uint32_t aSeed = 1; aSeed <= 300; aSeed++)
+        Ovra::UseSurfaceRowSpanIsa(anIsa);
+        for (const StretchFormat& aFormat : STRETCH_FORMATS)
         {
-            SCOPED_TRACE(testing::Message() << "format " << static_cast<int>(aFormat.mFormat));
-            Check(aFormat, aSeed);
-            if (HasFailure())
-                return;
+            InitWindowed(aFormat.mFormat);
+            for (uint32_t aSeed = 1; aSeed <= 300; aSeed++)
+            {
+                SCOPED_TRACE(testing::Message()
+                             << ovratest::IsaName(anIsa) << ", format " << static_cast<int>(aFormat.mFormat));
+                Check(aFormat, aSeed);
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+}
+
+TEST_F(StretchLoopTest, WideNearestStretchesMatchThePerPixelReferenceOnEachIsa)
+{
+    const RowIsaGuard aGuard;
+    mWidth = 90;
+    mHeight = 7;
+    for (Ovra::BlitIsa anIsa : ovratest::SupportedIsas())
+    {
+        Ovra::UseSurfaceRowSpanIsa(anIsa);
+        for (const StretchFormat& aFormat : STRETCH_FORMATS)
+        {
+            if (aFormat.mBits != 32)
+                continue;
+            InitWindowed(aFormat.mFormat);
+            for (uint32_t aSeed = 1; aSeed <= 200; aSeed++)
+            {
+                SCOPED_TRACE(testing::Message()
+                             << ovratest::IsaName(anIsa) << ", format " << static_cast<int>(aFormat.mFormat));
+                Check(aFormat, aSeed);
+                if (HasFailure())
+                    return;
+            }
         }
     }
 }
