@@ -353,7 +353,8 @@ template <platform::DesktopFormat Format> Contender OursFor(PairKind thePair, in
     case PAIR_FILTERED:
     {
         const bool isFast = thePair == PAIR_NEAREST;
-        aDraw = [=]() { s->mDest->StretchBlt(s->mSource.get(), aRect, aHalf, aRect, Ovra::Color::White, 0, isFast); };
+        aDraw = [=]()
+        { s->mDest->StretchBlt(s->mSource.get(), aRect, aHalf, aRect, Ovra::Color::White, 0, isFast); };
         break;
     }
     case PAIR_FILL:
@@ -393,8 +394,8 @@ template <pixman_format_code_t Format> Contender PixmanFor(PairKind thePair, int
         pixman_transform aTransform;
         pixman_transform_from_pixman_f_transform(&aTransform, &aForward);
         pixman_image_set_transform(i->mSrc, &aTransform);
-        pixman_image_set_filter(i->mSrc, thePair == PAIR_NEAREST ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR,
-                                nullptr, 0);
+        pixman_image_set_filter(
+            i->mSrc, thePair == PAIR_NEAREST ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
     }
     std::function<void()> aDraw;
     if (thePair == PAIR_FILL)
@@ -475,7 +476,7 @@ template <int Bytes> void BM_Memset(benchmark::State& theState)
 }
 
 using platform::DesktopFormat;
-#define OVRA_PAIRS(Format, PixmanFormat)                                                                      \
+#define OVRA_PAIRS(Format, PixmanFormat)                                                                     \
     BENCHMARK(BM_Pair<DesktopFormat::Format, PixmanFormat, PAIR_RUNS>)->Apply(Sizes);                        \
     BENCHMARK(BM_Pair<DesktopFormat::Format, PixmanFormat, PAIR_ADD>)->Apply(Sizes);                         \
     BENCHMARK(BM_Pair<DesktopFormat::Format, PixmanFormat, PAIR_VOLATILE>)->Apply(Sizes);                    \

@@ -5,7 +5,8 @@
 #include "ovraappframework/display/DDSurfacePixels.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
+#include <cwchar>
 #include <memory>
 #include <vector>
 
@@ -38,23 +39,36 @@ template <class Cls, class Op> void ForEachInRect(const DDSURFACEDESC& theDesc, 
     }
 }
 
-// Every pixel of the rectangle set to theNative: whole rows as one store pass each.
+// theCount pixels from theRow set to theValue by the C library's wide-character fill, which
+// stores as fast as memset; a 16-bit row two pixels a word, its odd ends one by one.
+inline void StoreRow(uint32_t* theRow, int theCount, uint32_t theValue)
+{
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+    std::wmemset(reinterpret_cast<wchar_t*>(theRow), static_cast<wchar_t>(theValue), static_cast<size_t>(theCount));
+}
+
+inline void StoreRow(uint16_t* theRow, int theCount, uint32_t theValue)
+{
+    const uint16_t aValue = static_cast<uint16_t>(theValue);
+    if (theCount > 0 && reinterpret_cast<uintptr_t>(theRow) % 4 != 0)
+    {
+        *theRow++ = aValue;
+        theCount--;
+    }
+    if (theCount >= 2)
+        StoreRow(reinterpret_cast<uint32_t*>(theRow), theCount / 2, aValue | (static_cast<uint32_t>(aValue) << 16));
+    if (theCount % 2 != 0)
+        theRow[theCount - 1] = aValue;
+}
+
+// Every pixel of the rectangle set to theNative, row by row.
 template <class Cls> void StoreRect(const DDSURFACEDESC& theDesc, const TRectangle<int>& theRect, uint32_t theNative)
 {
     typedef typename Cls::Pixel P;
     if (theRect.mWidth <= 0)
         return;
-    const P aValue = static_cast<P>(theNative);
-    const bool isByteRepeat = Cls::IS32 ? theNative == (theNative & 0xFF) * 0x01010101u
-                                        : (aValue & 0xFF) == (aValue >> 8);
     for (int y = 0; y < theRect.mHeight; y++)
-    {
-        P* aRow = PixelAt<P>(theDesc, theRect.mX, theRect.mY + y);
-        if (isByteRepeat)
-            std::memset(aRow, static_cast<int>(aValue & 0xFF), static_cast<size_t>(theRect.mWidth) * sizeof(P));
-        else
-            std::fill_n(aRow, theRect.mWidth, aValue);
-    }
+        StoreRow(PixelAt<P>(theDesc, theRect.mX, theRect.mY + y), theRect.mWidth, theNative);
 }
 
 template <class Cls> void NormalFill(const DDSURFACEDESC& theDesc, const TRectangle<int>& theRect, const Rgb& c)

@@ -28,6 +28,15 @@ inline uint32_t Blend32(uint32_t d, uint32_t s)
     return ((((d & 0x00FF00FF) * ia) >> 8) & 0x00FF00FF) + s + ((((d & 0x0000FF00) * ia) >> 8) & 0x0000FF00);
 }
 
+inline uint32_t Premultiply(uint32_t p)
+{
+    const uint32_t a = p >> 24;
+    uint32_t s = a << 24;
+    for (int aShift = 0; aShift < 24; aShift += 8)
+        s |= ((((p >> aShift) & 0xFF) * (a + 1)) >> 8) << aShift;
+    return s;
+}
+
 inline uint32_t Add32(uint32_t d, uint32_t s)
 {
     if ((s & LOW_BYTES) == 0)
@@ -63,6 +72,12 @@ void Blend32Plain(uint32_t* theDest, const uint32_t* theSrc, int theCount)
         theDest[i] = Blend32(theDest[i], theSrc[i]);
 }
 
+void PremultiplyBlend32Plain(uint32_t* theDest, const uint32_t* thePixels, int theCount)
+{
+    for (int i = 0; i < theCount; i++)
+        theDest[i] = Blend32(theDest[i], Premultiply(thePixels[i]));
+}
+
 void BlendGather32Plain(uint32_t* theDest, const uint32_t* theRow, const int32_t* theColumns, int theCount)
 {
     for (int i = 0; i < theCount; i++)
@@ -87,8 +102,9 @@ void Volatile32Plain(uint32_t* theDest, const uint32_t* theSrc, int theCount)
         theDest[i] = Volatile32(theDest[i], theSrc[i]);
 }
 
-const SurfaceRowSpanFuncs PLAIN_FUNCS = {false,      Blend32Plain,   BlendGather32Plain,
-                                         Add32Plain, AddTint32Plain, Volatile32Plain};
+const SurfaceRowSpanFuncs PLAIN_FUNCS = {
+    false,      Blend32Plain,   PremultiplyBlend32Plain, BlendGather32Plain,
+    Add32Plain, AddTint32Plain, Volatile32Plain};
 
 // The additive walk shared by the vector forms: an empty run of a block or more passed
 // over whole, otherwise a block of W pixels by each pixel's own word, the last few one by
@@ -163,14 +179,38 @@ void Blend32SSE2(uint32_t* theDest, const uint32_t* theSrc, int theCount)
     Blend32Plain(theDest + i, theSrc + i, theCount - i);
 }
 
+// Each channel times a + 1, >> 8, the alpha kept.
+inline __m128i Premultiply4(__m128i p)
+{
+    const __m128i aZero = _mm_setzero_si128();
+    const __m128i a1 = _mm_add_epi32(_mm_srli_epi32(p, 24), _mm_set1_epi32(1));
+    const __m128i a2 = _mm_or_si128(a1, _mm_slli_epi32(a1, 16));
+    const __m128i aLo =
+        _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, aZero), _mm_unpacklo_epi32(a2, a2)), 8);
+    const __m128i aHi =
+        _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, aZero), _mm_unpackhi_epi32(a2, a2)), 8);
+    const __m128i aTop = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm_or_si128(_mm_andnot_si128(aTop, _mm_packus_epi16(aLo, aHi)), _mm_and_si128(p, aTop));
+}
+
+void PremultiplyBlend32SSE2(uint32_t* theDest, const uint32_t* thePixels, int theCount)
+{
+    int i = 0;
+    for (; i + 4 <= theCount; i += 4)
+        BlendStore4(theDest + i,
+                    Premultiply4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(thePixels + i))));
+    PremultiplyBlend32Plain(theDest + i, thePixels + i, theCount - i);
+}
+
 void BlendGather32SSE2(uint32_t* theDest, const uint32_t* theRow, const int32_t* theColumns, int theCount)
 {
     int i = 0;
     for (; i + 4 <= theCount; i += 4)
     {
         const int32_t* c = theColumns + i;
-        BlendStore4(theDest + i, _mm_setr_epi32(static_cast<int>(theRow[c[0]]), static_cast<int>(theRow[c[1]]),
-                                                static_cast<int>(theRow[c[2]]), static_cast<int>(theRow[c[3]])));
+        BlendStore4(theDest + i,
+                    _mm_setr_epi32(static_cast<int>(theRow[c[0]]), static_cast<int>(theRow[c[1]]),
+                                   static_cast<int>(theRow[c[2]]), static_cast<int>(theRow[c[3]])));
     }
     BlendGather32Plain(theDest + i, theRow, theColumns + i, theCount - i);
 }
@@ -195,7 +235,8 @@ void Add32SSE2(uint32_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns
         Add32);
 }
 
-void AddTint32SSE2(uint32_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount, uint32_t theK)
+void AddTint32SSE2(uint32_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount,
+                   uint32_t theK)
 {
     const __m128i aZero = _mm_setzero_si128();
     const __m128i k = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(theK & LOW_BYTES)), aZero);
@@ -226,7 +267,8 @@ inline __m128i Volatile4(__m128i d, __m128i c)
     const __m128i aPairMask = _mm_set1_epi32(0x00FF00FF), aGreenMask = _mm_set1_epi32(0x0000FF00);
     const __m128i dPair = _mm_and_si128(d, aPairMask), dGreen = _mm_and_si128(d, aGreenMask);
     const __m128i aPair = _mm_and_si128(
-        _mm_add_epi32(_mm_srli_epi32(MulLow32(_mm_sub_epi32(_mm_and_si128(c, aPairMask), dPair), a2), 8), dPair),
+        _mm_add_epi32(_mm_srli_epi32(MulLow32(_mm_sub_epi32(_mm_and_si128(c, aPairMask), dPair), a2), 8),
+                      dPair),
         aPairMask);
     const __m128i aGreen = _mm_and_si128(
         _mm_add_epi32(_mm_srli_epi32(MulLow32(_mm_sub_epi32(_mm_and_si128(c, aGreenMask), dGreen), a2), 8),
@@ -241,12 +283,13 @@ void Volatile32SSE2(uint32_t* theDest, const uint32_t* theSrc, int theCount)
     for (; i + 4 <= theCount; i += 4)
     {
         __m128i* p = reinterpret_cast<__m128i*>(theDest + i);
-        _mm_storeu_si128(p, Volatile4(_mm_loadu_si128(p), _mm_loadu_si128(reinterpret_cast<const __m128i*>(theSrc + i))));
+        _mm_storeu_si128(
+            p, Volatile4(_mm_loadu_si128(p), _mm_loadu_si128(reinterpret_cast<const __m128i*>(theSrc + i))));
     }
     Volatile32Plain(theDest + i, theSrc + i, theCount - i);
 }
 
-const SurfaceRowSpanFuncs SSE2_FUNCS = {true,      Blend32SSE2,   BlendGather32SSE2,
+const SurfaceRowSpanFuncs SSE2_FUNCS = {true,      Blend32SSE2,   PremultiplyBlend32SSE2, BlendGather32SSE2,
                                         Add32SSE2, AddTint32SSE2, Volatile32SSE2};
 
 // AVX2 -----------------------------------------------------------------------------------
@@ -297,14 +340,38 @@ OVRA_AVX2 void Blend32AVX2(uint32_t* theDest, const uint32_t* theSrc, int theCou
     Blend32SSE2(theDest + i, theSrc + i, theCount - i);
 }
 
+OVRA_AVX2 inline __m256i Premultiply8(__m256i p)
+{
+    const __m256i aZero = _mm256_setzero_si256();
+    const __m256i a1 = _mm256_add_epi32(_mm256_srli_epi32(p, 24), _mm256_set1_epi32(1));
+    const __m256i a2 = _mm256_or_si256(a1, _mm256_slli_epi32(a1, 16));
+    const __m256i aLo = _mm256_srli_epi16(
+        _mm256_mullo_epi16(_mm256_unpacklo_epi8(p, aZero), _mm256_unpacklo_epi32(a2, a2)), 8);
+    const __m256i aHi = _mm256_srli_epi16(
+        _mm256_mullo_epi16(_mm256_unpackhi_epi8(p, aZero), _mm256_unpackhi_epi32(a2, a2)), 8);
+    const __m256i aTop = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm256_or_si256(_mm256_andnot_si256(aTop, _mm256_packus_epi16(aLo, aHi)),
+                           _mm256_and_si256(p, aTop));
+}
+
+OVRA_AVX2 void PremultiplyBlend32AVX2(uint32_t* theDest, const uint32_t* thePixels, int theCount)
+{
+    int i = 0;
+    for (; i + 8 <= theCount; i += 8)
+        BlendStore8(theDest + i,
+                    Premultiply8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(thePixels + i))));
+    PremultiplyBlend32SSE2(theDest + i, thePixels + i, theCount - i);
+}
+
 OVRA_AVX2 void BlendGather32AVX2(uint32_t* theDest, const uint32_t* theRow, const int32_t* theColumns,
                                  int theCount)
 {
     int i = 0;
     for (; i + 8 <= theCount; i += 8)
-        BlendStore8(theDest + i,
-                    _mm256_i32gather_epi32(reinterpret_cast<const int*>(theRow),
-                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theColumns + i)), 4));
+        BlendStore8(
+            theDest + i,
+            _mm256_i32gather_epi32(reinterpret_cast<const int*>(theRow),
+                                   _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theColumns + i)), 4));
     BlendGather32SSE2(theDest + i, theRow, theColumns + i, theCount - i);
 }
 
@@ -320,7 +387,8 @@ struct Add8
     OVRA_AVX2 void operator()(uint32_t* d, const uint32_t* s) const
     {
         __m256i* p = reinterpret_cast<__m256i*>(d);
-        const __m256i dv = _mm256_loadu_si256(p), sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+        const __m256i dv = _mm256_loadu_si256(p),
+                      sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
         _mm256_storeu_si256(p, AddSelect8(dv, sv, _mm256_adds_epu8(dv, sv)));
     }
 };
@@ -337,7 +405,8 @@ struct AddTint8
     {
         const __m256i aZero = _mm256_setzero_si256();
         __m256i* p = reinterpret_cast<__m256i*>(d);
-        const __m256i dv = _mm256_loadu_si256(p), sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+        const __m256i dv = _mm256_loadu_si256(p),
+                      sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
         const __m256i aLo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(sv, aZero), mK), 8);
         const __m256i aHi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(sv, aZero), mK), 8);
         _mm256_storeu_si256(p, AddSelect8(dv, sv, _mm256_adds_epu8(dv, _mm256_packus_epi16(aLo, aHi))));
@@ -347,8 +416,8 @@ struct AddTint8
 OVRA_AVX2 void AddTint32AVX2(uint32_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount,
                              uint32_t theK)
 {
-    const AddTint8 aBlock = {_mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(theK & LOW_BYTES)),
-                                                  _mm256_setzero_si256())};
+    const AddTint8 aBlock = {
+        _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(theK & LOW_BYTES)), _mm256_setzero_si256())};
     WalkAdd<8>(theDest, theSrc, theRuns, theCount, aBlock,
                [theK](uint32_t d, uint32_t s) { return AddTint32(d, s, theK); });
 }
@@ -366,7 +435,8 @@ OVRA_AVX2 inline __m256i Volatile8(__m256i d, __m256i c)
     const __m256i dPair = _mm256_and_si256(d, aPairMask), dGreen = _mm256_and_si256(d, aGreenMask);
     const __m256i aPair = _mm256_and_si256(
         _mm256_add_epi32(
-            _mm256_srli_epi32(MulLow32x8(_mm256_sub_epi32(_mm256_and_si256(c, aPairMask), dPair), a2), 8), dPair),
+            _mm256_srli_epi32(MulLow32x8(_mm256_sub_epi32(_mm256_and_si256(c, aPairMask), dPair), a2), 8),
+            dPair),
         aPairMask);
     const __m256i aGreen = _mm256_and_si256(
         _mm256_add_epi32(
@@ -382,15 +452,15 @@ OVRA_AVX2 void Volatile32AVX2(uint32_t* theDest, const uint32_t* theSrc, int the
     for (; i + 8 <= theCount; i += 8)
     {
         __m256i* p = reinterpret_cast<__m256i*>(theDest + i);
-        _mm256_storeu_si256(
-            p, Volatile8(_mm256_loadu_si256(p), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theSrc + i))));
+        _mm256_storeu_si256(p, Volatile8(_mm256_loadu_si256(p),
+                                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theSrc + i))));
     }
     Volatile32SSE2(theDest + i, theSrc + i, theCount - i);
 }
 
 #undef OVRA_AVX2
 
-const SurfaceRowSpanFuncs AVX2_FUNCS = {true,      Blend32AVX2,   BlendGather32AVX2,
+const SurfaceRowSpanFuncs AVX2_FUNCS = {true,      Blend32AVX2,   PremultiplyBlend32AVX2, BlendGather32AVX2,
                                         Add32AVX2, AddTint32AVX2, Volatile32AVX2};
 #endif
 

@@ -19,8 +19,13 @@ struct SurfaceRowSpanFuncs
     // channel * (256 - a) >> 8 of the destination's three low bytes plus the whole word
     // (a 32-bit sum, so alpha 255 stores the word).
     void (*mBlend32)(uint32_t* theDest, const uint32_t* theSrc, int theCount);
+    // The same with each straight ARGB pixel first made the display's premultiplied word,
+    // for a display whose channels are the three low bytes in ARGB order: each channel
+    // (c * (a + 1)) >> 8, the alpha kept.
+    void (*mPremultiplyBlend32)(uint32_t* theDest, const uint32_t* thePixels, int theCount);
     // The same with the word theRow[theColumns[i]] for pixel i.
-    void (*mBlendGather32)(uint32_t* theDest, const uint32_t* theRow, const int32_t* theColumns, int theCount);
+    void (*mBlendGather32)(uint32_t* theDest, const uint32_t* theRow, const int32_t* theColumns,
+                           int theCount);
     // Additive: a word whose low three bytes are 0 leaves its pixel; otherwise each low byte
     // is the saturated sum of the destination's and the word's (white) or of the
     // destination's and the word's times the byte of theK >> 8 (tinted), the top byte 0.

@@ -355,9 +355,9 @@ TEST_F(DDImageBltTest, EveryPathMatchesThePerPixelReferenceOnEveryFormat)
             for (Path aPath : {Path::Normal, Path::Copy, Path::Volatile, Path::Additive})
                 for (uint32_t aSeed = 1; aSeed <= 60; aSeed++)
                 {
-                    SCOPED_TRACE(testing::Message() << ovratest::IsaName(anIsa) << ", format "
-                                                    << static_cast<int>(aFormat.mFormat) << " path "
-                                                    << static_cast<int>(aPath));
+                    SCOPED_TRACE(testing::Message()
+                                 << ovratest::IsaName(anIsa) << ", format "
+                                 << static_cast<int>(aFormat.mFormat) << " path " << static_cast<int>(aPath));
                     Check(aFormat, aPath, aSeed);
                     if (HasFailure())
                         return;

@@ -34,6 +34,16 @@ uint32_t ExpectedBlend(uint32_t d, uint32_t s)
     return aKept + s;
 }
 
+// Each channel times a + 1, >> 8, the alpha kept.
+uint32_t Premultiplied(uint32_t p)
+{
+    const uint32_t a = p >> 24;
+    uint32_t s = a << 24;
+    for (int aShift : {0, 8, 16})
+        s |= ((Byte(p, aShift) * (a + 1)) >> 8) << aShift;
+    return s;
+}
+
 // A black word leaves d; else each low byte saturated at 255, the top byte 0.
 uint32_t ExpectedAdd(uint32_t d, uint32_t s, bool isWhite, uint32_t k)
 {
@@ -118,7 +128,8 @@ TEST(SurfaceRowSpansTest, EveryKernelMatchesItsChannelReferenceOnEachIsa)
             const int aStart = Random(aRandom, 0, aWidth - 1);
             const int aCount = Random(aRandom, 1, aWidth - aStart);
             const Row aRow = RandomRow(aRandom, aWidth, aSeed % 3 == 0 ? 300 : 12);
-            const std::vector<uint32_t> aSrc(aRow.mWords.begin() + aStart, aRow.mWords.begin() + aStart + aCount);
+            const std::vector<uint32_t> aSrc(aRow.mWords.begin() + aStart,
+                                             aRow.mWords.begin() + aStart + aCount);
             const std::vector<uint8_t> aRuns(aRow.mAddRuns.begin() + aStart,
                                              aRow.mAddRuns.begin() + aStart + aCount);
             std::vector<int32_t> aColumns(static_cast<size_t>(aCount));
@@ -129,6 +140,8 @@ TEST(SurfaceRowSpansTest, EveryKernelMatchesItsChannelReferenceOnEachIsa)
                 d = static_cast<uint32_t>(aRandom());
             const uint32_t k = static_cast<uint32_t>(aRandom());
 
+            std::vector<uint32_t> aPremultiplied(aDest);
+            f.mPremultiplyBlend32(aPremultiplied.data(), aSrc.data(), aCount);
             std::vector<uint32_t> aBlend(aDest), aGather(aDest), anAdd(aDest), aTint(aDest), aVolatile(aDest);
             f.mBlend32(aBlend.data(), aSrc.data(), aCount);
             f.mBlendGather32(aGather.data(), aRow.mWords.data(), aColumns.data(), aCount);
@@ -136,16 +149,20 @@ TEST(SurfaceRowSpansTest, EveryKernelMatchesItsChannelReferenceOnEachIsa)
             f.mAddTint32(aTint.data(), aSrc.data(), aRuns.data(), aCount, k);
             f.mVolatile32(aVolatile.data(), aSrc.data(), aCount);
 
+            std::vector<uint32_t> ePremultiplied(aDest);
             std::vector<uint32_t> eBlend(aDest), eGather(aDest), eAdd(aDest), eTint(aDest), eVolatile(aDest);
             for (int i = 0; i < aCount; i++)
             {
                 eBlend[i] = ExpectedBlend(aDest[i], aSrc[i]);
+                ePremultiplied[i] = ExpectedBlend(aDest[i], Premultiplied(aSrc[i]));
                 eGather[i] = ExpectedBlend(aDest[i], aRow.mWords[aColumns[i]]);
                 eAdd[i] = ExpectedAdd(aDest[i], aSrc[i], true, 0);
                 eTint[i] = ExpectedAdd(aDest[i], aSrc[i], false, k);
                 eVolatile[i] = ExpectedVolatile(aDest[i], aSrc[i]);
             }
             ASSERT_EQ(FirstMismatch(aBlend, eBlend), -1) << "blend, seed " << aSeed;
+            ASSERT_EQ(FirstMismatch(aPremultiplied, ePremultiplied), -1)
+                << "premultiplied blend, seed " << aSeed;
             ASSERT_EQ(FirstMismatch(aGather, eGather), -1) << "gathered blend, seed " << aSeed;
             ASSERT_EQ(FirstMismatch(anAdd, eAdd), -1) << "additive, seed " << aSeed;
             ASSERT_EQ(FirstMismatch(aTint, eTint), -1) << "tinted additive, seed " << aSeed;
