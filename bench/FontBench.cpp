@@ -1,6 +1,7 @@
 // Image-font text onto a 32-bit image against its peers, in one run: the font's DrawString
-// (tinted glyphs from a strip, through the drawing context), pixman compositing the same
-// glyph rectangles OVER with the tint as a solid mask, and memcpy of the same bytes row by
+// (tinted glyphs from a strip, through the drawing context), pixman compositing the tint as
+// a solid source OVER through the same glyph rectangles of an 8-bit coverage strip, and
+// memcpy of the same bytes row by
 // row. Lines of text fill an 800 x 600 image at three glyph sizes; the rate is megapixels
 // of glyph rectangles drawn per second.
 //
@@ -50,20 +51,6 @@ std::vector<uint32_t> MakeGlyphStrip(int theCellWidth, int theHeight)
                     (static_cast<uint32_t>(aCover * 255) << 24) | 0x00FFFFFF;
             }
     return aBits;
-}
-
-std::vector<uint32_t> Premultiplied(const std::vector<uint32_t>& theBits)
-{
-    std::vector<uint32_t> aResult(theBits.size());
-    for (size_t i = 0; i < theBits.size(); ++i)
-    {
-        const uint32_t anAlpha = theBits[i] >> 24;
-        uint32_t aWord = anAlpha << 24;
-        for (int aShift = 0; aShift < 24; aShift += 8)
-            aWord |= ((((theBits[i] >> aShift) & 0xFF) * anAlpha + 127) / 255) << aShift;
-        aResult[i] = aWord;
-    }
-    return aResult;
 }
 
 // The text laid out once: one line per row of cells, each as many characters as fit.
@@ -129,16 +116,24 @@ void RunOurs(benchmark::State& theState, int theCellWidth, int theHeight)
 void RunPixman(benchmark::State& theState, int theCellWidth, int theHeight)
 {
     const Layout aLayout = MakeLayout(theCellWidth, theHeight);
-    std::vector<uint32_t> aStripBits = Premultiplied(MakeGlyphStrip(theCellWidth, theHeight));
+    // The glyphs are white, so the tinted glyph is the tint through the glyph's coverage:
+    // pixman's solid source through an 8-bit mask, its fastest form for text.
+    const std::vector<uint32_t> aGlyphs = MakeGlyphStrip(theCellWidth, theHeight);
+    const int aStripWidth = theCellWidth * CHAR_COUNT;
+    const int aMaskStride = (aStripWidth + 3) / 4 * 4;
+    std::vector<uint32_t> aMaskBits(static_cast<size_t>(aMaskStride / 4) * theHeight);
+    for (int y = 0; y < theHeight; ++y)
+        for (int x = 0; x < aStripWidth; ++x)
+            reinterpret_cast<uint8_t*>(aMaskBits.data())[static_cast<size_t>(y) * aMaskStride + x] =
+                static_cast<uint8_t>(aGlyphs[static_cast<size_t>(y) * aStripWidth + x] >> 24);
     std::vector<uint32_t> aDestBits(static_cast<size_t>(DEST_WIDTH) * DEST_HEIGHT, BACKGROUND);
-    pixman_image_t* aStrip = pixman_image_create_bits(PIXMAN_a8r8g8b8, theCellWidth * CHAR_COUNT, theHeight,
-                                                      aStripBits.data(), theCellWidth * CHAR_COUNT * 4);
+    pixman_image_t* aStrip =
+        pixman_image_create_bits(PIXMAN_a8, aStripWidth, theHeight, aMaskBits.data(), aMaskStride);
     pixman_image_t* aDest =
         pixman_image_create_bits(PIXMAN_a8r8g8b8, DEST_WIDTH, DEST_HEIGHT, aDestBits.data(), DEST_WIDTH * 4);
     pixman_color_t aColor = {uint16_t(TINT.mRed * 257), uint16_t(TINT.mGreen * 257),
                              uint16_t(TINT.mBlue * 257), uint16_t(TINT.mAlpha * 257)};
-    pixman_image_t* aMask = pixman_image_create_solid_fill(&aColor);
-    pixman_image_set_component_alpha(aMask, 1);
+    pixman_image_t* aTint = pixman_image_create_solid_fill(&aColor);
 
     for (auto _ : theState)
     {
@@ -148,7 +143,7 @@ void RunPixman(benchmark::State& theState, int theCellWidth, int theHeight)
             for (size_t i = 0; i < aText.size(); ++i)
             {
                 const int aSrcX = (static_cast<unsigned char>(aText[i]) - FIRST_CHAR) * theCellWidth;
-                pixman_image_composite32(PIXMAN_OP_OVER, aStrip, aMask, aDest, aSrcX, 0, 0, 0,
+                pixman_image_composite32(PIXMAN_OP_OVER, aTint, aStrip, aDest, 0, 0, aSrcX, 0,
                                          static_cast<int>(i) * theCellWidth,
                                          static_cast<int>(aLine) * theHeight, theCellWidth, theHeight);
             }
@@ -156,7 +151,7 @@ void RunPixman(benchmark::State& theState, int theCellWidth, int theHeight)
         benchmark::ClobberMemory();
     }
     SetRate(theState, aLayout.mPixels);
-    pixman_image_unref(aMask);
+    pixman_image_unref(aTint);
     pixman_image_unref(aDest);
     pixman_image_unref(aStrip);
 }

@@ -4,9 +4,11 @@
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/display/SurfaceBlitSpans.h"
+#include "ovraappframework/display/SurfaceRowSpans.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 namespace Ovra
 {
@@ -127,6 +129,45 @@ void RunLengthBlt(const blt::Target& t, const blt::Source& theSource, const uint
     }
 }
 
+// The display's add table of an 8-bit channel: every sum up to 510 saturated at 255.
+bool IsSaturatingByteTable(const std::vector<int>& theTable)
+{
+    if (theTable.size() < 511)
+        return false;
+    for (int i = 0; i < 511; i++)
+        if (theTable[static_cast<size_t>(i)] != std::min(i, 255))
+            return false;
+    return true;
+}
+
+// The additive rows of the vector forms onto a 32-bit surface of low-byte channels whose
+// shifts match its masks and whose tables saturate; false (nothing drawn) otherwise.
+bool AdditiveRows32(const SurfaceRowSpanFuncs& theFuncs, const blt::Target& t, const blt::Source& theSource,
+                    const uint8_t* theRuns, const blt::AddChannels& theAdd, const DDInterface& theDisplay)
+{
+    if (!theFuncs.mVector || theSource.mIndices != nullptr || !HasLowByteChannels(t.mR, t.mG, t.mB))
+        return false;
+    for (int c = 0; c < 3; c++)
+        if (theAdd.mMask[c] != 0xFFu << theAdd.mShift[c])
+            return false;
+    if (!IsSaturatingByteTable(theDisplay.mRedAddTable) || !IsSaturatingByteTable(theDisplay.mGreenAddTable) ||
+        !IsSaturatingByteTable(theDisplay.mBlueAddTable))
+        return false;
+    uint32_t aK = 0;
+    for (int c = 0; c < 3; c++)
+        aK |= theAdd.mK[c] << theAdd.mShift[c];
+    for (int y = 0; y < t.mHeight; y++)
+    {
+        uint32_t* aDest = reinterpret_cast<uint32_t*>(t.mBase + static_cast<std::ptrdiff_t>(y) * t.mPitch);
+        const int aPixel = t.mSrcStart + y * theSource.mWidth;
+        if (theAdd.mWhite)
+            theFuncs.mAdd32(aDest, theSource.mNative + aPixel, theRuns + aPixel, t.mWidth);
+        else
+            theFuncs.mAddTint32(aDest, theSource.mNative + aPixel, theRuns + aPixel, t.mWidth, aK);
+    }
+    return true;
+}
+
 template <bool Mirror>
 void AdditiveRunBlt(const blt::Target& t, const blt::Source& theSource, const uint8_t* theRuns,
                     PixelClass theClass, const blt::AddChannels& theAdd)
@@ -135,6 +176,26 @@ void AdditiveRunBlt(const blt::Target& t, const blt::Source& theSource, const ui
         blt::AdditiveRuns<uint32_t, Mirror>(t, theSource, theRuns, theAdd);
     else if (theClass != PixelClass::None)
         blt::AdditiveRuns<uint16_t, Mirror>(t, theSource, theRuns, theAdd);
+}
+// The volatile pair blend onto a 32-bit surface a row at a time; a palettised source's
+// colours looked up into a row first.
+void VolatileRows32(const SurfaceRowSpanFuncs& theFuncs, const blt::Target& t, const uint32_t* theBits,
+                    const uint8_t* theIndices, int theSrcWidth)
+{
+    std::vector<uint32_t> aColors(theIndices != nullptr ? static_cast<size_t>(t.mWidth) : 0);
+    for (int y = 0; y < t.mHeight; y++)
+    {
+        uint32_t* aDest = reinterpret_cast<uint32_t*>(t.mBase + static_cast<std::ptrdiff_t>(y) * t.mPitch);
+        const int aRow = t.mSrcStart + y * theSrcWidth;
+        const uint32_t* aSrc = theBits + aRow;
+        if (theIndices != nullptr)
+        {
+            for (int x = 0; x < t.mWidth; x++)
+                aColors[static_cast<size_t>(x)] = theBits[theIndices[aRow + x]];
+            aSrc = aColors.data();
+        }
+        theFuncs.mVolatile32(aDest, aSrc, t.mWidth);
+    }
 }
 } // namespace
 
@@ -169,6 +230,8 @@ void DDImage::NormalBlt(Image* theImage, int theX, int theY, const TRectangle<in
                 blt::VolatileBlend(t, aBits, anIndices, aWidth, blt::Volatile555{});
             else if (aClass != PixelClass::Bits32)
                 blt::VolatileBlend(t, aBits, anIndices, aWidth, blt::VolatileMask16{t.mR, t.mG, t.mB});
+            else if (gRGBOrder && GetSurfaceRowSpanFuncs().mVector)
+                VolatileRows32(GetSurfaceRowSpanFuncs(), t, aBits, anIndices, aWidth);
             else if (gRGBOrder)
                 blt::VolatileBlend(t, aBits, anIndices, aWidth, blt::VolatilePair32{});
             else
@@ -287,8 +350,10 @@ void AdditiveBltOn(DDImage* theDest, Image* theImage, int theX, int theY, const 
         anAdd.mK[0] = Channel(theColor.mRed) * ca / 255;
         anAdd.mK[1] = Channel(theColor.mGreen) * ca / 255;
         anAdd.mK[2] = Channel(theColor.mBlue) * ca / 255;
-        AdditiveRunBlt<Mirror>(MakeTarget(aDesc, theX, theY, theSrcRect, aSource->mWidth), aWords, aRuns,
-                               aClass, anAdd);
+        const blt::Target t = MakeTarget(aDesc, theX, theY, theSrcRect, aSource->mWidth);
+        if (Mirror || aClass != PixelClass::Bits32 ||
+            !AdditiveRows32(GetSurfaceRowSpanFuncs(), t, aWords, aRuns, anAdd, *aDisplay))
+            AdditiveRunBlt<Mirror>(t, aWords, aRuns, aClass, anAdd);
     }
     theDest->UnlockSurface();
 }

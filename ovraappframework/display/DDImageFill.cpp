@@ -5,6 +5,8 @@
 #include "ovraappframework/display/DDSurfacePixels.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cwchar>
 #include <memory>
 #include <vector>
 
@@ -37,6 +39,38 @@ template <class Cls, class Op> void ForEachInRect(const DDSURFACEDESC& theDesc, 
     }
 }
 
+// theCount pixels from theRow set to theValue by the C library's wide-character fill, which
+// stores as fast as memset; a 16-bit row two pixels a word, its odd ends one by one.
+inline void StoreRow(uint32_t* theRow, int theCount, uint32_t theValue)
+{
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+    std::wmemset(reinterpret_cast<wchar_t*>(theRow), static_cast<wchar_t>(theValue), static_cast<size_t>(theCount));
+}
+
+inline void StoreRow(uint16_t* theRow, int theCount, uint32_t theValue)
+{
+    const uint16_t aValue = static_cast<uint16_t>(theValue);
+    if (theCount > 0 && reinterpret_cast<uintptr_t>(theRow) % 4 != 0)
+    {
+        *theRow++ = aValue;
+        theCount--;
+    }
+    if (theCount >= 2)
+        StoreRow(reinterpret_cast<uint32_t*>(theRow), theCount / 2, aValue | (static_cast<uint32_t>(aValue) << 16));
+    if (theCount % 2 != 0)
+        theRow[theCount - 1] = aValue;
+}
+
+// Every pixel of the rectangle set to theNative, row by row.
+template <class Cls> void StoreRect(const DDSURFACEDESC& theDesc, const TRectangle<int>& theRect, uint32_t theNative)
+{
+    typedef typename Cls::Pixel P;
+    if (theRect.mWidth <= 0)
+        return;
+    for (int y = 0; y < theRect.mHeight; y++)
+        StoreRow(PixelAt<P>(theDesc, theRect.mX, theRect.mY + y), theRect.mWidth, theNative);
+}
+
 template <class Cls> void NormalFill(const DDSURFACEDESC& theDesc, const TRectangle<int>& theRect, const Rgb& c)
 {
     const uint32_t M[3] = {theDesc.ddpfPixelFormat.dwRBitMask, theDesc.ddpfPixelFormat.dwGBitMask,
@@ -48,7 +82,7 @@ template <class Cls> void NormalFill(const DDSURFACEDESC& theDesc, const TRectan
     {
         for (int i = 0; i < 3; i++)
             aNative |= Cls::IS32 ? ((v[i] * M[i]) >> 8) & M[i] : ((v[i] * M[i] + M[i]) >> 8) & M[i];
-        ForEachInRect<Cls>(theDesc, theRect, [=](uint32_t) { return aNative; });
+        StoreRect<Cls>(theDesc, theRect, aNative);
         return;
     }
     const uint32_t ia = 256 - ca;

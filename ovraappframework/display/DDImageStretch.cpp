@@ -6,6 +6,7 @@
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/display/DDSurfacePixels.h"
 #include "ovraappframework/display/SurfaceBlitSpans.h"
+#include "ovraappframework/display/SurfaceRowSpans.h"
 #include "ovraappframework/graphics/StretchSpans.h"
 
 #include <algorithm>
@@ -140,6 +141,26 @@ void RunStretch(StretchMode theMode, bool isPalettised, const StretchWalk& w, co
         aRun(std::false_type{});
 }
 
+// The white normal loop onto a 32-bit surface of low-byte channels, a row at a time: the
+// columns the loop steps through worked out once, in the order the row is written.
+void GatherStretch32(const SurfaceRowSpanFuncs& theFuncs, const StretchWalk& w, bool mirror)
+{
+    std::vector<int32_t> aColumns(static_cast<size_t>(w.mWidth));
+    uint32_t aSrcX = static_cast<uint32_t>(w.mSrcX);
+    for (int x = 0; x < w.mWidth; x++, aSrcX += static_cast<uint32_t>(w.mXInc))
+        aColumns[static_cast<size_t>(mirror ? w.mWidth - 1 - x : x)] =
+            std::clamp(static_cast<int32_t>(aSrcX) >> 16, 0, w.mSrcWidth - 1);
+    uint32_t aSrcY = static_cast<uint32_t>(w.mSrcY);
+    for (int y = 0; y < w.mHeight; y++, aSrcY += static_cast<uint32_t>(w.mYInc))
+    {
+        const int aRow = std::clamp(static_cast<int32_t>(aSrcY) >> 16, 0, w.mSrcHeight - 1);
+        uint32_t* d = reinterpret_cast<uint32_t*>(w.mDest + static_cast<std::ptrdiff_t>(y) * w.mPitch) -
+                      (mirror ? w.mWidth - 1 : 0);
+        theFuncs.mBlendGather32(d, w.mNative + static_cast<std::ptrdiff_t>(aRow) * w.mSrcWidth,
+                                aColumns.data(), w.mWidth);
+    }
+}
+
 int Fixed(double theValue)
 {
     return static_cast<int>(std::clamp(std::trunc(theValue), -2147483648.0, 2147483647.0));
@@ -197,7 +218,11 @@ bool DDImage::NearestStretch(MemoryImage* theSource, const TRectangle<int>& theD
     const StretchMode aMode = theDrawMode == DrawMode_Normal
                                   ? (isWhite ? StretchMode::NormalWhite : StretchMode::NormalColor)
                                   : (isWhite ? StretchMode::AddWhite : StretchMode::AddColor);
-    if (aMode == StretchMode::NormalWhite || aMode == StretchMode::NormalColor || c.mAdd.Valid())
+    const SurfaceRowSpanFuncs& aRowFuncs = GetSurfaceRowSpanFuncs();
+    if (aRowFuncs.mVector && aMode == StretchMode::NormalWhite && aClass == PixelClass::Bits32 &&
+        !isPalettised && HasLowByteChannels(c.M[0], c.M[1], c.M[2]))
+        GatherStretch32(aRowFuncs, w, mirror);
+    else if (aMode == StretchMode::NormalWhite || aMode == StretchMode::NormalColor || c.mAdd.Valid())
         WithPixelClass(aClass,
                        [&](auto aTag)
                        {
@@ -228,7 +253,23 @@ bool DDImage::ScratchBlt(MemoryImage* theScratch, int theX, int theY, TRectangle
         return aDesc.lpSurface == nullptr;
     }
     const uint32_t* aBits = theScratch->GetBits();
-    if (aDesc.lpSurface != nullptr && aBits != nullptr && theRect.mWidth > 0)
+    const SurfaceRowSpanFuncs& aRowFuncs = GetSurfaceRowSpanFuncs();
+    const DDInterface& d = *mDDInterface;
+    if (aDesc.lpSurface != nullptr && aBits != nullptr && theRect.mWidth > 0 && aRowFuncs.mVector &&
+        aClass == PixelClass::Bits32 && d.mRedMask == 0xFF0000 && d.mRedBits == 8 && d.mRedShift == 16 &&
+        d.mGreenMask == 0xFF00 && d.mGreenBits == 8 && d.mGreenShift == 8 && d.mBlueMask == 0xFF &&
+        d.mBlueBits == 8 && d.mBlueShift == 0)
+    {
+        // Premultiplied and blended in one pass, each pixel by its own alpha.
+        for (int y = 0; y < theRect.mHeight; y++)
+            aRowFuncs.mPremultiplyBlend32(
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(aDesc.lpSurface) +
+                                            static_cast<std::ptrdiff_t>(theY + y) * aDesc.lPitch) +
+                    theX,
+                aBits + static_cast<std::ptrdiff_t>(theRect.mY + y) * theScratch->mWidth + theRect.mX,
+                theRect.mWidth);
+    }
+    else if (aDesc.lpSurface != nullptr && aBits != nullptr && theRect.mWidth > 0)
     {
         const SurfaceBlitSpanFuncs& f = GetSurfaceBlitSpanFuncs();
         const int aWidth = theRect.mWidth;

@@ -1,6 +1,8 @@
 // The four surface blits against a plain per-pixel reference written from the formulas,
 // over seeded random sources, rectangles and destinations on every pixel-format class.
 #include "DisplayFixture.h"
+#include "ovraappframework/display/SurfaceRowSpans.h"
+#include "tests/ovraappframework/graphics/SpanIsaTestUtil.h"
 
 #include <random>
 
@@ -12,6 +14,12 @@ using Ovra::Color;
 using Ovra::DDImage;
 using Ovra::TRectangle;
 using platform::DesktopFormat;
+
+// Leaves the fastest row kernels in force after a test that forced others.
+struct RowIsaGuard
+{
+    ~RowIsaGuard() { Ovra::UseSurfaceRowSpanIsa(Ovra::BLIT_ISA_AVX2); }
+};
 
 enum class Path
 {
@@ -240,6 +248,11 @@ protected:
                                                      thePath != Path::Copy || hasTrans);
         Ovra::MemoryImage aSource(&mHost);
         aSource.SetBits(aPixels.data(), aSrcWidth, aSrcHeight, true);
+        // A small volatile source now and then blends through its colour table.
+        if (thePath == Path::Volatile && theSeed % 3 == 0 && !isLong)
+        {
+            EXPECT_TRUE(aSource.ConvertToPalette());
+        }
         if (thePath == Path::Volatile)
             aSource.SetVolatile(true);
         const Geometry g = RandomGeometry(aRandom, aSrcWidth, aSrcHeight, isMirror);
@@ -329,20 +342,27 @@ protected:
     }
 };
 
+// With each instruction set's row kernels forced in turn.
 TEST_F(DDImageBltTest, EveryPathMatchesThePerPixelReferenceOnEveryFormat)
 {
-    for (const FormatCase& aFormat : FORMATS)
+    const RowIsaGuard aGuard;
+    for (Ovra::BlitIsa anIsa : ovratest::SupportedIsas())
     {
-        InitWindowed(aFormat.mFormat);
-        for (Path aPath : {Path::Normal, Path::Copy, Path::Volatile, Path::Additive})
-            for (uint32_t aSeed = 1; aSeed <= 60; aSeed++)
-            {
-                SCOPED_TRACE(testing::Message() << "format " << static_cast<int>(aFormat.mFormat) << " path "
-                                                << static_cast<int>(aPath));
-                Check(aFormat, aPath, aSeed);
-                if (HasFailure())
-                    return;
-            }
+        Ovra::UseSurfaceRowSpanIsa(anIsa);
+        for (const FormatCase& aFormat : FORMATS)
+        {
+            InitWindowed(aFormat.mFormat);
+            for (Path aPath : {Path::Normal, Path::Copy, Path::Volatile, Path::Additive})
+                for (uint32_t aSeed = 1; aSeed <= 60; aSeed++)
+                {
+                    SCOPED_TRACE(testing::Message()
+                                 << ovratest::IsaName(anIsa) << ", format "
+                                 << static_cast<int>(aFormat.mFormat) << " path " << static_cast<int>(aPath));
+                    Check(aFormat, aPath, aSeed);
+                    if (HasFailure())
+                        return;
+                }
+        }
     }
 }
 } // namespace

@@ -1,6 +1,8 @@
 // The nearest-sample stretch on the surface: its stepping against the worked examples and
 // every loop against a per-pixel reference of its formula on every pixel-format class.
 #include "DisplayFixture.h"
+#include "ovraappframework/display/SurfaceRowSpans.h"
+#include "tests/ovraappframework/graphics/SpanIsaTestUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -104,17 +106,28 @@ const StretchFormat STRETCH_FORMATS[] = {{DesktopFormat::R5G6B5, 16},
 
 const uint32_t ALPHAS[] = {0, 1, 128, 254, 255};
 
+// Leaves the fastest row kernels in force after a test that forced others.
+struct RowIsaGuard
+{
+    ~RowIsaGuard() { Ovra::UseSurfaceRowSpanIsa(Ovra::BLIT_ISA_AVX2); }
+};
+
 class StretchLoopTest : public DisplayTest
 {
 protected:
     static constexpr int W = 16;
     static constexpr int H = 10;
 
-    // A destination surface of W x H without transparency, filled with thePixels.
-    std::unique_ptr<DDImage> MakeDest(const std::vector<uint32_t>& thePixels)
+    // The destination of Check, W x H unless a test widens it.
+    int mWidth = W;
+    int mHeight = H;
+
+    // A destination surface of theWidth x theHeight without transparency, filled with thePixels.
+    std::unique_ptr<DDImage> MakeDest(const std::vector<uint32_t>& thePixels, int theWidth = W,
+                                      int theHeight = H)
     {
         auto aDest = std::make_unique<DDImage>(mDisplay.get());
-        aDest->Create(W, H);
+        aDest->Create(theWidth, theHeight);
         aDest->ForceTransparencyMode(false, false);
         EXPECT_NE(aDest->GetSurface(), nullptr);
         WriteSurface(aDest->mSurface, thePixels);
@@ -185,21 +198,22 @@ protected:
         // Now and then a source rectangle reaching past the image, held at its edge.
         const TRectangle<int> aSrc(Rand(aSrcWidth), Rand(aSrcHeight), 1 + Rand(aSrcWidth + 2),
                                    1 + Rand(aSrcHeight + 2));
-        const TRectangle<int> aDestOrig(Rand(W) - 3, Rand(H) - 3, 1 + Rand(14), 1 + Rand(10));
+        const TRectangle<int> aDestOrig(Rand(mWidth) - 3, Rand(mHeight) - 3, 1 + Rand(mWidth - 2),
+                                        1 + Rand(mHeight));
         const int aClipX = Rand(4);
         const int aClipY = Rand(3);
-        const TRectangle<int> aClip(aClipX, aClipY, 8 + Rand(W - 8 - aClipX + 1),
-                                    5 + Rand(H - 5 - aClipY + 1));
+        const TRectangle<int> aClip(aClipX, aClipY, 8 + Rand(mWidth - 8 - aClipX + 1),
+                                    5 + Rand(mHeight - 5 - aClipY + 1));
         const int aMode = Rand(3); // 2 is additive too
         Color aColor(255, 255, 255, 255);
         if (Rand(2) == 0)
             aColor = Color(Rand(256), Rand(256), Rand(256), Rand(2) == 0 ? 255 : Rand(256));
         const bool isMirror = Rand(2) == 0;
 
-        std::vector<uint32_t> aBefore(W * H);
+        std::vector<uint32_t> aBefore(static_cast<size_t>(mWidth) * mHeight);
         for (uint32_t& d : aBefore)
             d = theFormat.mBits == 16 ? aRandom() & 0xFFFF : aRandom();
-        std::unique_ptr<DDImage> aDest = MakeDest(aBefore);
+        std::unique_ptr<DDImage> aDest = MakeDest(aBefore, mWidth, mHeight);
         if (isMirror)
             aDest->StretchBltMirror(&aSource, aDestOrig, aSrc, aClip, aColor, aMode, true);
         else
@@ -228,7 +242,7 @@ protected:
                     const uint32_t s =
                         MemoryImage::PixelToNative(aPixels[aRow * aSrcWidth + aColumn], *mDisplay);
                     const int dx = isMirror ? aDestRect.mX + aDestRect.mWidth - 1 - x : aDestRect.mX + x;
-                    uint32_t& d = anExpected[(aDestRect.mY + y) * W + dx];
+                    uint32_t& d = anExpected[(aDestRect.mY + y) * mWidth + dx];
                     d = Reference(d, s, aColor, aMode) & (theFormat.mBits == 16 ? 0xFFFFu : 0xFFFFFFFFu);
                 }
         }
@@ -243,17 +257,50 @@ protected:
     }
 };
 
+// With each instruction set's row kernels forced in turn; then on destinations wider than
+// the vector blocks, on the 32-bit formats the row kernels serve.
 TEST_F(StretchLoopTest, EveryLoopMatchesThePerPixelReferenceOnEveryFormat)
 {
-    for (const StretchFormat& aFormat : STRETCH_FORMATS)
+    const RowIsaGuard aGuard;
+    for (Ovra::BlitIsa anIsa : ovratest::SupportedIsas())
     {
-        InitWindowed(aFormat.mFormat);
-        for (uint32_t aSeed = 1; aSeed <= 300; aSeed++)
+        Ovra::UseSurfaceRowSpanIsa(anIsa);
+        for (const StretchFormat& aFormat : STRETCH_FORMATS)
         {
-            SCOPED_TRACE(testing::Message() << "format " << static_cast<int>(aFormat.mFormat));
-            Check(aFormat, aSeed);
-            if (HasFailure())
-                return;
+            InitWindowed(aFormat.mFormat);
+            for (uint32_t aSeed = 1; aSeed <= 300; aSeed++)
+            {
+                SCOPED_TRACE(testing::Message()
+                             << ovratest::IsaName(anIsa) << ", format " << static_cast<int>(aFormat.mFormat));
+                Check(aFormat, aSeed);
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+}
+
+TEST_F(StretchLoopTest, WideNearestStretchesMatchThePerPixelReferenceOnEachIsa)
+{
+    const RowIsaGuard aGuard;
+    mWidth = 90;
+    mHeight = 7;
+    for (Ovra::BlitIsa anIsa : ovratest::SupportedIsas())
+    {
+        Ovra::UseSurfaceRowSpanIsa(anIsa);
+        for (const StretchFormat& aFormat : STRETCH_FORMATS)
+        {
+            if (aFormat.mBits != 32)
+                continue;
+            InitWindowed(aFormat.mFormat);
+            for (uint32_t aSeed = 1; aSeed <= 200; aSeed++)
+            {
+                SCOPED_TRACE(testing::Message()
+                             << ovratest::IsaName(anIsa) << ", format " << static_cast<int>(aFormat.mFormat));
+                Check(aFormat, aSeed);
+                if (HasFailure())
+                    return;
+            }
         }
     }
 }
@@ -464,51 +511,59 @@ TEST_F(StretchLoopTest, FilteredStretchesInARowEachMatchAFreshTemporaryImage)
 // gives what filtering into a fresh image of the clipped size and blitting that gives.
 TEST_F(StretchLoopTest, RandomFilteredStretchesMatchAFreshTemporaryImageOnEveryFormat)
 {
-    std::mt19937 aRandom(105);
-    auto aPick = [&aRandom](int theLow, int theHigh)
-    { return std::uniform_int_distribution<int>(theLow, theHigh)(aRandom); };
-    for (const StretchFormat& aFormat : STRETCH_FORMATS)
+    // With each instruction set's row kernels forced in turn.
+    const RowIsaGuard aGuard;
+    for (Ovra::BlitIsa anIsa : ovratest::SupportedIsas())
     {
-        InitWindowed(aFormat.mFormat);
-        for (int aTrial = 0; aTrial < 60; aTrial++)
+        Ovra::UseSurfaceRowSpanIsa(anIsa);
+        SCOPED_TRACE(ovratest::IsaName(anIsa));
+        std::mt19937 aRandom(105);
+        auto aPick = [&aRandom](int theLow, int theHigh)
+        { return std::uniform_int_distribution<int>(theLow, theHigh)(aRandom); };
+        for (const StretchFormat& aFormat : STRETCH_FORMATS)
         {
-            SCOPED_TRACE("format bits " + std::to_string(aFormat.mBits) + ", trial " +
-                         std::to_string(aTrial));
-            const int aSrcWidth = aPick(1, 12), aSrcHeight = aPick(1, 12);
-            std::vector<uint32_t> aPixels(static_cast<size_t>(aSrcWidth) * aSrcHeight);
-            const bool isTranslucent = aTrial % 2 == 0;
-            for (uint32_t& aPixel : aPixels)
-                aPixel = isTranslucent ? (aRandom() % 4 == 0 ? 0u : static_cast<uint32_t>(aRandom()))
-                                       : 0xFF000000u | (aRandom() & 0xFFFFFF);
-            MemoryImage aSource(&mHost);
-            aSource.SetBits(aPixels.data(), aSrcWidth, aSrcHeight, true);
-            const int x = aPick(0, aSrcWidth - 1), y = aPick(0, aSrcHeight - 1);
-            const TRectangle<int> aSrcRect(x, y, aPick(1, aSrcWidth - x), aPick(1, aSrcHeight - y));
-            const TRectangle<int> aDestRect(aPick(-4, W - 1), aPick(-4, H - 1), aPick(1, 20), aPick(1, 14));
-            const TRectangle<int> aClip(aPick(0, 3), aPick(0, 3), W - aPick(0, 3), H - aPick(0, 3));
-            const Color aColor = aTrial % 3 == 0
-                                     ? Color(aPick(0, 255), aPick(0, 255), aPick(0, 255), aPick(0, 255))
-                                     : Color(255, 255, 255, 255);
-            const int aMode = aTrial % 4 == 3 ? 1 : 0;
-            std::vector<uint32_t> aBackground(W * H);
-            for (uint32_t& aPixel : aBackground)
-                aPixel = aRandom() & (aFormat.mBits == 16 ? 0xFFFFu : 0xFFFFFFu);
-
-            std::unique_ptr<DDImage> aDest = MakeDest(aBackground);
-            aDest->StretchBlt(&aSource, aDestRect, aSrcRect, aClip, aColor, aMode, false);
-
-            std::unique_ptr<DDImage> aTwin = MakeDest(aBackground);
-            TRectangle<int> aClipped;
-            TRectangle<double> anArea;
-            if (MemoryImage::ClipStretchRects(aSrcRect, aClip, aDestRect, anArea, aClipped))
+            InitWindowed(aFormat.mFormat);
+            for (int aTrial = 0; aTrial < 60; aTrial++)
             {
-                MemoryImage aTemp(&mHost);
-                aTemp.Create(aClipped.mWidth, aClipped.mHeight);
-                const TRectangle<int> aTempRect(0, 0, aClipped.mWidth, aClipped.mHeight);
-                aTemp.SlowStretchBlt(&aSource, aTempRect, anArea, aColor, 0);
-                aTwin->Blt(&aTemp, aClipped.mX, aClipped.mY, aTempRect, aColor, aMode);
+                SCOPED_TRACE("format bits " + std::to_string(aFormat.mBits) + ", trial " +
+                             std::to_string(aTrial));
+                const int aSrcWidth = aPick(1, 12), aSrcHeight = aPick(1, 12);
+                std::vector<uint32_t> aPixels(static_cast<size_t>(aSrcWidth) * aSrcHeight);
+                const bool isTranslucent = aTrial % 2 == 0;
+                for (uint32_t& aPixel : aPixels)
+                    aPixel = isTranslucent ? (aRandom() % 4 == 0 ? 0u : static_cast<uint32_t>(aRandom()))
+                                           : 0xFF000000u | (aRandom() & 0xFFFFFF);
+                MemoryImage aSource(&mHost);
+                aSource.SetBits(aPixels.data(), aSrcWidth, aSrcHeight, true);
+                const int x = aPick(0, aSrcWidth - 1), y = aPick(0, aSrcHeight - 1);
+                const TRectangle<int> aSrcRect(x, y, aPick(1, aSrcWidth - x), aPick(1, aSrcHeight - y));
+                const TRectangle<int> aDestRect(aPick(-4, W - 1), aPick(-4, H - 1), aPick(1, 20),
+                                                aPick(1, 14));
+                const TRectangle<int> aClip(aPick(0, 3), aPick(0, 3), W - aPick(0, 3), H - aPick(0, 3));
+                const Color aColor = aTrial % 3 == 0
+                                         ? Color(aPick(0, 255), aPick(0, 255), aPick(0, 255), aPick(0, 255))
+                                         : Color(255, 255, 255, 255);
+                const int aMode = aTrial % 4 == 3 ? 1 : 0;
+                std::vector<uint32_t> aBackground(W * H);
+                for (uint32_t& aPixel : aBackground)
+                    aPixel = aRandom() & (aFormat.mBits == 16 ? 0xFFFFu : 0xFFFFFFu);
+
+                std::unique_ptr<DDImage> aDest = MakeDest(aBackground);
+                aDest->StretchBlt(&aSource, aDestRect, aSrcRect, aClip, aColor, aMode, false);
+
+                std::unique_ptr<DDImage> aTwin = MakeDest(aBackground);
+                TRectangle<int> aClipped;
+                TRectangle<double> anArea;
+                if (MemoryImage::ClipStretchRects(aSrcRect, aClip, aDestRect, anArea, aClipped))
+                {
+                    MemoryImage aTemp(&mHost);
+                    aTemp.Create(aClipped.mWidth, aClipped.mHeight);
+                    const TRectangle<int> aTempRect(0, 0, aClipped.mWidth, aClipped.mHeight);
+                    aTemp.SlowStretchBlt(&aSource, aTempRect, anArea, aColor, 0);
+                    aTwin->Blt(&aTemp, aClipped.mX, aClipped.mY, aTempRect, aColor, aMode);
+                }
+                ASSERT_EQ(ReadSurface(aDest->mSurface), ReadSurface(aTwin->mSurface));
             }
-            ASSERT_EQ(ReadSurface(aDest->mSurface), ReadSurface(aTwin->mSurface));
         }
     }
 }
@@ -518,59 +573,66 @@ TEST_F(StretchLoopTest, RandomFilteredStretchesMatchAFreshTemporaryImageOnEveryF
 // ones, clipped on every side; each matches filtering into a fresh image and blitting that.
 TEST_F(StretchLoopTest, WideFilteredStretchesMatchAFreshTemporaryImageOnEveryFormat)
 {
-    constexpr int WIDE = 300, TALL = 5;
-    std::mt19937 aRandom(107);
-    auto aMakeDest = [this](const std::vector<uint32_t>& thePixels)
+    // With each instruction set's row kernels forced in turn.
+    const RowIsaGuard aGuard;
+    for (Ovra::BlitIsa anIsa : ovratest::SupportedIsas())
     {
-        auto aDest = std::make_unique<DDImage>(mDisplay.get());
-        aDest->Create(WIDE, TALL);
-        aDest->ForceTransparencyMode(false, false);
-        EXPECT_NE(aDest->GetSurface(), nullptr);
-        WriteSurface(aDest->mSurface, thePixels);
-        return aDest;
-    };
-    for (const StretchFormat& aFormat : STRETCH_FORMATS)
-    {
-        InitWindowed(aFormat.mFormat);
-        for (int aKind = 0; aKind < 3; aKind++)
+        Ovra::UseSurfaceRowSpanIsa(anIsa);
+        SCOPED_TRACE(ovratest::IsaName(anIsa));
+        constexpr int WIDE = 300, TALL = 5;
+        std::mt19937 aRandom(107);
+        auto aMakeDest = [this](const std::vector<uint32_t>& thePixels)
         {
-            SCOPED_TRACE("format bits " + std::to_string(aFormat.mBits) + ", source kind " +
-                         std::to_string(aKind));
-            constexpr int SRC_WIDTH = 37, SRC_HEIGHT = 3;
-            std::vector<uint32_t> aPixels(SRC_WIDTH * SRC_HEIGHT);
-            for (int i = 0; i < SRC_WIDTH * SRC_HEIGHT; i++)
+            auto aDest = std::make_unique<DDImage>(mDisplay.get());
+            aDest->Create(WIDE, TALL);
+            aDest->ForceTransparencyMode(false, false);
+            EXPECT_NE(aDest->GetSurface(), nullptr);
+            WriteSurface(aDest->mSurface, thePixels);
+            return aDest;
+        };
+        for (const StretchFormat& aFormat : STRETCH_FORMATS)
+        {
+            InitWindowed(aFormat.mFormat);
+            for (int aKind = 0; aKind < 3; aKind++)
             {
-                const uint32_t aColor = static_cast<uint32_t>(aRandom()) & 0xFFFFFF;
-                // Kind 1: a long clear stretch between opaque ends.
-                aPixels[i] = aKind == 0 ? 0xFF000000u | aColor
-                             : aKind == 1
-                                 ? (i % SRC_WIDTH < 4 || i % SRC_WIDTH > 30 ? 0xFF000000u | aColor : 0u)
-                                 : static_cast<uint32_t>(aRandom());
+                SCOPED_TRACE("format bits " + std::to_string(aFormat.mBits) + ", source kind " +
+                             std::to_string(aKind));
+                constexpr int SRC_WIDTH = 37, SRC_HEIGHT = 3;
+                std::vector<uint32_t> aPixels(SRC_WIDTH * SRC_HEIGHT);
+                for (int i = 0; i < SRC_WIDTH * SRC_HEIGHT; i++)
+                {
+                    const uint32_t aColor = static_cast<uint32_t>(aRandom()) & 0xFFFFFF;
+                    // Kind 1: a long clear stretch between opaque ends.
+                    aPixels[i] = aKind == 0 ? 0xFF000000u | aColor
+                                 : aKind == 1
+                                     ? (i % SRC_WIDTH < 4 || i % SRC_WIDTH > 30 ? 0xFF000000u | aColor : 0u)
+                                     : static_cast<uint32_t>(aRandom());
+                }
+                MemoryImage aSource(&mHost);
+                aSource.SetBits(aPixels.data(), SRC_WIDTH, SRC_HEIGHT, true);
+                const TRectangle<int> aSrcRect(1, 0, SRC_WIDTH - 2, SRC_HEIGHT);
+                const TRectangle<int> aDestRect(-3, -1, WIDE + 5, TALL + 1);
+                const TRectangle<int> aClip(1, 1, WIDE - 2, TALL - 1);
+                std::vector<uint32_t> aBackground(WIDE * TALL);
+                for (uint32_t& aPixel : aBackground)
+                    aPixel = aRandom() & (aFormat.mBits == 16 ? 0xFFFFu : 0xFFFFFFu);
+
+                std::unique_ptr<DDImage> aDest = aMakeDest(aBackground);
+                aDest->StretchBlt(&aSource, aDestRect, aSrcRect, aClip, Color::White, 0, false);
+
+                std::unique_ptr<DDImage> aTwin = aMakeDest(aBackground);
+                TRectangle<int> aClipped;
+                TRectangle<double> anArea;
+                ASSERT_TRUE(MemoryImage::ClipStretchRects(aSrcRect, aClip, aDestRect, anArea, aClipped));
+                MemoryImage aTemp(&mHost);
+                aTemp.Create(aClipped.mWidth, aClipped.mHeight);
+                const TRectangle<int> aTempRect(0, 0, aClipped.mWidth, aClipped.mHeight);
+                aTemp.SlowStretchBlt(&aSource, aTempRect, anArea, Color::White, 0);
+                aTwin->Blt(&aTemp, aClipped.mX, aClipped.mY, aTempRect, Color::White, 0);
+                const std::vector<uint32_t> aResult = ReadSurface(aDest->mSurface);
+                ASSERT_EQ(aResult, ReadSurface(aTwin->mSurface));
+                ASSERT_NE(aResult, aBackground);
             }
-            MemoryImage aSource(&mHost);
-            aSource.SetBits(aPixels.data(), SRC_WIDTH, SRC_HEIGHT, true);
-            const TRectangle<int> aSrcRect(1, 0, SRC_WIDTH - 2, SRC_HEIGHT);
-            const TRectangle<int> aDestRect(-3, -1, WIDE + 5, TALL + 1);
-            const TRectangle<int> aClip(1, 1, WIDE - 2, TALL - 1);
-            std::vector<uint32_t> aBackground(WIDE * TALL);
-            for (uint32_t& aPixel : aBackground)
-                aPixel = aRandom() & (aFormat.mBits == 16 ? 0xFFFFu : 0xFFFFFFu);
-
-            std::unique_ptr<DDImage> aDest = aMakeDest(aBackground);
-            aDest->StretchBlt(&aSource, aDestRect, aSrcRect, aClip, Color::White, 0, false);
-
-            std::unique_ptr<DDImage> aTwin = aMakeDest(aBackground);
-            TRectangle<int> aClipped;
-            TRectangle<double> anArea;
-            ASSERT_TRUE(MemoryImage::ClipStretchRects(aSrcRect, aClip, aDestRect, anArea, aClipped));
-            MemoryImage aTemp(&mHost);
-            aTemp.Create(aClipped.mWidth, aClipped.mHeight);
-            const TRectangle<int> aTempRect(0, 0, aClipped.mWidth, aClipped.mHeight);
-            aTemp.SlowStretchBlt(&aSource, aTempRect, anArea, Color::White, 0);
-            aTwin->Blt(&aTemp, aClipped.mX, aClipped.mY, aTempRect, Color::White, 0);
-            const std::vector<uint32_t> aResult = ReadSurface(aDest->mSurface);
-            ASSERT_EQ(aResult, ReadSurface(aTwin->mSurface));
-            ASSERT_NE(aResult, aBackground);
         }
     }
 }

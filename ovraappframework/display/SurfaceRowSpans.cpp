@@ -1,0 +1,490 @@
+// Row kernels of the 32-bit surface's stretches, additive and volatile blits. A channel
+// times a weight of at most 256 fits a 16-bit lane (255 * 256 = 65280), so the blends work
+// on channels widened to 16 bits; the volatile blend repeats the plain form's 32-bit
+// arithmetic lane by lane, borrows and carries between its pair's channels included.
+#include "ovraappframework/display/SurfaceRowSpans.h"
+
+#include <algorithm>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define OVRA_SURFACE_ROW_X86 1
+#endif
+
+namespace Ovra
+{
+namespace
+{
+constexpr uint32_t LOW_BYTES = 0x00FFFFFF;
+
+// Plain ----------------------------------------------------------------------------------
+
+inline uint32_t Blend32(uint32_t d, uint32_t s)
+{
+    const uint32_t a = s >> 24;
+    if (a == 0)
+        return d;
+    const uint32_t ia = 256 - a;
+    return ((((d & 0x00FF00FF) * ia) >> 8) & 0x00FF00FF) + s + ((((d & 0x0000FF00) * ia) >> 8) & 0x0000FF00);
+}
+
+inline uint32_t Premultiply(uint32_t p)
+{
+    const uint32_t a = p >> 24;
+    uint32_t s = a << 24;
+    for (int aShift = 0; aShift < 24; aShift += 8)
+        s |= ((((p >> aShift) & 0xFF) * (a + 1)) >> 8) << aShift;
+    return s;
+}
+
+inline uint32_t Add32(uint32_t d, uint32_t s)
+{
+    if ((s & LOW_BYTES) == 0)
+        return d;
+    uint32_t r = 0;
+    for (int aShift = 0; aShift < 24; aShift += 8)
+        r |= std::min(((d >> aShift) & 0xFF) + ((s >> aShift) & 0xFF), 255u) << aShift;
+    return r;
+}
+
+inline uint32_t AddTint32(uint32_t d, uint32_t s, uint32_t k)
+{
+    if ((s & LOW_BYTES) == 0)
+        return d;
+    uint32_t r = 0;
+    for (int aShift = 0; aShift < 24; aShift += 8)
+        r |= std::min(((d >> aShift) & 0xFF) + ((((s >> aShift) & 0xFF) * ((k >> aShift) & 0xFF)) >> 8), 255u)
+             << aShift;
+    return r;
+}
+
+inline uint32_t Volatile32(uint32_t d, uint32_t c)
+{
+    const uint32_t a = c >> 24;
+    const uint32_t rb = (((((c & 0x00FF00FF) - (d & 0x00FF00FF)) * a) >> 8) + (d & 0x00FF00FF)) & 0x00FF00FF;
+    const uint32_t g = (((((c & 0x0000FF00) - (d & 0x0000FF00)) * a) >> 8) + (d & 0x0000FF00)) & 0x0000FF00;
+    return rb | g;
+}
+
+void Blend32Plain(uint32_t* theDest, const uint32_t* theSrc, int theCount)
+{
+    for (int i = 0; i < theCount; i++)
+        theDest[i] = Blend32(theDest[i], theSrc[i]);
+}
+
+void PremultiplyBlend32Plain(uint32_t* theDest, const uint32_t* thePixels, int theCount)
+{
+    for (int i = 0; i < theCount; i++)
+        theDest[i] = Blend32(theDest[i], Premultiply(thePixels[i]));
+}
+
+void BlendGather32Plain(uint32_t* theDest, const uint32_t* theRow, const int32_t* theColumns, int theCount)
+{
+    for (int i = 0; i < theCount; i++)
+        theDest[i] = Blend32(theDest[i], theRow[theColumns[i]]);
+}
+
+void Add32Plain(uint32_t* theDest, const uint32_t* theSrc, const uint8_t*, int theCount)
+{
+    for (int i = 0; i < theCount; i++)
+        theDest[i] = Add32(theDest[i], theSrc[i]);
+}
+
+void AddTint32Plain(uint32_t* theDest, const uint32_t* theSrc, const uint8_t*, int theCount, uint32_t theK)
+{
+    for (int i = 0; i < theCount; i++)
+        theDest[i] = AddTint32(theDest[i], theSrc[i], theK);
+}
+
+void Volatile32Plain(uint32_t* theDest, const uint32_t* theSrc, int theCount)
+{
+    for (int i = 0; i < theCount; i++)
+        theDest[i] = Volatile32(theDest[i], theSrc[i]);
+}
+
+const SurfaceRowSpanFuncs PLAIN_FUNCS = {
+    false,      Blend32Plain,   PremultiplyBlend32Plain, BlendGather32Plain,
+    Add32Plain, AddTint32Plain, Volatile32Plain};
+
+// The additive walk shared by the vector forms: an empty run of a block or more passed
+// over whole, otherwise a block of W pixels by each pixel's own word, the last few one by
+// one. An additive run holds words of one kind (empty or not), so each pixel's own word
+// decides as its run's first does.
+template <int W, class Block, class One>
+[[gnu::always_inline]] inline void WalkAdd(uint32_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns,
+                                           int theCount, const Block& theBlock, const One& theOne)
+{
+    int x = 0;
+    while (x < theCount)
+    {
+        if ((theSrc[x] & LOW_BYTES) == 0 && theRuns[x] >= W)
+        {
+            x += std::min(static_cast<int>(theRuns[x]), theCount - x);
+            continue;
+        }
+        if (x + W <= theCount)
+        {
+            theBlock(theDest + x, theSrc + x);
+            x += W;
+            continue;
+        }
+        theDest[x] = theOne(theDest[x], theSrc[x]);
+        x++;
+    }
+}
+
+#ifdef OVRA_SURFACE_ROW_X86
+// SSE2 -----------------------------------------------------------------------------------
+
+inline __m128i Select128(__m128i theMask, __m128i theIfSet, __m128i theElse)
+{
+    return _mm_or_si128(_mm_and_si128(theMask, theIfSet), _mm_andnot_si128(theMask, theElse));
+}
+
+inline __m128i Blend4(__m128i d, __m128i s)
+{
+    const __m128i aZero = _mm_setzero_si128();
+    const __m128i a = _mm_srli_epi32(s, 24);
+    const __m128i ia = _mm_sub_epi32(_mm_set1_epi32(256), a);
+    const __m128i ia2 = _mm_or_si128(ia, _mm_slli_epi32(ia, 16));
+    const __m128i aLo =
+        _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, aZero), _mm_unpacklo_epi32(ia2, ia2)), 8);
+    const __m128i aHi =
+        _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, aZero), _mm_unpackhi_epi32(ia2, ia2)), 8);
+    const __m128i aBlend =
+        _mm_add_epi32(_mm_and_si128(_mm_packus_epi16(aLo, aHi), _mm_set1_epi32(LOW_BYTES)), s);
+    return Select128(_mm_cmpeq_epi32(a, aZero), d, aBlend);
+}
+
+// Stores the blend of s onto the 4 pixels at theDest; all clear leaves them, all opaque
+// stores s.
+inline void BlendStore4(uint32_t* theDest, __m128i s)
+{
+    const __m128i a = _mm_srli_epi32(s, 24);
+    const int aClear = _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128()));
+    if (aClear == 0xFFFF)
+        return;
+    __m128i* p = reinterpret_cast<__m128i*>(theDest);
+    if (aClear == 0 && _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_set1_epi32(255))) == 0xFFFF)
+        _mm_storeu_si128(p, s);
+    else
+        _mm_storeu_si128(p, Blend4(_mm_loadu_si128(p), s));
+}
+
+void Blend32SSE2(uint32_t* theDest, const uint32_t* theSrc, int theCount)
+{
+    int i = 0;
+    for (; i + 4 <= theCount; i += 4)
+        BlendStore4(theDest + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(theSrc + i)));
+    Blend32Plain(theDest + i, theSrc + i, theCount - i);
+}
+
+// Each channel times a + 1, >> 8, the alpha kept.
+inline __m128i Premultiply4(__m128i p)
+{
+    const __m128i aZero = _mm_setzero_si128();
+    const __m128i a1 = _mm_add_epi32(_mm_srli_epi32(p, 24), _mm_set1_epi32(1));
+    const __m128i a2 = _mm_or_si128(a1, _mm_slli_epi32(a1, 16));
+    const __m128i aLo =
+        _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(p, aZero), _mm_unpacklo_epi32(a2, a2)), 8);
+    const __m128i aHi =
+        _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(p, aZero), _mm_unpackhi_epi32(a2, a2)), 8);
+    const __m128i aTop = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm_or_si128(_mm_andnot_si128(aTop, _mm_packus_epi16(aLo, aHi)), _mm_and_si128(p, aTop));
+}
+
+void PremultiplyBlend32SSE2(uint32_t* theDest, const uint32_t* thePixels, int theCount)
+{
+    int i = 0;
+    for (; i + 4 <= theCount; i += 4)
+        BlendStore4(theDest + i,
+                    Premultiply4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(thePixels + i))));
+    PremultiplyBlend32Plain(theDest + i, thePixels + i, theCount - i);
+}
+
+void BlendGather32SSE2(uint32_t* theDest, const uint32_t* theRow, const int32_t* theColumns, int theCount)
+{
+    int i = 0;
+    for (; i + 4 <= theCount; i += 4)
+    {
+        const int32_t* c = theColumns + i;
+        BlendStore4(theDest + i,
+                    _mm_setr_epi32(static_cast<int>(theRow[c[0]]), static_cast<int>(theRow[c[1]]),
+                                   static_cast<int>(theRow[c[2]]), static_cast<int>(theRow[c[3]])));
+    }
+    BlendGather32Plain(theDest + i, theRow, theColumns + i, theCount - i);
+}
+
+inline __m128i AddSelect4(__m128i d, __m128i s, __m128i theSum)
+{
+    const __m128i aLow = _mm_set1_epi32(LOW_BYTES);
+    const __m128i anEmpty = _mm_cmpeq_epi32(_mm_and_si128(s, aLow), _mm_setzero_si128());
+    return Select128(anEmpty, d, _mm_and_si128(theSum, aLow));
+}
+
+void Add32SSE2(uint32_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount)
+{
+    WalkAdd<4>(
+        theDest, theSrc, theRuns, theCount,
+        [](uint32_t* d, const uint32_t* s)
+        {
+            __m128i* p = reinterpret_cast<__m128i*>(d);
+            const __m128i dv = _mm_loadu_si128(p), sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            _mm_storeu_si128(p, AddSelect4(dv, sv, _mm_adds_epu8(dv, sv)));
+        },
+        Add32);
+}
+
+void AddTint32SSE2(uint32_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount,
+                   uint32_t theK)
+{
+    const __m128i aZero = _mm_setzero_si128();
+    const __m128i k = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(theK & LOW_BYTES)), aZero);
+    WalkAdd<4>(
+        theDest, theSrc, theRuns, theCount,
+        [&](uint32_t* d, const uint32_t* s)
+        {
+            __m128i* p = reinterpret_cast<__m128i*>(d);
+            const __m128i dv = _mm_loadu_si128(p), sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            const __m128i aLo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(sv, aZero), k), 8);
+            const __m128i aHi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(sv, aZero), k), 8);
+            _mm_storeu_si128(p, AddSelect4(dv, sv, _mm_adds_epu8(dv, _mm_packus_epi16(aLo, aHi))));
+        },
+        [theK](uint32_t d, uint32_t s) { return AddTint32(d, s, theK); });
+}
+
+// x * a modulo 2^32 for a below 2^16 in both halves of each lane: the low half's full
+// product plus the high half's low product moved up.
+inline __m128i MulLow32(__m128i x, __m128i a2)
+{
+    return _mm_add_epi32(_mm_mullo_epi16(x, a2), _mm_slli_epi32(_mm_mulhi_epu16(x, a2), 16));
+}
+
+inline __m128i Volatile4(__m128i d, __m128i c)
+{
+    const __m128i a = _mm_srli_epi32(c, 24);
+    const __m128i a2 = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    const __m128i aPairMask = _mm_set1_epi32(0x00FF00FF), aGreenMask = _mm_set1_epi32(0x0000FF00);
+    const __m128i dPair = _mm_and_si128(d, aPairMask), dGreen = _mm_and_si128(d, aGreenMask);
+    const __m128i aPair = _mm_and_si128(
+        _mm_add_epi32(_mm_srli_epi32(MulLow32(_mm_sub_epi32(_mm_and_si128(c, aPairMask), dPair), a2), 8),
+                      dPair),
+        aPairMask);
+    const __m128i aGreen = _mm_and_si128(
+        _mm_add_epi32(_mm_srli_epi32(MulLow32(_mm_sub_epi32(_mm_and_si128(c, aGreenMask), dGreen), a2), 8),
+                      dGreen),
+        aGreenMask);
+    return _mm_or_si128(aPair, aGreen);
+}
+
+void Volatile32SSE2(uint32_t* theDest, const uint32_t* theSrc, int theCount)
+{
+    int i = 0;
+    for (; i + 4 <= theCount; i += 4)
+    {
+        __m128i* p = reinterpret_cast<__m128i*>(theDest + i);
+        _mm_storeu_si128(
+            p, Volatile4(_mm_loadu_si128(p), _mm_loadu_si128(reinterpret_cast<const __m128i*>(theSrc + i))));
+    }
+    Volatile32Plain(theDest + i, theSrc + i, theCount - i);
+}
+
+const SurfaceRowSpanFuncs SSE2_FUNCS = {true,      Blend32SSE2,   PremultiplyBlend32SSE2, BlendGather32SSE2,
+                                        Add32SSE2, AddTint32SSE2, Volatile32SSE2};
+
+// AVX2 -----------------------------------------------------------------------------------
+// The SSE2 steps on 8 pixels; the unpacks and packs work within 128-bit halves alike, so
+// the pixels come back in their order.
+// No 256-bit value crosses a call: every helper is inlined into an AVX2 function.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#define OVRA_AVX2 __attribute__((target("avx2")))
+
+OVRA_AVX2 inline __m256i Select256(__m256i theMask, __m256i theIfSet, __m256i theElse)
+{
+    return _mm256_blendv_epi8(theElse, theIfSet, theMask);
+}
+
+OVRA_AVX2 inline __m256i Blend8(__m256i d, __m256i s)
+{
+    const __m256i aZero = _mm256_setzero_si256();
+    const __m256i a = _mm256_srli_epi32(s, 24);
+    const __m256i ia = _mm256_sub_epi32(_mm256_set1_epi32(256), a);
+    const __m256i ia2 = _mm256_or_si256(ia, _mm256_slli_epi32(ia, 16));
+    const __m256i aLo = _mm256_srli_epi16(
+        _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, aZero), _mm256_unpacklo_epi32(ia2, ia2)), 8);
+    const __m256i aHi = _mm256_srli_epi16(
+        _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, aZero), _mm256_unpackhi_epi32(ia2, ia2)), 8);
+    const __m256i aBlend =
+        _mm256_add_epi32(_mm256_and_si256(_mm256_packus_epi16(aLo, aHi), _mm256_set1_epi32(LOW_BYTES)), s);
+    return Select256(_mm256_cmpeq_epi32(a, aZero), d, aBlend);
+}
+
+OVRA_AVX2 inline void BlendStore8(uint32_t* theDest, __m256i s)
+{
+    const __m256i a = _mm256_srli_epi32(s, 24);
+    const int aClear = _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_setzero_si256()));
+    if (aClear == -1)
+        return;
+    __m256i* p = reinterpret_cast<__m256i*>(theDest);
+    if (aClear == 0 && _mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_set1_epi32(255))) == -1)
+        _mm256_storeu_si256(p, s);
+    else
+        _mm256_storeu_si256(p, Blend8(_mm256_loadu_si256(p), s));
+}
+
+OVRA_AVX2 void Blend32AVX2(uint32_t* theDest, const uint32_t* theSrc, int theCount)
+{
+    int i = 0;
+    for (; i + 8 <= theCount; i += 8)
+        BlendStore8(theDest + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theSrc + i)));
+    Blend32SSE2(theDest + i, theSrc + i, theCount - i);
+}
+
+OVRA_AVX2 inline __m256i Premultiply8(__m256i p)
+{
+    const __m256i aZero = _mm256_setzero_si256();
+    const __m256i a1 = _mm256_add_epi32(_mm256_srli_epi32(p, 24), _mm256_set1_epi32(1));
+    const __m256i a2 = _mm256_or_si256(a1, _mm256_slli_epi32(a1, 16));
+    const __m256i aLo = _mm256_srli_epi16(
+        _mm256_mullo_epi16(_mm256_unpacklo_epi8(p, aZero), _mm256_unpacklo_epi32(a2, a2)), 8);
+    const __m256i aHi = _mm256_srli_epi16(
+        _mm256_mullo_epi16(_mm256_unpackhi_epi8(p, aZero), _mm256_unpackhi_epi32(a2, a2)), 8);
+    const __m256i aTop = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm256_or_si256(_mm256_andnot_si256(aTop, _mm256_packus_epi16(aLo, aHi)),
+                           _mm256_and_si256(p, aTop));
+}
+
+OVRA_AVX2 void PremultiplyBlend32AVX2(uint32_t* theDest, const uint32_t* thePixels, int theCount)
+{
+    int i = 0;
+    for (; i + 8 <= theCount; i += 8)
+        BlendStore8(theDest + i,
+                    Premultiply8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(thePixels + i))));
+    PremultiplyBlend32SSE2(theDest + i, thePixels + i, theCount - i);
+}
+
+OVRA_AVX2 void BlendGather32AVX2(uint32_t* theDest, const uint32_t* theRow, const int32_t* theColumns,
+                                 int theCount)
+{
+    int i = 0;
+    for (; i + 8 <= theCount; i += 8)
+        BlendStore8(
+            theDest + i,
+            _mm256_i32gather_epi32(reinterpret_cast<const int*>(theRow),
+                                   _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theColumns + i)), 4));
+    BlendGather32SSE2(theDest + i, theRow, theColumns + i, theCount - i);
+}
+
+OVRA_AVX2 inline __m256i AddSelect8(__m256i d, __m256i s, __m256i theSum)
+{
+    const __m256i aLow = _mm256_set1_epi32(LOW_BYTES);
+    const __m256i anEmpty = _mm256_cmpeq_epi32(_mm256_and_si256(s, aLow), _mm256_setzero_si256());
+    return Select256(anEmpty, d, _mm256_and_si256(theSum, aLow));
+}
+
+struct Add8
+{
+    OVRA_AVX2 void operator()(uint32_t* d, const uint32_t* s) const
+    {
+        __m256i* p = reinterpret_cast<__m256i*>(d);
+        const __m256i dv = _mm256_loadu_si256(p),
+                      sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+        _mm256_storeu_si256(p, AddSelect8(dv, sv, _mm256_adds_epu8(dv, sv)));
+    }
+};
+
+OVRA_AVX2 void Add32AVX2(uint32_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount)
+{
+    WalkAdd<8>(theDest, theSrc, theRuns, theCount, Add8{}, Add32);
+}
+
+struct AddTint8
+{
+    __m256i mK;
+    OVRA_AVX2 void operator()(uint32_t* d, const uint32_t* s) const
+    {
+        const __m256i aZero = _mm256_setzero_si256();
+        __m256i* p = reinterpret_cast<__m256i*>(d);
+        const __m256i dv = _mm256_loadu_si256(p),
+                      sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+        const __m256i aLo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(sv, aZero), mK), 8);
+        const __m256i aHi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(sv, aZero), mK), 8);
+        _mm256_storeu_si256(p, AddSelect8(dv, sv, _mm256_adds_epu8(dv, _mm256_packus_epi16(aLo, aHi))));
+    }
+};
+
+OVRA_AVX2 void AddTint32AVX2(uint32_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount,
+                             uint32_t theK)
+{
+    const AddTint8 aBlock = {
+        _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(theK & LOW_BYTES)), _mm256_setzero_si256())};
+    WalkAdd<8>(theDest, theSrc, theRuns, theCount, aBlock,
+               [theK](uint32_t d, uint32_t s) { return AddTint32(d, s, theK); });
+}
+
+OVRA_AVX2 inline __m256i MulLow32x8(__m256i x, __m256i a2)
+{
+    return _mm256_add_epi32(_mm256_mullo_epi16(x, a2), _mm256_slli_epi32(_mm256_mulhi_epu16(x, a2), 16));
+}
+
+OVRA_AVX2 inline __m256i Volatile8(__m256i d, __m256i c)
+{
+    const __m256i a = _mm256_srli_epi32(c, 24);
+    const __m256i a2 = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+    const __m256i aPairMask = _mm256_set1_epi32(0x00FF00FF), aGreenMask = _mm256_set1_epi32(0x0000FF00);
+    const __m256i dPair = _mm256_and_si256(d, aPairMask), dGreen = _mm256_and_si256(d, aGreenMask);
+    const __m256i aPair = _mm256_and_si256(
+        _mm256_add_epi32(
+            _mm256_srli_epi32(MulLow32x8(_mm256_sub_epi32(_mm256_and_si256(c, aPairMask), dPair), a2), 8),
+            dPair),
+        aPairMask);
+    const __m256i aGreen = _mm256_and_si256(
+        _mm256_add_epi32(
+            _mm256_srli_epi32(MulLow32x8(_mm256_sub_epi32(_mm256_and_si256(c, aGreenMask), dGreen), a2), 8),
+            dGreen),
+        aGreenMask);
+    return _mm256_or_si256(aPair, aGreen);
+}
+
+OVRA_AVX2 void Volatile32AVX2(uint32_t* theDest, const uint32_t* theSrc, int theCount)
+{
+    int i = 0;
+    for (; i + 8 <= theCount; i += 8)
+    {
+        __m256i* p = reinterpret_cast<__m256i*>(theDest + i);
+        _mm256_storeu_si256(p, Volatile8(_mm256_loadu_si256(p),
+                                         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theSrc + i))));
+    }
+    Volatile32SSE2(theDest + i, theSrc + i, theCount - i);
+}
+
+#undef OVRA_AVX2
+
+const SurfaceRowSpanFuncs AVX2_FUNCS = {true,      Blend32AVX2,   PremultiplyBlend32AVX2, BlendGather32AVX2,
+                                        Add32AVX2, AddTint32AVX2, Volatile32AVX2};
+#endif
+
+// The set a test forced, if any.
+const SurfaceRowSpanFuncs* gForced = nullptr;
+} // namespace
+
+const SurfaceRowSpanFuncs& GetSurfaceRowSpanFuncs(BlitIsa theIsa)
+{
+#ifdef OVRA_SURFACE_ROW_X86
+    return PickSpanFuncs(theIsa, PLAIN_FUNCS, &SSE2_FUNCS, &AVX2_FUNCS);
+#else
+    return PickSpanFuncs<SurfaceRowSpanFuncs>(theIsa, PLAIN_FUNCS, nullptr, nullptr);
+#endif
+}
+
+const SurfaceRowSpanFuncs& GetSurfaceRowSpanFuncs()
+{
+    static const SurfaceRowSpanFuncs& sBest = GetSurfaceRowSpanFuncs(BLIT_ISA_AVX2);
+    return gForced != nullptr ? *gForced : sBest;
+}
+
+void UseSurfaceRowSpanIsa(BlitIsa theIsa)
+{
+    gForced = &GetSurfaceRowSpanFuncs(theIsa);
+}
+} // namespace Ovra
