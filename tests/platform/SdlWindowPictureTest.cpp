@@ -52,7 +52,8 @@ protected:
         static bool sRegistered = false;
         if (!sRegistered)
         {
-            WNDCLASSA aClass{0, KeepingProc, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, "PictureWindow"};
+            WNDCLASSA aClass{0,       KeepingProc, 0,       0,       nullptr,
+                             nullptr, nullptr,     nullptr, nullptr, "PictureWindow"};
             ASSERT_NE(RegisterClassA(&aClass), 0);
             sRegistered = true;
         }
@@ -88,8 +89,9 @@ protected:
     // A system-memory surface whose 32-bit pixel (x, y) is (y << 12) | x, so a pixel names its place.
     IDirectDrawSurface* MakeNamedSurface(int theWidth, int theHeight)
     {
-        IDirectDrawSurface* aSurface = MakeSurface(DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY,
-                                                   static_cast<DWORD>(theWidth), static_cast<DWORD>(theHeight));
+        IDirectDrawSurface* aSurface =
+            MakeSurface(DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY, static_cast<DWORD>(theWidth),
+                        static_cast<DWORD>(theHeight));
         DDSURFACEDESC aDesc;
         std::memset(&aDesc, 0, sizeof(aDesc));
         aDesc.dwSize = sizeof(aDesc);
@@ -118,12 +120,13 @@ protected:
     }
 };
 
-TEST_F(SdlWindowPictureTest, AWindowedPrimaryTakesScreenCoordinatesAndShowsTheClientAreaWhereverTheWindowStands)
+TEST_F(SdlWindowPictureTest,
+       AWindowedPrimaryTakesScreenCoordinatesAndShowsTheClientAreaWhereverTheWindowStands)
 {
     platform::ForceDesktopFormat(platform::DesktopFormat::X8R8G8B8);
     // The frame's border and caption lie around the client area.
-    HWND aWindow = CreateWindowExA(0, "PictureWindow", "", WINDOWED_STYLE, 150, 90, 806, 628, nullptr, nullptr,
-                                   nullptr, nullptr);
+    HWND aWindow = CreateWindowExA(0, "PictureWindow", "", WINDOWED_STYLE, 150, 90, 806, 628, nullptr,
+                                   nullptr, nullptr, nullptr);
     ASSERT_NE(aWindow, nullptr);
     auto* aPresenter = dynamic_cast<platform::NullPresenter*>(platform::FindPresenter(aWindow));
     ASSERT_NE(aPresenter, nullptr);
@@ -149,7 +152,8 @@ TEST_F(SdlWindowPictureTest, AWindowedPrimaryTakesScreenCoordinatesAndShowsTheCl
         RECT aDest = {anOrigin.x, anOrigin.y, anOrigin.x + 800, anOrigin.y + 600};
         ASSERT_EQ(aPrimary.mObject->Blt(&aDest, aDraw.mObject, nullptr, DDBLT_WAIT, nullptr), DD_OK);
         for (POINT aPoint : {POINT{0, 0}, POINT{799, 0}, POINT{0, 599}, POINT{799, 599}, POINT{123, 456}})
-            EXPECT_EQ(aPresenter->GetLastPixel(aPoint.x, aPoint.y), static_cast<uint32_t>((aPoint.y << 12) | aPoint.x))
+            EXPECT_EQ(aPresenter->GetLastPixel(aPoint.x, aPoint.y),
+                      static_cast<uint32_t>((aPoint.y << 12) | aPoint.x))
                 << aPoint.x << ", " << aPoint.y;
 
         // Reading back from the screen (the software cursor saves what lies under it) reads
@@ -172,8 +176,8 @@ TEST_F(SdlWindowPictureTest, AWindowedPrimaryTakesScreenCoordinatesAndShowsTheCl
 
 TEST_F(SdlWindowPictureTest, AFullScreenModeIsTheWindowsPictureAndPointerPositionsMapIntoIt)
 {
-    HWND aWindow = CreateWindowExA(WS_EX_TOPMOST, "PictureWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
-                                   nullptr, nullptr, nullptr);
+    HWND aWindow = CreateWindowExA(WS_EX_TOPMOST, "PictureWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600,
+                                   nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(aWindow, nullptr);
     auto* aPresenter = dynamic_cast<platform::NullPresenter*>(platform::FindPresenter(aWindow));
     ASSERT_NE(aPresenter, nullptr);
@@ -199,13 +203,10 @@ TEST_F(SdlWindowPictureTest, AFullScreenModeIsTheWindowsPictureAndPointerPositio
         int mPictureX, mPictureY; // in the picture
     };
     const Case CASES[] = {
-        {640, 400, 400, 300},   // the middle
-        {107, 0, 0, 0},         // the picture's corners
-        {1172, 799, 799, 599},
-        {0, 0, 0, 0},           // on the bars: the nearest edge
-        {50, 400, 0, 300},
-        {1279, 799, 799, 599},
-        {1200, 10, 799, 7},
+        {640, 400, 400, 300},                // the middle
+        {107, 0, 0, 0},                      // the picture's corners
+        {1172, 799, 799, 599}, {0, 0, 0, 0}, // on the bars: the nearest edge
+        {50, 400, 0, 300},     {1279, 799, 799, 599}, {1200, 10, 799, 7},
     };
     SDL_Window* aSdlWindow = platform::GetSdlWindow(aWindow);
     for (const Case& aCase : CASES)
@@ -254,8 +255,8 @@ TEST_F(SdlWindowPictureTest, VideoStaysWhileAnyWindowOfTheProgramIsLeft)
     ASSERT_NE(aFirst, nullptr);
     EXPECT_TRUE(DestroyWindow(aFirst));
     EXPECT_EQ(platform::GetVideoDriverName(), "dummy");
-    HWND aSecond = CreateWindowExA(WS_EX_TOPMOST, "PictureWindow", "", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
-                                   nullptr, nullptr);
+    HWND aSecond = CreateWindowExA(WS_EX_TOPMOST, "PictureWindow", "", WS_POPUP, 0, 0, 800, 600, nullptr,
+                                   nullptr, nullptr, nullptr);
     ASSERT_NE(aSecond, nullptr);
     EXPECT_NE(platform::GetSdlWindow(aSecond), nullptr);
     DestroyWindow(aSecond);

@@ -115,8 +115,8 @@ std::vector<MappedWindow> XScreen::MappedWindows()
         if (!XGetWindowAttributes(mDisplay, aChildren[i], &anAttributes) ||
             anAttributes.map_state != IsViewable || anAttributes.c_class == InputOnly)
             continue;
-        aWindows.push_back({aChildren[i], anAttributes.x, anAttributes.y, anAttributes.width,
-                            anAttributes.height});
+        aWindows.push_back(
+            {aChildren[i], anAttributes.x, anAttributes.y, anAttributes.width, anAttributes.height});
     }
     if (aChildren != nullptr)
         XFree(aChildren);

@@ -192,8 +192,10 @@ TEST_F(TitleScreenTest, EveryStepThatChangesThePictureMarksTheScreenDirty)
     };
     // Fading in and out, the turn, the change to the second logo and to the loading screen
     // all change the picture; the loading screen itself changes only with loading.
-    const Step STEPS[] = {{1, true}, {255, true}, {256, true}, {383, true}, {384, true},
-                          {765, true}, {766, true}, {767, false}, {900, false}};
+    const Step STEPS[] = {
+        {1, true},   {255, true}, {256, true},  {383, true},  {384, true},
+        {765, true}, {766, true}, {767, false}, {900, false},
+    };
     int aDone = 0;
     for (const Step& aStep : STEPS)
     {

@@ -69,7 +69,8 @@ Frame ReadSurface(IDirectDrawSurface* theSurface)
     Frame aFrame;
     DDSURFACEDESC aDesc = {};
     aDesc.dwSize = sizeof(aDesc);
-    if (theSurface == nullptr || theSurface->Lock(nullptr, &aDesc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr) != DD_OK)
+    if (theSurface == nullptr ||
+        theSurface->Lock(nullptr, &aDesc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr) != DD_OK)
         return aFrame;
     aFrame.mWidth = static_cast<int>(aDesc.dwWidth);
     aFrame.mHeight = static_cast<int>(aDesc.dwHeight);
@@ -84,7 +85,8 @@ Frame ReadSurface(IDirectDrawSurface* theSurface)
             else
                 aPixel = reinterpret_cast<const uint16_t*>(aBytes + static_cast<size_t>(y) * aDesc.lPitch)[x];
             aFrame.mPixels.push_back((Channel(aPixel, aFormat.dwRBitMask) << 16) |
-                                     (Channel(aPixel, aFormat.dwGBitMask) << 8) | Channel(aPixel, aFormat.dwBBitMask));
+                                     (Channel(aPixel, aFormat.dwGBitMask) << 8) |
+                                     Channel(aPixel, aFormat.dwBBitMask));
         }
     theSurface->Unlock(nullptr);
     return aFrame;
@@ -114,14 +116,16 @@ PictureRect FullScreenPicture(int theWidth, int theHeight)
 ::testing::AssertionResult ShowsExactly(const ScreenShot& theShot, const Frame& theFrame)
 {
     if (theFrame.mWidth != PICTURE_WIDTH || theFrame.mHeight != PICTURE_HEIGHT)
-        return ::testing::AssertionFailure() << "the frame is " << theFrame.mWidth << " x " << theFrame.mHeight;
+        return ::testing::AssertionFailure()
+               << "the frame is " << theFrame.mWidth << " x " << theFrame.mHeight;
     int aDiffering = 0;
     std::string aFirst;
     for (int y = 0; y < PICTURE_HEIGHT; ++y)
         for (int x = 0; x < PICTURE_WIDTH; ++x)
             if (theShot.At(x, y) != theFrame.At(x, y) && aDiffering++ == 0)
                 aFirst = "first at (" + std::to_string(x) + ", " + std::to_string(y) + "): shown " +
-                         std::to_string(theShot.At(x, y)) + ", presented " + std::to_string(theFrame.At(x, y));
+                         std::to_string(theShot.At(x, y)) + ", presented " +
+                         std::to_string(theFrame.At(x, y));
     if (aDiffering == 0)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << aDiffering << " pixels differ, " << aFirst;
@@ -130,8 +134,8 @@ PictureRect FullScreenPicture(int theWidth, int theHeight)
 // A full screen shows the frame scaled into theRect, filtered, and black around it: each shown
 // pixel lies within the channel range of the frame pixels around its source point, and some
 // are blends that no single frame pixel has.
-::testing::AssertionResult ShowsScaled(const ScreenShot& theShot, const Frame& theFrame, const PictureRect& theRect,
-                                       int* theBlended)
+::testing::AssertionResult ShowsScaled(const ScreenShot& theShot, const Frame& theFrame,
+                                       const PictureRect& theRect, int* theBlended)
 {
     int aBadBars = 0;
     int aBadPicture = 0;
@@ -141,8 +145,8 @@ PictureRect FullScreenPicture(int theWidth, int theHeight)
         for (int x = 0; x < theShot.mWidth; ++x)
         {
             const uint32_t aShown = theShot.At(x, y);
-            const bool isInside =
-                x >= theRect.mX && x < theRect.mX + theRect.mWidth && y >= theRect.mY && y < theRect.mY + theRect.mHeight;
+            const bool isInside = x >= theRect.mX && x < theRect.mX + theRect.mWidth && y >= theRect.mY &&
+                                  y < theRect.mY + theRect.mHeight;
             if (!isInside)
             {
                 if (aShown != 0 && aBadBars++ == 0)
@@ -180,8 +184,8 @@ PictureRect FullScreenPicture(int theWidth, int theHeight)
         }
     if (aBadBars == 0 && aBadPicture == 0)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << aBadBars << " bar pixels and " << aBadPicture
-                                         << " picture pixels wrong, " << aFirst;
+    return ::testing::AssertionFailure()
+           << aBadBars << " bar pixels and " << aBadPicture << " picture pixels wrong, " << aFirst;
 }
 
 // The pixels where the presented frame differs from the draw surface (the frame without the
@@ -270,8 +274,9 @@ protected:
     void SetUp() override
     {
         if (std::getenv("OVRA_SMOKE_NO_XVFB") != nullptr)
-            GTEST_SKIP() << "xvfb-run was not found; install xvfb and xauth (scripts/install-deps.sh) to run the "
-                            "game window tests";
+            GTEST_SKIP()
+                << "xvfb-run was not found; install xvfb and xauth (scripts/install-deps.sh) to run the "
+                   "game window tests";
         GameStartTest::SetUp();
         mX = std::make_unique<XScreen>();
         ASSERT_TRUE(mX->IsOpen()) << mX->GetError();
@@ -290,8 +295,8 @@ protected:
     static void WriteSetting(const char* theName, uint32_t theValue)
     {
         HKEY aKey = nullptr;
-        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Ostrel\\OvraAppFramework\\Brisklet", 0, nullptr, 0,
-                                  KEY_ALL_ACCESS, nullptr, &aKey, nullptr),
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Ostrel\\OvraAppFramework\\Brisklet", 0,
+                                  nullptr, 0, KEY_ALL_ACCESS, nullptr, &aKey, nullptr),
                   ERROR_SUCCESS);
         EXPECT_EQ(RegSetValueExA(aKey, theName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&theValue),
                                  sizeof(theValue)),
@@ -364,7 +369,8 @@ protected:
         ScreenShot aShot = mX->GrabAll();
         EXPECT_TRUE(aShot.SavePng(ShotPath(theShotName)));
         int aBlended = 0;
-        EXPECT_TRUE(ShowsScaled(aShot, g.Presented(), FullScreenPicture(mX->Width(), mX->Height()), &aBlended));
+        EXPECT_TRUE(
+            ShowsScaled(aShot, g.Presented(), FullScreenPicture(mX->Width(), mX->Height()), &aBlended));
         EXPECT_GT(aBlended, 1000) << "the scaled picture is not filtered";
     }
 
@@ -470,9 +476,9 @@ TEST_F(GameWindowTest, FullScreenScalesThePictureIntoTheScreenAndMapsThePointerB
             mX->MovePointer(mX->Width() - 1, mX->Height() - 1);
             return true;
         },
-        [&](WindowGame& g)
-        {
-            return g.mDDInterface->mCursorX == PICTURE_WIDTH - 1 && g.mDDInterface->mCursorY == PICTURE_HEIGHT - 1;
+        [&](WindowGame& g) {
+            return g.mDDInterface->mCursorX == PICTURE_WIDTH - 1 &&
+                   g.mDDInterface->mCursorY == PICTURE_HEIGHT - 1;
         },
         [&](WindowGame&)
         {
@@ -520,9 +526,7 @@ TEST_F(GameWindowTest, ModeSwitchesLeaveOneWindowShowingTheCurrentScreen)
         return aDialog != nullptr && g.InManager(aDialog) && aDialog->mScreenModeCheckbox->mY == 169;
     };
     auto aSwitchedTo = [&](bool isWindowed)
-    {
-        return [&, isWindowed](WindowGame& g) { return g.mWindowed == isWindowed && g.mStageFrames > 30; };
-    };
+    { return [&, isWindowed](WindowGame& g) { return g.mWindowed == isWindowed && g.mStageFrames > 30; }; };
     aGame.mStages = {
         [&](WindowGame& g)
         {
