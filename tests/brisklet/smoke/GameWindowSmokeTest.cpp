@@ -11,6 +11,8 @@
 #include "ovraappframework/widgets/Checkbox.h"
 #include "ovraappframework/widgets/HyperlinkWidget.h"
 #include "ovraappframework/widgets/WidgetManager.h"
+#include "ovraappframework/foundation/CritSect.h"
+#include "platform/ddraw/DDrawStandIn.h"
 #include "platform/sdl/SdlTestWindow.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/win32/Registry.h"
@@ -352,6 +354,9 @@ protected:
         ClientToScreen(g.mHWnd, &anOrigin);
         EXPECT_EQ(anOrigin.x, CLIENT_X);
         EXPECT_EQ(anOrigin.y, CLIENT_Y);
+        // The cursor thread draws on the primary between frames; held off, with what it drew shown.
+        Ovra::AutoCrit aLock(g.mDDInterface->mCritSect);
+        platform::PresentPendingFrames();
         ScreenShot aShot = mX->Grab(CLIENT_X, CLIENT_Y, PICTURE_WIDTH, PICTURE_HEIGHT);
         EXPECT_TRUE(aShot.SavePng(ShotPath(theShotName)));
         EXPECT_TRUE(ShowsExactly(aShot, g.Presented()));
@@ -366,6 +371,8 @@ protected:
         EXPECT_EQ(aWindows[0].mY, 0);
         EXPECT_EQ(aWindows[0].mWidth, mX->Width());
         EXPECT_EQ(aWindows[0].mHeight, mX->Height());
+        Ovra::AutoCrit aLock(g.mDDInterface->mCritSect);
+        platform::PresentPendingFrames();
         ScreenShot aShot = mX->GrabAll();
         EXPECT_TRUE(aShot.SavePng(ShotPath(theShotName)));
         int aBlended = 0;
