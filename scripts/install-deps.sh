@@ -9,6 +9,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev libgmock-dev
   libbenchmark-dev libpixman-1-dev xvfb xauth
+  libx11-dev libxtst-dev x11-utils
   xdg-utils
   libunwind-dev
   python3

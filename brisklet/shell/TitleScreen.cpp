@@ -44,6 +44,8 @@ void TitleScreen::Update()
     if (mLogoPhase == 0)
         return;
 
+    // Every step of the logos changes the picture: the fade, and at its end the next phase.
+    MarkDirty();
     if (mFadingIn)
     {
         if (++mAlpha >= 255)
@@ -106,6 +108,8 @@ void TitleScreen::LoadingComplete()
     BuildBoard();
     mContinueLink->SetVisible(true);
     mContinueLink->SetDisabled(false);
+    // The full bar and the link show even when loading ends while a logo is still up.
+    MarkDirty();
 }
 
 void TitleScreen::ButtonClicked(int theId)

@@ -18,6 +18,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace Ovra
 {
@@ -524,14 +525,11 @@ void OvraAppBase::CreateWindowClasses()
 
 void OvraAppBase::MakeWindow()
 {
-    if (mHWnd != nullptr)
-    {
-        HWND anOld = mHWnd;
-        SetWindowLongPtrA(anOld, GWLP_USERDATA, 0);
-        mHWnd = nullptr;
-        DestroyWindow(anOld);
-        mWidgetManager->mImage = nullptr;
-    }
+    // The new window is made before the old one goes, so a window that cannot be made leaves
+    // the old one and its mode in place.
+    HWND anOld = mHWnd;
+    const bool wasWindowed = mCurrentlyWindowed;
+    mHWnd = nullptr;
 
     if (mDemoPlaying || mWindowed)
     {
@@ -572,6 +570,29 @@ void OvraAppBase::MakeWindow()
         mHWnd = CreateWindowExA(WS_EX_TOPMOST, MAIN_WINDOW_CLASS, mTitle.c_str(), FULLSCREEN_STYLE, 0, 0,
                                 mWidth, mHeight, nullptr, nullptr, gHInstance, nullptr);
         mCurrentlyWindowed = false;
+    }
+    if (mHWnd == nullptr)
+    {
+        const char* aMode = mCurrentlyWindowed ? "windowed" : "full screen";
+        OutputDebugStringA((std::string("The ") + aMode + " window could not be made\n").c_str());
+        if (anOld != nullptr)
+        {
+            mHWnd = anOld;
+            mCurrentlyWindowed = wasWindowed;
+            mWindowed = wasWindowed;
+            Popup(GetString("FAILED_SWITCH_SCREEN_MODE",
+                            "The screen mode could not be changed; the game stays in the mode it had."));
+            return;
+        }
+        Popup(GetString("FAILED_CREATE_WINDOW", "The game's window could not be made."));
+        ExitNow(1);
+        return;
+    }
+    if (anOld != nullptr)
+    {
+        SetWindowLongPtrA(anOld, GWLP_USERDATA, 0);
+        DestroyWindow(anOld);
+        mWidgetManager->mImage = nullptr;
     }
     SetWindowLongPtrA(mHWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 

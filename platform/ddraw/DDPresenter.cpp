@@ -59,6 +59,61 @@ auto FindEntry(HWND theWindow)
 }
 } // namespace
 
+RECT Letterbox(int32_t theWidth, int32_t theHeight, int32_t theClientWidth, int32_t theClientHeight)
+{
+    if (theWidth <= 0 || theHeight <= 0)
+        return {0, 0, theClientWidth, theClientHeight};
+    int64_t aWidth = theClientWidth;
+    int64_t aHeight = theClientHeight;
+    if (int64_t(theClientWidth) * theHeight > int64_t(theClientHeight) * theWidth)
+        aWidth = int64_t(theWidth) * theClientHeight / theHeight;
+    else
+        aHeight = int64_t(theHeight) * theClientWidth / theWidth;
+    RECT aRect;
+    aRect.left = static_cast<LONG>((theClientWidth - aWidth) / 2);
+    aRect.top = static_cast<LONG>((theClientHeight - aHeight) / 2);
+    aRect.right = static_cast<LONG>(aRect.left + aWidth);
+    aRect.bottom = static_cast<LONG>(aRect.top + aHeight);
+    return aRect;
+}
+
+void DDPresenter::SetPictureSize(int32_t theWidth, int32_t theHeight)
+{
+    const bool aValid = theWidth > 0 && theHeight > 0;
+    mPictureWidth = aValid ? theWidth : 0;
+    mPictureHeight = aValid ? theHeight : 0;
+}
+
+RECT DDPresenter::PictureRect()
+{
+    int32_t aClientWidth = 0;
+    int32_t aClientHeight = 0;
+    GetClientSize(&aClientWidth, &aClientHeight);
+    if (!HasPicture())
+        return {0, 0, aClientWidth, aClientHeight};
+    return Letterbox(mPictureWidth, mPictureHeight, aClientWidth, aClientHeight);
+}
+
+void DDPresenter::ClientToPicture(int32_t* theX, int32_t* theY)
+{
+    if (!HasPicture())
+        return;
+    const RECT aRect = PictureRect();
+    const int64_t aWidth = aRect.right - aRect.left;
+    const int64_t aHeight = aRect.bottom - aRect.top;
+    if (aWidth <= 0 || aHeight <= 0)
+        return;
+    // The picture pixel whose shown square holds the point.
+    int64_t x = (int64_t{*theX} - aRect.left) * mPictureWidth / aWidth;
+    int64_t y = (int64_t{*theY} - aRect.top) * mPictureHeight / aHeight;
+    if (*theX < aRect.left)
+        x = 0;
+    if (*theY < aRect.top)
+        y = 0;
+    *theX = static_cast<int32_t>(std::clamp<int64_t>(x, 0, mPictureWidth - 1));
+    *theY = static_cast<int32_t>(std::clamp<int64_t>(y, 0, mPictureHeight - 1));
+}
+
 bool SetPresenterDriver(const std::string& theName)
 {
     std::lock_guard<std::recursive_mutex> aLock(DDrawMutex());

@@ -56,7 +56,27 @@ public:
     virtual uint32_t GetMonitorFrequency() = 0;
     // Main thread only.
     virtual void Present(const DDFrame& theFrame) = 0;
+
+    // A picture of theWidth x theHeight (a virtual mode's) scaled into the client area; 0 x 0
+    // for none: the client area is then shown one to one.
+    void SetPictureSize(int32_t theWidth, int32_t theHeight);
+    bool HasPicture() const { return mPictureWidth > 0 && mPictureHeight > 0; }
+    int32_t GetPictureWidth() const { return mPictureWidth; }
+    int32_t GetPictureHeight() const { return mPictureHeight; }
+    // Where the picture is shown in the client area: the largest rectangle of its shape,
+    // centred. The whole client area without a picture.
+    RECT PictureRect();
+    // A client-area position turned into the picture's; a point on a bar goes to the nearest
+    // edge. Unchanged without a picture.
+    void ClientToPicture(int32_t* theX, int32_t* theY);
+
+private:
+    int32_t mPictureWidth = 0;
+    int32_t mPictureHeight = 0;
 };
+
+// The largest rectangle of theWidth x theHeight's shape that fits the client area, centred.
+RECT Letterbox(int32_t theWidth, int32_t theHeight, int32_t theClientWidth, int32_t theClientHeight);
 
 // Chooses the driver of presenters opened from now on. False, keeping the choice, for a
 // name that is not in the table. Without a choice the environment variable

@@ -178,9 +178,9 @@ HRESULT DDrawDevice::MakePrimary(const SurfaceRequest& theRequest, MemorySurface
 
     int32_t aWidth = mModeWidth;
     int32_t aHeight = mModeHeight;
+    DDPresenter* aPresenter = FindPresenter(mWindow);
     if (!mHasMode)
     {
-        DDPresenter* aPresenter = FindPresenter(mWindow);
         if (aPresenter == nullptr)
         {
             OutputDebugStringA("CreateSurface: the primary surface needs a window with a presenter\n");
@@ -208,7 +208,11 @@ HRESULT DDrawDevice::MakePrimary(const SurfaceRequest& theRequest, MemorySurface
         aPrimary->AttachBackBuffer(aBack);
     }
     aPrimary->SetLetterboxed(mHasMode);
+    // The window's mouse positions and client size follow the mode's picture from now on.
+    if (aPresenter != nullptr)
+        aPresenter->SetPictureSize(mHasMode ? aWidth : 0, mHasMode ? aHeight : 0);
     mPrimary = aPrimary;
+    mPrimaryWindow = mWindow;
     *theSurface = aPrimary;
     return DD_OK;
 }
@@ -216,8 +220,12 @@ HRESULT DDrawDevice::MakePrimary(const SurfaceRequest& theRequest, MemorySurface
 void DDrawDevice::ForgetPrimary(MemorySurface* theSurface)
 {
     std::lock_guard<std::recursive_mutex> aLock(DDrawMutex());
-    if (mPrimary == theSurface)
-        mPrimary = nullptr;
+    if (mPrimary != theSurface)
+        return;
+    mPrimary = nullptr;
+    if (DDPresenter* aPresenter = FindPresenter(mPrimaryWindow))
+        aPresenter->SetPictureSize(0, 0);
+    mPrimaryWindow = nullptr;
 }
 
 SurfaceFormat DDrawDevice::DisplayFormat()

@@ -79,5 +79,6 @@ private:
     int32_t mModeHeight = 0;
     SurfaceFormat mModeFormat;
     MemorySurface* mPrimary = nullptr;
+    HWND mPrimaryWindow = nullptr;
 };
 } // namespace platform

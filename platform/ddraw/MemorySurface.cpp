@@ -6,6 +6,7 @@
 #include "platform/ddraw/DDrawShared.h"
 #include "platform/ddraw/MemoryPalette.h"
 #include "platform/ddraw/WindowClipper.h"
+#include "platform/win32/Screen.h"
 #include "platform/win32/Threads.h"
 
 #include <algorithm>
@@ -40,6 +41,11 @@ bool Inside(const RECT& theRect, int32_t theWidth, int32_t theHeight)
     return theRect.left >= 0 && theRect.top >= 0 && theRect.right <= theWidth && theRect.bottom <= theHeight;
 }
 
+RECT Moved(const RECT& theRect, const POINT& theBy)
+{
+    return {theRect.left + theBy.x, theRect.top + theBy.y, theRect.right + theBy.x, theRect.bottom + theBy.y};
+}
+
 RECT Intersect(const RECT& theFirst, const RECT& theSecond)
 {
     RECT aResult = {std::max(theFirst.left, theSecond.left), std::max(theFirst.top, theSecond.top),
@@ -47,22 +53,6 @@ RECT Intersect(const RECT& theFirst, const RECT& theSecond)
     return aResult;
 }
 
-// The largest rectangle of the frame's shape that fits the client area, centred.
-RECT Letterbox(int32_t theWidth, int32_t theHeight, int32_t theClientWidth, int32_t theClientHeight)
-{
-    int64_t aWidth = theClientWidth;
-    int64_t aHeight = theClientHeight;
-    if (int64_t(theClientWidth) * theHeight > int64_t(theClientHeight) * theWidth)
-        aWidth = int64_t(theWidth) * theClientHeight / theHeight;
-    else
-        aHeight = int64_t(theHeight) * theClientWidth / theWidth;
-    RECT aRect;
-    aRect.left = static_cast<LONG>((theClientWidth - aWidth) / 2);
-    aRect.top = static_cast<LONG>((theClientHeight - aHeight) / 2);
-    aRect.right = static_cast<LONG>(aRect.left + aWidth);
-    aRect.bottom = static_cast<LONG>(aRect.top + aHeight);
-    return aRect;
-}
 } // namespace
 
 MemorySurface* MemorySurface::Create(DDrawDevice* theDevice, int32_t theWidth, int32_t theHeight,
@@ -202,9 +192,9 @@ HRESULT MemorySurface::BltFrom(RECT* theDestRect, MemorySurface* theSource, bool
         return DDERR_UNSUPPORTEDFORMAT;
 
     const RECT aWhole = {0, 0, mWidth, mHeight};
-    const RECT aDestRect = theDestRect != nullptr ? *theDestRect : aWhole;
-    const RECT aSrcRect =
-        theSrcRect != nullptr ? *theSrcRect : RECT{0, 0, theSource->mWidth, theSource->mHeight};
+    const RECT aDestRect = theDestRect != nullptr ? Moved(*theDestRect, FromScreen()) : aWhole;
+    const RECT aSrcRect = theSrcRect != nullptr ? Moved(*theSrcRect, theSource->FromScreen())
+                                                : RECT{0, 0, theSource->mWidth, theSource->mHeight};
     if (IsEmpty(aDestRect) || IsEmpty(aSrcRect) || !IsReasonable(aDestRect) ||
         !Inside(aSrcRect, theSource->mWidth, theSource->mHeight))
         return DDERR_INVALIDRECT;
@@ -411,7 +401,7 @@ template <typename TDesc> HRESULT MemorySurface::LockInto(RECT* theRect, TDesc* 
         return DDERR_SURFACELOST;
     if (mLocked)
         return DDERR_SURFACEBUSY;
-    const RECT aRect = theRect != nullptr ? *theRect : RECT{0, 0, mWidth, mHeight};
+    const RECT aRect = theRect != nullptr ? Moved(*theRect, FromScreen()) : RECT{0, 0, mWidth, mHeight};
     if (IsEmpty(aRect) || !Inside(aRect, mWidth, mHeight))
         return DDERR_INVALIDRECT;
     Describe(theDesc);
@@ -552,6 +542,16 @@ void MemorySurface::Shown()
         MarkPresentPending(this);
 }
 
+POINT MemorySurface::FromScreen() const
+{
+    // A windowed primary holds the client area only; its callers speak screen coordinates.
+    POINT anOrigin = {0, 0};
+    if (!IsPrimary() || mLetterboxed)
+        return anOrigin;
+    ClientToScreen(mDevice->GetWindow(), &anOrigin);
+    return {-anOrigin.x, -anOrigin.y};
+}
+
 bool MemorySurface::Present()
 {
     std::lock_guard<std::recursive_mutex> aLock(DDrawMutex());
@@ -569,12 +569,7 @@ bool MemorySurface::Present()
     aFrame.mBlueMask = mFormat.Blue().mMask;
     aFrame.mTarget = {0, 0, mWidth, mHeight};
     if (mLetterboxed)
-    {
-        int32_t aClientWidth = 0;
-        int32_t aClientHeight = 0;
-        aPresenter->GetClientSize(&aClientWidth, &aClientHeight);
-        aFrame.mTarget = Letterbox(mWidth, mHeight, aClientWidth, aClientHeight);
-    }
+        aFrame.mTarget = aPresenter->PictureRect();
     aPresenter->Present(aFrame);
     return true;
 }

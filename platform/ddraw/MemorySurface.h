@@ -2,7 +2,10 @@
 // memory. Lock hands out that memory (it moves only when Flip swaps a primary with its back
 // buffer); Blt into or out of a locked surface is refused. A primary surface is shown by its
 // window's presenter after every Blt or Flip onto it: at once on the main thread, else at
-// the main loop's PresentPendingFrames.
+// the main loop's PresentPendingFrames. A windowed primary holds exactly the window's client
+// area but takes rectangles (Blt, Lock) in screen coordinates, moved by the client origin as
+// it stands at each call; a primary of a virtual mode is the mode's picture, letterboxed
+// into the window.
 #pragma once
 
 #include "platform/ddraw/DDraw.h"
@@ -85,6 +88,9 @@ private:
     HRESULT FlipWith(MemorySurface* theOverride, bool theOverrideGiven);
     HRESULT DoUnlock();
     void Shown();
+    // What turns a screen position into one of this surface's: minus the client origin for a
+    // windowed primary, nothing for any other.
+    POINT FromScreen() const;
 
     std::atomic<ULONG> mRefCount{1};
     DDrawDevice* mDevice;

@@ -142,7 +142,20 @@ bool SdlPresenter::BlitFrame(const DDFrame& theFrame, SDL_Surface* theTarget, st
         if (aBar.w > 0 && aBar.h > 0)
             SDL_FillRect(theTarget, &aBar, aBlack);
     SDL_Rect aDest = {aTarget.left, aTarget.top, aTarget.right - aTarget.left, aTarget.bottom - aTarget.top};
-    const bool aBlitted = SDL_BlitScaled(aSource, nullptr, theTarget, &aDest) == 0;
+    const bool isScaled = aDest.w != theFrame.mWidth || aDest.h != theFrame.mHeight;
+    bool aBlitted = false;
+    if (isScaled && theTarget->format->BytesPerPixel == 4)
+    {
+        // A scaled picture is filtered: the linear stretch needs the target's own format.
+        SDL_Surface* aSame = aSource->format->format == theTarget->format->format
+                                 ? aSource
+                                 : SDL_ConvertSurface(aSource, theTarget->format, 0);
+        aBlitted = aSame != nullptr && SDL_SoftStretchLinear(aSame, nullptr, theTarget, &aDest) == 0;
+        if (aSame != nullptr && aSame != aSource)
+            SDL_FreeSurface(aSame);
+    }
+    else
+        aBlitted = SDL_BlitScaled(aSource, nullptr, theTarget, &aDest) == 0;
     if (!aBlitted)
         *theError = SDL_GetError();
     SDL_FreeSurface(aSource);

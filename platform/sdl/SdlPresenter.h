@@ -1,5 +1,6 @@
 // The "sdl" presenter driver: each frame becomes an SDL surface over the primary's memory and
-// masks and is blitted, scaled by SDL_BlitScaled, into the window's surface. 16-bit frames
+// masks and is blitted into the window's surface; a scaled frame is stretched with linear
+// filtering (on 32-bit window surfaces; nearest pixel otherwise). 16-bit frames
 // are first widened to X8R8G8B8 by our own table (SDL's scaled and unscaled blits widen
 // green differently). Main thread only, as SDL's video functions are.
 #pragma once

@@ -131,6 +131,15 @@ int32_t FrameTop(const OvraWindow& theWindow)
     return HasFrame(theWindow.mStyle) ? OVRA_FRAME_BORDER + OVRA_FRAME_CAPTION : 0;
 }
 
+// The window's presenter when it shows a virtual mode's picture scaled; null otherwise.
+DDPresenter* PictureOf(HWND theWindow)
+{
+    if (theWindow == nullptr || theWindow->mSdlWindow == nullptr)
+        return nullptr;
+    DDPresenter* aPresenter = FindPresenter(theWindow);
+    return aPresenter != nullptr && aPresenter->HasPicture() ? aPresenter : nullptr;
+}
+
 // Keeps the window state that SDL changed on its own (the user or the window manager).
 void FollowSdlState(HWND theWindow, const InputEvent& theInput)
 {
@@ -170,6 +179,12 @@ void PumpSdl()
         HWND aWindow = WindowOfSdl(EventWindowId(anEvent));
         if (anInput.mKind >= InputEvent::Kind::KeyDown && anInput.mKind <= InputEvent::Kind::Wheel)
             gLastInputTick = GetTickCount();
+        const bool isPointer = anInput.mKind == InputEvent::Kind::MouseMove ||
+                               anInput.mKind == InputEvent::Kind::ButtonDown ||
+                               anInput.mKind == InputEvent::Kind::ButtonUp || anInput.mKind == InputEvent::Kind::Wheel;
+        if (isPointer)
+            if (DDPresenter* aPicture = PictureOf(aWindow))
+                aPicture->ClientToPicture(&anInput.mX, &anInput.mY);
         if (anInput.mKind == InputEvent::Kind::MouseMove || anInput.mKind == InputEvent::Kind::ButtonDown ||
             anInput.mKind == InputEvent::Kind::ButtonUp)
             SetLastPointerPos(anInput.mX, anInput.mY);
@@ -319,8 +334,15 @@ HWND CreateWindowExA(DWORD theExStyle, LPCSTR theClassName, LPCSTR theTitle, DWO
         }
         RECT aClient = ClientRectOnScreen(*aWindow);
         Uint32 aFlags = SDL_WINDOW_HIDDEN;
+        const bool isFullScreen = !HasFrame(theStyle) && (theExStyle & WS_EX_TOPMOST);
         if (!HasFrame(theStyle))
-            aFlags |= (theExStyle & WS_EX_TOPMOST) ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_BORDERLESS;
+            aFlags |= isFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_BORDERLESS;
+        SDL_Rect aScreen;
+        if (isFullScreen && SDL_GetDisplayBounds(0, &aScreen) == 0 && aScreen.w > 0 && aScreen.h > 0)
+        {
+            // Without a window manager nobody makes the window cover the screen but us.
+            aClient = {aScreen.x, aScreen.y, aScreen.x + aScreen.w, aScreen.y + aScreen.h};
+        }
         aWindow->mSdlWindow = SDL_CreateWindow(theTitle ? theTitle : "", aClient.left, aClient.top,
                                                aClient.right - aClient.left, aClient.bottom - aClient.top, aFlags);
         std::string anError;
@@ -364,8 +386,9 @@ BOOL DestroyWindow(HWND theWindow)
         SDL_DestroyWindow(theWindow->mSdlWindow);
     }
     delete theWindow;
-    bool anyLeft = std::any_of(gWindows.begin(), gWindows.end(), [](OvraWindow* theOther) { return theOther->mSdlWindow; });
-    if (gVideoStarted && !anyLeft)
+    // Video stops with the program's last window, not with its last visible one: a screen-mode
+    // switch replaces the main window while the hidden one stays.
+    if (gVideoStarted && gWindows.empty())
     {
         ReleaseSdlCursors();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -613,7 +636,12 @@ BOOL GetClientRect(HWND theWindow, RECT* theRect)
         return FALSE;
     int32_t aWidth = 0;
     int32_t aHeight = 0;
-    if (theWindow->mSdlWindow)
+    if (DDPresenter* aPicture = PictureOf(theWindow))
+    {
+        aWidth = aPicture->GetPictureWidth();
+        aHeight = aPicture->GetPictureHeight();
+    }
+    else if (theWindow->mSdlWindow)
         SDL_GetWindowSize(theWindow->mSdlWindow, &aWidth, &aHeight);
     else
     {
@@ -638,6 +666,9 @@ BOOL ClientToScreen(HWND theWindow, POINT* thePoint)
     if (!thePoint)
         return FALSE;
     if (!IsLive(theWindow))
+        return TRUE;
+    // A virtual mode's picture is the whole screen as the program sees it.
+    if (PictureOf(theWindow) != nullptr)
         return TRUE;
     RECT aClient = ClientRectOnScreen(*theWindow);
     if (theWindow->mSdlWindow)
@@ -670,6 +701,20 @@ BOOL GetCursorPos(POINT* thePoint)
     int32_t aY = 0;
     if (gVideoStarted)
         SDL_GetGlobalMouseState(&aX, &aY);
+    // While a window shows a virtual mode, the screen is that mode's picture.
+    for (auto anItr = gWindows.rbegin(); anItr != gWindows.rend(); ++anItr)
+    {
+        if (DDPresenter* aPicture = PictureOf(*anItr))
+        {
+            int32_t aLeft = 0;
+            int32_t aTop = 0;
+            SDL_GetWindowPosition((*anItr)->mSdlWindow, &aLeft, &aTop);
+            aX -= aLeft;
+            aY -= aTop;
+            aPicture->ClientToPicture(&aX, &aY);
+            break;
+        }
+    }
     *thePoint = {aX, aY};
     return TRUE;
 }

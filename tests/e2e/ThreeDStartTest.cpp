@@ -1,7 +1,7 @@
 // The game started with 3-D acceleration stored as chosen: the 3-D test runs first, its
 // verdict replaces the stored choice, and loading completes in 3-D with the picture of a
 // 2-D start.
-#include "tests/e2e/GameDriver.h"
+#include "tests/e2e/FramedGame.h"
 
 #include "ovraappframework/display/D3DInterface.h"
 #include "ovraappframework/display/D3DTester.h"
@@ -59,10 +59,17 @@ TEST_F(ThreeDStartTest, AStored3DChoiceIsTestedAndLoadsIn3D)
             RegDeleteValueA(aKey, "Is3D");
         RegCloseKey(aKey);
 
-        auto aGame = std::make_unique<StartedGame>();
+        auto aGame = std::make_unique<FramedGame>();
         bool isShown = false;
-        aGame->mOnShownAfterLoading = [&](StartedGame& theGame)
+        // The loading screen once the logos are over: the frame then no longer depends on how
+        // far the logos had faded when loading completed.
+        int aPresentsAfterLogos = 0;
+        aGame->mScript = [](StartedGame&) {};
+        aGame->mOnFrame = [&](FramedGame& theGame)
         {
+            if (isShown || theGame.mCompletions == 0 || theGame.mTitleScreen->mLogoPhase != 0 ||
+                ++aPresentsAfterLogos < 2)
+                return;
             isShown = true;
             Ovra::DDInterface* aDisplay = theGame.mDDInterface;
             EXPECT_EQ(aDisplay->mIs3D, is3D == 1);
@@ -85,6 +92,7 @@ TEST_F(ThreeDStartTest, AStored3DChoiceIsTestedAndLoadsIn3D)
                 RegCloseKey(aTestKey);
             }
             aFrames[is3D] = ReadFrame(aDisplay->mDrawSurface);
+            theGame.Quit();
         };
         aGame->Init();
         aGame->Start();

@@ -180,6 +180,40 @@ TEST_F(TitleScreenTest, LogosDrawTintedByTheirAlphaOverBlack)
     }
 }
 
+TEST_F(TitleScreenTest, EveryStepThatChangesThePictureMarksTheScreenDirty)
+{
+    mApp->mWidgetManager->AddWidget(mScreen.get());
+    auto aScreen = MakeImage(800, 600, 0);
+    mApp->mWidgetManager->mImage = aScreen.get();
+    struct Step
+    {
+        int mUpdates; // total so far
+        bool mDirty;  // after the last of them
+    };
+    // Fading in and out, the turn, the change to the second logo and to the loading screen
+    // all change the picture; the loading screen itself changes only with loading.
+    const Step STEPS[] = {
+        {1, true},   {255, true}, {256, true},  {383, true},  {384, true},
+        {765, true}, {766, true}, {767, false}, {900, false},
+    };
+    int aDone = 0;
+    for (const Step& aStep : STEPS)
+    {
+        SCOPED_TRACE(aStep.mUpdates);
+        Updates(aStep.mUpdates - aDone - 1);
+        aDone = aStep.mUpdates;
+        mApp->mWidgetManager->DrawScreen();
+        ASSERT_FALSE(mScreen->mDirty);
+        Updates(1);
+        EXPECT_EQ(mScreen->mDirty, aStep.mDirty);
+    }
+    // Loading that completes shows the full bar and the link at once.
+    mApp->mWidgetManager->DrawScreen();
+    mScreen->LoadingComplete();
+    EXPECT_TRUE(mScreen->mDirty);
+    mApp->mWidgetManager->mImage = nullptr;
+}
+
 TEST_F(TitleScreenTest, LoadingScreenDrawsTheBarsPartForTheProgress)
 {
     Updates(766);

@@ -1,16 +1,28 @@
-// The real game in a window on a virtual X server (run under xvfb-run by CTest): the title
-// screen with the full loading bar and the link, read back from the window and kept as a
-// PNG beside the test program.
-#include "tests/e2e/GameDriver.h"
+// The real game in a real window on a virtual X server whose size the CTest entry chooses
+// (run under xvfb-run): what the X server shows is read back from the root window and
+// compared with the frame the game presented, and the pointer and keys are driven through
+// the XTest extension, as a player's would be. Screenshots are kept beside the test program.
+#include "tests/e2e/FramedGame.h"
 
+#include "brisklet/shell/MainMenuView.h"
+#include "brisklet/shell/OptionDialog.h"
 #include "brisklet/shell/TitleScreen.h"
-#include "ovraappframework/media/ImageLib.h"
+#include "ovraappframework/display/DDInterface.h"
+#include "ovraappframework/foundation/CritSect.h"
+#include "ovraappframework/widgets/Checkbox.h"
 #include "ovraappframework/widgets/HyperlinkWidget.h"
+#include "ovraappframework/widgets/WidgetManager.h"
+#include "platform/ddraw/DDrawStandIn.h"
 #include "platform/sdl/SdlTestWindow.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/win32/Registry.h"
+#include "tests/support/XScreen.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace ovratest;
@@ -22,33 +34,258 @@ platform::SdlTestWindow* gKeepVideo = nullptr;
 
 namespace
 {
-struct Screenshot
-{
-    int32_t mWidth = 0;
-    int32_t mHeight = 0;
-    std::vector<uint32_t> mPixels; // 0xRRGGBB
+constexpr int PICTURE_WIDTH = 800;
+constexpr int PICTURE_HEIGHT = 600;
+// The remembered window position of the windowed runs, and where its client area lies
+// (inside the frame's border and caption).
+constexpr int WINDOW_X = 150;
+constexpr int WINDOW_Y = 90;
+constexpr int CLIENT_X = WINDOW_X + OVRA_FRAME_BORDER;
+constexpr int CLIENT_Y = WINDOW_Y + OVRA_FRAME_BORDER + OVRA_FRAME_CAPTION;
+// Frames a stage may wait for the game to show what it waits for.
+constexpr int FRAMES_PER_STAGE = 3000;
+// The main menu's options button and the options dialog's screen-mode box and OK button.
+constexpr int OPTIONS_X = 637, OPTIONS_Y = 245;
+constexpr int CHECKBOX_X = 406, CHECKBOX_Y = 174;
+constexpr int OK_X = 296, OK_Y = 385;
 
-    // The shown pixel at the centre of a pixel of the game's 800 x 600 picture.
-    uint32_t AtPicture(int theX, int theY) const
+// The presented frame: the primary surface's pixels as 0xRRGGBB.
+struct Frame
+{
+    int mWidth = 0;
+    int mHeight = 0;
+    std::vector<uint32_t> mPixels;
+    uint32_t At(int x, int y) const { return mPixels[static_cast<size_t>(y) * mWidth + x]; }
+};
+
+uint32_t Channel(uint32_t thePixel, uint32_t theMask)
+{
+    if (theMask == 0)
+        return 0;
+    int aShift = __builtin_ctz(theMask);
+    return ((thePixel & theMask) >> aShift) * 255 / (theMask >> aShift);
+}
+
+Frame ReadSurface(IDirectDrawSurface* theSurface)
+{
+    Frame aFrame;
+    DDSURFACEDESC aDesc = {};
+    aDesc.dwSize = sizeof(aDesc);
+    if (theSurface == nullptr ||
+        theSurface->Lock(nullptr, &aDesc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr) != DD_OK)
+        return aFrame;
+    aFrame.mWidth = static_cast<int>(aDesc.dwWidth);
+    aFrame.mHeight = static_cast<int>(aDesc.dwHeight);
+    const DDPIXELFORMAT& aFormat = aDesc.ddpfPixelFormat;
+    const auto* aBytes = static_cast<const uint8_t*>(aDesc.lpSurface);
+    for (int y = 0; y < aFrame.mHeight; ++y)
+        for (int x = 0; x < aFrame.mWidth; ++x)
+        {
+            uint32_t aPixel = 0;
+            if (aFormat.dwRGBBitCount == 32)
+                aPixel = reinterpret_cast<const uint32_t*>(aBytes + static_cast<size_t>(y) * aDesc.lPitch)[x];
+            else
+                aPixel = reinterpret_cast<const uint16_t*>(aBytes + static_cast<size_t>(y) * aDesc.lPitch)[x];
+            aFrame.mPixels.push_back((Channel(aPixel, aFormat.dwRBitMask) << 16) |
+                                     (Channel(aPixel, aFormat.dwGBitMask) << 8) |
+                                     Channel(aPixel, aFormat.dwBBitMask));
+        }
+    theSurface->Unlock(nullptr);
+    return aFrame;
+}
+
+// Where the 800 x 600 picture is shown on a full screen: the largest 4:3 rectangle, centred.
+struct PictureRect
+{
+    int mX, mY, mWidth, mHeight;
+    // The screen pixel at the centre of the picture pixel (x, y).
+    int ScreenX(int x) const { return mX + (2 * x + 1) * mWidth / (2 * PICTURE_WIDTH); }
+    int ScreenY(int y) const { return mY + (2 * y + 1) * mHeight / (2 * PICTURE_HEIGHT); }
+};
+
+PictureRect FullScreenPicture(int theWidth, int theHeight)
+{
+    if (theWidth * 3 > theHeight * 4)
     {
-        int x = (2 * theX + 1) * mWidth / 1600;
-        int y = (2 * theY + 1) * mHeight / 1200;
-        return mPixels[static_cast<size_t>(y) * mWidth + x];
+        int aWidth = theHeight * 4 / 3;
+        return {(theWidth - aWidth) / 2, 0, aWidth, theHeight};
+    }
+    int aHeight = theWidth * 3 / 4;
+    return {0, (theHeight - aHeight) / 2, theWidth, aHeight};
+}
+
+// The shot of the client area equals the frame pixel for pixel; the first difference named.
+::testing::AssertionResult ShowsExactly(const ScreenShot& theShot, const Frame& theFrame)
+{
+    if (theFrame.mWidth != PICTURE_WIDTH || theFrame.mHeight != PICTURE_HEIGHT)
+        return ::testing::AssertionFailure()
+               << "the frame is " << theFrame.mWidth << " x " << theFrame.mHeight;
+    int aDiffering = 0;
+    std::string aFirst;
+    for (int y = 0; y < PICTURE_HEIGHT; ++y)
+        for (int x = 0; x < PICTURE_WIDTH; ++x)
+            if (theShot.At(x, y) != theFrame.At(x, y) && aDiffering++ == 0)
+                aFirst = "first at (" + std::to_string(x) + ", " + std::to_string(y) + "): shown " +
+                         std::to_string(theShot.At(x, y)) + ", presented " +
+                         std::to_string(theFrame.At(x, y));
+    if (aDiffering == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << aDiffering << " pixels differ, " << aFirst;
+}
+
+// A full screen shows the frame scaled into theRect, filtered, and black around it: each shown
+// pixel lies within the channel range of the frame pixels around its source point, and some
+// are blends that no single frame pixel has.
+::testing::AssertionResult ShowsScaled(const ScreenShot& theShot, const Frame& theFrame,
+                                       const PictureRect& theRect, int* theBlended)
+{
+    int aBadBars = 0;
+    int aBadPicture = 0;
+    std::string aFirst;
+    *theBlended = 0;
+    for (int y = 0; y < theShot.mHeight; ++y)
+        for (int x = 0; x < theShot.mWidth; ++x)
+        {
+            const uint32_t aShown = theShot.At(x, y);
+            const bool isInside = x >= theRect.mX && x < theRect.mX + theRect.mWidth && y >= theRect.mY &&
+                                  y < theRect.mY + theRect.mHeight;
+            if (!isInside)
+            {
+                if (aShown != 0 && aBadBars++ == 0)
+                    aFirst = "bar pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is not black";
+                continue;
+            }
+            // The source point of the pixel's centre, and the frame pixels around it.
+            const double u = (x - theRect.mX + 0.5) * PICTURE_WIDTH / theRect.mWidth - 0.5;
+            const double v = (y - theRect.mY + 0.5) * PICTURE_HEIGHT / theRect.mHeight - 0.5;
+            const int aLeft = std::clamp(static_cast<int>(u) - 1, 0, PICTURE_WIDTH - 1);
+            const int aTop = std::clamp(static_cast<int>(v) - 1, 0, PICTURE_HEIGHT - 1);
+            bool isInRange = true;
+            bool isSomePixel = false;
+            for (int aShift : {0, 8, 16})
+            {
+                int aLow = 255, aHigh = 0;
+                for (int sy = aTop; sy <= std::min(aTop + 2, PICTURE_HEIGHT - 1); ++sy)
+                    for (int sx = aLeft; sx <= std::min(aLeft + 2, PICTURE_WIDTH - 1); ++sx)
+                    {
+                        int c = static_cast<int>((theFrame.At(sx, sy) >> aShift) & 0xFF);
+                        aLow = std::min(aLow, c);
+                        aHigh = std::max(aHigh, c);
+                    }
+                int c = static_cast<int>((aShown >> aShift) & 0xFF);
+                if (c < aLow - 2 || c > aHigh + 2)
+                    isInRange = false;
+            }
+            for (int sy = aTop; sy <= std::min(aTop + 2, PICTURE_HEIGHT - 1) && !isSomePixel; ++sy)
+                for (int sx = aLeft; sx <= std::min(aLeft + 2, PICTURE_WIDTH - 1); ++sx)
+                    isSomePixel = isSomePixel || theFrame.At(sx, sy) == aShown;
+            *theBlended += isSomePixel ? 0 : 1;
+            if (!isInRange && aBadPicture++ == 0)
+                aFirst = "picture pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
+                         std::to_string(aShown) + ", out of its source's range";
+        }
+    if (aBadBars == 0 && aBadPicture == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << aBadBars << " bar pixels and " << aBadPicture << " picture pixels wrong, " << aFirst;
+}
+
+// The pixels where the presented frame differs from the draw surface (the frame without the
+// software cursor) all lie in the cursor's 64 x 64 area centred on (x, y), and there are some.
+::testing::AssertionResult CursorDrawnAt(const Frame& thePresented, const Frame& theDrawn, int x, int y)
+{
+    int aCursorPixels = 0;
+    int anOutside = 0;
+    for (int py = 0; py < thePresented.mHeight && py < theDrawn.mHeight; ++py)
+        for (int px = 0; px < thePresented.mWidth && px < theDrawn.mWidth; ++px)
+        {
+            if (thePresented.At(px, py) == theDrawn.At(px, py))
+                continue;
+            ++aCursorPixels;
+            if (px < x - 32 || px >= x + 32 || py < y - 32 || py >= y + 32)
+                ++anOutside;
+        }
+    if (aCursorPixels > 0 && anOutside == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << aCursorPixels << " cursor pixels, " << anOutside
+                                         << " of them outside the area around (" << x << ", " << y << ")";
+}
+
+std::string ShotPath(const std::string& theName)
+{
+    return std::string(OVRA_SCREENSHOT_DIR) + "/game-window-" + theName + ".png";
+}
+
+// The game with a hook per presented frame once loading completed, run in stages: each stage
+// waits for what it needs to see and answers true when it is done.
+class WindowGame : public FramedGame
+{
+public:
+    std::vector<std::function<bool(WindowGame&)>> mStages;
+    size_t mStage = 0;
+    int mStageFrames = 0;
+
+    WindowGame()
+    {
+        // Frames are watched, not steps: a script that does nothing keeps the run open.
+        mScript = [](StartedGame&) {};
+        mOnFrame = [](FramedGame& theGame) { static_cast<WindowGame&>(theGame).Next(); };
+    }
+
+    void Next()
+    {
+        if (mCompletions == 0 || mQuitPushed)
+            return;
+        if (mStage >= mStages.size())
+        {
+            Quit();
+            return;
+        }
+        if (++mStageFrames > FRAMES_PER_STAGE)
+        {
+            ADD_FAILURE() << "stage " << mStage << " did not see what it waits for";
+            Quit();
+            return;
+        }
+        if (mStages[mStage](*this))
+        {
+            ++mStage;
+            mStageFrames = 0;
+        }
+    }
+
+    Frame Presented() { return ReadSurface(mDDInterface->mPrimarySurface); }
+    Frame Drawn() { return ReadSurface(mDDInterface->mDrawSurface); }
+    bool TitleLinkShown()
+    {
+        return mBoard == nullptr && mTitleScreen != nullptr && mTitleScreen->mLogoPhase == 0 &&
+               mTitleScreen->mContinueLink->mVisible;
+    }
+    POINT LinkCentre()
+    {
+        const Ovra::HyperlinkWidget* aLink = mTitleScreen->mContinueLink;
+        return {aLink->mX + aLink->mWidth / 2, aLink->mY + aLink->mHeight / 2};
     }
 };
 
-class GameWindowSmokeTest : public GameStartTest
+class GameWindowTest : public GameStartTest
 {
 protected:
+    std::unique_ptr<XScreen> mX;
+
     void SetUp() override
     {
         if (std::getenv("OVRA_SMOKE_NO_XVFB") != nullptr)
             GTEST_SKIP()
                 << "xvfb-run was not found; install xvfb and xauth (scripts/install-deps.sh) to run the "
-                   "game window smoke test";
+                   "game window tests";
         GameStartTest::SetUp();
+        mX = std::make_unique<XScreen>();
+        ASSERT_TRUE(mX->IsOpen()) << mX->GetError();
         if (gKeepVideo == nullptr)
             gKeepVideo = new platform::SdlTestWindow(1, 1);
+        // The pointer starts in a corner, away from where the game shows anything.
+        mX->MovePointer(1, 1);
     }
 
     void TearDown() override
@@ -56,78 +293,304 @@ protected:
         if (std::getenv("OVRA_SMOKE_NO_XVFB") == nullptr)
             GameStartTest::TearDown();
     }
-};
 
-// Within the rounding of a 16-bit display mode in each channel.
-bool Near(uint32_t theShown, uint32_t theExpected)
-{
-    for (int aShift : {0, 8, 16})
+    static void WriteSetting(const char* theName, uint32_t theValue)
     {
-        int aDiff =
-            static_cast<int>((theShown >> aShift) & 0xFF) - static_cast<int>((theExpected >> aShift) & 0xFF);
-        if (aDiff < -8 || aDiff > 8)
-            return false;
+        HKEY aKey = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Ostrel\\OvraAppFramework\\Brisklet", 0,
+                                  nullptr, 0, KEY_ALL_ACCESS, nullptr, &aKey, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExA(aKey, theName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&theValue),
+                                 sizeof(theValue)),
+                  ERROR_SUCCESS);
+        RegCloseKey(aKey);
     }
-    return true;
-}
 
-void Capture(HWND theWindow, Screenshot* theShot)
-{
-    SDL_Window* aWindow = platform::GetSdlWindow(theWindow);
-    if (!platform::GetWindowSurfaceSize(aWindow, &theShot->mWidth, &theShot->mHeight))
-        return;
-    for (int y = 0; y < theShot->mHeight; ++y)
-        for (int x = 0; x < theShot->mWidth; ++x)
-            theShot->mPixels.push_back(platform::ReadWindowPixel(aWindow, x, y));
-}
+    static void StartWindowedAt(int x, int y)
+    {
+        WriteSetting("ScreenMode", 0);
+        WriteSetting("PreferredX", static_cast<uint32_t>(x));
+        WriteSetting("PreferredY", static_cast<uint32_t>(y));
+    }
 
-void Save(const Screenshot& theShot, const std::string& thePath)
-{
-    ImageLib::Image anImage;
-    anImage.mWidth = theShot.mWidth;
-    anImage.mHeight = theShot.mHeight;
-    anImage.mBits = new uint32_t[theShot.mPixels.size()];
-    for (size_t i = 0; i < theShot.mPixels.size(); ++i)
-        anImage.mBits[i] = 0xFF000000 | theShot.mPixels[i];
-    EXPECT_TRUE(ImageLib::WritePNGImage(thePath, &anImage)) << thePath;
-}
-} // namespace
-
-TEST_F(GameWindowSmokeTest, TheTitleScreenShowsTheFullBarAndTheLinkInARealWindow)
-{
-    Screenshot aShot;
-    Ovra::TRectangle<int> aLink;
+    // A player in slot 0, so the link leads to the main menu; written by the game itself.
+    void MakePlayer()
     {
         auto aGame = std::make_unique<StartedGame>();
-        aGame->mOnShownAfterLoading = [&](StartedGame& theGame)
+        aGame->mScript = [](StartedGame& theGame)
         {
-            Capture(theGame.mHWnd, &aShot);
-            Ovra::HyperlinkWidget* aWidget = theGame.mTitleScreen->mContinueLink;
-            aLink = Ovra::TRectangle<int>(aWidget->mX, aWidget->mY, aWidget->mWidth, aWidget->mHeight);
+            theGame.mUser->mName = "abc";
+            theGame.mUser->mIsNewUser = 0;
+            theGame.mPlayerNames[0] = "abc";
+            theGame.mCurPlayer = 0;
+            EXPECT_TRUE(theGame.SaveUser(0));
+            EXPECT_TRUE(theGame.SavePlayerList());
+            theGame.Quit();
         };
         aGame->Init();
-        ASSERT_FALSE(aGame->mShuttingDown);
-        ASSERT_EQ(platform::GetVideoDriverName(), "x11") << "expected a real X server";
         aGame->Start();
-        EXPECT_TRUE(aGame->mClosedByUser);
     }
 
-    Save(aShot, OVRA_SCREENSHOT);
-    // A first start is full screen: the 800 x 600 picture fills the 4:3 desktop.
-    ASSERT_GE(aShot.mWidth, 800);
-    ASSERT_EQ(aShot.mWidth * 3, aShot.mHeight * 4);
+    void Run(WindowGame& theGame)
+    {
+        theGame.Init();
+        ASSERT_FALSE(theGame.mShuttingDown);
+        ASSERT_EQ(platform::GetVideoDriverName(), "x11") << "expected a real X server";
+        theGame.Start();
+        EXPECT_EQ(theGame.mStage, theGame.mStages.size()) << "the run ended early";
+    }
 
-    // The loading background's shading, the bar's fill at both ends (full), and the link's
-    // black letters, which appear nowhere on the background.
-    EXPECT_PRED2(Near, aShot.AtPicture(100, 300), 0x282850u);
-    const int BAR_X = Ovra::TitleScreen::LOADING_BAR_X;
-    const int BAR_Y = Ovra::TitleScreen::LOADING_BAR_Y;
-    EXPECT_PRED2(Near, aShot.AtPicture(BAR_X + 4, BAR_Y + 3), 0x30A030u);
-    EXPECT_PRED2(Near, aShot.AtPicture(BAR_X + 475, BAR_Y + 3), 0x30A030u);
-    EXPECT_GT(aLink.mWidth, 100);
-    int aBlack = 0;
-    for (int y = aLink.mY; y < aLink.mY + aLink.mHeight; ++y)
-        for (int x = aLink.mX; x < aLink.mX + aLink.mWidth; ++x)
-            aBlack += aShot.AtPicture(x, y) == 0 ? 1 : 0;
-    EXPECT_GT(aBlack, 100) << "no link text at " << aLink.mX << "," << aLink.mY;
+    // The one mapped window is the game's client area at (CLIENT_X, CLIENT_Y), 800 x 600, and
+    // shows exactly the presented frame.
+    void ExpectWindowedShows(WindowGame& g, const std::string& theShotName)
+    {
+        std::vector<MappedWindow> aWindows = mX->MappedWindows();
+        ASSERT_EQ(aWindows.size(), 1u) << "mapped windows";
+        EXPECT_EQ(aWindows[0].mX, CLIENT_X);
+        EXPECT_EQ(aWindows[0].mY, CLIENT_Y);
+        EXPECT_EQ(aWindows[0].mWidth, PICTURE_WIDTH);
+        EXPECT_EQ(aWindows[0].mHeight, PICTURE_HEIGHT);
+        POINT anOrigin = {0, 0};
+        ClientToScreen(g.mHWnd, &anOrigin);
+        EXPECT_EQ(anOrigin.x, CLIENT_X);
+        EXPECT_EQ(anOrigin.y, CLIENT_Y);
+        // The cursor thread draws on the primary between frames; held off, with what it drew shown.
+        Ovra::AutoCrit aLock(g.mDDInterface->mCritSect);
+        platform::PresentPendingFrames();
+        ScreenShot aShot = mX->Grab(CLIENT_X, CLIENT_Y, PICTURE_WIDTH, PICTURE_HEIGHT);
+        EXPECT_TRUE(aShot.SavePng(ShotPath(theShotName)));
+        EXPECT_TRUE(ShowsExactly(aShot, g.Presented()));
+    }
+
+    // The one mapped window covers the screen, which shows the presented frame scaled.
+    void ExpectFullScreenShows(WindowGame& g, const std::string& theShotName)
+    {
+        std::vector<MappedWindow> aWindows = mX->MappedWindows();
+        ASSERT_EQ(aWindows.size(), 1u) << "mapped windows";
+        EXPECT_EQ(aWindows[0].mX, 0);
+        EXPECT_EQ(aWindows[0].mY, 0);
+        EXPECT_EQ(aWindows[0].mWidth, mX->Width());
+        EXPECT_EQ(aWindows[0].mHeight, mX->Height());
+        Ovra::AutoCrit aLock(g.mDDInterface->mCritSect);
+        platform::PresentPendingFrames();
+        ScreenShot aShot = mX->GrabAll();
+        EXPECT_TRUE(aShot.SavePng(ShotPath(theShotName)));
+        int aBlended = 0;
+        EXPECT_TRUE(
+            ShowsScaled(aShot, g.Presented(), FullScreenPicture(mX->Width(), mX->Height()), &aBlended));
+        EXPECT_GT(aBlended, 1000) << "the scaled picture is not filtered";
+    }
+
+    // Waits for theFrames frames after a condition held.
+    static std::function<bool(WindowGame&)> Frames(int theFrames)
+    {
+        return [theFrames](WindowGame& g) { return g.mStageFrames >= theFrames; };
+    }
+};
+} // namespace
+
+TEST_F(GameWindowTest, WindowedAtARememberedPositionShowsThePictureAndTakesThePointer)
+{
+    StartWindowedAt(WINDOW_X, WINDOW_Y);
+    WindowGame aGame;
+    POINT aLink = {0, 0};
+    aGame.mStages = {
+        // With no input at all the title screen's link shows once loading completed.
+        [&](WindowGame& g)
+        {
+            if (!g.TitleLinkShown())
+                return false;
+            ExpectWindowedShows(g, "windowed-title");
+            int aBlack = 0;
+            const Ovra::HyperlinkWidget* aWidget = g.mTitleScreen->mContinueLink;
+            Frame aShown = g.Presented();
+            for (int y = aWidget->mY; y < aWidget->mY + aWidget->mHeight; ++y)
+                for (int x = aWidget->mX; x < aWidget->mX + aWidget->mWidth; ++x)
+                    aBlack += aShown.At(x, y) == 0 ? 1 : 0;
+            EXPECT_GT(aBlack, 100) << "no link text";
+            aLink = g.LinkCentre();
+            mX->MovePointer(CLIENT_X + aLink.x, CLIENT_Y + aLink.y);
+            return true;
+        },
+        // The software cursor follows the real pointer, its hot spot under it.
+        [&](WindowGame& g)
+        {
+            if (g.mDDInterface->mCursorImage == nullptr || g.mDDInterface->mCursorX != aLink.x ||
+                g.mDDInterface->mCursorY != aLink.y)
+                return false;
+            EXPECT_TRUE(CursorDrawnAt(g.Presented(), g.Drawn(), aLink.x, aLink.y));
+            ExpectWindowedShows(g, "windowed-cursor");
+            POINT aPointer = {0, 0};
+            GetCursorPos(&aPointer);
+            ScreenToClient(g.mHWnd, &aPointer);
+            EXPECT_EQ(aPointer.x, aLink.x);
+            EXPECT_EQ(aPointer.y, aLink.y);
+            mX->Button(1, true);
+            mX->Button(1, false);
+            return true;
+        },
+        // The click reached the link: the board is up.
+        [&](WindowGame& g) { return g.mBoard != nullptr; },
+        Frames(60),
+        [&](WindowGame& g)
+        {
+            ExpectWindowedShows(g, "windowed-menu");
+            return true;
+        },
+    };
+    Run(aGame);
+}
+
+TEST_F(GameWindowTest, FullScreenScalesThePictureIntoTheScreenAndMapsThePointerBack)
+{
+    // A first start is full screen, whatever the screen's size.
+    WindowGame aGame;
+    POINT aLink = {0, 0};
+    const PictureRect aPicture = FullScreenPicture(mX->Width(), mX->Height());
+    aGame.mStages = {
+        [&](WindowGame& g)
+        {
+            if (!g.TitleLinkShown())
+                return false;
+            EXPECT_FALSE(g.mWindowed);
+            ExpectFullScreenShows(g, "fullscreen-" + std::to_string(mX->Width()) + "-title");
+            // The game sees its own picture as the window's client area.
+            RECT aClient = {0, 0, 0, 0};
+            GetClientRect(g.mHWnd, &aClient);
+            EXPECT_EQ(aClient.right, PICTURE_WIDTH);
+            EXPECT_EQ(aClient.bottom, PICTURE_HEIGHT);
+            aLink = g.LinkCentre();
+            mX->MovePointer(aPicture.ScreenX(aLink.x), aPicture.ScreenY(aLink.y));
+            return true;
+        },
+        // Every position that reaches the game is the picture's: the window's messages (the
+        // widget manager's last position), the pointer's position and the cursor thread's.
+        [&](WindowGame& g)
+        {
+            if (g.mDDInterface->mCursorImage == nullptr || g.mDDInterface->mCursorX != aLink.x ||
+                g.mDDInterface->mCursorY != aLink.y)
+                return false;
+            EXPECT_EQ(g.mWidgetManager->mLastMouseX, aLink.x);
+            EXPECT_EQ(g.mWidgetManager->mLastMouseY, aLink.y);
+            POINT aPointer = {0, 0};
+            GetCursorPos(&aPointer);
+            ScreenToClient(g.mHWnd, &aPointer);
+            EXPECT_EQ(aPointer.x, aLink.x);
+            EXPECT_EQ(aPointer.y, aLink.y);
+            EXPECT_TRUE(CursorDrawnAt(g.Presented(), g.Drawn(), aLink.x, aLink.y));
+            ExpectFullScreenShows(g, "fullscreen-" + std::to_string(mX->Width()) + "-cursor");
+            // On a bar the pointer is at the picture's nearest edge.
+            mX->MovePointer(mX->Width() - 1, mX->Height() - 1);
+            return true;
+        },
+        [&](WindowGame& g) {
+            return g.mDDInterface->mCursorX == PICTURE_WIDTH - 1 &&
+                   g.mDDInterface->mCursorY == PICTURE_HEIGHT - 1;
+        },
+        [&](WindowGame&)
+        {
+            mX->Click(aPicture.ScreenX(aLink.x), aPicture.ScreenY(aLink.y));
+            return true;
+        },
+        [&](WindowGame& g) { return g.mBoard != nullptr; },
+    };
+    Run(aGame);
+}
+
+TEST_F(GameWindowTest, ModeSwitchesLeaveOneWindowShowingTheCurrentScreen)
+{
+    MakePlayer();
+    StartWindowedAt(WINDOW_X, WINDOW_Y);
+    WindowGame aGame;
+    const PictureRect aFull = FullScreenPicture(mX->Width(), mX->Height());
+    // Where a picture point is on the screen in the current mode.
+    auto aScreenPoint = [&](WindowGame& g, int x, int y) -> POINT
+    {
+        if (g.mWindowed)
+            return {CLIENT_X + x, CLIENT_Y + y};
+        return {aFull.ScreenX(x), aFull.ScreenY(y)};
+    };
+    auto aClick = [&](WindowGame& g, int x, int y)
+    {
+        POINT aPoint = aScreenPoint(g, x, y);
+        mX->Click(aPoint.x, aPoint.y);
+    };
+    auto anAltEnter = [&](WindowGame& g)
+    {
+        // Keys go to the window under the pointer.
+        POINT aPoint = aScreenPoint(g, 400, 300);
+        mX->MovePointer(aPoint.x, aPoint.y);
+        mX->Key("Alt_L", true);
+        mX->TypeKey("Return");
+        mX->Key("Alt_L", false);
+    };
+    auto aMenuUp = [](WindowGame& g) { return g.mBoard != nullptr && g.Menu() != nullptr; };
+    Ovra::OptionDialog* aDialog = nullptr;
+    auto aDialogUp = [&](WindowGame& g)
+    {
+        aDialog = g.Menu() != nullptr ? g.Menu()->mOptionDialog : nullptr;
+        // Slid in: its box at its place.
+        return aDialog != nullptr && g.InManager(aDialog) && aDialog->mScreenModeCheckbox->mY == 169;
+    };
+    auto aSwitchedTo = [&](bool isWindowed)
+    { return [&, isWindowed](WindowGame& g) { return g.mWindowed == isWindowed && g.mStageFrames > 30; }; };
+    aGame.mStages = {
+        [&](WindowGame& g)
+        {
+            if (!g.TitleLinkShown())
+                return false;
+            POINT aLink = g.LinkCentre();
+            aClick(g, aLink.x, aLink.y);
+            return true;
+        },
+        [&](WindowGame& g) { return aMenuUp(g) && g.mStageFrames > 60; },
+        [&](WindowGame& g)
+        {
+            ExpectWindowedShows(g, "switch-windowed-menu");
+            anAltEnter(g);
+            return true;
+        },
+        aSwitchedTo(false),
+        [&](WindowGame& g)
+        {
+            ExpectFullScreenShows(g, "switch-alt-enter-fullscreen");
+            anAltEnter(g);
+            return true;
+        },
+        aSwitchedTo(true),
+        [&](WindowGame& g)
+        {
+            ExpectWindowedShows(g, "switch-alt-enter-windowed");
+            aClick(g, OPTIONS_X, OPTIONS_Y);
+            return true;
+        },
+        aDialogUp,
+        [&](WindowGame& g)
+        {
+            aClick(g, CHECKBOX_X, CHECKBOX_Y);
+            aClick(g, OK_X, OK_Y);
+            return true;
+        },
+        aSwitchedTo(false),
+        [&](WindowGame& g)
+        {
+            ExpectFullScreenShows(g, "switch-options-fullscreen");
+            aClick(g, OPTIONS_X, OPTIONS_Y);
+            return true;
+        },
+        aDialogUp,
+        [&](WindowGame& g)
+        {
+            aClick(g, CHECKBOX_X, CHECKBOX_Y);
+            aClick(g, OK_X, OK_Y);
+            return true;
+        },
+        aSwitchedTo(true),
+        [&](WindowGame& g)
+        {
+            ExpectWindowedShows(g, "switch-options-windowed");
+            return true;
+        },
+    };
+    Run(aGame);
 }

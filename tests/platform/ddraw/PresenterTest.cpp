@@ -5,6 +5,7 @@
 #include "platform/sdl/SdlTestWindow.h"
 #include "platform/win32/Screen.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -108,7 +109,9 @@ TEST_F(PresenterTest, AnR5G6B5PrimaryReachesTheSdlWindowConverted)
             EXPECT_EQ(aWindow.ReadPixel(x, y), Expand565(aColour(x, y))) << x << "," << y;
     aPrimary.reset();
 
-    // A 4 x 2 virtual mode fills the 8 x 6 window's width at twice the size, between black bars.
+    // A 4 x 2 virtual mode fills the 8 x 6 window's width at twice the size, between black bars,
+    // filtered: each shown pixel lies within the colours around its source point, and some are
+    // blends of them.
     ASSERT_EQ(aDD->SetCooperativeLevel(Window(), DDSCL_FULLSCREEN | DDSCL_EXCLUSIVE), DD_OK);
     ASSERT_EQ(aDD->SetDisplayMode(4, 2, 16), DD_OK);
     aDesc.dwFlags = DDSD_CAPS;
@@ -117,13 +120,35 @@ TEST_F(PresenterTest, AnR5G6B5PrimaryReachesTheSdlWindowConverted)
     aPrimary.reset(aSurface);
     RECT aSmall = {0, 0, 4, 2};
     ASSERT_EQ(aPrimary->Blt(nullptr, aDraw.get(), &aSmall, DDBLT_WAIT, nullptr), DD_OK);
+    int aBlended = 0;
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 8; ++x)
         {
-            const bool aBar = y < 1 || y >= 5;
-            EXPECT_EQ(aWindow.ReadPixel(x, y), aBar ? 0u : Expand565(aColour(x / 2, (y - 1) / 2)))
-                << x << "," << y;
+            const uint32_t aShown = aWindow.ReadPixel(x, y);
+            if (y < 1 || y >= 5)
+            {
+                EXPECT_EQ(aShown, 0u) << x << "," << y;
+                continue;
+            }
+            const int aSourceX = x / 2;
+            const int aSourceY = (y - 1) / 2;
+            aBlended += aShown != Expand565(aColour(aSourceX, aSourceY)) ? 1 : 0;
+            for (int aShift : {0, 8, 16})
+            {
+                int aLow = 255, aHigh = 0;
+                for (int sy = std::max(aSourceY - 1, 0); sy <= std::min(aSourceY + 1, 1); ++sy)
+                    for (int sx = std::max(aSourceX - 1, 0); sx <= std::min(aSourceX + 1, 3); ++sx)
+                    {
+                        const int c = static_cast<int>((Expand565(aColour(sx, sy)) >> aShift) & 0xFF);
+                        aLow = std::min(aLow, c);
+                        aHigh = std::max(aHigh, c);
+                    }
+                const int c = static_cast<int>((aShown >> aShift) & 0xFF);
+                EXPECT_GE(c, aLow - 1) << x << "," << y;
+                EXPECT_LE(c, aHigh + 1) << x << "," << y;
+            }
         }
+    EXPECT_GT(aBlended, 0) << "not filtered";
 }
 
 TEST_F(PresenterTest, SixteenBitFramesWidenByTheirMasks)
