@@ -4,8 +4,10 @@
 #include "brisklet/shell/GameApp.h"
 #include "brisklet/shell/MainMenuView.h"
 #include "brisklet/shell/OpenComicView.h"
+#include "brisklet/stage/Stage.h"
 #include "brisklet/stage/StageSet.h"
 #include "brisklet/views/GameView.h"
+#include "brisklet/views/StageView.h"
 #include "brisklet/views/WorldMapView.h"
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/graphics/Graphics.h"
@@ -22,6 +24,12 @@ const char* const DIGIT_PATHS[NUM_DIGIT_IMAGES] = {
 #define SCREEN_IMAGE(DIGIT, PATH, WIDTH, HEIGHT) PATH,
 #include "brisklet/shell/DigitImages.def"
 };
+
+// A stage takes input only while one of its own screens is shown, not behind the menus.
+bool ShowsStage(const StageManagement::Stage* theStage, const ViewManagement::GameView* theView)
+{
+    return theView != nullptr && theView == theStage->GetCurrentView();
+}
 } // namespace
 
 Board::Board(GameApp* theApp) : mApp(theApp)
@@ -135,7 +143,7 @@ void Board::MouseDrag(int x, int y)
 
 void Board::MouseDown(int x, int y, int, int theClickCount)
 {
-    if (mStageSet && mStageSet->GetCurrentStage())
+    if (mStageSet && mStageSet->GetCurrentStage() && ShowsStage(mStageSet->GetCurrentStage(), mCurrentView))
         mStageSet->GetCurrentStage()->MouseDown(x, y, theClickCount);
 }
 
@@ -143,7 +151,8 @@ void Board::MouseUp(int x, int y, int theBtnNum, int)
 {
     // Asking for the world map builds it when it does not exist yet, as the game always has.
     if (mStageSet && mStageSet->GetCurrentStage() && mViewCache &&
-        mCurrentView != mViewCache->GetWorldMapView(false))
+        mCurrentView != mViewCache->GetWorldMapView(false) &&
+        ShowsStage(mStageSet->GetCurrentStage(), mCurrentView))
         mStageSet->GetCurrentStage()->ButtonPress(theBtnNum);
     if (mCurrentView)
         mCurrentView->MouseUp(theBtnNum, x, y);

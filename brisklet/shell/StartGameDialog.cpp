@@ -24,9 +24,11 @@ StageManagement::Stage* CurrentStage(GameApp* theApp)
     return theApp->mBoard->mStageSet->GetCurrentStage();
 }
 
+// A day that has ended stays over while its result is still being shown.
 void ResumeStage(GameApp* theApp)
 {
-    if (StageManagement::Stage* aStage = CurrentStage(theApp))
+    StageManagement::Stage* aStage = CurrentStage(theApp);
+    if (aStage && aStage->mResultState != 1 && aStage->mResultState != 2)
         aStage->mDayOver = 0;
 }
 

@@ -148,6 +148,14 @@ constexpr SpeciesOffer SPECIES_OFFERS[] = {
     {13, 35, LessonOffer::NONE},
 };
 
+// A click's mark stays for its own day: a later day or mission starts without one.
+void ClearVisitMarks(FloorGrid* theGrid)
+{
+    if (theGrid)
+        for (RectangleCell& aCell : theGrid->mCells)
+            aCell.mVisitMark = false;
+}
+
 // The species of animal button theBreedIndex under species button theButton.
 int SpeciesOfButton(int theButton, int theBreedIndex)
 {
@@ -285,16 +293,12 @@ void Stage::CheckDayEnd()
         return;
     if (mResultState == 0)
     {
-        if (mMoney > GetPassLine())
-        {
-            if (mApp)
-                mApp->PlaySample(SOUND_DAY_PASSED);
-            if (mCurrentView)
-                mCurrentView->mMiddleAnims.AddAnim(
-                    &mCurrentView->mAnimTemplates[ViewManagement::GOAL_TEMPLATE], GOAL_X, GOAL_Y);
-        }
-        else if (mApp)
-            mApp->PlaySample(SOUND_DAY_ENDED);
+        // The sound tells the day's result as the summary counts it: the pass line passes.
+        if (mApp)
+            mApp->PlaySample(mMoney >= GetPassLine() ? SOUND_DAY_PASSED : SOUND_DAY_ENDED);
+        if (mMoney > GetPassLine() && mCurrentView)
+            mCurrentView->mMiddleAnims.AddAnim(&mCurrentView->mAnimTemplates[ViewManagement::GOAL_TEMPLATE],
+                                               GOAL_X, GOAL_Y);
         mDayOver = 1;
         mResultState = 1;
     }
@@ -1006,6 +1010,7 @@ void Stage::SetState(int thePhase)
 void Stage::RestartDay()
 {
     mDayTick = 0;
+    ClearVisitMarks(GetFloorGrid());
     SetState(1);
 }
 
@@ -1040,6 +1045,7 @@ void Stage::StartMission(int theMission)
         aSlot.mPets.clear();
     mSpawner.ClearCustomers();
     FloorGrid* aGrid = GetFloorGrid();
+    ClearVisitMarks(aGrid);
     mSpawner.Setup(mMission->MinClientInterval, mMission->MaxClientInterval, mMission->ClientPatient,
                    mMission->ClientPatientDropRate, mMission->MaxSpecialClientCount, aGrid);
 
@@ -1098,7 +1104,9 @@ void Stage::StartMission(int theMission)
                                  y + mStationOffsets[i].mOffsetY, i + 1, aStocks[i], i);
     }
 
-    // Still the previous mission's featured species: they keep their buttons for one more mission.
+    // The locks follow this mission's offer alone, not the featured species of the one before.
+    for (SpeciesChoice& aChoice : mSpeciesChoices)
+        aChoice.mSpecies = -1;
     CustomerWishWeights aWeights = ComputeSpeciesWeights();
     for (Bed* aBed : mBedList.mBeds)
         for (SelectSpeciesButton& aButton : aBed->mSpeciesButtons)
@@ -1116,8 +1124,6 @@ void Stage::StartMission(int theMission)
                     anAnimal.mDisabled = true;
         }
 
-    for (SpeciesChoice& aChoice : mSpeciesChoices)
-        aChoice.mSpecies = -1;
     MissionStartHook();
     PickSpeciesChoices();
 

@@ -370,19 +370,20 @@ void Stage::ServeCustomer(int theChair)
     else if (aCustomer.mPatience > HIGH_PATIENCE)
         aFactor = HIGH_PATIENCE_FACTOR;
     const double aScaled = SUPPLY_PRICE * static_cast<double>(aFactor);
-    // Both hands pay the scaled price; one hand pays the plain price, though the day's income
-    // books it scaled.
+    // Both hands pay the scaled price, one hand the plain price; the day's income books what
+    // was paid.
     if (anInHand1 && anInHand2)
     {
         k.mHand1 = 0;
         mMoney = AddScaled(mMoney, aScaled);
+        mDayIncome = AddScaled(mDayIncome, aScaled);
     }
     else
     {
         (anInHand1 ? k.mHand1 : k.mHand2) = 0;
         mMoney += SUPPLY_PRICE;
+        mDayIncome += SUPPLY_PRICE;
     }
-    mDayIncome = AddScaled(mDayIncome, aScaled);
 
     aCustomer.mState = CUSTOMER_LEAVING;
     aCustomer.mNextState = CUSTOMER_LEAVING;

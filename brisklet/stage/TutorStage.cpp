@@ -1,5 +1,6 @@
 #include "brisklet/stage/TutorStage.h"
 
+#include "brisklet/shell/Board.h"
 #include "brisklet/shell/GameApp.h"
 #include "brisklet/shell/User.h"
 #include "brisklet/stage/Bed.h"
@@ -161,6 +162,9 @@ void Tutor_stage::CreateViews(Ovra::GameApp* theApp, Ovra::Board* theBoard)
 
 void Tutor_stage::Update()
 {
+    // A lesson left for the menus stands still: neither its steps nor its day go on.
+    if (mBoard && mBoard->mCurrentView != mCurrentView)
+        return;
     if (mMission)
         switch (mMission->GlobalMissionNumber)
         {

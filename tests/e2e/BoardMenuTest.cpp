@@ -338,14 +338,18 @@ public:
     void ButtonPress(int theButton) override { mCalls.push_back("press " + std::to_string(theButton)); }
 };
 
-class RecordingView : public ViewManagement::GameView
+// One of the stage's own screens.
+class RecordingView : public ViewManagement::StageView
 {
 public:
     std::vector<std::string>* mCalls;
-    RecordingView(Ovra::GameApp* theApp, Ovra::Board* theBoard, std::vector<std::string>* theCalls)
-        : GameView(theApp, theBoard), mCalls(theCalls)
+    RecordingView(StageManagement::Stage* theStage, Ovra::GameApp* theApp, Ovra::Board* theBoard,
+                  std::vector<std::string>* theCalls)
+        : StageView(theStage, theApp, theBoard), mCalls(theCalls)
     {
     }
+    // The stage has no floor to draw.
+    void Draw(Ovra::Graphics*) override {}
     void MouseUp(int theBtnNum, int x, int y) override
     {
         mCalls->push_back("view up " + std::to_string(theBtnNum) + " " + std::to_string(x) + " " +
@@ -353,7 +357,7 @@ public:
     }
 };
 
-TEST_F(BoardMenuTest, PressesGoToTheStageAndReleasesToTheStageAndTheView)
+TEST_F(BoardMenuTest, PressesAndReleasesReachTheStageOnlyWhileOneOfItsScreensIsShown)
 {
     MakePlayer("abc");
     auto aGame = std::make_unique<StartedGame>();
@@ -366,7 +370,8 @@ TEST_F(BoardMenuTest, PressesGoToTheStageAndReleasesToTheStageAndTheView)
         if (aStep == 0)
         {
             ClickLink(theGame);
-            aView = std::make_unique<RecordingView>(&theGame, aBoard, &aStage.mCalls);
+            aView = std::make_unique<RecordingView>(&aStage, &theGame, aBoard, &aStage.mCalls);
+            aStage.mCurrentView = aView.get();
         }
         else if (aStep == 1)
         {
@@ -386,12 +391,27 @@ TEST_F(BoardMenuTest, PressesGoToTheStageAndReleasesToTheStageAndTheView)
             EXPECT_EQ(aStage.mCalls,
                       (std::vector<std::string>{"down 120 130 1", "press 0", "view up 0 120 130"}));
             aStage.mCalls.clear();
-            aBoard->SetCurrentView(aBoard->mViewCache->GetWorldMapView(false));
-            theGame.Click(50, 60);
+            // The stage left behind the menus: neither reaches it.
+            aBoard->SetState(Ovra::Board::STATE_MAIN_MENU);
+            theGame.Click(100, 300);
         }
         else if (aStep == 4)
         {
-            EXPECT_EQ(aStage.mCalls, (std::vector<std::string>{"down 50 60 1"}));
+            EXPECT_EQ(aStage.mCalls, std::vector<std::string>{});
+            aBoard->SetCurrentView(aBoard->mViewCache->GetWorldMapView(false));
+            theGame.Click(50, 60);
+        }
+        else if (aStep == 5)
+        {
+            EXPECT_EQ(aStage.mCalls, std::vector<std::string>{});
+            // Back on the stage's screen, it takes input again.
+            aBoard->SetCurrentView(aView.get());
+            theGame.Click(140, 150);
+        }
+        else if (aStep == 6)
+        {
+            EXPECT_EQ(aStage.mCalls,
+                      (std::vector<std::string>{"down 140 150 1", "press 0", "view up 0 140 150"}));
             aBoard->mStageSet->SetCurrentStage(nullptr);
             aBoard->SetState(Ovra::Board::STATE_MAIN_MENU);
             theGame.Quit();
@@ -400,7 +420,7 @@ TEST_F(BoardMenuTest, PressesGoToTheStageAndReleasesToTheStageAndTheView)
     };
     aGame->Init();
     aGame->Start();
-    EXPECT_EQ(aStep, 5);
+    EXPECT_EQ(aStep, 7);
 }
 
 TEST_F(BoardMenuTest, StartCurrentLevelPlaysThePlayersMission)

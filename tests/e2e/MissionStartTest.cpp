@@ -1,6 +1,8 @@
 // A new player's first mission, started by clicks through the opening comic on the sample data:
 // England's floor as its first mission lays it out, with the player's stock and the first
-// mission's two species featured.
+// mission's two species featured; and England's first mission started after its fifth, whose
+// bed menus offer only what the first mission does.
+#include "tests/e2e/FirstRunSteps.h"
 #include "tests/e2e/GameDriver.h"
 
 #include "brisklet/shell/BoardViewCache.h"
@@ -8,6 +10,7 @@
 #include "brisklet/shell/TitleScreen.h"
 #include "brisklet/stage/Bed.h"
 #include "brisklet/stage/FloorGrid.h"
+#include "brisklet/stage/Keeper.h"
 #include "brisklet/stage/Mission.h"
 #include "ovraappframework/widgets/HyperlinkWidget.h"
 
@@ -17,6 +20,9 @@ using namespace ovratest;
 
 namespace
 {
+// The species button of kind 3, whose first breed mission 4 adds.
+constexpr int KIND_3_BUTTON = 3;
+
 class MissionStartTest : public GameDriverTest
 {
 protected:
@@ -94,5 +100,85 @@ TEST_F(MissionStartTest, TheOpeningComicStartsEnglandsFirstMissionOnItsLayout)
     aGame->Start();
     EXPECT_EQ(aStep, 3);
     EXPECT_TRUE(aGame->mImageMisses.empty());
+}
+
+TEST_F(MissionStartTest, AnEarlierMissionStartedAfterALaterOneLocksWhatItDoesNotOffer)
+{
+    MakePlayer("abc", [](::User& u) { u.mMissionNumber = 4; });
+    auto aGame = std::make_unique<StartedGame>();
+    FirstRun aRun;
+    const SelectSpeciesButton* aLocked = nullptr;
+    std::vector<FirstRunStep> aSteps = {
+        {"title link",
+         [](FirstRun& r)
+         {
+             r.mGame->ClickTitleLink();
+             return true;
+         }},
+        {"England's fifth mission, from its marker",
+         [](FirstRun& r)
+         {
+             if (r.mGame->mBoard == nullptr)
+                 return false;
+             r.mGame->mBoard->SelectCountry(0, 5);
+             r.mStage = r.mGame->mBoard->mStageSet->GetCurrentStage();
+             EXPECT_EQ(r.mStage->mMission->GlobalMissionNumber, 4);
+             std::set<int> aFeatured;
+             for (const SpeciesChoice& aChoice : r.mStage->mSpeciesChoices)
+                 aFeatured.insert(aChoice.mSpecies);
+             EXPECT_EQ(aFeatured, std::set<int>({0, 2, 8})) << "all three offered species are featured";
+             EXPECT_FALSE(r.mStage->mBedList.GetBed(0)->mSpeciesButtons[KIND_3_BUTTON].mDisabled);
+             return true;
+         }},
+        {"England's first mission started by its number, and played",
+         [&](FirstRun& r)
+         {
+             StartedGame& g = *r.mGame;
+             g.mBoard->StartMission(0);
+             EXPECT_EQ(g.mBoard->mStageSet->GetCurrentStage(), r.mStage);
+             EXPECT_EQ(r.mStage->mMission->GlobalMissionNumber, 0);
+             for (int i = 0; i < r.mStage->mBedList.Count(); ++i)
+                 EXPECT_TRUE(r.mStage->mBedList.GetBed(i)->mSpeciesButtons[KIND_3_BUTTON].mDisabled) << i;
+             aLocked = &r.mStage->mBedList.GetBed(0)->mSpeciesButtons[KIND_3_BUTTON];
+             r.mStage->mMoney = g.mUser->mMoney;
+             r.mStage->SetState(6);
+             return true;
+         }},
+        {"bed 0 clicked",
+         [](FirstRun& r)
+         {
+             int x = 0;
+             int y = 0;
+             firstrun::CellCentre(r, r.mStage->mBedList.GetBed(0)->mCell, &x, &y);
+             return firstrun::HoverAndClick(r, x, y, [] { return true; });
+         }},
+        {"its species menu open",
+         [](FirstRun& r) { return r.mStage->mKeeper->mState == Keeper::STATE_BED_MENU; }},
+        {"the kind no customer of this mission asks for, clicked",
+         [&](FirstRun& r) {
+             return firstrun::HoverAndClick(r, aLocked->mX, aLocked->mY,
+                                            [&] { return aLocked->mHover == 1; });
+         }},
+        {"no animal menu opens",
+         [](FirstRun& r)
+         {
+             Bed* aBed = r.mStage->mBedList.GetBed(0);
+             if (aBed->mMenuState == 1)
+                 return false;
+             EXPECT_NE(aBed->mMenuState, 2 + KIND_3_BUTTON);
+             return true;
+         }},
+    };
+    FirstRunner aRunner(aRun, aSteps);
+    aGame->mScript = [&](StartedGame& g)
+    {
+        aRunner.Update(g);
+        if (aRunner.Done())
+            g.Quit();
+    };
+    aRun.mGame = aGame.get();
+    aGame->Init();
+    aGame->Start();
+    EXPECT_TRUE(aRunner.Done()) << "stopped at: " << aRunner.NextName();
 }
 } // namespace

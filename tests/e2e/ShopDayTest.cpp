@@ -1,6 +1,6 @@
 // A whole shop day played through the real game on the sample data: England's first mission in
 // play, the keeper sent to a bed by a click, a pet placed through the bed's menus, the day run
-// out on the clock, and the result acknowledged into the day summary.
+// out on the clock exactly at the pass line, and the result acknowledged into the day summary.
 #include "tests/e2e/FirstRunSteps.h"
 #include "tests/e2e/GameDriver.h"
 
@@ -55,6 +55,7 @@ TEST_F(ShopDayTest, ADayOnEnglandsFirstMissionRunsOutIntoTheSummary)
     const SelectAnimalButton* anAnimal = nullptr;
     int aKindPlaced = 0;
     int aDayEndTick = -1;
+    int aDayEndMoney = -1;
     bool aSummaryReached = false;
     aGame->mScript = [&](StartedGame& g)
     {
@@ -167,6 +168,7 @@ TEST_F(ShopDayTest, ADayOnEnglandsFirstMissionRunsOutIntoTheSummary)
             if (aStage->mResultState != 1)
                 return;
             aDayEndTick = aStage->mDayTick;
+            aDayEndMoney = aStage->mMoney;
             aStep = BANNER;
             break;
         case BANNER:
@@ -193,8 +195,12 @@ TEST_F(ShopDayTest, ADayOnEnglandsFirstMissionRunsOutIntoTheSummary)
     ASSERT_NE(aSpecies, nullptr);
     EXPECT_EQ(aKindPlaced, KIND_OF_BUTTON[aSpecies->mIndex]);
     EXPECT_EQ(aDayEndTick, 2001);
-    EXPECT_EQ(std::count(aGame->mSamples.begin(), aGame->mSamples.end(), 33), 1);
-    EXPECT_EQ(std::count(aGame->mSamples.begin(), aGame->mSamples.end(), 15), 0);
+    // Exactly at the pass line the day is passed (the stock went back to the profile), and the
+    // day's end sounds so.
+    ASSERT_NE(aStage, nullptr);
+    EXPECT_EQ(aDayEndMoney, aStage->GetPassLine());
+    EXPECT_EQ(std::count(aGame->mSamples.begin(), aGame->mSamples.end(), 15), 1);
+    EXPECT_EQ(std::count(aGame->mSamples.begin(), aGame->mSamples.end(), 33), 0);
     EXPECT_EQ(std::count(aGame->mSamples.begin(), aGame->mSamples.end(), 54), 2);
     EXPECT_EQ(aGame->mImageMisses, std::vector<std::string>{});
 }

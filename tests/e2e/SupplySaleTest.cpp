@@ -1,6 +1,6 @@
 // A supply sale played through the real game on the sample data: a supply buyer comes in on
 // England's first mission, a click on the shelf sends the keeper for the item, a click on the
-// buyer's chair sends it to sell.
+// buyer's chair sends it to sell from one hand.
 #include "tests/e2e/GameDriver.h"
 
 #include "brisklet/shell/TitleScreen.h"
@@ -22,7 +22,7 @@ class SupplySaleTest : public GameDriverTest
 protected:
 };
 
-TEST_F(SupplySaleTest, ABuyerServedFromTheShelfPaysByItsPatience)
+TEST_F(SupplySaleTest, ABuyerServedFromOneHandPaysThePlainPriceAndTheIncomeBooksIt)
 {
     SWTri_AddAllDrawTriFuncs();
     MakePlayer("abc");
@@ -82,6 +82,8 @@ TEST_F(SupplySaleTest, ABuyerServedFromTheShelfPaysByItsPatience)
             aStage = g.PutStageInPlay(0, 1, 6);
             aStage->mMission->TotalTimeInDay = 600;
             aStage->mMission->BonusLine = 1000000;
+            // A patient buyer: one hand pays the plain 350 though its patience is worth more.
+            aStage->mMission->ClientPatientDropRate = 0;
             aStage->mSpawner.mMaxCustomers = 0; // only the buyer below comes
             aStock = aStage->mSupplyShelf.GetStation(0).mStock;
             const int aTypes[6] = {100, 0, 0, 0, 0, 0};
@@ -165,9 +167,10 @@ TEST_F(SupplySaleTest, ABuyerServedFromTheShelfPaysByItsPatience)
     EXPECT_EQ(std::erase(aSounds, FOOTSTEP), 2u);
     EXPECT_EQ(aSounds, (std::vector<int>{2, aStock > 0 ? 10 : 41, 46}));
     EXPECT_EQ(aStage->mDayCustomersServed, 1);
-    const int anEarned = aPatience < 3000 ? 280 : (aPatience > 24000 ? 454 : 350);
-    EXPECT_EQ(aStage->mDayIncome - anIncomeBefore, anEarned);
+    EXPECT_GT(aPatience, 24000);
+    // The day's income books what the buyer paid.
     EXPECT_EQ(aStage->mMoney, aMoneyAfterFetch + 350);
+    EXPECT_EQ(aStage->mDayIncome - anIncomeBefore, 350);
     EXPECT_EQ(aStage->mKeeper->mHand1, 0);
     EXPECT_EQ(aGame->mImageMisses, std::vector<std::string>{});
 }

@@ -1,9 +1,12 @@
 // The tutorial's first lesson played through the real game's window procedure on the sample
 // data: a new player reaches it by the tutorial selection's first star; a pet placed on bed 0,
 // fed from station 0 and sold to the lesson's buyer, then the menu button's question answered
-// yes into the main menu.
+// yes into the main menu, where the lesson left stands still; and lesson 2 left the same way
+// with its customers draining.
 #include "tests/e2e/FirstRunSteps.h"
 
+#include "brisklet/shell/MainMenuView.h"
+#include "brisklet/shell/StartGameDialog.h"
 #include "brisklet/shell/TitleScreen.h"
 #include "brisklet/shell/YesNoDlg.h"
 #include "brisklet/stage/Bed.h"
@@ -44,6 +47,7 @@ TEST_F(TutorialDriverTest, LessonOnePlayedThroughTheWindowThenYesReturnsToTheMen
     const SelectSpeciesButton* aSpecies = nullptr;
     const SelectAnimalButton* anAnimal = nullptr;
     int aShown = 0;
+    int aHaltedTick = -1;
     auto BedCentre = [&](int* x, int* y)
     {
         const RectangleCell& aCell = aStage->GetFloorGrid()->mCells[aBed->mCell];
@@ -200,12 +204,23 @@ TEST_F(TutorialDriverTest, LessonOnePlayedThroughTheWindowThenYesReturnsToTheMen
             aShown = 0;
             return true;
         },
-        // The menu runs on, the lesson's stage still current.
+        // The lesson halts behind the menu, its stage still current: its day stands and the
+        // menu's clicks do not reach it.
         [&](StartedGame& g)
         {
+            if (aShown == 0)
+            {
+                aHaltedTick = aStage->mDayTick;
+                aStage->mClicked = 0;
+            }
             if (++aShown == 5)
                 g.Click(400, 300);
-            return aShown >= 30;
+            if (aShown < 30)
+                return false;
+            EXPECT_EQ(g.mBoard->mStageSet->GetCurrentStage(), aStage);
+            EXPECT_EQ(aStage->mDayTick, aHaltedTick);
+            EXPECT_EQ(aStage->mClicked, 0);
+            return true;
         },
     };
     aScript.insert(aScript.end(), aLesson.begin(), aLesson.end());
@@ -237,5 +252,142 @@ TEST_F(TutorialDriverTest, LessonOnePlayedThroughTheWindowThenYesReturnsToTheMen
     for (const std::string& aPath : aGame->mImageRequests)
         aTutorImages += aPath.rfind("Artwork/tutor/", 0) == 0;
     EXPECT_GE(aTutorImages, 6); // the lesson's five panels and its pointer
+}
+
+TEST_F(TutorialDriverTest, LessonTwoLeftForTheMenuStandsStillAndLosesNoCustomers)
+{
+    SWTri_AddAllDrawTriFuncs();
+    MakePlayer("abc",
+               [](::User& u)
+               {
+                   u.mMissionNumber = 1;
+                   u.mIsNewUser = 0;
+               });
+    auto aGame = std::make_unique<StartedGame>();
+    StageManagement::Tutor_stage* aStage = nullptr;
+    // What the lesson's day holds: counters, money, customers, pets, keeper, the player's losses.
+    auto aState = [&]
+    {
+        std::vector<int> aValues = {aStage->mDayTick,
+                                    aStage->mFrameTick,
+                                    aStage->mSpawnTick,
+                                    aStage->mTutorialStep,
+                                    aStage->mMoney,
+                                    aStage->mClicked,
+                                    aStage->mKeeper->mX,
+                                    aStage->mKeeper->mY,
+                                    aStage->mKeeper->mState,
+                                    aStage->mPetList.Count(),
+                                    aGame->mUser->mCustomersLost};
+        for (const NPC& c : aStage->mSpawner.mCustomers)
+            aValues.insert(aValues.end(), {c.mState, c.mPatience, c.mX, c.mY});
+        return aValues;
+    };
+    std::vector<int> aLeft;
+    size_t aSamplesLeft = 0;
+    int aWait = 0;
+    FirstRun aRun;
+    std::vector<FirstRunStep> aSteps = {
+        {"title link",
+         [](FirstRun& r)
+         {
+             r.mGame->ClickTitleLink();
+             return true;
+         }},
+        {"lesson 2 in play, as its button puts it",
+         [&](FirstRun& r)
+         {
+             if (r.mGame->mBoard == nullptr)
+                 return false;
+             r.mStage = r.mGame->PutStageInPlay(StageManagement::TUTORIAL_COUNTRY, 2, 6);
+             aStage = static_cast<StageManagement::Tutor_stage*>(r.mStage);
+             EXPECT_EQ(aStage->mMission->GlobalMissionNumber, 101);
+             return true;
+         }},
+        {"its customers come in, drained",
+         [&](FirstRun&)
+         {
+             return aStage->mTutorialStep == 7 && aStage->mSpawner.CustomerCount() == 2 &&
+                    aStage->mMission->ClientPatientDropRate > 0 &&
+                    aStage->GetTutorView()->mMenuButton != nullptr;
+         }},
+        {"the menu button",
+         [&](FirstRun& r)
+         {
+             firstrun::ClickCentre(*r.mGame, aStage->GetTutorView()->mMenuButton);
+             return true;
+         }},
+        {"the question: yes, once grown",
+         [](FirstRun& r)
+         {
+             Ovra::YesNoDlg* d = r.mGame->mYesNoDlg;
+             if (d == nullptr || d->mParent == nullptr || d->mScale < 1.0f)
+                 return false;
+             firstrun::ClickCentre(*r.mGame, d->mOkButton, d->mX, d->mY);
+             return true;
+         }},
+        {"main menu",
+         [&](FirstRun& r)
+         {
+             if (r.mGame->mBoard->mState != Ovra::Board::STATE_MAIN_MENU ||
+                 r.mGame->mBoard->mCurrentView == aStage->GetTutorView())
+                 return false;
+             aLeft = aState();
+             aSamplesLeft = r.mGame->mSamples.size();
+             return true;
+         }},
+        // Ten seconds on the menu, a click on its empty left half now and then.
+        {"ten seconds on the menu",
+         [&](FirstRun& r)
+         {
+             if (++aWait % 97 == 0)
+                 r.mGame->Click(100 + aWait % 300, 200 + aWait % 250);
+             if (aWait < 1000)
+                 return false;
+             EXPECT_EQ(r.mGame->mBoard->mStageSet->GetCurrentStage(), aStage);
+             EXPECT_EQ(aState(), aLeft) << "the lesson's day changed behind the menu";
+             EXPECT_EQ(std::vector<int>(r.mGame->mSamples.begin() + static_cast<std::ptrdiff_t>(aSamplesLeft),
+                                        r.mGame->mSamples.end()),
+                       std::vector<int>{})
+                 << "a sound of the lesson over the menu";
+             return true;
+         }},
+        {"story",
+         [](FirstRun& r)
+         {
+             auto* aMenu = dynamic_cast<ViewManagement::MainMenuView*>(r.mGame->mBoard->mCurrentView);
+             return aMenu != nullptr &&
+                    firstrun::ClickBoardButton(*r.mGame, aMenu, ViewManagement::MainMenuView::BUTTON_STORY);
+         }},
+        {"story: continue, once grown",
+         [](FirstRun& r)
+         {
+             Ovra::StartGameDialog* d = r.mGame->mStartGameDialog;
+             if (d == nullptr || d->mParent == nullptr || d->mScale < 1.0f || d->mContinueButton == nullptr)
+                 return false;
+             firstrun::ClickCentre(*r.mGame, d->mContinueButton, d->mX, d->mY);
+             return true;
+         }},
+        {"world map, which saves the profile", [](FirstRun& r) { return firstrun::OnTheMap(*r.mGame); }},
+    };
+    FirstRunner aRunner(aRun, aSteps);
+    aGame->mScript = [&](StartedGame& g)
+    {
+        aRunner.Update(g);
+        if (aRunner.Done())
+            g.Quit();
+    };
+    aRun.mGame = aGame.get();
+    aGame->Init();
+    aGame->Start();
+    ASSERT_TRUE(aRunner.Done()) << "stopped at: " << aRunner.NextName();
+
+    int aCur = -1;
+    std::string aNames[5];
+    ASSERT_TRUE(aGame->mProfiles.LoadPlayerList(&aCur, aNames));
+    User* aLoaded = nullptr;
+    ASSERT_TRUE(aGame->mProfiles.LoadUser(0, aNames, &aLoaded));
+    std::unique_ptr<User> aSaved(aLoaded);
+    EXPECT_EQ(aSaved->mCustomersLost, 0);
 }
 } // namespace

@@ -232,7 +232,7 @@ TEST_F(MissionStartTest, BedMenusLockWhatTheMissionDoesNotOffer)
     struct Case
     {
         int mNumber;
-        int mPreviousFeatured; // -1: none
+        int mPreviousFeatured; // the mission before's, -1: none
         std::vector<std::string> mEnabled;
     };
     const Case aCases[] = {
@@ -240,8 +240,8 @@ TEST_F(MissionStartTest, BedMenusLockWhatTheMissionDoesNotOffer)
         {103, -1, {"1:3"}},               // kind 4 breed 4 only
         {100, -1, {"3:2"}},               // kind 3 breed 3 only
         {6, -1, {"0:02", "2:02", "3:0"}}, // kinds 1, 2, 3
-        {0, 14, {"0:02", "1:2"}},         // last mission's kind 4 breed 3 stays on
-        {103, 0, {"0:0", "1:3"}},
+        {0, 14, {"0:02"}},                // last mission's featured kind 4 breed 3 is locked too
+        {103, 0, {"1:3"}},
     };
     int aSection = 0;
     for (const Case& c : aCases)

@@ -6,6 +6,7 @@
 #include "tests/ovraappframework/app/DemoStream.h"
 
 #include "brisklet/shell/StartGameDialog.h"
+#include "brisklet/stage/Bed.h"
 #include "ovraappframework/widgets/WidgetManager.h"
 
 using namespace ovratest;
@@ -55,9 +56,9 @@ TEST_F(StageDayTest, TheDayEndsByMoneyAndClock)
     const Case aCases[] = {
         {"above both lines", 6000, 5000, 1, 15, true},
         {"above the pass line only", 1200, 5000, DAY_TICKS + 1, 15, true},
-        {"at the pass line", 1000, 5000, DAY_TICKS + 1, 33, false},
+        {"at the pass line: passed, without the goal", 1000, 5000, DAY_TICKS + 1, 15, false},
         {"below the pass line", 999, 5000, DAY_TICKS + 1, 33, false},
-        {"bonus line below the pass line, at the pass line", 1000, 200, DAY_TICKS + 1, 33, false},
+        {"bonus line below the pass line, at the pass line", 1000, 200, DAY_TICKS + 1, 15, false},
         {"bonus line below the pass line, above it", 1001, 200, 1, 15, true},
     };
     for (const Case& c : aCases)
@@ -388,6 +389,41 @@ TEST_F(StageDayTest, NextDayGoesOnUntilTheLastDayThenOpensTheBankruptDialog)
                                 [](const Ovra::Widget* w)
                                 { return dynamic_cast<const Ovra::StartGameDialog*>(w); }),
                   1);
+    }
+}
+
+// A click's mark is for its own day: a bed, a chair and a cage clicked as the day or the mission
+// ended serve nothing later.
+TEST_F(StageDayTest, ANewDayAndANewMissionStartWithoutVisitMarks)
+{
+    struct Case
+    {
+        const char* mName;
+        void (*mStart)(StageManagement::Stage&);
+    };
+    const Case aCases[] = {
+        {"next day", [](StageManagement::Stage& s) { s.NextDay(); }},
+        {"next mission", [](StageManagement::Stage& s) { s.StartMission(0); }},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.mName);
+        TheMission().NumberOfDay = 3;
+        StartDay(0);
+        const int aCells[] = {mStage->mBedList.GetBed(3)->mCell, mStage->mCustomerChairList.GetChair(0).mCell,
+                              mStage->mHoldSlots[0].mCell};
+        for (int aCell : aCells)
+            Cell(aCell).mVisitMark = true;
+        c.mStart(*mStage);
+        for (int aCell : aCells)
+            EXPECT_FALSE(Cell(aCell).mVisitMark) << aCell;
+        // The keeper reaching the bed finds nothing asked of it.
+        StartDay(0);
+        Bed* aBed = mStage->mBedList.GetBed(3);
+        PutKeeperAt(aBed->mAccessCell);
+        mStage->Update();
+        EXPECT_EQ(TheKeeper().mState, ::Keeper::STATE_IDLE);
+        EXPECT_EQ(aBed->mMenuState, 0);
     }
 }
 

@@ -458,12 +458,12 @@ TEST_F(StageServiceTest, ASupplySaleIsBookedByHandsAndPatience)
     };
     const Case aCases[] = {
         {"both hands, patient", 1, 1, 25000, 454, 454, 0, 1},
-        {"second hand, patient", 0, 1, 25000, 350, 454, 0, 0},
-        {"first hand, patient", 1, 2, 25000, 350, 454, 0, 2},
+        {"second hand, patient", 0, 1, 25000, 350, 350, 0, 0},
+        {"first hand, patient", 1, 2, 25000, 350, 350, 0, 2},
         {"both hands at 24000", 1, 1, 24000, 350, 350, 0, 1},
         {"both hands at 3000", 1, 1, 3000, 350, 350, 0, 1},
         {"both hands at 2999", 1, 1, 2999, 280, 280, 0, 1},
-        {"first hand at 2999", 1, 0, 2999, 350, 280, 0, 0},
+        {"first hand at 2999", 1, 0, 2999, 350, 350, 0, 0},
         {"not in the hands", 2, 3, 25000, 0, 0, 2, 3},
     };
     for (const Case& c : aCases)
@@ -606,7 +606,7 @@ TEST_F(StageServiceTest, FromAnEmptyStationToASaleThroughTheDay)
     mStage->Update();
     EXPECT_EQ(aBuyer.mState, 4);
     EXPECT_EQ(mStage->mMoney, 2347);
-    EXPECT_EQ(mStage->mDayIncome, 454);
+    EXPECT_EQ(mStage->mDayIncome, 350);
     EXPECT_EQ(mStage->mDaySupplyCost, 152);
     EXPECT_EQ(mStage->mDaySupplyBalance, -152);
     EXPECT_EQ(mStage->mDayCustomersServed, 1);
