@@ -11,6 +11,7 @@ PACKAGES=(
   libbenchmark-dev libpixman-1-dev xvfb xauth
   xdg-utils
   libunwind-dev
+  libx11-dev libxtst-dev
   python3
 )
 
