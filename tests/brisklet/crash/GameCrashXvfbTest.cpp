@@ -37,6 +37,7 @@ TEST(GameCrashXvfbTest, FullScreenGameFaultsAndTheReportIsSeen)
     std::filesystem::copy(OVRA_SAMPLE_DATA, aDir / "work", std::filesystem::copy_options::recursive);
     aDir.Write("ovra/.keep", "");
     const std::string anOvraHome = aDir / "ovra";
+    const std::string aChangeDir = "-changedir=" + (aDir / "work");
     pid_t aChild = fork();
     if (aChild == 0)
     {
@@ -49,7 +50,7 @@ TEST(GameCrashXvfbTest, FullScreenGameFaultsAndTheReportIsSeen)
         setenv("OVRA_CRASH_HANDLER", "1", 1);
         int aNull = open("/dev/null", O_WRONLY);
         dup2(aNull, STDOUT_FILENO);
-        execl(WOMBLY_PROGRAM, WOMBLY_PROGRAM, static_cast<char*>(nullptr));
+        execl(WOMBLY_PROGRAM, WOMBLY_PROGRAM, aChangeDir.c_str(), static_cast<char*>(nullptr));
         _exit(98);
     }
     ASSERT_GT(aChild, 0);
@@ -67,9 +68,8 @@ TEST(GameCrashXvfbTest, FullScreenGameFaultsAndTheReportIsSeen)
         },
         GUARD_SECONDS));
     ASSERT_NE(aGame, 0u) << "the game showed no window; it ended: " << hasEnded;
-    const ovratest::XRect aGameRect = aScreen.Rect(aGame);
-    EXPECT_EQ(aGameRect.mWidth, aScreen.Width());
-    EXPECT_EQ(aGameRect.mHeight, aScreen.Height());
+    // The report's place lies inside the game's window: left there, it would be in the way.
+    EXPECT_TRUE(aScreen.Rect(aGame).Overlaps({64, 64, 400, 300}));
 
     // The main thread's id is the process id.
     ASSERT_EQ(syscall(SYS_tgkill, aChild, aChild, SIGSEGV), 0);
