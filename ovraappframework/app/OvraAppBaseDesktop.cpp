@@ -240,7 +240,8 @@ void OvraAppBase::CheckScreenSaverTimeout(uint32_t theNow)
 }
 
 // Called by the crash handler inside its signal handler: atomics only, the window and the
-// music follow on the main loop's next pass (HideIfAsked).
+// music follow on the main loop's next pass (HideIfAsked). When the main thread itself
+// crashed that pass never comes; the crash reporter then withdraws the window.
 void OvraAppBase::HideAndMute()
 {
     platform::SetMixersSilenced(true);

@@ -6,6 +6,7 @@
 #include "platform/crash/CrashFiles.h"
 #include "platform/crash/ImageHelp.h"
 #include "platform/crash/ReporterLaunch.h"
+#include "platform/crash/UnwindCursor.h"
 #include "platform/win32/Modules.h"
 #include "platform/win32/Mutex.h"
 #include "platform/win32/Threads.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -141,6 +143,43 @@ typename Table::const_iterator FindEntry(const Table& theTable, const MapKey& th
     return anItr->first.first == theKey.first ? anItr : theTable.end();
 }
 
+// The text of the report's line that holds thePosition, without its line end.
+std::string LineAround(const std::string& theReport, size_t thePosition, size_t* theStart)
+{
+    size_t aStart = theReport.rfind('\n', thePosition);
+    aStart = aStart == std::string::npos ? 0 : aStart + 1;
+    size_t anEnd = theReport.find('\n', thePosition);
+    if (anEnd == std::string::npos)
+        anEnd = theReport.size();
+    if (anEnd > aStart && theReport[anEnd - 1] == '\r')
+        --anEnd;
+    *theStart = aStart;
+    return theReport.substr(aStart, anEnd - aStart);
+}
+
+// Whether the section:offset pair at thePair names a place in the program itself: a frame
+// line whose module, after the pair, is the program, or the "Logical Address: " line under a
+// "Module: " line that names it.
+bool IsProgramPair(const std::string& theReport, size_t thePair, const std::string& theProgram)
+{
+    size_t aStart = 0;
+    const std::string aLine = LineAround(theReport, thePair, &aStart);
+    const size_t aColumn = thePair - aStart;
+    if (aColumn + 13 <= aLine.size() && aLine.compare(aColumn + 13, std::string::npos, " " + theProgram) == 0)
+        return true;
+    static const std::string LOGICAL = "Logical Address: ";
+    if (aColumn != LOGICAL.size() || aLine.compare(0, LOGICAL.size(), LOGICAL) != 0 ||
+        aLine.size() != LOGICAL.size() + 13 || aStart == 0)
+        return false;
+    // The line before, without its line end.
+    size_t aModuleEnd = aStart - 1;
+    if (aModuleEnd > 0 && theReport[aModuleEnd - 1] == '\r')
+        --aModuleEnd;
+    size_t aModuleStart = aModuleEnd == 0 ? std::string::npos : theReport.rfind('\n', aModuleEnd - 1);
+    aModuleStart = aModuleStart == std::string::npos ? 0 : aModuleStart + 1;
+    return theReport.compare(aModuleStart, aModuleEnd - aModuleStart, "Module: " + theProgram) == 0;
+}
+
 bool IsMapFileName(const std::string& theName)
 {
     return theName.size() > 4 && Lower(theName.substr(theName.size() - 4)) == ".map";
@@ -171,6 +210,12 @@ CrashReporter::~CrashReporter()
 
 void CrashReporter::Install()
 {
+    // A sanitizer's report of a fault (and a fuzzer's saved input, which follows it) tells a
+    // developer more than ours: under a sanitizer that catches faults the handler stands
+    // aside, unless OVRA_CRASH_HANDLER=1 asks for it.
+    const char* aWanted = std::getenv("OVRA_CRASH_HANDLER");
+    if (!(aWanted && std::strcmp(aWanted, "1") == 0) && platform::SanitizerCatchesFaults())
+        return;
     platform::NoteProgramPath();
     platform::PrepareReporterLaunch();
     platform::InstallCrashHandler(&CrashReporter::UnhandledExceptionFilter);
@@ -184,7 +229,17 @@ void CrashReporter::Uninstall()
 void CrashReporter::UnhandledExceptionFilter(const platform::CrashInfo& theInfo)
 {
     HandleException(theInfo);
-    platform::AllowCoreDump(gCrashDebugRequested);
+    if (!gCrashDebugRequested)
+    {
+        platform::ForbidCoreDump();
+        return;
+    }
+    // "Debug": the process ends with a core dump for the debugger, and the report says where
+    // it goes or why there is none.
+    char aLine[4608];
+    platform::AllowCoreDump(theInfo.mSignal, aLine, sizeof(aLine));
+    WriteCrashFile(gCrashErrorText + aLine + "\r\n");
+    WriteToStderr(std::string(aLine) + "\n");
 }
 
 void CrashReporter::HandleException(const platform::CrashInfo& theInfo)
@@ -359,7 +414,9 @@ std::string CrashReporter::ImageHelpStackWalk(void* theContext)
             aStack += StrFormat("StackWalk failed (error %d)\r\n", static_cast<int>(GetLastError()));
             break;
         }
-        if (aFrame.AddrFrame == 0 || aFrame.AddrPC == 0)
+        // A frame without a frame pointer (RBP 0 inside the C library) is no end: the
+        // unwinder's steps go on.
+        if (aFrame.AddrPC == 0)
             break;
         // A frame that did not move would repeat for ever.
         if (aFrameNum > 0 && aFrame.AddrPC == aLastPC && aFrame.AddrStack == aLastSP)
@@ -405,9 +462,32 @@ std::string CrashReporter::IntelStackWalk(void* theContext)
     platform::CrashRegisters aRegs = platform::RegistersOf(theContext);
     uint64_t aPC = aRegs.mRip;
     uint64_t aFrame = aRegs.mRbp;
+    uint64_t aStackPointer = aRegs.mRsp;
+    // The unwinder's steps go on through code without frame pointers (a fault inside the C
+    // library still lists its callers); where it finds no caller, the frame-pointer chain
+    // takes over.
+    platform::UnwindCursor aCursor;
+    bool isUnwinding = aCursor.Start(theContext);
     for (int aFrameNum = 0; aFrameNum < MAX_FRAMES; ++aFrameNum)
     {
         aStack += LogicalLine("%08llX  %08llX  %04X:%08llX %s\r\n", aPC, aFrame, aPC);
+        if (isUnwinding)
+        {
+            int aStep = aCursor.Step();
+            if (aStep == 0)
+                break;
+            if (aStep > 0)
+            {
+                // A caller's frame lies above its callee's; anything else would loop.
+                if (aCursor.GetPC() == 0 || aCursor.GetStack() <= aStackPointer)
+                    break;
+                aPC = aCursor.GetPC();
+                aFrame = aCursor.GetFrame();
+                aStackPointer = aCursor.GetStack();
+                continue;
+            }
+            isUnwinding = false;
+        }
         uint64_t aWords[2];
         if (aFrame % 8 != 0 || !platform::ReadMemorySafely(aFrame, aWords, sizeof(aWords)))
             break;
@@ -469,6 +549,15 @@ bool CrashReporter::HexStringToInt(const std::string& theText, uint32_t* theValu
 
 void CrashReporter::GetMapFileLineNumbers(std::string& theReport)
 {
+    char aPath[4096];
+    DWORD aLength = GetModuleFileNameA(nullptr, aPath, sizeof(aPath));
+    GetMapFileLineNumbers(theReport, GetFileName(std::string(aPath, aLength < sizeof(aPath) ? aLength : 0)));
+}
+
+void CrashReporter::GetMapFileLineNumbers(std::string& theReport, const std::string& theProgram)
+{
+    if (theProgram.empty())
+        return;
     std::string aMapName = FirstMapFile();
     if (aMapName.empty())
         return;
@@ -537,6 +626,13 @@ void CrashReporter::GetMapFileLineNumbers(std::string& theReport)
         uint32_t anOffset = 0;
         if (theReport[i] != ':' || i < 4 || !HexStringToInt(theReport.substr(i - 4, 4), &aSection) ||
             !HexStringToInt(theReport.substr(i + 1, 8), &anOffset))
+        {
+            ++i;
+            continue;
+        }
+        // The map file knows the program's own sections only: a pair of another module (the
+        // C library, SDL) keeps its numbers.
+        if (!IsProgramPair(theReport, i - 4, theProgram))
         {
             ++i;
             continue;

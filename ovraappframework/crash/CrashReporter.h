@@ -50,9 +50,12 @@ public:
     static std::string IntelStackWalk(void* theContext);
     static std::string GetSysInfo();
     static void WriteCrashFile(const std::string& theReport);
-    // Replaces section:offset pairs by function names (and source lines) from the first
-    // "*.map" in the current folder.
+    // Replaces the section:offset pairs of the program's own frames (and of the logical
+    // address, when the fault lies in the program) by function names and source lines from
+    // the first "*.map" in the current folder.
     static void GetMapFileLineNumbers(std::string& theReport);
+    // The same, theProgram being the program's file name as the report's module column has it.
+    static void GetMapFileLineNumbers(std::string& theReport, const std::string& theProgram);
     static bool HexStringToInt(const std::string& theText, uint32_t* theValue);
     // The report windows.
     static void ShowErrorDialog(const std::string& theTitle, const std::string& theText);

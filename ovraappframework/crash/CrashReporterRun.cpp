@@ -2,6 +2,7 @@
 
 #include "ovraappframework/crash/CrashReporter.h"
 #include "platform/crash/CrashFiles.h"
+#include "platform/crash/ProgramWindows.h"
 #include "platform/crash/ReportWindows.h"
 #include "platform/win32/Clipboard.h"
 #include "platform/win32/System.h"
@@ -274,6 +275,9 @@ int CrashReporterMain(int argc, char** argv)
         PrintReport(aHandOver);
         return CRASH_REPORTER_CLOSED;
     }
+    // The crashed program's loop never comes back to hide its window, which may fill the
+    // screen: it goes before the report is shown.
+    platform::HideWindowsOfParent();
     return RunCrashReporter(aHandOver);
 }
 } // namespace Ovra

@@ -48,6 +48,7 @@ CrashReportForm CrashReportFormOf(const CrashHandOver& theHandOver, const std::s
 // the answer is "Close Now".
 int RunCrashReporter(const CrashHandOver& theHandOver, const CrashReporterHook& theHook = {});
 
-// The program's main: reads, checks and deletes the hand-over file named by its argument.
+// The program's main: reads, checks and deletes the hand-over file named by its argument,
+// then withdraws the crashed program's windows and shows the report.
 int CrashReporterMain(int argc, char** argv);
 } // namespace Ovra

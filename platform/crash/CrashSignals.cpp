@@ -2,13 +2,22 @@
 
 #include "platform/crash/SignalStack.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/utsname.h>
 #include <ucontext.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <memory>
+
+// Defined by every sanitizer's run-time; null without one.
+extern "C" __attribute__((weak)) void __sanitizer_print_stack_trace();
 
 namespace platform
 {
@@ -36,6 +45,124 @@ void DieBySignal(int theSignal)
     sigaction(theSignal, &anAction, nullptr);
     // Pending until the handler returns, then fatal.
     raise(theSignal);
+}
+
+// A small text file's first line (a /proc entry), without allocating; empty when unreadable.
+void ReadFirstLine(const char* thePath, char* theOut, size_t theSize)
+{
+    theOut[0] = '\0';
+    int aFile = open(thePath, O_RDONLY | O_CLOEXEC);
+    if (aFile < 0)
+        return;
+    ssize_t aLength = read(aFile, theOut, theSize - 1);
+    close(aFile);
+    if (aLength <= 0)
+        return;
+    theOut[aLength] = '\0';
+    if (char* anEnd = std::strchr(theOut, '\n'))
+        *anEnd = '\0';
+}
+
+// Appends to a bounded text, cutting what does not fit.
+struct Text
+{
+    char* mOut;
+    size_t mSize;
+    size_t mLength = 0;
+
+    void Add(const char* theText, size_t theLength)
+    {
+        for (size_t i = 0; i < theLength && mLength + 1 < mSize; ++i)
+            mOut[mLength++] = theText[i];
+        mOut[mLength] = '\0';
+    }
+    void Add(const char* theText) { Add(theText, std::strlen(theText)); }
+    void AddNumber(unsigned long long theValue)
+    {
+        char aDigits[24];
+        int aLength = snprintf(aDigits, sizeof(aDigits), "%llu", theValue);
+        Add(aDigits, static_cast<size_t>(aLength));
+    }
+};
+
+// The kernel's core file name: the pattern's % specifiers filled in as it will fill them.
+void ExpandCorePattern(const char* thePattern, int theSignal, Text& theText)
+{
+    bool hasPid = false;
+    for (const char* p = thePattern; *p != '\0'; ++p)
+    {
+        if (*p != '%')
+        {
+            theText.Add(p, 1);
+            continue;
+        }
+        char aSpecifier = *++p;
+        if (aSpecifier == '\0')
+            break;
+        char aValue[256];
+        switch (aSpecifier)
+        {
+        case '%':
+            theText.Add("%");
+            break;
+        case 'p':
+        case 'P':
+            hasPid = true;
+            theText.AddNumber(static_cast<unsigned long long>(getpid()));
+            break;
+        case 'i':
+        case 'I':
+            theText.AddNumber(static_cast<unsigned long long>(gettid()));
+            break;
+        case 'u':
+            theText.AddNumber(getuid());
+            break;
+        case 'g':
+            theText.AddNumber(getgid());
+            break;
+        case 's':
+            theText.AddNumber(static_cast<unsigned long long>(theSignal));
+            break;
+        case 't':
+            theText.AddNumber(static_cast<unsigned long long>(time(nullptr)));
+            break;
+        case 'h':
+        {
+            utsname aName{};
+            if (uname(&aName) == 0)
+                theText.Add(aName.nodename);
+            break;
+        }
+        case 'e':
+            ReadFirstLine("/proc/self/comm", aValue, sizeof(aValue));
+            theText.Add(aValue);
+            break;
+        case 'E':
+        {
+            ssize_t aLength = readlink("/proc/self/exe", aValue, sizeof(aValue) - 1);
+            for (ssize_t i = 0; i < aLength; ++i)
+                theText.Add(aValue[i] == '/' ? "!" : aValue + i, 1);
+            break;
+        }
+        case 'c':
+        {
+            rlimit aLimit{};
+            getrlimit(RLIMIT_CORE, &aLimit);
+            theText.AddNumber(aLimit.rlim_cur);
+            break;
+        }
+        default:
+            // The kernel drops what it does not know.
+            break;
+        }
+    }
+    char aUsesPid[8];
+    ReadFirstLine("/proc/sys/kernel/core_uses_pid", aUsesPid, sizeof(aUsesPid));
+    if (!hasPid && aUsesPid[0] != '\0' && aUsesPid[0] != '0')
+    {
+        theText.Add(".");
+        theText.AddNumber(static_cast<unsigned long long>(getpid()));
+    }
 }
 
 void OnCrashSignal(int theSignal, siginfo_t* theInfo, void* theContext)
@@ -142,6 +269,26 @@ CrashRegisters RegistersOf(const void* theContext)
     return aRegs;
 }
 
+bool SanitizerCatchesFaults()
+{
+    if (&__sanitizer_print_stack_trace == nullptr)
+        return false;
+    for (int aSignal : CRASH_SIGNALS)
+    {
+        struct sigaction anAction
+        {
+        };
+        if (sigaction(aSignal, nullptr, &anAction) != 0)
+            continue;
+        bool isCaught = (anAction.sa_flags & SA_SIGINFO)
+                            ? anAction.sa_sigaction != nullptr
+                            : (anAction.sa_handler != SIG_DFL && anAction.sa_handler != SIG_IGN);
+        if (isCaught && !((anAction.sa_flags & SA_SIGINFO) && anAction.sa_sigaction == &OnCrashSignal))
+            return true;
+    }
+    return false;
+}
+
 void InstallCrashHandler(CrashFilter theFilter)
 {
     gFilter = theFilter;
@@ -172,11 +319,75 @@ void UninstallCrashHandler()
     gFilter = nullptr;
 }
 
-void AllowCoreDump(bool isAllowed)
+void ForbidCoreDump()
 {
-    if (isAllowed)
-        return;
     rlimit aLimit{0, 0};
     setrlimit(RLIMIT_CORE, &aLimit);
+}
+
+void AllowCoreDump(int theSignal, char* theOut, size_t theSize)
+{
+    if (theOut == nullptr || theSize == 0)
+        return;
+    Text aText{theOut, theSize};
+    aText.Add("Core Dump: ");
+    rlimit aLimit{};
+    getrlimit(RLIMIT_CORE, &aLimit);
+    aLimit.rlim_cur = aLimit.rlim_max;
+    setrlimit(RLIMIT_CORE, &aLimit);
+    if (aLimit.rlim_max == 0)
+    {
+        aText.Add("none, the core file size limit is 0");
+        return;
+    }
+    if (prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) <= 0)
+    {
+        aText.Add("none, the process may not be dumped");
+        return;
+    }
+    char aPattern[512];
+    ReadFirstLine("/proc/sys/kernel/core_pattern", aPattern, sizeof(aPattern));
+    if (aPattern[0] == '\0')
+    {
+        aText.Add("none, the system's core pattern is empty");
+        return;
+    }
+    if (aPattern[0] == '|')
+    {
+        // Piped to a program of the system, which keeps it where it keeps cores.
+        const char* aProgram = aPattern + 1;
+        aText.Add("handed to ");
+        aText.Add(aProgram, std::strcspn(aProgram, " "));
+        return;
+    }
+    char aPath[4096];
+    Text aCore{aPath, sizeof(aPath)};
+    if (aPattern[0] != '/')
+    {
+        char aFolder[4096];
+        if (getcwd(aFolder, sizeof(aFolder)) != nullptr)
+        {
+            aCore.Add(aFolder);
+            aCore.Add("/");
+        }
+    }
+    ExpandCorePattern(aPattern, theSignal, aCore);
+    // The kernel writes only into a folder the process may write in.
+    char* aSlash = std::strrchr(aPath, '/');
+    if (aSlash != nullptr)
+    {
+        char aKeep = aSlash[1];
+        aSlash[1] = '\0';
+        bool isWritable = access(aPath, W_OK) == 0;
+        aSlash[1] = aKeep;
+        if (!isWritable)
+        {
+            aSlash[1] = '\0';
+            aText.Add("none, cannot write in ");
+            aText.Add(aPath);
+            return;
+        }
+    }
+    aText.Add(aPath);
 }
 } // namespace platform

@@ -1,9 +1,12 @@
 // Faults as the crash handler sees them: the six fatal signals turned into an exception code,
 // the faulting address and the thread's registers, handed to one filter on an alternate
 // stack. The first faulting thread reports; later ones wait; the process then dies by the
-// signal with its default action.
+// signal with its default action. Under a sanitizer that catches faults itself the handler
+// stands aside unless asked for, so that the sanitizer's report (and a fuzzer's saved input)
+// is not lost.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace platform
@@ -44,11 +47,18 @@ uint32_t ExceptionCodeOf(int theSignal, int theSiCode, uintptr_t theFaultAddress
 CrashRegisters RegistersOf(const void* theContext);
 
 typedef void (*CrashFilter)(const CrashInfo& theInfo);
+// Whether a sanitizer's run-time is in the process and catches one of the six signals (with
+// a handler other than this one's).
+bool SanitizerCatchesFaults();
 // Catches the six signals (previous actions kept) and sets up the calling thread's
 // alternate stack.
 void InstallCrashHandler(CrashFilter theFilter);
 // Puts the previous actions back.
 void UninstallCrashHandler();
-// Core dumps follow a crash only when asked for.
-void AllowCoreDump(bool isAllowed);
+// After a crash the process ends without a core dump: the core size limit becomes 0.
+void ForbidCoreDump();
+// Raises the soft core size limit to the hard one and tells, in theOut, where the system
+// will put the core dump of theSignal ("Core Dump: " and a path, or the program it is handed
+// to) or why none can be written ("Core Dump: none, ..."). No line end.
+void AllowCoreDump(int theSignal, char* theOut, size_t theSize);
 } // namespace platform

@@ -220,6 +220,8 @@ bool GetLogicalAddress(uint64_t theAddress, char* theModule, size_t theModuleSiz
     if (!aSearch.mFound || !theModule || theModuleSize == 0)
         return false;
     // The program itself has no name in the list.
+    if (gProgramPath[0] == '\0')
+        NoteProgramPath();
     const char* aFile = (aSearch.mFile && *aSearch.mFile) ? aSearch.mFile : gProgramPath;
     if (!*aFile)
         return false;

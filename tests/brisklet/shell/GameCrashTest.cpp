@@ -27,6 +27,8 @@ TEST(GameCrashTest, RecordAndCrashLeaveAReportAndADemo)
         setenv("OVRA_HOME", aHome.Path().c_str(), 1);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The crash handler, also where a sanitizer would catch the fault itself.
+        setenv("OVRA_CRASH_HANDLER", "1", 1);
         int aNull = open("/dev/null", O_WRONLY);
         dup2(aNull, STDOUT_FILENO);
         dup2(aNull, STDERR_FILENO);

@@ -5,6 +5,7 @@
 #include "platform/win32/CommandLine.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -209,8 +210,11 @@ TEST_F(CommandLineTest, WithoutNumberedDemosNumberingStartsAtOne)
 TEST_F(CommandLineTest, CrashFaults)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child starts afresh: with the crash handler also where a sanitizer catches faults.
+    setenv("OVRA_CRASH_HANDLER", "1", 1);
     OvraAppBase anApp;
     Ovra::gCrashShowDialog = false;
     // The crash handler reports, then the process dies by the fault's own signal.
     EXPECT_EXIT(anApp.HandleCommandLineOption("-crash", ""), testing::KilledBySignal(SIGSEGV), "");
+    unsetenv("OVRA_CRASH_HANDLER");
 }

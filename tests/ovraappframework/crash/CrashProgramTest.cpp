@@ -7,10 +7,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <optional>
 #include <regex>
 
 namespace
@@ -18,37 +20,53 @@ namespace
 struct CrashRun
 {
     int mStatus = 0;
+    std::string mFolder; // where it ran, gone by now
     std::string mReport;
     std::string mThread;
     std::string mStderr;
     std::string mHandOver; // the test reporter's copy
     std::string mDemo;     // "recorded.dmo"
+    off_t mCoreSize = -1;  // "core", -1 when there is none
 };
 
 enum class Reporter
 {
     NONE,
-    // Keeps a copy of the hand-over and answers "closed".
+    // Keeps a copy of the hand-over and answers "Close Now".
     TEST,
+    // Keeps a copy of the hand-over and answers "Debug".
+    DEBUG,
     REAL,
 };
 
-// Runs the fault program in a fresh folder and waits for it to end; theExtra are further
-// arguments. SDL gets its dummy driver.
-CrashRun RunFault(const std::string& theFault, bool withImageHelp,
-                  const std::vector<std::string>& theExtra = {}, Reporter theReporter = Reporter::NONE)
+struct FaultOptions
+{
+    bool mImageHelp = false;
+    std::vector<std::string> mExtra; // further arguments
+    Reporter mReporter = Reporter::NONE;
+    // OVRA_CRASH_HANDLER=1: the crash handler even where a sanitizer catches faults.
+    bool mAskForHandler = true;
+    // The core size limits (soft, hard) the program starts with; as they are when unset.
+    std::optional<std::pair<rlim_t, rlim_t>> mCoreLimits;
+};
+
+// Runs the fault program in a fresh folder and waits for it to end. SDL gets its dummy
+// driver.
+CrashRun RunFault(const std::string& theFault, const FaultOptions& theOptions = {})
 {
     ovratest::TempDir aDir;
-    std::vector<std::string> anArgs = {CRASH_FAULT_PROGRAM, theFault, withImageHelp ? "imagehelp" : "plain"};
-    anArgs.insert(anArgs.end(), theExtra.begin(), theExtra.end());
-    if (theReporter == Reporter::TEST)
+    std::vector<std::string> anArgs = {CRASH_FAULT_PROGRAM, theFault,
+                                       theOptions.mImageHelp ? "imagehelp" : "plain"};
+    anArgs.insert(anArgs.end(), theOptions.mExtra.begin(), theOptions.mExtra.end());
+    if (theOptions.mReporter == Reporter::TEST || theOptions.mReporter == Reporter::DEBUG)
     {
         std::string aScript =
-            aDir.Write("reporter.sh", "#!/bin/sh\ncp \"$1\" '" + aDir.Path() + "/copy'\nexit 0\n");
+            aDir.Write("reporter.sh", "#!/bin/sh\ncp \"$1\" '" + aDir.Path() + "/copy'\nexit " +
+                                          (theOptions.mReporter == Reporter::DEBUG ? "2" : "0") + "\n");
         chmod(aScript.c_str(), 0700);
         anArgs.push_back("reporter=" + aScript);
     }
-    else if (theReporter == Reporter::REAL)
+    else if (theOptions.mReporter == Reporter::REAL)
         anArgs.push_back(std::string("reporter=") + CRASH_REPORTER_PROGRAM);
     std::vector<char*> anArgv;
     for (std::string& anArg : anArgs)
@@ -61,6 +79,16 @@ CrashRun RunFault(const std::string& theFault, bool withImageHelp,
         if (chdir(aDir.Path().c_str()) != 0)
             _exit(97);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (theOptions.mAskForHandler)
+            setenv("OVRA_CRASH_HANDLER", "1", 1);
+        else
+            unsetenv("OVRA_CRASH_HANDLER");
+        if (theOptions.mCoreLimits)
+        {
+            rlimit aLimit{theOptions.mCoreLimits->first, theOptions.mCoreLimits->second};
+            if (setrlimit(RLIMIT_CORE, &aLimit) != 0)
+                _exit(96);
+        }
         int aNull = open("/dev/null", O_WRONLY);
         int anErr = open(anErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(aNull, STDOUT_FILENO);
@@ -70,11 +98,15 @@ CrashRun RunFault(const std::string& theFault, bool withImageHelp,
     }
     CrashRun aRun;
     EXPECT_EQ(waitpid(aChild, &aRun.mStatus, 0), aChild);
+    aRun.mFolder = aDir.Path();
     aRun.mReport = aDir.Read("crash.txt");
     aRun.mThread = aDir.Read("thread.txt");
     aRun.mStderr = aDir.Read("stderr.txt");
     aRun.mHandOver = aDir.Read("copy");
     aRun.mDemo = aDir.Read("recorded.dmo");
+    struct stat aCore;
+    if (stat((aDir / "core").c_str(), &aCore) == 0)
+        aRun.mCoreSize = aCore.st_size;
     return aRun;
 }
 
@@ -115,6 +147,9 @@ TEST(CrashProgramTest, FaultsReportAndDieByTheirSignal)
         // A second thread's fault names that thread.
         {"thread", SIGSEGV, "Exception: Access Violation \\(code 0xc0000005\\)", "crash_fault_program",
          "FaultByNullWrite\\(unsigned long\\)"},
+        // Inside the C library, RBP 0: the unwinder's steps still find the caller.
+        {"libc", SIGSEGV, "Exception: Access Violation \\(code 0xc0000005\\)", "libc\\.so\\.6",
+         "FaultInLibc\\(unsigned long\\)"},
     };
     for (const Case& aCase : CASES)
     {
@@ -125,7 +160,9 @@ TEST(CrashProgramTest, FaultsReportAndDieByTheirSignal)
             // the overflow faults.
             continue;
         }
-        CrashRun aRun = RunFault(aCase.mFault, true);
+        FaultOptions anOptions;
+        anOptions.mImageHelp = true;
+        CrashRun aRun = RunFault(aCase.mFault, anOptions);
         ASSERT_TRUE(WIFSIGNALED(aRun.mStatus)) << aRun.mStatus;
         EXPECT_EQ(WTERMSIG(aRun.mStatus), aCase.mSignal);
         ASSERT_FALSE(aRun.mThread.empty());
@@ -147,24 +184,45 @@ TEST(CrashProgramTest, FaultsReportAndDieByTheirSignal)
     }
 }
 
-TEST(CrashProgramTest, WithoutTheSymbolHelperTheFramePointerChain)
+TEST(CrashProgramTest, WithoutTheSymbolHelperOneLinePerFrame)
 {
-    CrashRun aRun = RunFault("null-write", false);
-    ASSERT_TRUE(WIFSIGNALED(aRun.mStatus));
-    EXPECT_EQ(WTERMSIG(aRun.mStatus), SIGSEGV);
-    const std::string& r = aRun.mReport;
-    EXPECT_TRUE(Matches(r, "^Exception: Access Violation \\(code 0xc0000005\\) at address ")) << r;
-    // Two frames of ours at least (the faulting function and main), each on one line.
-    EXPECT_TRUE(Matches(
-        r, "\r\n\r\n([0-9A-F]{8,}  [0-9A-F]{8,}  [0-9A-F]{4}:[0-9A-F]{8,} crash_fault_program\r\n){2}"))
-        << r;
-    EXPECT_EQ(r.find("Params: "), std::string::npos) << r;
-    EXPECT_EQ(r.find("FaultByNullWrite"), std::string::npos) << r;
+    struct Case
+    {
+        const char* mFault;
+        const char* mModule; // of the first frame
+    };
+    const Case CASES[] = {
+        {"null-write", "crash_fault_program"},
+        // RBP 0 in the C library ends a frame-pointer chain at once: the unwinder goes on.
+        {"libc", "libc\\.so\\.6"},
+    };
+    for (const Case& aCase : CASES)
+    {
+        SCOPED_TRACE(aCase.mFault);
+        CrashRun aRun = RunFault(aCase.mFault);
+        ASSERT_TRUE(WIFSIGNALED(aRun.mStatus));
+        EXPECT_EQ(WTERMSIG(aRun.mStatus), SIGSEGV);
+        const std::string& r = aRun.mReport;
+        EXPECT_TRUE(Matches(r, "^Exception: Access Violation \\(code 0xc0000005\\) at address ")) << r;
+        EXPECT_TRUE(Matches(r, std::string("\r\n\r\n[0-9A-F]{8,}  [0-9A-F]{8,}  [0-9A-F]{4}:[0-9A-F]{8,} ") +
+                                   aCase.mModule + "\r\n"))
+            << r;
+        // Two frames of ours at least (the faulting function or the library's caller, and
+        // main), each on one line.
+        EXPECT_TRUE(Matches(
+            r, "\r\n([0-9A-F]{8,}  [0-9A-F]{8,}  [0-9A-F]{4}:[0-9A-F]{8,} crash_fault_program\r\n){2}"))
+            << r;
+        EXPECT_EQ(r.find("Params: "), std::string::npos) << r;
+        EXPECT_EQ(r.find("FaultByNullWrite"), std::string::npos) << r;
+    }
 }
 
 TEST(CrashProgramTest, RecordedDemoIsHandedToTheReporter)
 {
-    CrashRun aRun = RunFault("null-write", false, {"demo"}, Reporter::TEST);
+    FaultOptions anOptions;
+    anOptions.mExtra = {"demo"};
+    anOptions.mReporter = Reporter::TEST;
+    CrashRun aRun = RunFault("null-write", anOptions);
     ASSERT_TRUE(WIFSIGNALED(aRun.mStatus)) << aRun.mStatus;
     EXPECT_EQ(WTERMSIG(aRun.mStatus), SIGSEGV);
     Ovra::CrashHandOver aHandOver;
@@ -195,7 +253,9 @@ TEST(CrashProgramTest, RecordedDemoIsHandedToTheReporter)
 
 TEST(CrashProgramTest, WithoutADisplayTheRealReporterPrintsTheReport)
 {
-    CrashRun aRun = RunFault("null-write", false, {}, Reporter::REAL);
+    FaultOptions anOptions;
+    anOptions.mReporter = Reporter::REAL;
+    CrashRun aRun = RunFault("null-write", anOptions);
     ASSERT_TRUE(WIFSIGNALED(aRun.mStatus)) << aRun.mStatus;
     EXPECT_EQ(WTERMSIG(aRun.mStatus), SIGSEGV);
     ASSERT_FALSE(aRun.mReport.empty());
@@ -204,4 +264,84 @@ TEST(CrashProgramTest, WithoutADisplayTheRealReporterPrintsTheReport)
     size_t anAt = aRun.mStderr.find(aFirstLine);
     EXPECT_NE(anAt, std::string::npos) << aRun.mStderr;
     EXPECT_EQ(aRun.mStderr.find(aFirstLine, anAt + 1), std::string::npos) << aRun.mStderr;
+}
+
+TEST(CrashProgramTest, UnderASanitizerTheSanitizerReportsAWildWrite)
+{
+    // Not asked for, the crash handler stands aside where a sanitizer catches faults, so its
+    // report (and a fuzzer's saved input) comes out; elsewhere the handler reports.
+    FaultOptions anOptions;
+    anOptions.mAskForHandler = false;
+    CrashRun aRun = RunFault("null-write", anOptions);
+    if (ADDRESS_SANITIZER)
+    {
+        EXPECT_TRUE(aRun.mReport.empty()) << aRun.mReport;
+        EXPECT_TRUE(Matches(aRun.mStderr, "AddressSanitizer: SEGV on unknown address (0x)?0*10 "))
+            << aRun.mStderr;
+        EXPECT_NE(aRun.mStderr.find("WRITE memory access"), std::string::npos) << aRun.mStderr;
+    }
+    else
+    {
+        ASSERT_TRUE(WIFSIGNALED(aRun.mStatus)) << aRun.mStatus;
+        EXPECT_EQ(WTERMSIG(aRun.mStatus), SIGSEGV);
+        EXPECT_TRUE(Matches(aRun.mReport, "^Exception: Access Violation \\(code 0xc0000005\\)"))
+            << aRun.mReport;
+        EXPECT_EQ(aRun.mStderr.find("Sanitizer"), std::string::npos) << aRun.mStderr;
+    }
+}
+
+TEST(CrashProgramTest, DebugEndsWithACoreDumpAndTheReportSaysWhere)
+{
+    rlimit aLimit{};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &aLimit), 0);
+    if (aLimit.rlim_max == 0)
+        GTEST_SKIP() << "the hard core size limit here is 0: no core dump can be had";
+    struct Case
+    {
+        const char* mName;
+        Reporter mReporter;
+        rlim_t mSoft;
+        rlim_t mHard;
+        bool mCore;
+        const char* mLine; // the report's last line, or none
+    };
+    const Case CASES[] = {
+        // The usual soft limit 0 is raised to the hard one.
+        {"debug, soft limit 0", Reporter::DEBUG, 0, aLimit.rlim_max, true, "Core Dump: (?!none)[^\r\n]+"},
+        {"debug, hard limit 0", Reporter::DEBUG, 0, 0, false,
+         "Core Dump: none, the core file size limit is 0"},
+        // "Close Now": no core, whatever the limits.
+        {"close now", Reporter::TEST, aLimit.rlim_max, aLimit.rlim_max, false, nullptr},
+    };
+    for (const Case& aCase : CASES)
+    {
+        SCOPED_TRACE(aCase.mName);
+        FaultOptions anOptions;
+        anOptions.mExtra = {"demo"};
+        anOptions.mReporter = aCase.mReporter;
+        anOptions.mCoreLimits = {{aCase.mSoft, aCase.mHard}};
+        CrashRun aRun = RunFault("null-write", anOptions);
+        ASSERT_TRUE(WIFSIGNALED(aRun.mStatus)) << aRun.mStatus;
+        EXPECT_EQ(WTERMSIG(aRun.mStatus), SIGSEGV);
+        EXPECT_EQ(WCOREDUMP(aRun.mStatus) != 0, aCase.mCore) << aRun.mReport;
+        // The report as handed over, then the core's line.
+        Ovra::CrashHandOver aHandOver;
+        ASSERT_TRUE(Ovra::ParseCrashHandOver(aRun.mHandOver, &aHandOver));
+        if (aCase.mLine == nullptr)
+        {
+            EXPECT_EQ(aRun.mReport, aHandOver.mReport + "\r\n");
+            EXPECT_EQ(aRun.mCoreSize, -1);
+            continue;
+        }
+        ASSERT_EQ(aRun.mReport.compare(0, aHandOver.mReport.size(), aHandOver.mReport), 0) << aRun.mReport;
+        const std::string aTail = aRun.mReport.substr(aHandOver.mReport.size());
+        EXPECT_TRUE(Matches(aTail, std::string("^") + aCase.mLine + "\r\n\r\n$")) << aTail;
+        EXPECT_NE(aRun.mStderr.find(aTail.substr(0, aTail.find('\r')) + "\n"), std::string::npos)
+            << aRun.mStderr;
+        // Where the system's pattern names a file in the current folder, it is there.
+        if (aTail.rfind("Core Dump: " + aRun.mFolder + "/core\r\n", 0) == 0)
+        {
+            EXPECT_GT(aRun.mCoreSize, 0);
+        }
+    }
 }

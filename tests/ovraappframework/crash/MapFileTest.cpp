@@ -47,11 +47,25 @@ protected:
         platform::UnregisterModule("IMAGEHLP.DLL");
     }
 
+    // A report of the program "Wombly", rewritten.
     std::string Rewrite(const std::string& theReport)
     {
         std::string aReport = theReport;
-        CrashReporter::GetMapFileLineNumbers(aReport);
+        CrashReporter::GetMapFileLineNumbers(aReport, "Wombly");
         return aReport;
+    }
+
+    // A pair in a frame line of the program, and what became of it.
+    std::string RewritePair(const std::string& thePair)
+    {
+        const std::string HEAD = "00401018  7FFC0010  ";
+        const std::string TAIL = " Wombly\r\n";
+        std::string aLine = Rewrite(HEAD + thePair + TAIL);
+        EXPECT_EQ(aLine.compare(0, HEAD.size(), HEAD), 0) << aLine;
+        if (aLine.size() < HEAD.size() + TAIL.size())
+            return aLine;
+        EXPECT_EQ(aLine.compare(aLine.size() - TAIL.size(), TAIL.size(), TAIL), 0) << aLine;
+        return aLine.substr(HEAD.size(), aLine.size() - HEAD.size() - TAIL.size());
     }
 };
 } // namespace
@@ -81,9 +95,7 @@ TEST_F(MapFileTest, SymbolsReplacePairs)
         {"0003:00000010", "0003:00000010"},
     };
     for (const Case& aCase : CASES)
-        EXPECT_EQ(Rewrite(std::string("at ") + aCase.mPair + " end"),
-                  std::string("at ") + aCase.mResult + " end")
-            << aCase.mPair;
+        EXPECT_EQ(RewritePair(aCase.mPair), aCase.mResult) << aCase.mPair;
 }
 
 TEST_F(MapFileTest, RewritesAReport)
@@ -112,9 +124,9 @@ TEST_F(MapFileTest, LineNumbersFollowTheName)
         SCOPED_TRACE(isCRLF ? "CRLF" : "LF");
         std::string aMap = Fixture("lines.map");
         mDir.Write("lines.map", isCRLF ? WithCRLF(aMap) : aMap);
-        EXPECT_EQ(Rewrite("0001:00000010"), "_Foo\r\n    c:\\src\\a.cpp line 12 +0x0");
-        EXPECT_EQ(Rewrite("0001:0000001A"), "_Foo+0xA\r\n    c:\\src\\a.cpp line 14 +0x2");
-        EXPECT_EQ(Rewrite("0001:00000044"), "Baz(int)+0x4\r\n    c:\\src\\a.cpp line 20 +0x24");
+        EXPECT_EQ(RewritePair("0001:00000010"), "_Foo\r\n    c:\\src\\a.cpp line 12 +0x0");
+        EXPECT_EQ(RewritePair("0001:0000001A"), "_Foo+0xA\r\n    c:\\src\\a.cpp line 14 +0x2");
+        EXPECT_EQ(RewritePair("0001:00000044"), "Baz(int)+0x4\r\n    c:\\src\\a.cpp line 20 +0x24");
     }
 }
 
@@ -128,10 +140,11 @@ TEST_F(MapFileTest, LinesOfOtherShapes)
                               " 0001:00000070       _NoEnd\n"
                               // The symbol's own name holds a pair: read once, not again.
                               " 0002:00000010       x0002:00000010 f a.obj\n");
-    EXPECT_EQ(Rewrite("0001:00000030"), "_Foo+0x20");
-    EXPECT_EQ(Rewrite("0001:00000050"), "_After");
-    EXPECT_EQ(Rewrite("0001:00000070"), "_After+0x20");
-    EXPECT_EQ(Rewrite("0002:00000010 and 0002:00000012"), "x0002:00000010 and x0002:00000010+0x2");
+    EXPECT_EQ(RewritePair("0001:00000030"), "_Foo+0x20");
+    EXPECT_EQ(RewritePair("0001:00000050"), "_After");
+    EXPECT_EQ(RewritePair("0001:00000070"), "_After+0x20");
+    EXPECT_EQ(RewritePair("0002:00000010"), "x0002:00000010");
+    EXPECT_EQ(RewritePair("0002:00000012"), "x0002:00000010+0x2");
 }
 
 TEST_F(MapFileTest, FirstMapInNameOrder)
@@ -139,13 +152,39 @@ TEST_F(MapFileTest, FirstMapInNameOrder)
     mDir.Write("b.map", " 0001:00000010       _FromB  f a.obj\n");
     mDir.Write("a.map", " 0001:00000010       _FromA  f a.obj\n");
     mDir.Write("0.txt", " 0001:00000010       _FromTxt  f a.obj\n");
-    EXPECT_EQ(Rewrite("0001:00000010"), "_FromA");
+    EXPECT_EQ(RewritePair("0001:00000010"), "_FromA");
 }
 
 TEST_F(MapFileTest, NoMapLeavesTheReport)
 {
     mDir.Write("symbols.txt", Fixture("symbols.map"));
-    EXPECT_EQ(Rewrite("Logical Address: 0001:00000018\r\n"), "Logical Address: 0001:00000018\r\n");
+    const std::string REPORT = "Module: Wombly\r\nLogical Address: 0001:00000018\r\n\r\n"
+                               "00401018  7FFC0010  0001:00000018 Wombly\r\n";
+    EXPECT_EQ(Rewrite(REPORT), REPORT);
+}
+
+TEST_F(MapFileTest, OnlyTheProgramsOwnPairsAreRenamed)
+{
+    mDir.Write("symbols.map", Fixture("symbols.map"));
+    // The C library faulted, called from the program: its pairs are its own sections'.
+    std::string aReport =
+        "Exception: Access Violation (code 0xc0000005) at address 7F0000001018 in thread 1\r\n"
+        "Module: libc.so.6\r\nLogical Address: 0001:00000018\r\n\r\n"
+        "7F0000001018  00000000  0001:00000018 libc.so.6\r\n"
+        "00401044  7FFC0040  0001:00000044 Wombly\r\n"
+        "7F0000002010  7FFC0080  0001:00000010 libWombly\r\n"
+        "7F0000003010  7FFC0090  0001:00000010 Wombly.so\r\n"
+        "7F0000004010  7FFC00A0  0001:00000010\r\n\r\n";
+    std::string anExpected = aReport;
+    anExpected.replace(anExpected.find("0001:00000044"), 13, "Baz(int)+0x4");
+    EXPECT_EQ(Rewrite(aReport), anExpected);
+
+    // Without a name given, the program is this test program.
+    std::string aLines = "00401010  7FFC0010  0001:00000010 crash_tests\r\n"
+                         "7F0000001010  00000000  0001:00000010 libc.so.6\r\n";
+    CrashReporter::GetMapFileLineNumbers(aLines);
+    EXPECT_EQ(aLines, "00401010  7FFC0010  _Foo crash_tests\r\n"
+                      "7F0000001010  00000000  0001:00000010 libc.so.6\r\n");
 }
 
 TEST(HexStringToIntTest, Digits)

@@ -7,6 +7,11 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -28,6 +33,42 @@ std::string WriteTestReporter(const ovratest::TempDir& theDir, int theCode)
                                                         std::to_string(theCode) + "\n");
     chmod(aPath.c_str(), 0700);
     return aPath;
+}
+
+// Environment variables set or removed until the object goes.
+class ScopedEnvironment
+{
+public:
+    ~ScopedEnvironment()
+    {
+        for (auto anItr = mSaved.rbegin(); anItr != mSaved.rend(); ++anItr)
+        {
+            if (anItr->second)
+                setenv(anItr->first.c_str(), anItr->second->c_str(), 1);
+            else
+                unsetenv(anItr->first.c_str());
+        }
+    }
+
+    // theValue null: removed.
+    void Set(const std::string& theName, const char* theValue)
+    {
+        const char* anOld = getenv(theName.c_str());
+        mSaved.emplace_back(theName, anOld ? std::optional<std::string>(anOld) : std::nullopt);
+        if (theValue)
+            setenv(theName.c_str(), theValue, 1);
+        else
+            unsetenv(theName.c_str());
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> mSaved;
+};
+
+bool IsFolder(const std::string& thePath)
+{
+    struct stat aStat;
+    return stat(thePath.c_str(), &aStat) == 0 && S_ISDIR(aStat.st_mode);
 }
 } // namespace
 
@@ -140,5 +181,88 @@ TEST(ReporterLaunchTest, RealReporterPrintsTheReportAndDeletesTheFile)
         EXPECT_EQ(anErr.find("Title\nReport line\n") != std::string::npos, aCase.mValid) << anErr;
         struct stat aStat;
         EXPECT_NE(stat(platform::GetHandOverPath(), &aStat), 0);
+    }
+}
+
+TEST(ReporterLaunchTest, HandOverFolderIsMadeOrAPrivateOneTaken)
+{
+    const std::string UID = std::to_string(geteuid());
+    const std::string HAND_OVER = "title 1\nT\n";
+    struct Case
+    {
+        const char* mName;
+        bool mHomeIsAFile;
+        bool mRuntimeFolder;
+        bool mFallbackIsALink;
+        bool mRemoveAfterPreparing; // the data folder goes between install and crash
+        const char* mFolder;        // below the test's folder; empty: none to be had
+    };
+    const Case CASES[] = {
+        // A new account: no ~/.local yet; every level is made.
+        {"home without .local", false, true, false, false, "home/.local/share"},
+        // HOME cannot hold folders: the runtime folder's private one.
+        {"home is a file", true, true, false, false, "runtime/ovra-crash-"},
+        {"no runtime folder", true, false, false, false, "tmp/ovra-crash-"},
+        // A link in the shared folder is not ours to write through.
+        {"fallback is a link", true, true, true, false, ""},
+        // Made at install, gone at the crash with its parents: the fallback then.
+        {"data folder gone", false, true, false, true, "runtime/ovra-crash-"},
+    };
+    for (const Case& aCase : CASES)
+    {
+        SCOPED_TRACE(aCase.mName);
+        ovratest::TempDir aDir;
+        aDir.Write("home/.keep", "");
+        std::remove((aDir / "home/.keep").c_str());
+        aDir.Write("runtime/.keep", "");
+        aDir.Write("tmp/.keep", "");
+        aDir.Write("elsewhere/.keep", "");
+        if (aCase.mHomeIsAFile)
+            aDir.Write("home-file", "");
+        const std::string aLink = aDir / ("runtime/ovra-crash-" + UID);
+        if (aCase.mFallbackIsALink)
+        {
+            ASSERT_EQ(symlink((aDir / "elsewhere").c_str(), aLink.c_str()), 0);
+        }
+        ScopedEnvironment anEnvironment;
+        anEnvironment.Set("HOME", (aDir / (aCase.mHomeIsAFile ? "home-file" : "home")).c_str());
+        anEnvironment.Set("OVRA_HOME", nullptr);
+        anEnvironment.Set("XDG_DATA_HOME", nullptr);
+        anEnvironment.Set("XDG_RUNTIME_DIR", aCase.mRuntimeFolder ? (aDir / "runtime").c_str() : nullptr);
+        anEnvironment.Set("TMPDIR", (aDir / "tmp").c_str());
+
+        platform::PrepareReporterLaunch();
+        const std::string aPrepared = platform::GetHandOverPath();
+        std::string anExpected = aCase.mFolder[0] == '\0' ? std::string() : aDir / aCase.mFolder;
+        if (!anExpected.empty() && anExpected.back() == '-')
+            anExpected += UID;
+        const std::string aName = "/crash-handover-" + std::to_string(getpid()) + ".txt";
+        if (aCase.mRemoveAfterPreparing)
+        {
+            EXPECT_EQ(aPrepared, aDir / "home/.local/share" + aName);
+            EXPECT_TRUE(IsFolder(aDir / "home/.local/share"));
+            std::filesystem::remove_all(aDir / "home/.local");
+        }
+        else
+            EXPECT_EQ(aPrepared, anExpected.empty() ? anExpected : anExpected + aName);
+
+        ovratest::TempDir aReporterDir;
+        platform::SetReporterPath(WriteTestReporter(aReporterDir, 0));
+        EXPECT_EQ(platform::RunReporter(HAND_OVER.data(), HAND_OVER.size()),
+                  anExpected.empty() ? platform::REPORTER_FAILED : platform::REPORTER_CLOSED);
+        if (anExpected.empty())
+        {
+            EXPECT_EQ(aReporterDir.Read("args"), "");
+            EXPECT_FALSE(std::filesystem::exists(aDir / "elsewhere" + aName));
+            continue;
+        }
+        EXPECT_EQ(aReporterDir.Read("args"), "1:" + anExpected + aName + "\n");
+        EXPECT_EQ(aReporterDir.Read("copy"), HAND_OVER);
+        EXPECT_EQ(aReporterDir.Read("mode"), "600\n");
+        struct stat aStat;
+        ASSERT_EQ(lstat(anExpected.c_str(), &aStat), 0);
+        EXPECT_TRUE(S_ISDIR(aStat.st_mode));
+        EXPECT_EQ(aStat.st_mode & 0777, 0700u);
+        EXPECT_NE(stat((anExpected + aName).c_str(), &aStat), 0);
     }
 }

@@ -1,6 +1,7 @@
 // Faults as its arguments say, under the crash handler every program with an application
 // links: <fault> [imagehelp|plain] [demo] [reporter=<path>]. Faults: null-write, divide, trap,
-// breakpoint, abort, recursion, thread. The faulting thread's id goes to "thread.txt" first.
+// breakpoint, abort, recursion, thread, libc (a fault inside the C library's memset, called
+// with no frame pointer in RBP). The faulting thread's id goes to "thread.txt" first.
 // With "demo" an application records a demo to "recorded.dmo"; with a reporter the report
 // windows are asked for, from that program.
 #include "ovraappframework/app/OvraAppBase.h"
@@ -23,6 +24,8 @@ __attribute__((noinline)) void FaultByTrap();
 __attribute__((noinline)) void FaultByBreakpoint();
 __attribute__((noinline)) void FaultByAbort();
 __attribute__((noinline)) int FaultByRecursion(int theDepth);
+// In its own file, built without a frame pointer.
+void FaultInLibc(uintptr_t theAddress);
 
 namespace
 {
@@ -33,7 +36,9 @@ public:
     void HideAndMute() override {}
 };
 RecordingApp* gApp = nullptr;
+} // namespace
 
+// The faulting thread's id, for the report's first line.
 void NoteThread()
 {
     if (FILE* aFile = fopen("thread.txt", "w"))
@@ -42,7 +47,6 @@ void NoteThread()
         fclose(aFile);
     }
 }
-} // namespace
 
 // A write into the never-mapped first page, as through a null object's member (a plain
 // null pointer would stop the sanitizer build first).
@@ -126,6 +130,8 @@ int main(int argc, char** argv)
         FaultByAbort();
     else if (aFault == "recursion")
         return FaultByRecursion(0);
+    else if (aFault == "libc")
+        FaultInLibc(16);
     else if (aFault == "thread")
     {
         std::thread aThread = platform::StartThread([] { FaultByNullWrite(16); });
