@@ -79,6 +79,11 @@ TITLE_IMAGES = [
 ]
 
 
+# A canvas keeps one 32-bit word a pixel.
+if array.array("I").itemsize != 4:
+    raise SystemExit("make-sample-data: this Python's array of unsigned ints is not 32-bit")
+
+
 def swap_red_blue(color):
     """0xAARRGGBB to 0xAABBGGRR and back."""
     return (color & 0xFF00FF00) | ((color >> 16) & 0xFF) | ((color & 0xFF) << 16)
@@ -177,13 +182,14 @@ def png_bytes(canvas):
     if sys.byteorder == "big":
         words = array.array("I", words)
         words.byteswap()
-    rgba = words.tobytes()
+    rows = memoryview(words).cast("B")
     stride = w * 4
-    rows = memoryview(rgba)
-    raw = b"".join(b"\0" + rows[y * stride:(y + 1) * stride] for y in range(canvas.height))
+    # Each row after its filter byte (none), compressed as it comes.
+    compressor = zlib.compressobj(9)
+    data = [compressor.compress(b"\0" + rows[y * stride:(y + 1) * stride]) for y in range(canvas.height)]
+    data.append(compressor.flush())
     header = struct.pack(">IIBBBBB", canvas.width, canvas.height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
-            chunk(b"IEND", b""))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", b"".join(data)) + chunk(b"IEND", b""))
 
 
 def quoted_char(code):
