@@ -79,23 +79,34 @@ TITLE_IMAGES = [
 ]
 
 
+# A canvas keeps one 32-bit word a pixel.
+if array.array("I").itemsize != 4:
+    raise SystemExit("make-sample-data: this Python's array of unsigned ints is not 32-bit")
+
+
+def swap_red_blue(color):
+    """0xAARRGGBB to 0xAABBGGRR and back."""
+    return (color & 0xFF00FF00) | ((color >> 16) & 0xFF) | ((color & 0xFF) << 16)
+
+
 class Canvas:
-    """32-bit pixels 0xAARRGGBB, rows top to bottom."""
+    """Colours given as 0xAARRGGBB; pixels kept as 0xAABBGGRR words, whose bytes in little-endian
+    order are the PNG's R, G, B, A; rows top to bottom."""
 
     def __init__(self, width, height, color=0):
         self.width = width
         self.height = height
-        self.pixels = [color] * (width * height)
+        self.pixels = array.array("I", [swap_red_blue(color)]) * (width * height)
 
     def put(self, x, y, color):
         if 0 <= x < self.width and 0 <= y < self.height:
-            self.pixels[y * self.width + x] = color
+            self.pixels[y * self.width + x] = swap_red_blue(color)
 
     def fill_rect(self, x, y, w, h, color):
         left, right = max(x, 0), min(x + w, self.width)
         if right <= left:
             return
-        span = [color] * (right - left)
+        span = array.array("I", [swap_red_blue(color)]) * (right - left)
         for yy in range(max(y, 0), min(y + h, self.height)):
             row = yy * self.width
             self.pixels[row + left:row + right] = span
@@ -107,12 +118,42 @@ class Canvas:
         self.fill_rect(x + w - thickness, y, thickness, h, color)
 
     def fill_ellipse(self, cx, cy, rx, ry, color):
+        def inside(x, y):
+            dx = (x - cx) / rx
+            dy = (y - cy) / ry
+            return dx * dx + dy * dy <= 1.0
+
         for y in range(cy - ry, cy + ry + 1):
-            for x in range(cx - rx, cx + rx + 1):
-                dx = (x - cx) / rx
-                dy = (y - cy) / ry
-                if dx * dx + dy * dy <= 1.0:
-                    self.put(x, y, color)
+            # The row's span (the test is symmetric about cx), from an estimate settled by the
+            # exact test.
+            dy = (y - cy) / ry
+            half = min(rx, int(rx * math.sqrt(max(0.0, 1.0 - dy * dy))) + 1)
+            while half >= 0 and not inside(cx + half, y):
+                half -= 1
+            if half < 0:
+                continue
+            while half < rx and inside(cx + half + 1, y):
+                half += 1
+            self.fill_rect(cx - half, y, 2 * half + 1, 1, color)
+
+    def blit(self, source, x, y, dy=0):
+        """source's pixels at (x, y), its rows moved down by dy (rows pushed out are dropped)."""
+        w = source.width
+        for sy in range(source.height):
+            ty = y + sy + dy
+            if 0 <= ty < self.height and 0 <= sy + dy < source.height:
+                row = ty * self.width + x
+                self.pixels[row:row + w] = source.pixels[sy * w:(sy + 1) * w]
+
+    def fill_triangle(self, points, color):
+        (x0, y0), (x1, y1), (x2, y2) = points
+        for y in range(min(y0, y1, y2), max(y0, y1, y2) + 1):
+            xs = []
+            for (ax, ay), (bx, by) in (((x0, y0), (x1, y1)), ((x1, y1), (x2, y2)), ((x2, y2), (x0, y0))):
+                if ay != by and min(ay, by) <= y <= max(ay, by):
+                    xs.append(ax + (y - ay) * (bx - ax) // (by - ay))
+            if xs:
+                self.fill_rect(min(xs), y, max(xs) - min(xs) + 1, 1, color)
 
     def text(self, x, y, string, color, scale=1):
         for i, ch in enumerate(string):
@@ -136,25 +177,19 @@ def png_bytes(canvas):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    # 0xAARRGGBB becomes the bytes R, G, B, A.
     w = canvas.width
-    words = array.array("I", canvas.pixels)
+    words = canvas.pixels
     if sys.byteorder == "big":
+        words = array.array("I", words)
         words.byteswap()
-    src = words.tobytes()  # B, G, R, A
-    rgba = bytearray(len(src))
-    rgba[0::4] = src[2::4]
-    rgba[1::4] = src[1::4]
-    rgba[2::4] = src[0::4]
-    rgba[3::4] = src[3::4]
-    raw = bytearray()
+    rows = memoryview(words).cast("B")
     stride = w * 4
-    for y in range(canvas.height):
-        raw.append(0)
-        raw += rgba[y * stride:(y + 1) * stride]
+    # Each row after its filter byte (none), compressed as it comes.
+    compressor = zlib.compressobj(9)
+    data = [compressor.compress(b"\0" + rows[y * stride:(y + 1) * stride]) for y in range(canvas.height)]
+    data.append(compressor.flush())
     header = struct.pack(">IIBBBBB", canvas.width, canvas.height, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
-            chunk(b"IEND", b""))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", b"".join(data)) + chunk(b"IEND", b""))
 
 
 def quoted_char(code):
@@ -628,6 +663,255 @@ def strip_image(path, cel_w, cels, h):
     return png_bytes(c)
 
 
+# What the start-up list's pictures show, so that a player tells them apart at a glance.
+# The keeper's and the customers' strips by file number: name and body colour. Customers of
+# types 0 and 1 (buyers) show looks 0, 1 and 20..31 (the NPC folders, one look a folder);
+# types 2 to 5 have a figure each.
+PERSONS = {
+    "0001": ("KEEPER", 0xFF2060C0),
+    "0002": ("BUYER", 0xFF40A040),
+    "0007": ("BUYER", 0xFF709060),
+    "0008": ("BAR B", 0xFFC08020),
+    "0009": ("CLICKER", 0xFFC04080),
+    "0010": ("BAR A", 0xFFD05030),
+    "0011": ("WHEEL", 0xFF8040C0),
+}
+# The NPC folders' looks, by the loading list's customer row.
+NPC_LOOK_BASE = 20
+BUYER_LOOKS = {"0002": 1, "0007": 0}
+NPC_TINTS = [0xFF30A0A0, 0xFF6080C0, 0xFFA06040, 0xFF40A070, 0xFFB08050, 0xFF7060A0, 0xFF509050,
+             0xFFA05070, 0xFF4090B0, 0xFF908040, 0xFF6070A0, 0xFFB06060]
+# Pet kinds 1..4 as the food effects name them; breeds are numbered.
+PET_KINDS = {1: ("DOG", 0xFFC08040), 2: ("FISH", 0xFF3080D0), 3: ("BIRD", 0xFFD0C030), 4: ("WILD", 0xFF50A040)}
+PET_ACTIONS = {"wait": "WAIT", "stand": "STAND", "bark": "BARK", "eat": "EAT", "play": "PLAY"}
+# The supply kinds 1..6 of the pictures Item_0033..Item_0038, by the needs they serve.
+SUPPLY_NAMES = ["FOOD", "LOO", "TOY", "CURE", "MEDS", "WASH"]
+SUPPLY_TINTS = [0xFFD07030, 0xFF8060A0, 0xFFE0B020, 0xFFD04040, 0xFF40A0A0, 0xFF4080E0]
+# The species pictures Item_0133..Item_0148 by kind and breed, and the species menu's kinds.
+SPECIES_ITEMS = {135: (1, 1), 136: (1, 2), 134: (1, 3), 133: (1, 4), 144: (2, 1), 143: (2, 2), 142: (2, 3),
+                 141: (2, 4), 137: (3, 1), 139: (3, 2), 140: (3, 3), 138: (3, 4), 146: (4, 1), 145: (4, 2),
+                 147: (4, 3), 148: (4, 4)}
+SPECIES_MENU_ITEMS = {129: 1, 132: 4, 131: 2, 130: 3}
+# The person figure in its box: the stage stands a person's point 40 pixels below the box's
+# middle, and the wish bubble ends 22 pixels below the box's top.
+FIGURE_HEAD_TOP = 24
+DARK = 0xFF202020
+WHITE = 0xFFFFFFFF
+
+
+def label_scale(string, width, largest=2):
+    """The largest glyph scale up to largest at which string fits in width, at least 1."""
+    return max(1, min(largest, width // max(1, len(string) * 6)))
+
+
+def label(c, x, y, w, string, color=WHITE, largest=2, backing=DARK):
+    """string centred in the band (x, w) at y on a backing box; returns the band's height."""
+    scale = label_scale(string, w - 2, largest)
+    if len(string) * 6 * scale > w:
+        string = string[:max(1, w // (6 * scale))]
+    tw = len(string) * 6 * scale
+    tx = x + (w - tw) // 2
+    if backing is not None:
+        c.fill_rect(tx - 2, y - 1, tw + 3, 7 * scale + 3, backing)
+    c.text(tx, y + 1, string, color, scale)
+    return 7 * scale + 3
+
+
+def person_strip(title, tint, action, cels, w, h):
+    """A figure per cel: head, body with its name, two legs that step with the cel."""
+    base = Canvas(w, h)
+    cx = w // 2
+    head_r = max(4, w // 7)
+    top = FIGURE_HEAD_TOP * h // 182
+    feet = h // 2 + 40 * h // 182 + 10 * h // 182
+    body_top = top + 2 * head_r - 2
+    body_w = w * 3 // 4
+    leg_h = max(3, (feet - body_top) // 5)
+    body_h = feet - leg_h - body_top
+    base.fill_ellipse(cx, top + head_r, head_r, head_r, DARK)
+    # The face shows the mood: red when angry, yellow when happy.
+    face = 0xFFE07060 if "ANGRY" in action else 0xFFFFE070 if "HAPPY" in action else 0xFFF0C8A0
+    base.fill_ellipse(cx, top + head_r, head_r - 2, head_r - 2, face)
+    base.fill_rect(cx - body_w // 2, body_top, body_w, body_h, DARK)
+    base.fill_rect(cx - body_w // 2 + 2, body_top + 2, body_w - 4, body_h - 4, tint)
+    y = body_top + 6
+    y += label(base, cx - body_w // 2 + 2, y, body_w - 4, title) + 3
+    if action:
+        label(base, cx - body_w // 2 + 2, y, body_w - 4, action, largest=1)
+    c = Canvas(w * cels, h)
+    leg_w = max(2, body_w // 5)
+    for cel in range(cels):
+        x = cel * w
+        c.blit(base, x, 0)
+        lift = (cel % 2) * (leg_h // 3)
+        c.fill_rect(x + cx - leg_w - 3, feet - leg_h - lift, leg_w, leg_h, DARK)
+        c.fill_rect(x + cx + 3, feet - leg_h - (leg_h // 3 - lift), leg_w, leg_h, DARK)
+        number = str(cel + 1)
+        c.text(x + w - 2 - 6 * len(number), h - 9, number, DARK)
+    return c
+
+
+def person_action(name):
+    """The strip's part after the person's number, as a label: "WALK 135 LR", "STAND"."""
+    words = [word for word in name.split("_") if word]
+    return " ".join(word.upper() for word in words).replace("WAIT2", "WAIT 2")
+
+
+def draw_pet(c, kind, cx, cy, r, tint):
+    """The kind's shape: dog, fish, bird, or a long low beast."""
+    if kind == 1:
+        c.fill_ellipse(cx - r // 3, cy + r // 3, r, r * 2 // 3, DARK)
+        c.fill_ellipse(cx - r // 3, cy + r // 3, r - 2, r * 2 // 3 - 2, tint)
+        c.fill_ellipse(cx + r * 2 // 3, cy - r // 3, r // 2, r // 2, DARK)
+        c.fill_ellipse(cx + r * 2 // 3, cy - r // 3, r // 2 - 2, r // 2 - 2, tint)
+        c.fill_triangle(((cx + r // 3, cy - r // 2), (cx + r // 2, cy - r), (cx + r * 2 // 3, cy - r // 2)), DARK)
+    elif kind == 2:
+        c.fill_triangle(((cx - r // 2, cy), (cx - r * 3 // 2, cy - r // 2), (cx - r * 3 // 2, cy + r // 2)), DARK)
+        c.fill_ellipse(cx, cy, r, r * 3 // 5, DARK)
+        c.fill_ellipse(cx, cy, r - 2, r * 3 // 5 - 2, tint)
+        c.fill_rect(cx + r // 2, cy - r // 5, 3, 3, DARK)
+    elif kind == 3:
+        c.fill_ellipse(cx, cy, r * 3 // 4, r * 3 // 4, DARK)
+        c.fill_ellipse(cx, cy, r * 3 // 4 - 2, r * 3 // 4 - 2, tint)
+        c.fill_triangle(((cx + r * 3 // 4 - 1, cy - r // 5), (cx + r * 5 // 4, cy), (cx + r * 3 // 4 - 1, cy + r // 5)),
+                        0xFFE07020)
+        c.fill_ellipse(cx - r // 5, cy + r // 6, r // 3, r // 5, shade(tint, 0.7))
+    else:
+        c.fill_ellipse(cx, cy + r // 3, r * 5 // 4, r // 3, DARK)
+        c.fill_ellipse(cx, cy + r // 3, r * 5 // 4 - 2, r // 3 - 2, tint)
+        c.fill_ellipse(cx + r, cy + r // 6, r // 3, r // 4, DARK)
+    return c
+
+
+def pet_strip(kind, breed, action, size, cels, w, h):
+    """The kind's shape in the breed's shade, larger for each size class, with its name; it
+    bobs with the cel."""
+    name, tint = PET_KINDS.get(kind, ("PET", 0xFF808080))
+    tint = shade(tint, (0.7, 0.9, 1.1, 1.3)[(breed - 1) % 4])
+    base = Canvas(w, h)
+    r = min(w, h) * (3 + size) // 14
+    draw_pet(base, kind, w // 2, h // 2 + 4, r, tint)
+    label(base, 0, 1, w, "%s %d" % (name, breed), largest=1)
+    if action:
+        label(base, 0, h - 10, w - 14, action, largest=1, backing=None, color=DARK)
+    c = Canvas(w * cels, h)
+    for cel in range(cels):
+        c.blit(base, cel * w, 0, dy=(cel // 2) % 2)
+        number = str(cel + 1)
+        c.text(cel * w + w - 2 - 6 * len(number), h - 9, number, DARK)
+    return c
+
+
+def icon(w, h, text, tint, second=None, round_=True):
+    """A framed tile or disc in tint with one or two words."""
+    c = Canvas(w, h)
+    if round_:
+        c.fill_ellipse(w // 2, h // 2, w // 2 - 1, h // 2 - 1, DARK)
+        c.fill_ellipse(w // 2, h // 2, w // 2 - 2, h // 2 - 2, tint)
+    else:
+        c.fill_rect(0, 0, w, h, tint)
+        c.frame_rect(0, 0, w, h, DARK, 2)
+    lines = [text] + ([second] if second else [])
+    y = (h - 10 * len(lines)) // 2 + 1
+    for line in lines:
+        y += label(c, 1, y, w - 2, line, largest=2 if h >= 40 else 1) + 1
+    return c
+
+
+# The keeper's and the customers' cel size: the small pictures profile keeps these strips small.
+PERSON_CEL = (130, 182)
+# The country item strips the shop floor plays on the trash bin's cell.
+TRASH_STRIPS = {"Artwork/fx/Item_00%d" % n for n in range(82, 88)}
+
+
+def trash_strip(cels, w, h):
+    """A bin per cel, its lid lifting with the cel."""
+    c = Canvas(w * cels, h)
+    for cel in range(cels):
+        x = cel * w
+        c.fill_rect(x + 4, 2, w - 8, h - 2, DARK)
+        c.fill_rect(x + 6, 3, w - 12, h - 4, 0xFF909090)
+        c.fill_rect(x + 2 + cel % 3, 0, w - 4, 2, DARK)
+        c.text(x + (w - 30) // 2, (h - 7) // 2, "TRASH", WHITE)
+    return c
+
+
+PET_FILE = re.compile(r"^Image/cha/char_00(\d\d)(?:_(wait|stand|bark|eat|play)_([SML])|([SML]))$")
+PERSON_FILE = re.compile(r"^(?:Image/cha|Artwork/NPC/\d+)/char_(\d{4})(.*)$")
+
+
+def pet_numbers():
+    """File number to (kind, breed), from the loading list's pet entries."""
+    numbers = {}
+    with open(LOADING_LIST, encoding="ascii") as f:
+        for m in re.finditer(r'^LOADING_PET\(\w+, "Image/cha/char_00(\d\d)_\w+", (\d+), (\d+),', f.read(), re.M):
+            numbers[m.group(1)] = (int(m.group(2)), int(m.group(3)))
+    return numbers
+
+
+def customer_rows():
+    """NPC folder number to the loading list's customer row."""
+    with open(LOADING_LIST, encoding="ascii") as f:
+        return {m.group(2): int(m.group(1))
+                for m in re.finditer(r'^LOADING_CUSTOMER\((\d+), \d+, "Artwork/NPC/(\d+)/', f.read(), re.M)}
+
+
+def loaded_picture(path, cel_w, cels, h, pets, rows):
+    """A start-up picture of a size the screens rely on, drawn for what it shows."""
+    name = path[:-4] if path.endswith(".png") else path
+    pet = PET_FILE.match(name)
+    if pet and pet.group(1) in pets:
+        kind, breed = pets[pet.group(1)]
+        action = PET_ACTIONS.get(pet.group(2), "") + " " + (pet.group(3) or pet.group(4))
+        size = "SML".index(pet.group(3) or pet.group(4))
+        return pet_strip(kind, breed, action.strip(), size, cels, cel_w, h)
+    person = PERSON_FILE.match(name)
+    if person:
+        number, rest = person.group(1), person.group(2)
+        action = person_action(rest)
+        if name.startswith("Artwork/NPC/") and number in rows:
+            title, tint = "BUYER", NPC_TINTS[rows[number] % len(NPC_TINTS)]
+            action = ("LOOK %d " % (NPC_LOOK_BASE + rows[number]) + action).strip()
+        elif number in PERSONS:
+            title, tint = PERSONS[number]
+            if number in BUYER_LOOKS:
+                action = ("LOOK %d " % BUYER_LOOKS[number] + action).strip()
+        else:
+            title, tint = "PERSON", 0xFF808080
+        return person_strip(title, tint, action, cels, cel_w, h)
+    item = re.fullmatch(r"Image/Item_0(\d{3})", name)
+    number = int(item.group(1)) if item else 0
+    if 33 <= number <= 38:
+        return icon(cel_w, h, SUPPLY_NAMES[number - 33], SUPPLY_TINTS[number - 33])
+    if number in SPECIES_ITEMS:
+        kind, breed = SPECIES_ITEMS[number]
+        kind_name, tint = PET_KINDS[kind]
+        return icon(cel_w, h, kind_name, shade(tint, (0.7, 0.9, 1.1, 1.3)[breed - 1]), str(breed), round_=False)
+    if number in SPECIES_MENU_ITEMS:
+        kind_name, tint = PET_KINDS[SPECIES_MENU_ITEMS[number]]
+        return icon(cel_w, h, kind_name, tint)
+    if 1 <= number <= 4:
+        kind_name, tint = PET_KINDS[number]
+        return icon(cel_w, h, kind_name + " BED", shade(tint, 0.8), round_=False)
+    if name == "Artwork/gamming/Item_0081":
+        return icon(cel_w, h, "MESS", 0xFF806030)
+    if name in ("Artwork/gamming/carpet1", "Artwork/gamming/carpet2"):
+        bed = name.endswith("1")
+        c = Canvas(cel_w, h)
+        c.fill_ellipse(cel_w // 2, h // 2, cel_w // 2 - 2, h // 2 - 4, 0xFF604020 if bed else 0xFF205060)
+        c.fill_ellipse(cel_w // 2, h // 2, cel_w // 2 - 6, h // 2 - 8, 0xFFD0A070 if bed else 0xFF70B0C0)
+        label(c, 0, h // 2 - 6, cel_w, "BED" if bed else "CHAIR")
+        return c
+    if name.startswith("Artwork/gamming/think_"):
+        c = Canvas(cel_w, h)
+        c.fill_ellipse(cel_w // 2, h // 2 - 4, cel_w // 2 - 1, h // 2 - 6, DARK)
+        c.fill_ellipse(cel_w // 2, h // 2 - 4, cel_w // 2 - 3, h // 2 - 8, WHITE)
+        c.fill_ellipse(12, h - 6, 5, 4, DARK)
+        c.fill_ellipse(12, h - 6, 3, 2, WHITE)
+        return c
+    return None
+
+
 def placeholder(path, w, h):
     """A placeholder bearing its file name; over, pressed and second pictures are lighter, bands
     ("_over") translucent."""
@@ -667,10 +951,34 @@ def bordered_frame(path, w, h):
     return c
 
 
+# The supplies shop's hint pages: each a panel in the page's last rows (the rest clear), where
+# the shop shows it.
+HINT_PANEL_HEIGHT = 200
+SHOP_HINT_PAGES = {
+    "Artwork/tutor/tut_sup1": ["SUPPLIES SHOP", "+ AND - CHOOSE HOW MANY", "UNITS OF EACH SUPPLY", "YOU BUY FOR TOMORROW."],
+    "Artwork/tutor/tut_sup2": ["SUPPLIES SHOP", "A ROW: ITS PRICE, UNITS,", "THE STOCK AFTER BUYING", "AND WHAT THE ROW COSTS."],
+    "Artwork/tutor/tut_sup7": ["SUPPLIES SHOP", "CASH, TOTAL AND WHAT IS", "LEFT ARE ON THE RIGHT.", "GO PAYS AND GOES ON."],
+}
+
+
+def hint_page(lines, w, h):
+    c = Canvas(w, h)
+    top = h - HINT_PANEL_HEIGHT
+    c.fill_rect(0, top, w, HINT_PANEL_HEIGHT, 0xFFFFF4D0)
+    c.frame_rect(0, top, w, HINT_PANEL_HEIGHT, 0xFF805020, 4)
+    c.centred_text(top + 14, lines[0], 0xFF805020, 3)
+    for i, line in enumerate(lines[1:]):
+        c.centred_text(top + 50 + 26 * i, line, DARK, 2)
+    c.centred_text(h - 26, "CLICK TO GO ON", 0xFFB03020, 2)
+    return c
+
+
 def screen_image(path, w, h):
     """The placeholder, or for the pictures whose shape the screens rely on, that shape."""
     name = path[:-4] if path.endswith(".png") else path
-    if name == "Artwork/help/bg_help":
+    if name in SHOP_HINT_PAGES and h >= HINT_PANEL_HEIGHT:
+        c = hint_page(SHOP_HINT_PAGES[name], w, h)
+    elif name == "Artwork/help/bg_help":
         c = placeholder(path, w, h)
         for number, (left, top, right, bottom) in enumerate(HELP_PAGE_MARKS, 1):
             c.fill_rect(left, top, right - left + 1, bottom - top + 1, 0xFFFFE080)
@@ -681,7 +989,7 @@ def screen_image(path, w, h):
         c = Canvas(w, h, 0x80000000)
     elif re.fullmatch(r"Artwork/photo/photo_\d+_disable", name):
         c = placeholder(path, w, h)
-        c.pixels = [grey(p) for p in c.pixels]
+        c.pixels = array.array("I", [swap_red_blue(grey(swap_red_blue(p))) for p in c.pixels])
     elif name == "Artwork/fx/FX_AwardPage_unlock":
         # Ten cels, a star that grows and fades.
         c = Canvas(w, h)
@@ -784,6 +1092,8 @@ def main():
     parser.add_argument("--oggtone", help="the make-ogg-fixture program; without it no music tracks are made")
     parser.add_argument("--profile", choices=sorted(PROFILES), default="normal",
                         help="e2e: the country missions are one short day each, for whole-game runs")
+    parser.add_argument("--pictures", choices=["full", "small"], default="full",
+                        help="small: the keeper's and customers' strips with small cels, for fast tests")
     args = parser.parse_args()
 
     out = os.path.abspath(args.out)
@@ -823,12 +1133,18 @@ def main():
     images, sounds = loading_lists()
     cel_sizes = loaded_strip_cel_sizes()
     sizes = loaded_sizes()
+    pets, rows = pet_numbers(), customer_rows()
     for path, columns in sorted(images.items()):
         # Some list entries name their ".png"; the others are found by the loader's extensions.
         name = path if path.endswith(".png") else path + ".png"
         size = next(((w, h) for pattern, w, h in sizes if pattern.search(path)), None)
-        if size:
-            write(out, name, strip_image(path, size[0], max(columns, 1), size[1]))
+        if size and args.pictures == "small" and size == PERSON_CEL:
+            write(out, name, loading_image(path, columns))
+        elif size:
+            picture = loaded_picture(path, size[0], max(columns, 1), size[1], pets, rows)
+            write(out, name, png_bytes(picture) if picture else strip_image(path, size[0], max(columns, 1), size[1]))
+        elif path in TRASH_STRIPS:
+            write(out, name, png_bytes(trash_strip(max(columns, 1), *cel_sizes[path])))
         else:
             write(out, name, loading_image(path, columns, *cel_sizes.get(path, (CEL_SIZE, CEL_SIZE))))
     for path in sorted(set(sounds + [LOGO_SOUND])):

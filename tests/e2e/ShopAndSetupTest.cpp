@@ -1,7 +1,8 @@
 // The supplies shop and the store set-up played through the real game on the sample data:
 // England's first mission, the shop's hint pages and one unit bought, then, with the second
-// mission open, the set-up's new reward, its six hint pages and the reward placed on a bed.
-#include "tests/e2e/GameDriver.h"
+// mission open, the set-up's new reward, its six hint pages and the reward placed on a bed; the
+// shop's hint pages as the screen shows them.
+#include "tests/e2e/FramedGame.h"
 
 #include "brisklet/shell/TitleScreen.h"
 #include "brisklet/stage/Mission.h"
@@ -184,6 +185,87 @@ TEST_F(ShopAndSetupTest, BuyOneUnitThenPlaceTheNewRewardOnABed)
     EXPECT_EQ(aShopPages, 3);
     EXPECT_EQ(aSetupPages, 6);
     EXPECT_TRUE(aShownOnBedTab);
+    EXPECT_EQ(aGame->mImageMisses, std::vector<std::string>{});
+}
+// Each hint page of the supplies shop, once slid into its place, shows on the screen: the
+// page's opaque pixels that fall on the screen are many, and the screen shows them.
+TEST_F(ShopAndSetupTest, EachShopHintPageShowsOnTheScreenWhereTheShopPlacesIt)
+{
+    SWTri_AddAllDrawTriFuncs();
+    MakePlayer("abc");
+    auto aGame = std::make_unique<FramedGame>();
+    ViewManagement::PetShopView* aShop = nullptr;
+    int aWait = 0;
+    int aCheckedStep = 0;
+    int aPagesSeen = 0;
+    auto aPageShown = [&] { return aShop->mTutorialStep >= 1 && aShop->mTutorialStep <= 3; };
+    aGame->mScript = [&](StartedGame& g)
+    {
+        if (++aWait >= 3000)
+        {
+            ADD_FAILURE() << "stuck at tutorial step " << (aShop ? aShop->mTutorialStep : -1);
+            g.Quit();
+            return;
+        }
+        if (aShop == nullptr)
+        {
+            if (aWait == 1)
+                g.ClickTitleLink();
+            if (g.mBoard == nullptr)
+                return;
+            g.mUser->mMissionNumber = 0;
+            g.mUser->mTutorialShown[0] = 0;
+            g.mBoard->SelectCountry(0, 1);
+            StageManagement::Stage* aStage = g.mBoard->mStageSet->GetCurrentStage();
+            aShop = aStage->mPetShopView;
+            aStage->SetState(3);
+            return;
+        }
+        if (aShop->mTutorialStep == 4)
+        {
+            g.Quit();
+            return;
+        }
+        // The page in place was checked on the screen: turn it.
+        if (aPageShown() && aCheckedStep == aShop->mTutorialStep && !aShop->mTutorialAdvance)
+        {
+            g.Click(400, 300);
+            aWait = 0;
+        }
+    };
+    aGame->mOnFrame = [&](FramedGame& g)
+    {
+        if (aShop == nullptr || !aPageShown() || aCheckedStep == aShop->mTutorialStep)
+            return;
+        const ViewManagement::TutorialWindow& aWindow = aShop->mShopTutorialWindows[0];
+        if (aWindow.mX != 0 || aWindow.mImage == nullptr)
+            return;
+        aCheckedStep = aShop->mTutorialStep;
+        SCOPED_TRACE(aCheckedStep);
+        auto* aPage = dynamic_cast<Ovra::DDImage*>(aWindow.mImage);
+        ASSERT_NE(aPage, nullptr);
+        int anOnScreen = 0;
+        int aShown = 0;
+        for (int y = 0; y < aPage->mHeight; y += 4)
+            for (int x = 0; x < aPage->mWidth; x += 4)
+            {
+                const int aScreenX = aWindow.mX + x;
+                const int aScreenY = aWindow.mY + y;
+                if (aScreenX < 0 || aScreenX >= 800 || aScreenY < 0 || aScreenY >= 600 ||
+                    (aPage->GetBits()[y * aPage->mWidth + x] >> 24) != 0xFF)
+                    continue;
+                ++anOnScreen;
+                aShown += g.Shows(aScreenX, aScreenY, aPage, x, y);
+            }
+        // A quarter of a 400 x 200 panel at least; the shop's buttons and the cursor, drawn
+        // over the page, may cover a little of it.
+        EXPECT_GE(anOnScreen, 100 * 50 / 4);
+        EXPECT_GE(aShown, anOnScreen * 9 / 10);
+        ++aPagesSeen;
+    };
+    aGame->Init();
+    aGame->Start();
+    EXPECT_EQ(aPagesSeen, 3);
     EXPECT_EQ(aGame->mImageMisses, std::vector<std::string>{});
 }
 } // namespace
