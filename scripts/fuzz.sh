@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes the readers of outside data with libFuzzer, ASan and UBSan:
 #   fuzz.sh [seconds per target, default 60] [target ...]   (targets: names under tests/fuzz/corpus)
-# OVRA_FUZZ_PARALLEL targets run side by side (default 1). The programs are built with clang in
+# OVRA_FUZZ_PARALLEL targets run side by side (default 1); the build runs OVRA_FUZZ_JOBS compile
+# jobs (default 4: the machine may be shared). The programs are built with clang in
 # build/fuzz-build; each target's corpus grows in build/fuzz/corpus/<target> (seeded from
 # tests/fuzz/corpus/<target>), crashes land in build/fuzz/crashes/<target>, logs in build/fuzz/logs.
 set -euo pipefail
@@ -9,6 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 parallel=${OVRA_FUZZ_PARALLEL:-1}
+jobs=${OVRA_FUZZ_JOBS:-4}
 
 "$root/scripts/install-deps.sh"
 # clang and its libFuzzer runtime, from Debian.
@@ -30,7 +32,7 @@ cmake -S "$root" -B "$root/build/fuzz-build" -G Ninja -DCMAKE_BUILD_TYPE=RelWith
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache \
   -DOVRA_FUZZ=ON -DOVRA_WERROR=OFF >/dev/null
-cmake --build "$root/build/fuzz-build" --target fuzz-targets -j"$(nproc)"
+cmake --build "$root/build/fuzz-build" --target fuzz-targets -j"$jobs"
 
 if [ $# -gt 0 ]; then
   targets=("$@")

@@ -36,13 +36,15 @@
 // A tag above 5 is a lone byte and is skipped. Reading ends at the first tag byte that cannot
 // be read. A record whose fixed payload cannot be read whole is dropped; of tags 3 and 4 the
 // points read whole are kept. A name over 259 bytes is skipped with its bytes. Floats that are
-// not finite read as 0.
+// not finite read as 0. Sizes, speeds and positions (the location and the path's points) are
+// held to what can lie on a screen.
 #include "brisklet/views/ParticleSystem.h"
 
 #include "ovraappframework/app/OvraAppBase.h"
 #include "ovraappframework/display/DDImage.h"
 #include "platform/win32/Files.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -57,11 +59,38 @@ uint32_t WordAt(const uint8_t* theBytes)
            (static_cast<uint32_t>(theBytes[2]) << 16) | (static_cast<uint32_t>(theBytes[3]) << 24);
 }
 
+// A position or a speed (pixels per step) past this is off any screen at once; a size (the
+// image's scale) past this covers any screen many times over.
+constexpr float SCREEN_REACH = 16384.0f;
+constexpr float MAX_SIZE = 1024.0f;
+
 float FloatOf(uint32_t theWord)
 {
     float aValue;
     std::memcpy(&aValue, &theWord, sizeof(aValue));
     return std::isfinite(aValue) ? aValue : 0.0f;
+}
+
+float Held(float theValue, float theLimit)
+{
+    return std::clamp(theValue, -theLimit, theLimit);
+}
+
+// A particle's size starts between theStart and theStart + (theEnd - theStart) x theVar; the
+// variation is held so that this end, too, lies within MAX_SIZE.
+float HeldVariation(float theStart, float theEnd, float theVar)
+{
+    const double aSpan = static_cast<double>(theEnd) - theStart;
+    const double aReach = theStart + aSpan * theVar;
+    if (std::fabs(aReach) <= MAX_SIZE)
+        return theVar;
+    return static_cast<float>((std::clamp<double>(aReach, -MAX_SIZE, MAX_SIZE) - theStart) / aSpan);
+}
+
+int HeldPosition(int theValue)
+{
+    const int aLimit = static_cast<int>(SCREEN_REACH);
+    return std::clamp(theValue, -aLimit, aLimit);
 }
 
 bool ReadWord(FILE* theFile, uint32_t& theWord)
@@ -127,17 +156,17 @@ bool ParticleSystem::ReadParams(FILE* theFile)
     p.mDirection = aFloat(5);
     p.mSpread = aFloat(6);
     p.mRelative = aBlock[28] != 0;
-    p.mSpeedMin = aFloat(8);
-    p.mSpeedMax = aFloat(9);
+    p.mSpeedMin = Held(aFloat(8), SCREEN_REACH);
+    p.mSpeedMax = Held(aFloat(9), SCREEN_REACH);
     p.mGravityMin = aFloat(10);
     p.mGravityMax = aFloat(11);
     p.mRadialAccelMin = aFloat(12);
     p.mRadialAccelMax = aFloat(13);
     p.mTangentialAccelMin = aFloat(14);
     p.mTangentialAccelMax = aFloat(15);
-    p.mSizeStart = aFloat(16);
-    p.mSizeEnd = aFloat(17);
-    p.mSizeVar = aFloat(18);
+    p.mSizeStart = Held(aFloat(16), MAX_SIZE);
+    p.mSizeEnd = Held(aFloat(17), MAX_SIZE);
+    p.mSizeVar = HeldVariation(p.mSizeStart, p.mSizeEnd, aFloat(18));
     p.mSpinStart = aFloat(19);
     p.mSpinEnd = aFloat(20);
     p.mSpinVar = aFloat(21);
@@ -169,7 +198,8 @@ void ParticleSystem::ReadMetaTags(FILE* theFile)
         case 1:
             if (ReadWord(theFile, aFirst) && ReadWord(theFile, aSecond))
             {
-                mLocation = ParticleVector(FloatOf(aFirst), FloatOf(aSecond));
+                mLocation =
+                    ParticleVector(Held(FloatOf(aFirst), SCREEN_REACH), Held(FloatOf(aSecond), SCREEN_REACH));
                 mPrevLocation = mLocation;
             }
             break;
@@ -181,6 +211,8 @@ void ParticleSystem::ReadMetaTags(FILE* theFile)
             break;
         case 4:
             ReadPoints(theFile, mPath);
+            for (Ovra::TPoint<int>& aPoint : mPath)
+                aPoint = Ovra::TPoint<int>(HeldPosition(aPoint.mX), HeldPosition(aPoint.mY));
             break;
         case 5:
             if (ReadWord(theFile, aFirst) && ReadWord(theFile, aSecond))

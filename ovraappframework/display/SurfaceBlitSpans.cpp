@@ -357,24 +357,33 @@ OVRA_AVX2 inline __m256i Reverse8(__m256i s)
     return _mm256_permutevar8x32_epi32(s, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
 }
 
+// WalkRow is built without AVX2, and clang refuses a 256-bit vector passed by value between
+// it and an AVX2 function; so Load only notes the source words, and Store and Blend load them.
+template <bool Mirror> struct Source8
+{
+    const uint32_t* mWords;
+};
+
+template <bool Mirror> OVRA_AVX2 inline __m256i Load8(Source8<Mirror> s)
+{
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.mWords));
+    return Mirror ? Reverse8(v) : v;
+}
+
 struct Avx2Px32
 {
     typedef uint32_t Pixel;
     typedef Blend32Op Op;
     static constexpr int W = 8;
-    template <bool Mirror> OVRA_AVX2 static __m256i Load(const uint32_t* s)
+    template <bool Mirror> static Source8<Mirror> Load(const uint32_t* s) { return {s}; }
+    template <bool Mirror> OVRA_AVX2 static void Store(uint32_t* d, Source8<Mirror> s)
     {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-        return Mirror ? Reverse8(v) : v;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), Load8(s));
     }
-    OVRA_AVX2 static void Store(uint32_t* d, __m256i s)
-    {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), s);
-    }
-    OVRA_AVX2 static void Blend(uint32_t* d, __m256i s)
+    template <bool Mirror> OVRA_AVX2 static void Blend(uint32_t* d, Source8<Mirror> s)
     {
         __m256i* p = reinterpret_cast<__m256i*>(d);
-        _mm256_storeu_si256(p, Blend32x8(_mm256_loadu_si256(p), s));
+        _mm256_storeu_si256(p, Blend32x8(_mm256_loadu_si256(p), Load8(s)));
     }
 };
 

@@ -1,6 +1,8 @@
 #include "ovraappframework/graphics/CelAnimation.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace Ovra
 {
@@ -40,19 +42,21 @@ void CelAnimation::Compute(int theNumCels, int theBeginDelay, int theEndDelay)
     if (theEndDelay > 0)
         SetFrameDelay(mCelCount - 1, theEndDelay);
 
+    // Summed in 64 bits and held to INT_MAX: GetCel then never sees a total that wrapped.
+    int64_t aTotal = 0;
     if (!mFrameDelays.empty())
     {
         mFrameDelays.resize(mCelCount, 0);
-        mTotalDuration = 0;
         for (int& aDelay : mFrameDelays)
         {
             if (aDelay < 1)
                 aDelay = mFrameDelay;
-            mTotalDuration += aDelay;
+            aTotal += aDelay;
         }
     }
     else
-        mTotalDuration = mFrameDelay * mCelCount;
+        aTotal = static_cast<int64_t>(mFrameDelay) * mCelCount;
+    mTotalDuration = static_cast<int>(std::min<int64_t>(aTotal, INT_MAX));
 }
 
 int CelAnimation::GetPerFrameCel(int theTime) const
@@ -71,6 +75,9 @@ int CelAnimation::GetCel(int theTime) const
 {
     if (theTime < 0)
         theTime = 0;
+    // A record whose timing cannot be divided (filled by hand, never computed) shows its first cel.
+    if (mTotalDuration < 1 || mFrameDelay < 1 || mCelCount < 1)
+        return mFrameOrder.empty() ? 0 : mFrameOrder.front();
 
     int aFrame;
     if (mKind == CelAnimOnce && theTime >= mTotalDuration)

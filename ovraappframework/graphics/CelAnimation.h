@@ -35,7 +35,7 @@ public:
     void Compute(int theNumCels, int theBeginDelay, int theEndDelay);
     // The frame at theTime within one pass of the per-frame delays.
     int GetPerFrameCel(int theTime) const;
-    // A negative time counts as 0.
+    // A negative time counts as 0; a record with no positive total shows its first cel.
     int GetCel(int theTime) const;
 };
 } // namespace Ovra

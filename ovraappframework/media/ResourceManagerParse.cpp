@@ -21,11 +21,28 @@ bool Has(const AttributeMap& theAttributes, const char* theName)
     return theAttributes.find(theName) != theAttributes.end();
 }
 
+// What an animated cel strip may hold: more cels than this cannot be told apart on any
+// image, and a delay (or list) past these is damage; with them no sum of delays nears INT_MAX.
+constexpr int MAX_CELS = 1024;
+constexpr int MAX_ANIM_DELAY = 1000000;
+constexpr size_t MAX_ANIM_LIST = 2 * MAX_CELS;
+
 // Leading blanks, a sign and digits; a value without digits reads as 0.
+int ReadDecimal(const char* theValue)
+{
+    long aValue = std::strtol(theValue, nullptr, 10);
+    return static_cast<int>(std::clamp<long>(aValue, INT_MIN, INT_MAX));
+}
+
 int ReadDecimal(const std::string& theValue)
 {
-    long aValue = std::strtol(theValue.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long>(aValue, INT_MIN, INT_MAX));
+    return ReadDecimal(theValue.c_str());
+}
+
+// A delay of the manifest, held to MAX_ANIM_DELAY; Compute gives those below 1 the frame delay.
+int ReadDelay(const std::string& theValue)
+{
+    return std::min(ReadDecimal(theValue), MAX_ANIM_DELAY);
 }
 
 // The scanning readers leave *theValue alone when the text does not begin with a number.
@@ -79,7 +96,7 @@ void ReadIntVector(const std::string& theVal, std::vector<int>& theVector)
     std::string::size_type aPos = 0;
     for (;;)
     {
-        theVector.push_back(ReadDecimal(theVal.substr(aPos)));
+        theVector.push_back(ReadDecimal(theVal.c_str() + aPos));
         aPos = theVal.find(',', aPos);
         if (aPos == std::string::npos)
             break;
@@ -140,8 +157,9 @@ bool ResourceManager::ParseCommonResource(XMLElement& theElement, BaseRes* theRe
 
 // A duplicate met while reparsing: the known record takes the new path and attributes and
 // is parsed again in place, keeping its group, its place and its loaded resource.
-template <class Res> static Res* AdoptOrDrop(ResourceManager& theMgr, Res* theNewRes, ResourceManager::ResMap& theMap,
-                                            bool theParsed)
+template <class Res>
+static Res* AdoptOrDrop(ResourceManager& theMgr, Res* theNewRes, ResourceManager::ResMap& theMap,
+                        bool theParsed)
 {
     if (theParsed)
         return theNewRes;
@@ -210,10 +228,10 @@ bool ResourceManager::ParseImageResource(XMLElement& theElement)
     // Below 1 the cel grid and the alpha grid would divide by zero.
     aRes->mRows = 1;
     if ((anItr = anAttributes.find("rows")) != anAttributes.end())
-        aRes->mRows = std::max(1, ReadDecimal(anItr->second));
+        aRes->mRows = std::clamp(ReadDecimal(anItr->second), 1, MAX_CELS);
     aRes->mCols = 1;
     if ((anItr = anAttributes.find("cols")) != anAttributes.end())
-        aRes->mCols = std::max(1, ReadDecimal(anItr->second));
+        aRes->mCols = std::clamp(ReadDecimal(anItr->second), 1, MAX_CELS);
 
     aRes->mAnimInfo = CelAnimation();
     CelAnimation& anAnim = aRes->mAnimInfo;
@@ -237,15 +255,22 @@ bool ResourceManager::ParseImageResource(XMLElement& theElement)
     if (anAnim.mKind != CelAnimNone)
     {
         if ((anItr = anAttributes.find("framedelay")) != anAttributes.end())
-            anAnim.mFrameDelay = ReadDecimal(anItr->second);
+            anAnim.mFrameDelay = ReadDelay(anItr->second);
         if ((anItr = anAttributes.find("begindelay")) != anAttributes.end())
-            aBeginDelay = ReadDecimal(anItr->second);
+            aBeginDelay = ReadDelay(anItr->second);
         if ((anItr = anAttributes.find("enddelay")) != anAttributes.end())
-            anEndDelay = ReadDecimal(anItr->second);
+            anEndDelay = ReadDelay(anItr->second);
         if ((anItr = anAttributes.find("perframedelay")) != anAttributes.end())
             ReadIntVector(anItr->second, anAnim.mFrameDelays);
         if ((anItr = anAttributes.find("framemap")) != anAttributes.end())
             ReadIntVector(anItr->second, anAnim.mFrameOrder);
+        // Lists longer than a strip can be are cut; the delays are held like the others.
+        if (anAnim.mFrameDelays.size() > MAX_ANIM_LIST)
+            anAnim.mFrameDelays.resize(MAX_ANIM_LIST);
+        if (anAnim.mFrameOrder.size() > MAX_ANIM_LIST)
+            anAnim.mFrameOrder.resize(MAX_ANIM_LIST);
+        for (int& aDelay : anAnim.mFrameDelays)
+            aDelay = std::min(aDelay, MAX_ANIM_DELAY);
     }
     anAnim.Compute(std::max(aRes->mRows, aRes->mCols), aBeginDelay, anEndDelay);
     return true;

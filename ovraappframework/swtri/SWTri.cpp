@@ -2,7 +2,9 @@
 
 #include "ovraappframework/foundation/Assert.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -83,6 +85,33 @@ void SWTri_FillTextureInfo(SWTriTextureInfo* theInfo, const uint32_t* theBits, i
     theInfo->texelCount =
         static_cast<int32_t>(static_cast<uint32_t>(theWidth) * static_cast<uint32_t>(theHeight));
     theInfo->height = theHeight;
+}
+
+bool SWTri_GuardLeftColumn(const SWTriScanVertex* theVertices, int32_t theLeft, SWTriScanVertex* theGuarded)
+{
+    if (theVertices[0].x >= theLeft && theVertices[1].x >= theLeft && theVertices[2].x >= theLeft)
+        return false;
+    // Half the slope limit (a width 32768 times the height), for a margin.
+    constexpr int64_t STEEP = 16384;
+    bool aSteep = false;
+    for (int i = 0; i < 3; ++i)
+    {
+        const SWTriScanVertex& a = theVertices[i];
+        const SWTriScanVertex& b = theVertices[(i + 1) % 3];
+        const bool aCrossesRow =
+            ((static_cast<int64_t>(a.y) + 0xFFFF) >> 16) != ((static_cast<int64_t>(b.y) + 0xFFFF) >> 16);
+        const int64_t aWidth = std::llabs(static_cast<int64_t>(b.x) - a.x);
+        const int64_t aHeight = std::llabs(static_cast<int64_t>(b.y) - a.y);
+        aSteep |= aCrossesRow && aWidth >= aHeight * STEEP;
+    }
+    if (!aSteep)
+        return false;
+    for (int i = 0; i < 3; ++i)
+    {
+        theGuarded[i] = theVertices[i];
+        theGuarded[i].x = std::max(theGuarded[i].x, theLeft);
+    }
+    return true;
 }
 
 namespace

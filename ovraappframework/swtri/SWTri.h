@@ -135,6 +135,11 @@ void SWTri_FillTextureInfo(SWTriTextureInfo* theInfo, const uint32_t* theBits, i
                            int32_t theHeight);
 void SWTri_ConvertVertex(const Ovra::TexturedVertex& theVertex, SWTriScanVertex* theScan, bool theTextured,
                          int32_t theTexWidth, int32_t theTexHeight, bool theVertexColors);
+// A row that an edge past the slope limit crosses may be drawn over the triangle's whole
+// columns, from the column of its leftmost x; a clipped vertex may lie a hair left of the
+// left bound (16.16 theLeft), and that column outside it. For such a triangle only, this
+// gives a copy with every x raised to theLeft in theGuarded and returns true.
+bool SWTri_GuardLeftColumn(const SWTriScanVertex* theVertices, int32_t theLeft, SWTriScanVertex* theGuarded);
 // SWTri_ConvertVertex over a clipped list of theCount vertices.
 void SWTri_ConvertVertices(const Ovra::TexturedVertex* const* theList, int32_t theCount,
                            SWTriScanVertex* theScan, bool theTextured, int32_t theTexWidth,

@@ -1,7 +1,8 @@
 // The span kernels' lane sets and the pick among them. The kernel template is
 // included once per instruction set; the AVX2 copy is compiled under a target pragma
 // after every header, in an unnamed namespace, so that no function shared with the rest
-// of the program is built for AVX2.
+// of the program is built for AVX2. g++ takes the GCC pragma; clang ignores it and needs
+// the attribute on every function of the copy, which its attribute pragma gives.
 #include "ovraappframework/swtri/SWTriSpans.h"
 
 #include "ovraappframework/swtri/SWTriBlend16.inl"
@@ -125,8 +126,12 @@ struct Lanes
 constexpr SWTriSpanFuncs FUNCS = MakeSpanFuncs<Lanes>(std::make_index_sequence<SWTRI_NUM_DRAW_TRI_FUNCS>{});
 } // namespace sse2
 
+#ifdef __clang__
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 namespace avx2
 {
 struct Lanes
@@ -216,7 +221,11 @@ struct Lanes
 
 constexpr SWTriSpanFuncs FUNCS = MakeSpanFuncs<Lanes>(std::make_index_sequence<SWTRI_NUM_DRAW_TRI_FUNCS>{});
 } // namespace avx2
+#ifdef __clang__
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
 
 // The set a test forced, if any.

@@ -34,8 +34,12 @@ void SWTri_DrawTriangleStrip(const Ovra::TexturedVertex* theVertices, int32_t th
     // empty entry goes through the dispatcher, which reports it.
     const SWTriDrawTriFunc aFiller = gSWTriDrawTriFuncs[SWTri_TableIndex(
         aTextured, aTextureAlpha, theVertexColors, aGlobalColor, thePixelFormat, theLinearFilter)];
+    const int32_t aLeftFixed = static_cast<int32_t>(static_cast<uint32_t>(theClipRect.mX) << 16);
     auto aDraw = [&](const SWTriScanVertex* theScan, const SWTriTextureInfo* theInfo)
     {
+        SWTriScanVertex aGuarded[3];
+        if (SWTri_GuardLeftColumn(theScan, aLeftFixed, aGuarded))
+            theScan = aGuarded;
         if (aFiller != nullptr)
             aFiller(theScan, theDestBits, thePitch, theInfo, globalDiffuse);
         else

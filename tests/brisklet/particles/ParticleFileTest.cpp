@@ -1,6 +1,8 @@
 // Reading and writing particle files: the block, every record, damaged and hostile files.
+#include "brisklet/views/ParticleRandom.h"
 #include "brisklet/views/ParticleSystem.h"
 #include "ovraappframework/graphics/Graphics.h"
+#include "ovraappframework/graphics/MemoryImage.h"
 #include "tests/brisklet/particles/ParticleTestSupport.h"
 #include "tests/ovraappframework/graphics/RecordingImage.h"
 
@@ -281,6 +283,89 @@ TEST_F(ParticleFileTest, WriterFailsOnAnUnwritablePath)
 {
     auto aSystem = Load(FullBlock().Bytes());
     EXPECT_FALSE(aSystem->SaveToFile((mDir / "no-such-folder/out.psi").c_str()));
+}
+
+// The sample burst's block as the sample-data writer makes it (no records, so drawn rotated
+// in software), with one field changed.
+PsiBytes SampleBurst()
+{
+    PsiBytes aFile;
+    aFile.SetInt(1, 200);
+    const std::pair<int, float> FIELDS[] = {{2, 0.5f},  {3, 0.3f},  {4, 0.6f},  {6, 6.2831853f}, {8, 1.0f},
+                                            {9, 3.0f},  {16, 0.8f}, {17, 0.2f}, {20, 4.0f},      {22, 1.0f},
+                                            {23, 0.9f}, {24, 0.4f}, {25, 1.0f}, {26, 1.0f},      {27, 0.5f},
+                                            {28, 0.1f}, {30, 0.2f}};
+    for (auto [aWord, aValue] : FIELDS)
+        aFile.SetFloat(aWord, aValue);
+    return aFile;
+}
+
+// Sizes, speeds and positions past any screen are held at load, and what such a file draws
+// stays inside the clip rectangle. A size end of 1e7 once drew a quad whose clipped corners
+// fell a row outside the image.
+TEST_F(ParticleFileTest, ValuesPastAnyScreenAreHeldAndDrawInsideTheClip)
+{
+    struct Case
+    {
+        const char* mName;
+        int mWord;
+        float mValue;
+        std::string mRecords;
+        float ParticleParams::*mField;
+        float mHeld;
+    };
+    const std::string FAR_LOCATION = PsiBytes().Byte(1).Float(-3e9f).Float(5e8f).mRecords;
+    const Case CASES[] = {
+        {"size end 1e7", 17, 1e7f, "", &ParticleParams::mSizeEnd, 1024.0f},
+        {"size start -1e9", 16, -1e9f, "", &ParticleParams::mSizeStart, -1024.0f},
+        {"size variation 1e30", 18, 1e30f, "", &ParticleParams::mSizeVar, (-1024.0f - 0.8f) / (0.2f - 0.8f)},
+        {"speed max 1e8", 9, 1e8f, "", &ParticleParams::mSpeedMax, 16384.0f},
+        {"speed min -1e8", 8, -1e8f, "", &ParticleParams::mSpeedMin, -16384.0f},
+        {"location far away", 16, 0.8f, FAR_LOCATION, &ParticleParams::mSizeStart, 0.8f},
+    };
+    Ovra::MemoryImage aSprite;
+    aSprite.Create(8, 8);
+    std::fill_n(aSprite.GetBits(), 64, 0xC0FFD040u);
+    aSprite.MarkBitsChanged();
+    for (const Case& aCase : CASES)
+    {
+        SCOPED_TRACE(aCase.mName);
+        PsiBytes aFile = SampleBurst();
+        aFile.SetFloat(aCase.mWord, aCase.mValue);
+        aFile.mRecords = aCase.mRecords;
+        const std::string aPath = mDir.Write("far.psi", aFile.Bytes());
+        ParticleSystem aSystem(aPath.c_str(), &aSprite, 0.0f, true);
+        EXPECT_FLOAT_EQ(aSystem.mParams.*aCase.mField, aCase.mHeld);
+        EXPECT_LE(std::fabs(aSystem.mLocation.x), 16384.0f);
+        EXPECT_LE(std::fabs(aSystem.mLocation.y), 16384.0f);
+
+        constexpr int W = 64, H = 48;
+        constexpr uint32_t BORDER = 0x5A3C1E0F;
+        Ovra::MemoryImage aScreen;
+        aScreen.Create(W, H);
+        std::fill_n(aScreen.GetBits(), W * H, BORDER);
+        aScreen.MarkBitsChanged();
+        ViewManagement::ParticleRandomSeed(65);
+        aSystem.FireAt(W / 2.0f, H / 2.0f);
+        {
+            Ovra::Graphics g(&aScreen);
+            g.SetClipRect(2, 2, W - 4, H - 4);
+            for (int aFrame = 0; aFrame < 6; ++aFrame)
+            {
+                aSystem.Update(0.1f);
+                aSystem.Render(&g);
+            }
+        }
+        const uint32_t* aPixels = aScreen.GetBits();
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+            {
+                if (x < 2 || y < 2 || x >= W - 2 || y >= H - 2)
+                {
+                    ASSERT_EQ(aPixels[y * W + x], BORDER) << x << "," << y;
+                }
+            }
+    }
 }
 
 // Damaged copies of a full file: every one reads, runs, draws and saves sanitizer-clean.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 using namespace Ovra;
@@ -13,8 +15,8 @@ using namespace ovratest;
 
 namespace
 {
-CelAnimation* MakeAnimation(int theKind, int theDelay, int theCels, int theBeginDelay = 0, int theEndDelay = 0,
-                            std::vector<int> theOrder = {})
+CelAnimation* MakeAnimation(int theKind, int theDelay, int theCels, int theBeginDelay = 0,
+                            int theEndDelay = 0, std::vector<int> theOrder = {})
 {
     CelAnimation* anAnim = new CelAnimation();
     anAnim->mKind = theKind;
@@ -27,7 +29,8 @@ CelAnimation* MakeAnimation(int theKind, int theDelay, int theCels, int theBegin
 void ExpectRect(const TRectangle<int>& theRect, int theX, int theY, int theWidth, int theHeight)
 {
     EXPECT_EQ(theRect, TRectangle<int>(theX, theY, theWidth, theHeight))
-        << "got (" << theRect.mX << ", " << theRect.mY << ", " << theRect.mWidth << ", " << theRect.mHeight << ")";
+        << "got (" << theRect.mX << ", " << theRect.mY << ", " << theRect.mWidth << ", " << theRect.mHeight
+        << ")";
 }
 } // namespace
 
@@ -77,16 +80,62 @@ TEST(CelAnimationTest, ComputeAndCelsOverTime)
         std::vector<std::pair<int, int>> mTimesAndCels;
     };
     const Case aCases[] = {
-        {"ping-pong", CelAnimPingPong, 10, 4, 0, {}, {0, 1, 2, 3, 2, 1}, {}, 6, 60,
+        {"ping-pong",
+         CelAnimPingPong,
+         10,
+         4,
+         0,
+         {},
+         {0, 1, 2, 3, 2, 1},
+         {},
+         6,
+         60,
          {{0, 0}, {10, 1}, {35, 3}, {45, 2}, {55, 1}, {60, 0}, {95, 3}}},
         {"once", CelAnimOnce, 10, 5, 0, {}, {}, {}, 5, 50, {{0, 0}, {49, 4}, {50, 4}, {1000, 4}}},
-        {"loop with begin delay", CelAnimLoop, 10, 4, 50, {}, {}, {50, 10, 10, 10}, 4, 80,
+        {"loop with begin delay",
+         CelAnimLoop,
+         10,
+         4,
+         50,
+         {},
+         {},
+         {50, 10, 10, 10},
+         4,
+         80,
          {{49, 0}, {50, 1}, {60, 2}, {79, 3}, {85, 0}}},
-        {"frame order", CelAnimLoop, 10, 3, 0, {2, 0, 1}, {2, 0, 1}, {}, 3, 30,
+        {"frame order",
+         CelAnimLoop,
+         10,
+         3,
+         0,
+         {2, 0, 1},
+         {2, 0, 1},
+         {},
+         3,
+         30,
          {{0, 2}, {10, 0}, {20, 1}, {30, 2}}},
-        {"frame order longer than the strip", CelAnimLoop, 5, 3, 0, {0, 1, 2, 1, 0}, {0, 1, 2, 1, 0}, {}, 5, 25,
+        {"frame order longer than the strip",
+         CelAnimLoop,
+         5,
+         3,
+         0,
+         {0, 1, 2, 1, 0},
+         {0, 1, 2, 1, 0},
+         {},
+         5,
+         25,
          {{15, 1}, {20, 0}}},
-        {"once over a frame order", CelAnimOnce, 10, 3, 0, {2, 0, 1}, {2, 0, 1}, {}, 3, 30, {{29, 1}, {500, 1}}},
+        {"once over a frame order",
+         CelAnimOnce,
+         10,
+         3,
+         0,
+         {2, 0, 1},
+         {2, 0, 1},
+         {},
+         3,
+         30,
+         {{29, 1}, {500, 1}}},
         {"no animation kind repeats", CelAnimNone, 10, 2, 0, {}, {}, {}, 2, 20, {{25, 0}, {35, 1}}},
         {"delay and count below 1 are raised", CelAnimLoop, 0, 0, 0, {}, {}, {}, 1, 1, {{0, 0}, {7, 0}}},
     };
@@ -134,6 +183,51 @@ TEST(CelAnimationTest, NegativeTimesAndUncomputedRecordsAreSafe)
     EXPECT_EQ(aRaw.GetCel(12345), 0);
     aRaw.mKind = CelAnimOnce;
     EXPECT_EQ(aRaw.GetCel(5), 0);
+}
+
+// Delays whose sum passes INT_MAX are held there instead of wrapping, and a record whose total
+// is 0 or below (filled by hand) shows its first cel rather than dividing by it.
+TEST(CelAnimationTest, HugeDelaysAndEmptyTotals)
+{
+    struct Case
+    {
+        const char* mName;
+        std::vector<int> mDelays;
+        int mBeginDelay;
+        int mExpectedTotal;
+    };
+    const Case CASES[] = {
+        {"begin delay INT_MAX", {}, INT_MAX, INT_MAX},
+        {"two halves of INT_MAX and more", {INT_MAX / 2 + 1, INT_MAX / 2 + 1, 5}, 0, INT_MAX},
+        // 2^32 in all: a 32-bit sum wraps to exactly 0.
+        {"a sum of 2^32", {1 << 30, 1 << 30, 1 << 30, 1 << 30}, 0, INT_MAX},
+    };
+    for (const Case& aCase : CASES)
+    {
+        SCOPED_TRACE(aCase.mName);
+        CelAnimation anAnim;
+        anAnim.mKind = CelAnimLoop;
+        anAnim.mFrameDelays = aCase.mDelays;
+        anAnim.Compute(std::max<int>(static_cast<int>(aCase.mDelays.size()), 3), aCase.mBeginDelay, 0);
+        EXPECT_EQ(anAnim.mTotalDuration, aCase.mExpectedTotal);
+        EXPECT_EQ(anAnim.GetCel(0), 0);
+        const int aLate = anAnim.GetCel(INT_MAX - 1);
+        EXPECT_TRUE(aLate >= 0 && aLate < anAnim.mCelCount) << aLate;
+    }
+
+    for (int aTotal : {0, -1, INT_MIN})
+    {
+        CelAnimation anAnim;
+        anAnim.mKind = CelAnimLoop;
+        anAnim.mCelCount = 4;
+        anAnim.mTotalDuration = aTotal;
+        EXPECT_EQ(anAnim.GetCel(7), 0) << aTotal;
+        anAnim.mFrameOrder = {2, 3, 1};
+        EXPECT_EQ(anAnim.GetCel(7), 2) << aTotal;
+    }
+    CelAnimation aNoDelay;
+    aNoDelay.mFrameDelay = 0;
+    EXPECT_EQ(aNoDelay.GetCel(3), 0);
 }
 
 TEST(ImageTest, AnimatedCelRectangles)
@@ -232,8 +326,8 @@ TEST(ImageTest, CreateGraphicsDrawsOnTheImage)
 TEST(NativeDisplayTest, StartsEmpty)
 {
     NativeDisplay aDisplay;
-    const int aFields[] = {aDisplay.mBitCount, aDisplay.mRedMask, aDisplay.mGreenMask, aDisplay.mBlueMask,
-                           aDisplay.mRedBits, aDisplay.mGreenBits, aDisplay.mBlueBits, aDisplay.mRedShift,
+    const int aFields[] = {aDisplay.mBitCount,   aDisplay.mRedMask,   aDisplay.mGreenMask, aDisplay.mBlueMask,
+                           aDisplay.mRedBits,    aDisplay.mGreenBits, aDisplay.mBlueBits,  aDisplay.mRedShift,
                            aDisplay.mGreenShift, aDisplay.mBlueShift};
     for (int aField : aFields)
         EXPECT_EQ(aField, 0);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,8 @@ TEST_F(ManifestTest, ErrorsCarryLineAndFile)
          "Element Not Expected 'stray words' on Line 3 in File 'm.xml'"},
         {"<ResourceManifest>\n<Resources id=\"A\">\n<Music path=\"a\"/>\n</Resources>\n</ResourceManifest>\n",
          "Invalid Section 'Music' on Line 3 in File 'm.xml'"},
-        {"<ResourceManifest>\n<Resources id=\"A\">\nloose\n<Image path=\"a.png\"/>\n</Resources>\n</ResourceManifest>\n",
+        {"<ResourceManifest>\n<Resources id=\"A\">\nloose\n<Image "
+         "path=\"a.png\"/>\n</Resources>\n</ResourceManifest>\n",
          "Element Not Expected 'loose' on Line 4 in File 'm.xml'"},
         {"<ResourceManifest>\n<Resources id=\"A\">\n<Image path=\"a.png\">\n<Sound path=\"b\"/>\n</Image>\n"
          "</Resources>\n</ResourceManifest>\n",
@@ -75,7 +77,8 @@ TEST_F(ManifestTest, ErrorsCarryLineAndFile)
         {"<ResourceManifest>\n<Resources id=\"A\">\n<Image path=\"a.png\" anim=\"bounce\"/>\n</Resources>\n"
          "</ResourceManifest>\n",
          "Invalid animation type. on Line 3 in File 'm.xml'"},
-        {"<ResourceManifest>\n<Resources id=\"A\">\n<Font path=\"!sys:Arial\"/>\n</Resources>\n</ResourceManifest>\n",
+        {"<ResourceManifest>\n<Resources id=\"A\">\n<Font "
+         "path=\"!sys:Arial\"/>\n</Resources>\n</ResourceManifest>\n",
          "SysFont needs point size on Line 3 in File 'm.xml'"},
         {"<ResourceManifest>\n<Resources id=\"A\">\n<Font path=\"!sys:Arial\" size=\"0\"/>\n</Resources>\n"
          "</ResourceManifest>\n",
@@ -99,7 +102,8 @@ TEST_F(ManifestTest, MissingMalformedAndEmptyFiles)
     EXPECT_EQ(mMgr.GetErrorText(), "Resource file not found: nope.xml");
 
     // The XML parser's own text, completed with line and file.
-    mDir.Write("bad.xml", "<ResourceManifest>\n<Resources id=\"A\">\n<Image path=\"a.png\" <\n</Resources>\n");
+    mDir.Write("bad.xml",
+               "<ResourceManifest>\n<Resources id=\"A\">\n<Image path=\"a.png\" <\n</Resources>\n");
     ResourceManager aBad(nullptr);
     EXPECT_FALSE(aBad.ParseResourcesFile("bad.xml"));
     EXPECT_EQ(aBad.GetErrorText(), "Unexpected '<' on Line 3 in File 'bad.xml'");
@@ -114,8 +118,9 @@ TEST_F(ManifestTest, MissingMalformedAndEmptyFiles)
 
 TEST_F(ManifestTest, TheFirstErrorWinsAndRecordsBeforeItRemain)
 {
-    WriteManifest("m.xml", "<Resources id=\"A\">\n<Image path=\"a.png\"/>\n<Image path=\"a.png\" anim=\"x\"/>\n"
-                           "<Font path=\"!sys:Arial\"/>\n</Resources>\n");
+    WriteManifest("m.xml",
+                  "<Resources id=\"A\">\n<Image path=\"a.png\"/>\n<Image path=\"a.png\" anim=\"x\"/>\n"
+                  "<Font path=\"!sys:Arial\"/>\n</Resources>\n");
     EXPECT_FALSE(mMgr.ParseResourcesFile("m.xml"));
     const std::string anError = "Resource already defined. on Line 4 in File 'm.xml'";
     EXPECT_EQ(mMgr.GetErrorText(), anError);
@@ -165,29 +170,31 @@ TEST_F(ManifestTest, DefaultsIdsAndGroupsCarryAcrossElementsAndFiles)
     EXPECT_EQ(Sound("IMAGE_Foo")->mPath, "art/sounds/foo");
     EXPECT_EQ(Font("IMAGE_Small")->mPath, "art/fonts/Small.txt");
     EXPECT_EQ(Image("P_x")->mPath, "gfx/x.png");
-    EXPECT_EQ(Image("IMAGE_Foo")->mXMLAttributes, (std::map<std::string, std::string>{{"path", "images/Foo.png"}}));
+    EXPECT_EQ(Image("IMAGE_Foo")->mXMLAttributes,
+              (std::map<std::string, std::string>{{"path", "images/Foo.png"}}));
 
-    EXPECT_EQ(GroupIds("Menu"),
-              (std::vector<std::string>{"IMAGE_Foo", "IMAGE_", "IMAGE_Own", "IMAGE_Foo", "IMAGE_Small", "P_x"}));
+    EXPECT_EQ(GroupIds("Menu"), (std::vector<std::string>{"IMAGE_Foo", "IMAGE_", "IMAGE_Own", "IMAGE_Foo",
+                                                          "IMAGE_Small", "P_x"}));
     EXPECT_EQ(GroupIds("Game"), (std::vector<std::string>{"IMAGE_Bar.v2", "IMAGE_!programmed"}));
 }
 
 TEST_F(ManifestTest, ImageAttributes)
 {
-    WriteManifest("m.xml",
-                  "<Resources id=\"A\">\n"
-                  "<SetDefaults path=\"art\"/>\n"
-                  "<Image id=\"Plain\" path=\"p.png\" framedelay=\"9\" perframedelay=\"4,4\"/>\n"
-                  "<Image id=\"Flags\" path=\"f.png\" nopal=\"\" noalpha=\"no\" ddsurface=\"\" nobits=\"\" "
-                  "a4r4g4b4=\"\" a8r8g8b8=\"\" minsubdivide=\"\" alphaimage=\"_f.png\" alphagrid=\"g.png\" "
-                  "variant=\"Big\" alphacolor=\"0xFF8000\"/>\n"
-                  "<Image id=\"Loop\" path=\"l.png\" anim=\"LoOp\" cols=\"4\" framedelay=\"5\"/>\n"
-                  "<Image id=\"Per\" path=\"q.png\" anim=\"once\" rows=\"3\" framedelay=\"2\" "
-                  "perframedelay=\"3,,7\" begindelay=\"10\"/>\n"
-                  "<Image id=\"Ping\" path=\"r.png\" anim=\"PingPong\" cols=\"3\" framemap=\"2,2\"/>\n"
-                  "<Image id=\"Map\" path=\"s.png\" anim=\"loop\" cols=\"5\" framemap=\"4,0,3\" enddelay=\"6\"/>\n"
-                  "<Image id=\"Zero\" path=\"z.png\" rows=\"0\" cols=\"-2\" alphacolor=\"zz\"/>\n"
-                  "</Resources>\n");
+    WriteManifest(
+        "m.xml",
+        "<Resources id=\"A\">\n"
+        "<SetDefaults path=\"art\"/>\n"
+        "<Image id=\"Plain\" path=\"p.png\" framedelay=\"9\" perframedelay=\"4,4\"/>\n"
+        "<Image id=\"Flags\" path=\"f.png\" nopal=\"\" noalpha=\"no\" ddsurface=\"\" nobits=\"\" "
+        "a4r4g4b4=\"\" a8r8g8b8=\"\" minsubdivide=\"\" alphaimage=\"_f.png\" alphagrid=\"g.png\" "
+        "variant=\"Big\" alphacolor=\"0xFF8000\"/>\n"
+        "<Image id=\"Loop\" path=\"l.png\" anim=\"LoOp\" cols=\"4\" framedelay=\"5\"/>\n"
+        "<Image id=\"Per\" path=\"q.png\" anim=\"once\" rows=\"3\" framedelay=\"2\" "
+        "perframedelay=\"3,,7\" begindelay=\"10\"/>\n"
+        "<Image id=\"Ping\" path=\"r.png\" anim=\"PingPong\" cols=\"3\" framemap=\"2,2\"/>\n"
+        "<Image id=\"Map\" path=\"s.png\" anim=\"loop\" cols=\"5\" framemap=\"4,0,3\" enddelay=\"6\"/>\n"
+        "<Image id=\"Zero\" path=\"z.png\" rows=\"0\" cols=\"-2\" alphacolor=\"zz\"/>\n"
+        "</Resources>\n");
     ASSERT_TRUE(mMgr.ParseResourcesFile("m.xml")) << mMgr.GetErrorText();
 
     ImageRes* aPlain = Image("Plain");
@@ -238,18 +245,62 @@ TEST_F(ManifestTest, ImageAttributes)
     EXPECT_EQ(Image("Zero")->mAlphaColor, 0xFFFFFF);
 }
 
+// A damaged manifest's delays and counts are held at parse time: the animation loads with a
+// total that neither wraps nor reaches INT_MAX, and shows its cels.
+TEST_F(ManifestTest, HugeAnimationValuesAreHeld)
+{
+    const std::string aLongList = "5" + std::string(20000, ',');
+    WriteManifest("m.xml",
+                  "<Resources id=\"A\">\n"
+                  "<Image id=\"Begin\" path=\"a.png\" anim=\"loop\" cols=\"4\" begindelay=\"2147483647\"/>\n"
+                  "<Image id=\"Per\" path=\"b.png\" anim=\"once\" rows=\"3\" "
+                  "perframedelay=\"2000000000,2000000000,2000000000\" enddelay=\"99999999999\"/>\n"
+                  "<Image id=\"Frame\" path=\"c.png\" anim=\"loop\" cols=\"2000000000\" "
+                  "framedelay=\"2000000000\"/>\n"
+                  "<Image id=\"Ping\" path=\"d.png\" anim=\"pingpong\" rows=\"2147483647\"/>\n"
+                  "<Image id=\"List\" path=\"e.png\" anim=\"loop\" cols=\"2\" perframedelay=\"" +
+                      aLongList + "\" framemap=\"" + aLongList +
+                      "\"/>\n"
+                      "</Resources>\n");
+    ASSERT_TRUE(mMgr.ParseResourcesFile("m.xml")) << mMgr.GetErrorText();
+    struct Case
+    {
+        const char* mId;
+        int mCels;
+    };
+    const Case CASES[] = {{"Begin", 4}, {"Per", 3}, {"Frame", 1024}, {"Ping", 2046}, {"List", 2048}};
+    for (const Case& aCase : CASES)
+    {
+        SCOPED_TRACE(aCase.mId);
+        const CelAnimation& anAnim = Image(aCase.mId)->mAnimInfo;
+        EXPECT_EQ(anAnim.mCelCount, aCase.mCels);
+        EXPECT_GT(anAnim.mTotalDuration, 0);
+        EXPECT_LT(anAnim.mTotalDuration, INT_MAX);
+        for (int aDelay : anAnim.mFrameDelays)
+            EXPECT_LE(aDelay, 1000000);
+        EXPECT_LE(anAnim.mFrameDelay, 1000000);
+        EXPECT_EQ(anAnim.GetCel(0), anAnim.mFrameOrder.empty() ? 0 : anAnim.mFrameOrder.front());
+        EXPECT_GE(anAnim.GetCel(anAnim.mTotalDuration - 1), 0);
+    }
+    EXPECT_EQ(Image("Frame")->mCols, 1024);
+    EXPECT_EQ(Image("Ping")->mRows, 1024);
+    EXPECT_EQ(Image("Begin")->mAnimInfo.GetCel(999999), 0);
+    EXPECT_EQ(Image("Begin")->mAnimInfo.GetCel(1000000), 1);
+}
+
 TEST_F(ManifestTest, SoundAndFontAttributes)
 {
-    WriteManifest("m.xml", "<Resources id=\"A\">\n"
-                           "<SetDefaults path=\"data\" idprefix=\"R_\"/>\n"
-                           "<Sound id=\"Quiet\" path=\"q\" volume=\"0\"/>\n"
-                           "<Sound id=\"Plain\" path=\"p\" volume=\"loud\" pan=\"left\"/>\n"
-                           "<Sound id=\"Left\" path=\"l\" volume=\" 0.5e0\" pan=\"-300db\"/>\n"
-                           "<Font id=\"Sys\" path=\"!sys:Arial Unicode MS\" size=\"12pt\" bold=\"\" "
-                           "underline=\"\" tags=\"a b\"/>\n"
-                           "<Font id=\"Img\" path=\"fonts/Big.txt\" image=\"fonts/big.png\" size=\"0\" bold=\"\"/>\n"
-                           "<Font id=\"Ref\" path=\"!ref:Img\"/>\n"
-                           "</Resources>\n");
+    WriteManifest("m.xml",
+                  "<Resources id=\"A\">\n"
+                  "<SetDefaults path=\"data\" idprefix=\"R_\"/>\n"
+                  "<Sound id=\"Quiet\" path=\"q\" volume=\"0\"/>\n"
+                  "<Sound id=\"Plain\" path=\"p\" volume=\"loud\" pan=\"left\"/>\n"
+                  "<Sound id=\"Left\" path=\"l\" volume=\" 0.5e0\" pan=\"-300db\"/>\n"
+                  "<Font id=\"Sys\" path=\"!sys:Arial Unicode MS\" size=\"12pt\" bold=\"\" "
+                  "underline=\"\" tags=\"a b\"/>\n"
+                  "<Font id=\"Img\" path=\"fonts/Big.txt\" image=\"fonts/big.png\" size=\"0\" bold=\"\"/>\n"
+                  "<Font id=\"Ref\" path=\"!ref:Img\"/>\n"
+                  "</Resources>\n");
     ASSERT_TRUE(mMgr.ParseResourcesFile("m.xml")) << mMgr.GetErrorText();
 
     EXPECT_EQ(Sound("R_Quiet")->mVolume, 0.0);
@@ -285,8 +336,8 @@ TEST(ReadIntVectorTest, ItemsBetweenCommas)
         std::vector<int> mItems;
     };
     const Case CASES[] = {
-        {"3,5,,7", {3, 5, 0, 7}}, {"", {0}},           {"42", {42}},
-        {" -2,x9", {-2, 0}},      {"1,", {1, 0}},      {"+4, 5 ,6z", {4, 5, 6}},
+        {"3,5,,7", {3, 5, 0, 7}}, {"", {0}},      {"42", {42}},
+        {" -2,x9", {-2, 0}},      {"1,", {1, 0}}, {"+4, 5 ,6z", {4, 5, 6}},
     };
     for (const Case& aCase : CASES)
     {
