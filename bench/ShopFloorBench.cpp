@@ -3,9 +3,11 @@
 // and a mess, a caged pet, five customers of mixed types and states, every effect list, the
 // panel mid-day), onto 800 x 600 R5G6B5 and X8R8G8B8 screen images (null presenter), with the
 // context as the screen draw sets it in 2-D: fast stretch, the surface locked once per frame.
-// Beside it in the same run: memcpy of the screen's bytes. Rates are frames per second.
+// Beside it in the same run: memcpy of the screen's bytes. Then each step of the frame alone
+// (Step/<format>/<step>), where a frame's time goes. Rates are frames per second.
 //
 //   cd build/release/sample-data && ../bin/ShopFloorBench
+//   ../bin/ShopFloorBench --benchmark_filter=R5G6B5   (one format per process when comparing steps)
 // (the sample data's folder is the working directory; OVRA_SAMPLE_DATA names another one)
 #include "bench/BenchDisplayHost.h"
 #include "bench/BenchGame.h"
@@ -259,5 +261,12 @@ BENCHMARK(BM_Memcpy<4>);
 
 int main(int argc, char** argv)
 {
+    for (const NamedStep& aStep : STEPS)
+    {
+        benchmark::RegisterBenchmark((std::string("Step/R5G6B5/") + aStep.mName).c_str(),
+                                     BM_Step<DesktopFormat::R5G6B5>, aStep.mStep);
+        benchmark::RegisterBenchmark((std::string("Step/X8R8G8B8/") + aStep.mName).c_str(),
+                                     BM_Step<DesktopFormat::X8R8G8B8>, aStep.mStep);
+    }
     return ovrabench::RunBenchmarks(argc, argv);
 }

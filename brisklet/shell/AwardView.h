@@ -54,6 +54,7 @@ public:
     void Activate() override;
     void Deactivate() override;
     void Draw(Ovra::Graphics* g) override;
+    Ovra::Image* GetBackdrop() const override { return mBackgroundImage; }
     void ButtonClicked(int theId) override;
 
     // Where photo theIndex sits in the album.

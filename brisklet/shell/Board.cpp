@@ -12,6 +12,7 @@
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/graphics/Graphics.h"
 #include "ovraappframework/graphics/Image.h"
+#include "ovraappframework/graphics/MemoryImage.h"
 
 namespace Ovra
 {
@@ -124,9 +125,28 @@ void Board::Update()
 void Board::Draw(Graphics* g)
 {
     g->SetColor(Color::Black);
-    g->FillRect(0, 0, mWidth, mHeight);
+    if (!IsClearCovered(g))
+        g->FillRect(0, 0, mWidth, mHeight);
     if (mCurrentView)
         mCurrentView->DispatchDraw(g);
+}
+
+bool Board::IsClearCovered(Graphics* g) const
+{
+    Image* aBackdrop = mCurrentView != nullptr ? mCurrentView->GetBackdrop() : nullptr;
+    auto* aPicture = dynamic_cast<MemoryImage*>(aBackdrop);
+    auto* aScreen = dynamic_cast<MemoryImage*>(g->mDestImage);
+    if (aPicture == nullptr || aScreen == nullptr || g->Is3D() || g->mScaleX != 1 || g->mScaleY != 1 ||
+        g->mDrawMode != DrawMode_Normal || g->mTintImages)
+        return false;
+    if (aPicture->GetWidth() < mWidth || aPicture->GetHeight() < mHeight)
+        return false;
+    // Every pixel of the picture opaque and the screen known opaque too (its flags current or
+    // fixed): the blit copies, whatever was below. Flags forced on the picture by hand may not
+    // tell its pixels, so they do not count.
+    aPicture->ScanTransparency();
+    return !aPicture->mForcedMode && !aPicture->mHasAlpha && !aPicture->mHasTrans && !aScreen->mHasAlpha &&
+           !aScreen->mHasTrans && (aScreen->mForcedMode || !aScreen->mBitsChanged);
 }
 
 void Board::MouseMove(int x, int y)

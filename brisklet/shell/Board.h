@@ -1,7 +1,8 @@
 // The game's root screen: one full-screen widget that owns the stage set and shows one game view
 // at a time. It routes each update to the stage set, draws the current view over black, hands
 // presses to the current stage and releases to the stage and the view, and passes its child
-// buttons' events to the view. The menu-level screens (main menu, comic, world map) are its
+// buttons' events to the view; the black goes down only where the view's opaque backdrop would
+// not cover it. The menu-level screens (main menu, comic, world map) are its
 // states; a stage puts its own screens in place through SetCurrentView.
 #pragma once
 
@@ -24,6 +25,7 @@ class GameView;
 namespace Ovra
 {
 class GameApp;
+class Graphics;
 class Image;
 
 constexpr int NUM_DIGIT_IMAGES = 10;
@@ -71,6 +73,10 @@ public:
     void MouseDrag(int x, int y) override;
     void ButtonClicked(int theId) override;
     void ButtonMouseEnter(int theId) override;
+
+    // The current view's backdrop covers the whole Board and copies over whatever lies below
+    // with g as it stands: the black clear would change no pixel of the frame.
+    bool IsClearCovered(Graphics* g) const;
 
 protected:
     // For tests: a Board with no stage set and no screens yet.

@@ -1,12 +1,14 @@
 // The loading procedure: the images of the four lists and the sounds, on the loading thread.
 #include "brisklet/shell/GameApp.h"
 
+#include "brisklet/shell/ScreenPictures.h"
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/media/SoundManager.h"
 #include "platform/win32/DebugOutput.h"
 #include "platform/win32/Time.h"
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 namespace Ovra
@@ -69,6 +71,16 @@ void GameApp::LoadingThreadProc()
             mBlessImage = anImage;
         else
             mCustomerImages[anEntry.mRow][anEntry.mColumn] = anImage;
+    }
+
+    // The screens' own pictures, decoded now for the screens to take when they ask for them, so
+    // that none is decoded in the middle of play; what the lists above loaded is held already.
+    std::set<std::string> aSeen;
+    for (int i = 0; i < gScreenPictureCount; ++i)
+    {
+        const std::string aPath = gScreenPictures[i];
+        if (aSeen.insert(aPath).second && mImageCache.FindByPath(aPath) == nullptr)
+            PredecodeImage(aPath);
     }
 }
 

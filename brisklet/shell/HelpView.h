@@ -50,6 +50,7 @@ public:
     void Activate() override;
     void Deactivate() override;
     void Draw(Ovra::Graphics* g) override;
+    Ovra::Image* GetBackdrop() const override { return mBackgroundImage; }
     void ButtonClicked(int theId) override;
 
     // SET_MAIN, SET_COMBINATION or SET_SETUP; a set starts at its first page.

@@ -82,3 +82,9 @@ bool ImageCache::Contains(int theId) const
     auto anItr = mIdMap.find(theId);
     return anItr != mIdMap.end() && anItr->second != nullptr;
 }
+
+Ovra::Image* ImageCache::FindImage(int theId) const
+{
+    auto anItr = mIdMap.find(theId);
+    return anItr != mIdMap.end() ? anItr->second : nullptr;
+}

@@ -41,6 +41,8 @@ public:
     // The image held under thePath, never loading; null when none is held.
     Ovra::Image* FindByPath(const std::string& thePath) const;
     bool Contains(int theId) const;
+    // The image held under theId, never loading; null when none is held.
+    Ovra::Image* FindImage(int theId) const;
 
 private:
     Ovra::Image* Load(const std::string& thePath);

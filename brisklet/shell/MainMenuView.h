@@ -64,6 +64,7 @@ public:
     void Activate() override;
     void Deactivate() override;
     void Draw(Ovra::Graphics* g) override;
+    Ovra::Image* GetBackdrop() const override { return mBackgroundImage; }
     void ButtonClicked(int theId) override;
     void ButtonMouseEnter(int theId) override;
 

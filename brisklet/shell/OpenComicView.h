@@ -33,6 +33,7 @@ public:
     void Activate() override;
     void Deactivate() override {}
     void Draw(Ovra::Graphics* g) override;
+    Ovra::Image* GetBackdrop() const override { return mEnding ? mComicsEndImage : mPage == 0 ? mComics1Image : mComics2Image; }
     void ButtonClicked(int) override {}
 
 protected:

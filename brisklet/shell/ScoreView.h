@@ -44,6 +44,7 @@ public:
     void Activate() override;
     void Deactivate() override;
     void Draw(Ovra::Graphics* g) override;
+    Ovra::Image* GetBackdrop() const override { return mBackImage; }
     void ButtonClicked(int theId) override;
     void ButtonMouseEnter(int theId) override;
 

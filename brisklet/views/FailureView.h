@@ -33,6 +33,7 @@ public:
     void Activate() override;
     void Deactivate() override;
     void Draw(Ovra::Graphics* g) override;
+    Ovra::Image* GetBackdrop() const override { return mBackgroundImage; }
     void ButtonClicked(int theId) override;
 
     // Star theStar (0..3) can be pressed: the first always, the others once the profile's

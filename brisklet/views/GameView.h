@@ -43,6 +43,10 @@ public:
     virtual void Activate() {}
     virtual void Deactivate() {}
     virtual void Draw(Ovra::Graphics* g);
+    // The picture Draw puts down first, whole at (0, 0) in the context's state as it comes,
+    // before anything else is drawn; null when Draw starts otherwise or the picture is not
+    // there yet. A view that overrides Draw says again what its own Draw starts with.
+    virtual Ovra::Image* GetBackdrop() const { return nullptr; }
     virtual void ButtonClicked(int theId);
     virtual void ButtonMouseEnter(int theId);
     virtual void MouseDown(int x, int y, int theClickCount);

@@ -300,6 +300,11 @@ void ItemCombinationView::Draw(Ovra::Graphics* g)
             aButton->DrawAtOwnPosition(g);
 }
 
+Ovra::Image* ItemCombinationView::GetBackdrop() const
+{
+    return IsTutorialMode() ? mTutorialPages[mTutorialPage] : mPageBackground;
+}
+
 void ItemCombinationView::DrawTutorial(Ovra::Graphics* g)
 {
     g->DrawImage(mTutorialPages[mTutorialPage], 0, 0);

@@ -94,6 +94,7 @@ public:
     void Activate() override;
     void Deactivate() override;
     void Draw(Ovra::Graphics* g) override;
+    Ovra::Image* GetBackdrop() const override;
     void ButtonClicked(int theId) override;
     void MouseUp(int theBtnNum, int x, int y) override;
     void MouseDown(int, int, int) override {}

@@ -103,6 +103,7 @@ public:
     void Activate() override;
     void Deactivate() override;
     void Draw(Ovra::Graphics* g) override;
+    Ovra::Image* GetBackdrop() const override { return mBackgroundImage; }
     void ButtonClicked(int theId) override;
     void MouseDown(int x, int y, int theClickCount) override;
     void MouseDrag(int x, int y) override;

@@ -42,6 +42,7 @@ public:
     void Activate() override;
     void Deactivate() override;
     void Draw(Ovra::Graphics* g) override;
+    Ovra::Image* GetBackdrop() const override { return mPageBackdrop; }
     void MouseUp(int theBtnNum, int x, int y) override;
     void ButtonClicked(int theId) override;
 

@@ -299,6 +299,15 @@ void StageBlogView::Deactivate()
     }
 }
 
+Ovra::Image* StageBlogView::GetBackdrop() const
+{
+    const int aCountry = mStage->mCountryIndex;
+    if (aCountry < 0 || aCountry >= NUM_COUNTRIES)
+        return mBackgroundImage;
+    // Loaded by the page's first Draw; until then there is none.
+    return mApp->mImageCache.FindImage(BLOG_BACKGROUND_ID + aCountry);
+}
+
 void StageBlogView::Draw(Ovra::Graphics* g)
 {
     const int aCountry = mStage->mCountryIndex;

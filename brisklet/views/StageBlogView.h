@@ -68,6 +68,7 @@ public:
     void Activate() override;
     void Deactivate() override;
     void Draw(Ovra::Graphics* g) override;
+    Ovra::Image* GetBackdrop() const override;
     void ButtonClicked(int theId) override;
     void ButtonMouseEnter(int theId) override;
 

@@ -121,6 +121,7 @@ public:
     // lists and the particles stay.
     void Deactivate() override;
     void Draw(Ovra::Graphics* g) override;
+    Ovra::Image* GetBackdrop() const override { return mBackgroundImage; }
     // The in-mission menu: the day stops until the dialog resumes it.
     void ButtonClicked(int theId) override;
 

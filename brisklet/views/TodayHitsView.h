@@ -45,6 +45,7 @@ public:
     void Activate() override;
     void Deactivate() override;
     void Draw(Ovra::Graphics* g) override;
+    Ovra::Image* GetBackdrop() const override { return mBackgroundImage; }
     void MouseUp(int theBtnNum, int x, int y) override;
     void ButtonClicked(int theId) override;
 

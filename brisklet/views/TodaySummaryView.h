@@ -40,6 +40,7 @@ public:
     void Activate() override;
     void Deactivate() override;
     void Draw(Ovra::Graphics* g) override;
+    Ovra::Image* GetBackdrop() const override { return mBackdropImage; }
     void ButtonClicked(int theId) override;
 
     // "%d" right-aligned in (x, y - 25, 100, 0) in the shared font at theScale, which the font

@@ -41,6 +41,8 @@ public:
     void Activate() override;
     void Deactivate() override;
     void Draw(Ovra::Graphics* g) override;
+    // The shop floor without its background: nothing covers the black.
+    Ovra::Image* GetBackdrop() const override { return nullptr; }
     // The caller owns the picture.
     void LoadBackground(Ovra::Image** theBackground) override;
 

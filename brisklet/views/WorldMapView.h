@@ -80,6 +80,7 @@ public:
     void Activate() override;
     void Deactivate() override;
     void Draw(Ovra::Graphics* g) override;
+    Ovra::Image* GetBackdrop() const override { return mMapImage; }
     void ButtonClicked(int theId) override;
     void ButtonMouseEnter(int theId) override;
 

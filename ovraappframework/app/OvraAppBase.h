@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -39,6 +40,11 @@
 #include <vector>
 
 struct LASTINPUTINFO;
+
+namespace ImageLib
+{
+class Image;
+}
 
 namespace Ovra
 {
@@ -168,6 +174,16 @@ public:
     // Requesters of an entry still being loaded wait here for its image.
     std::mutex mSharedImageLoadMutex;
     std::condition_variable mSharedImageLoaded;
+    // Pictures decoded ahead of their first request, by file name, with the alpha settings
+    // they were decoded under; each is handed to one GetImage.
+    struct PredecodedImage
+    {
+        std::shared_ptr<ImageLib::Image> mImage;
+        int mAlphaComposeColor = 0;
+        bool mAutoLoadAlpha = true;
+    };
+    std::map<std::string, PredecodedImage> mPredecodedImages;
+    std::mutex mPredecodedMutex;
     int mNonDrawCount = 0;
     int mStepMillis = 10;
     bool mIsDrawing = false;
@@ -372,7 +388,14 @@ public:
     virtual void Mute(bool autoMute);
     virtual void Unmute(bool autoMute);
     virtual double GetLoadingThreadProgress();
+    // The file's pixels in a new image; a picture decoded ahead for exactly this name (and the
+    // same alpha settings) is taken instead of decoding the file again.
     virtual DDImage* GetImage(const std::string& theFileName, bool commitBits);
+    // Decodes theFileName now, on any thread, for the first GetImage of exactly that name to take;
+    // false when it cannot be decoded (nothing is kept) or is already waiting.
+    bool PredecodeImage(const std::string& theFileName);
+    // Decoded pictures no GetImage has taken yet.
+    size_t GetPredecodedImageCount();
     // Loads a file and variant once; later requests only count. Names beginning with '!'
     // give an empty image for the program to fill.
     virtual SharedImageHandle GetSharedImage(const std::string& theFileName, const std::string& theVariant,

@@ -92,9 +92,46 @@ void OvraAppBase::BuildAdditiveRunLengths(MemoryImage* theImage)
     theImage->GetAdditiveRunLengths(mDDInterface);
 }
 
+bool OvraAppBase::PredecodeImage(const std::string& theFileName)
+{
+    PredecodedImage anEntry;
+    anEntry.mAlphaComposeColor = ImageLib::gAlphaComposeColor;
+    anEntry.mAutoLoadAlpha = ImageLib::gAutoLoadAlpha;
+    {
+        std::lock_guard<std::mutex> aGuard(mPredecodedMutex);
+        if (mPredecodedImages.count(theFileName) != 0)
+            return false;
+    }
+    anEntry.mImage.reset(ImageLib::GetImage(theFileName, true));
+    if (anEntry.mImage == nullptr)
+        return false;
+    std::lock_guard<std::mutex> aGuard(mPredecodedMutex);
+    return mPredecodedImages.emplace(theFileName, std::move(anEntry)).second;
+}
+
+size_t OvraAppBase::GetPredecodedImageCount()
+{
+    std::lock_guard<std::mutex> aGuard(mPredecodedMutex);
+    return mPredecodedImages.size();
+}
+
 DDImage* OvraAppBase::GetImage(const std::string& theFileName, bool commitBits)
 {
-    std::unique_ptr<ImageLib::Image> anImageLibImage(ImageLib::GetImage(theFileName, true));
+    std::shared_ptr<ImageLib::Image> anImageLibImage;
+    {
+        std::lock_guard<std::mutex> aGuard(mPredecodedMutex);
+        auto anItr = mPredecodedImages.find(theFileName);
+        if (anItr != mPredecodedImages.end())
+        {
+            // Decoded under other alpha settings, the picture would differ: left for the file.
+            if (anItr->second.mAlphaComposeColor == ImageLib::gAlphaComposeColor &&
+                anItr->second.mAutoLoadAlpha == ImageLib::gAutoLoadAlpha)
+                anImageLibImage = std::move(anItr->second.mImage);
+            mPredecodedImages.erase(anItr);
+        }
+    }
+    if (anImageLibImage == nullptr)
+        anImageLibImage.reset(ImageLib::GetImage(theFileName, true));
     if (anImageLibImage == nullptr)
         return nullptr;
 

@@ -245,4 +245,48 @@ TEST_F(AppGetImageTest, LoadsAFileIntoANewDisplayImage)
 
     EXPECT_EQ(anApp.GetImage(aDir.Path() + "/missing.png", true), nullptr);
 }
+
+// A picture decoded ahead is what the first GetImage of its name gives, read from the file as it
+// was then; later requests, other names and other alpha settings read the file again.
+TEST_F(AppGetImageTest, APredecodedPictureIsTakenOnceByItsExactName)
+{
+    TempDir aDir;
+    auto aWrite = [&](const std::string& thePath, uint32_t thePixel)
+    {
+        ImageLib::Image aFile;
+        aFile.mWidth = 2;
+        aFile.mHeight = 1;
+        aFile.mBits = new uint32_t[2]{thePixel, 0xFF000000 | thePixel};
+        return ImageLib::WritePNGImage(thePath, &aFile);
+    };
+    const std::string aPath = aDir.Path() + "/pet.png";
+    ASSERT_TRUE(aWrite(aPath, 0xFF102030));
+
+    OvraAppBase anApp;
+    EXPECT_TRUE(anApp.PredecodeImage(aPath));
+    EXPECT_FALSE(anApp.PredecodeImage(aPath)) << "already waiting";
+    EXPECT_FALSE(anApp.PredecodeImage(aDir.Path() + "/missing.png"));
+    EXPECT_EQ(anApp.GetPredecodedImageCount(), 1u);
+    // The file changes after the decode: the first request shows the decode, the second the file.
+    ASSERT_TRUE(aWrite(aPath, 0xFF405060));
+    std::unique_ptr<DDImage> aFirst(anApp.GetImage(aPath, true));
+    ASSERT_NE(aFirst, nullptr);
+    EXPECT_EQ(aFirst->mFilePath, aPath);
+    EXPECT_EQ(aFirst->GetBits()[0], 0xFF102030u);
+    EXPECT_EQ(anApp.GetPredecodedImageCount(), 0u);
+    std::unique_ptr<DDImage> aSecond(anApp.GetImage(aPath, true));
+    ASSERT_NE(aSecond, nullptr);
+    EXPECT_EQ(aSecond->GetBits()[0], 0xFF405060u);
+
+    // Decoded under another compose colour, the picture is not taken.
+    ASSERT_TRUE(anApp.PredecodeImage(aPath));
+    ASSERT_TRUE(aWrite(aPath, 0xFF708090));
+    const int aColour = ImageLib::gAlphaComposeColor;
+    ImageLib::gAlphaComposeColor = aColour ^ 0x010101;
+    std::unique_ptr<DDImage> aThird(anApp.GetImage(aPath, true));
+    ImageLib::gAlphaComposeColor = aColour;
+    ASSERT_NE(aThird, nullptr);
+    EXPECT_EQ(aThird->GetBits()[0], 0xFF708090u);
+    EXPECT_EQ(anApp.GetPredecodedImageCount(), 0u);
+}
 } // namespace

@@ -1,0 +1,66 @@
+#include "brisklet/shell/ScreenPictures.h"
+
+namespace Ovra
+{
+const char* const gScreenPictures[] = {
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/shell/AwardImages.def"
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/shell/ChangeUserImages.def"
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/shell/ComicImages.def"
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/shell/ConfirmationImages.def"
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/shell/DigitImages.def"
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/shell/HelpImages.def"
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/shell/MainMenuImages.def"
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/shell/NameEntryImages.def"
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/shell/OptionImages.def"
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/shell/PopUpImages.def"
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/shell/ScoreImages.def"
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/shell/StartGameImages.def"
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/shell/YesNoImages.def"
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/views/BlogDecorImages.def"
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/views/BlogImages.def"
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/views/ComicViewImages.def"
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/views/FailureViewImages.def"
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/views/HintImages.def"
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/views/ItemCombinationImages.def"
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/views/ItemSetupImages.def"
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/views/PetShopImages.def"
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/views/StageViewImages.def"
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/views/SummaryImages.def"
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/views/TodayHitsImages.def"
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/views/TutorViewImages.def"
+#include "brisklet/shell/ScreenPictureForms.inl"
+#include "brisklet/views/WorldMapImages.def"
+#undef SCREEN_STRIP
+#undef SCREEN_CEL_HIGH
+#define COUNTRY_STAGE(INDEX, STAGE, VIEW, LEVEL, BEDS, BACKGROUND_ID, BACKGROUND, TABLE_ID, TABLE, STAND_ID, STAND, \
+                      BLOG_ID, BLOG, TABLE_X, TABLE_Y, OFFSET_X, OFFSET_Y)                                     \
+    BACKGROUND, TABLE, STAND, BLOG,
+#include "brisklet/stage/CountryStages.def"
+};
+const int gScreenPictureCount = sizeof(gScreenPictures) / sizeof(gScreenPictures[0]);
+} // namespace Ovra
