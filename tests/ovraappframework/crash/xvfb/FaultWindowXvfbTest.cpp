@@ -55,11 +55,12 @@ TEST_F(FaultWindowXvfbTest, TheReportWindowComesUpWithAFreshHome)
         {"empty home", false, "home/.local/share"},
         {"home nothing can be made in", true, "runtime/ovra-crash-" + std::to_string(geteuid())},
     };
+    // One connection for all cases, so the server never sees its last client leave between them.
+    ovratest::XWindows aScreen;
+    ASSERT_TRUE(aScreen.IsOpen());
     for (const Case& aCase : CASES)
     {
         SCOPED_TRACE(aCase.mName);
-        ovratest::XWindows aScreen;
-        ASSERT_TRUE(aScreen.IsOpen());
         ovratest::TempDir aDir;
         aDir.Write("work/.keep", "");
         aDir.Write("runtime/.keep", "");
