@@ -75,8 +75,9 @@ void GameApp::LoadingThreadProc()
 
     // The screens' own pictures, decoded now for the screens to take when they ask for them, so
     // that none is decoded in the middle of play; what the lists above loaded is held already.
+    // A game that is ending needs none of them.
     std::set<std::string> aSeen;
-    for (int i = 0; i < gScreenPictureCount; ++i)
+    for (int i = 0; i < gScreenPictureCount && !mLoadingStopAsked; ++i)
     {
         const std::string aPath = gScreenPictures[i];
         if (aSeen.insert(aPath).second && mImageCache.FindByPath(aPath) == nullptr)

@@ -225,6 +225,8 @@ public:
     bool mAutoStartLoadingThread = true;
     bool mLoadingThreadStarted = false;
     std::atomic<bool> mLoadingThreadCompleted{false};
+    // Set once the main loop is over: work the loading thread does only ahead of need stops.
+    std::atomic<bool> mLoadingStopAsked{false};
     bool mLoadingCompleteHandled = false;
     bool mYieldMainThread = false;
     std::atomic<bool> mShutdownRequested{false};

@@ -277,6 +277,7 @@ void OvraAppBase::LoadingThreadEntry(OvraAppBase* theApp)
 
 void OvraAppBase::WaitForLoadingThread()
 {
+    mLoadingStopAsked = true;
     while (mLoadingThreadStarted && !mLoadingThreadCompleted)
         Sleep(20);
     if (mLoadingThread.joinable())

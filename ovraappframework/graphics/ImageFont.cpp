@@ -411,6 +411,9 @@ int ImageFont::GetPointSize()
 
 void ImageFont::SetScale(double theScale)
 {
+    // The same scale again keeps the layers built for it: views set it before each draw.
+    if (theScale == mScale)
+        return;
     mScale = theScale;
     mActiveListValid = false;
 }

@@ -5,6 +5,7 @@
 #include "ovraappframework/media/ImageLibPrivate.h"
 
 #include <bit>
+#include <cstdio>
 
 namespace ImageLib
 {
@@ -40,6 +41,16 @@ Image* GetTGAImage(const std::string& theFileName)
 
     uint8_t anId[255];
     if (anIdLength > 0 && PakFRead(anId, 1, anIdLength, aFile) != anIdLength)
+        return nullptr;
+
+    // A header whose size the file's bytes cannot fill is refused before the pixels are
+    // allocated: a few bytes must not cost a quarter gigabyte.
+    long aPixelsAt = PakFTell(aFile);
+    if (aPixelsAt < 0 || PakFSeek(aFile, 0, SEEK_END) != 0)
+        return nullptr;
+    long anEnd = PakFTell(aFile);
+    if (anEnd < aPixelsAt || static_cast<uint64_t>(anEnd - aPixelsAt) < uint64_t(aWidth) * aHeight * 4 ||
+        PakFSeek(aFile, aPixelsAt, SEEK_SET) != 0)
         return nullptr;
 
     uint32_t* aBits = AllocateImageBits(aWidth, aHeight);

@@ -90,9 +90,70 @@ bool StartsWith(const std::vector<uint8_t>& theData, const uint8_t* theSignature
     return theData.size() >= theLength && memcmp(theData.data(), theSignature, theLength) == 0;
 }
 
+// More tiles than any picture needs; the decoder sets up every tile while reading the
+// header, so a few bytes asking for millions of them would stall it.
+constexpr uint64_t MAX_TILES = 4096;
+
+uint32_t ReadBig32(const uint8_t* theBytes)
+{
+    return (uint32_t(theBytes[0]) << 24) | (uint32_t(theBytes[1]) << 16) | (uint32_t(theBytes[2]) << 8) |
+           uint32_t(theBytes[3]);
+}
+
+// Where the codestream starts: at 0, or in a JP2 file the top-level "jp2c" box's contents.
+// The data size when there is none.
+size_t CodestreamStart(const std::vector<uint8_t>& theData)
+{
+    if (StartsWith(theData, CODESTREAM_SIGNATURE, sizeof(CODESTREAM_SIGNATURE)))
+        return 0;
+    size_t aPos = 0;
+    while (theData.size() - aPos >= 8)
+    {
+        uint64_t aLength = ReadBig32(&theData[aPos]);
+        size_t aHeader = 8;
+        if (aLength == 1)
+        {
+            if (theData.size() - aPos < 16)
+                break;
+            aLength = (uint64_t(ReadBig32(&theData[aPos + 8])) << 32) | ReadBig32(&theData[aPos + 12]);
+            aHeader = 16;
+        }
+        if (memcmp(&theData[aPos + 4], "jp2c", 4) == 0)
+            return aPos + aHeader;
+        if (aLength == 0 || aLength < aHeader || aLength > theData.size() - aPos)
+            break;
+        aPos += static_cast<size_t>(aLength);
+    }
+    return theData.size();
+}
+
+// The number of tiles the image size marker asks for; 0 when it cannot be read here, which
+// leaves the judgement to the decoder.
+uint64_t TileCount(const std::vector<uint8_t>& theData)
+{
+    size_t aStart = CodestreamStart(theData);
+    // SOC, SIZ, Lsiz, Rsiz, then eight 32-bit fields.
+    if (aStart >= theData.size() || theData.size() - aStart < 8 + 32 ||
+        memcmp(&theData[aStart], CODESTREAM_SIGNATURE, sizeof(CODESTREAM_SIGNATURE)) != 0)
+        return 0;
+    const uint8_t* aFields = &theData[aStart + 8];
+    uint64_t aWidth = ReadBig32(aFields), aHeight = ReadBig32(aFields + 4);
+    uint64_t aTileWidth = ReadBig32(aFields + 16), aTileHeight = ReadBig32(aFields + 20);
+    uint64_t aTileX = ReadBig32(aFields + 24), aTileY = ReadBig32(aFields + 28);
+    if (aTileWidth == 0 || aTileHeight == 0 || aWidth <= aTileX || aHeight <= aTileY)
+        return 0;
+    return ((aWidth - aTileX + aTileWidth - 1) / aTileWidth) * ((aHeight - aTileY + aTileHeight - 1) / aTileHeight);
+}
+
 // Sets up the decoder over the image's bytes and reads the header; null on failure.
 J2KImage* OpenImage(std::vector<uint8_t>&& theData)
 {
+    if (TileCount(theData) > MAX_TILES)
+    {
+        SetError(J2K_ERR_HEADER);
+        return nullptr;
+    }
+
     OPJ_CODEC_FORMAT aFormat;
     if (StartsWith(theData, CODESTREAM_SIGNATURE, sizeof(CODESTREAM_SIGNATURE)))
         aFormat = OPJ_CODEC_J2K;

@@ -66,35 +66,31 @@ FakeClock::FakeClock(uint32_t theStartTick, int64_t theFrequency)
 
 uint32_t FakeClock::TickCount()
 {
-    std::lock_guard<std::mutex> aLock(mMutex);
-    return mTick;
+    return mTick.load();
 }
 
 int64_t FakeClock::PerformanceCounter()
 {
-    std::lock_guard<std::mutex> aLock(mMutex);
-    if (mFrequency == 0)
+    const int64_t aFrequency = mFrequency.load();
+    if (aFrequency == 0)
         return 0;
-    return static_cast<int64_t>(mElapsedMs) * mFrequency / 1000;
+    return static_cast<int64_t>(mElapsedMs.load()) * aFrequency / 1000;
 }
 
 int64_t FakeClock::PerformanceFrequency()
 {
-    std::lock_guard<std::mutex> aLock(mMutex);
-    return mFrequency;
+    return mFrequency.load();
 }
 
 uint64_t FakeClock::CycleCounter()
 {
-    std::lock_guard<std::mutex> aLock(mMutex);
     // A nominal 1 GHz processor.
-    return mElapsedMs * 1000000ULL;
+    return mElapsedMs.load() * 1000000ULL;
 }
 
 int64_t FakeClock::CalendarSeconds()
 {
-    std::lock_guard<std::mutex> aLock(mMutex);
-    return mCalendarMs / 1000;
+    return mCalendarMs.load() / 1000;
 }
 
 void FakeClock::SetCalendarSeconds(int64_t theSeconds)
@@ -116,9 +112,11 @@ void FakeClock::WorkerSleep(uint32_t theMilliseconds, const std::atomic<bool>* t
 {
     std::unique_lock<std::mutex> aLock(mMutex);
     const uint64_t anEnd = mElapsedMs + theMilliseconds;
+    auto aWake = mWakeTimes.insert(anEnd);
     ++mSleepingWorkers;
     mAdvanced.wait(aLock, [&] { return mElapsedMs >= anEnd || (theCancel != nullptr && theCancel->load()); });
     --mSleepingWorkers;
+    mWakeTimes.erase(aWake);
 }
 
 int FakeClock::SleepingWorkers() const
@@ -136,13 +134,17 @@ void FakeClock::WakeWorkers()
 
 void FakeClock::Advance(uint32_t theMilliseconds)
 {
+    bool isWakeDue = false;
     {
         std::lock_guard<std::mutex> aLock(mMutex);
         mTick += theMilliseconds; // wraps at 2^32 like the real tick
         mElapsedMs += theMilliseconds;
         mCalendarMs += theMilliseconds;
+        isWakeDue = !mWakeTimes.empty() && *mWakeTimes.begin() <= mElapsedMs;
     }
-    mAdvanced.notify_all();
+    // Waking sleepers whose time is not up costs each a futex round trip for nothing.
+    if (isWakeDue)
+        mAdvanced.notify_all();
 }
 
 void FakeClock::SetTick(uint32_t theTick)

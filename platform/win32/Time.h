@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <set>
 
 namespace platform
 {
@@ -71,13 +72,18 @@ public:
     int SleepingWorkers() const;
 
 private:
+    // Changes take the mutex, so a sleeper sees them in order; the times are atomic so that
+    // the many reads of a frame need no lock.
     mutable std::mutex mMutex;
     std::condition_variable mAdvanced;
-    uint32_t mTick;
-    int64_t mFrequency;
-    int64_t mCalendarMs = 1767225600LL * 1000; // 2026-01-01 00:00 UTC
-    uint64_t mElapsedMs = 0;
+    std::atomic<uint32_t> mTick;
+    std::atomic<int64_t> mFrequency;
+    std::atomic<int64_t> mCalendarMs = 1767225600LL * 1000; // 2026-01-01 00:00 UTC
+    std::atomic<uint64_t> mElapsedMs = 0;
     uint64_t mSlept = 0;
+    // When each sleeping worker's time is up; an advance wakes the workers only once the
+    // first of these has come.
+    std::multiset<uint64_t> mWakeTimes;
     int mSleepingWorkers = 0;
 };
 

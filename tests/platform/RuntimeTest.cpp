@@ -58,6 +58,47 @@ TEST(FakeClockTest, WorkersSleepUntilTheClockHasMovedOn)
     platform::SetClock(nullptr);
 }
 
+// Sleepers with different times each wake when their own time is up, and a cancelled one
+// wakes at once on WakeWorkers.
+TEST(FakeClockTest, EachWorkerWakesAtItsOwnTime)
+{
+    platform::FakeClock aClock(0);
+    platform::SetClock(&aClock);
+    std::atomic<bool> aShortWoke{false}, aLongWoke{false}, aCancel{false};
+    std::thread aShort(
+        [&]
+        {
+            platform::WorkerSleep(10);
+            aShortWoke = true;
+        });
+    std::thread aLong(
+        [&]
+        {
+            platform::WorkerSleep(30);
+            aLongWoke = true;
+        });
+    std::thread aCancelled([&] { platform::WorkerSleep(1000000, &aCancel); });
+    while (aClock.SleepingWorkers() < 3)
+        std::this_thread::yield();
+    aClock.Advance(9);
+    EXPECT_FALSE(aShortWoke);
+    aClock.Advance(1);
+    aShort.join();
+    EXPECT_TRUE(aShortWoke);
+    EXPECT_FALSE(aLongWoke);
+    EXPECT_EQ(aClock.SleepingWorkers(), 2);
+    aClock.Advance(19);
+    EXPECT_FALSE(aLongWoke);
+    aClock.Advance(1);
+    aLong.join();
+    EXPECT_TRUE(aLongWoke);
+    aCancel = true;
+    aClock.WakeWorkers();
+    aCancelled.join();
+    EXPECT_EQ(aClock.SleepingWorkers(), 0);
+    platform::SetClock(nullptr);
+}
+
 TEST(FakeClockTest, CalendarDateMovesWithTheClockInWholeSeconds)
 {
     platform::FakeClock aClock(0xFFFFFC00u);

@@ -119,8 +119,16 @@ TEST_F(ImageFontTest, UnscaledLayersDrawFromTheirImagesAndScaleTwoBuildsDoubleSt
     EXPECT_EQ(aCalls[0].mY, 50 - 32);
     EXPECT_EQ(aCalls[1].mSrcRect, TRectangle<int>(20, 0, 24, 40));
     EXPECT_EQ(aCalls[1].mX, 25);
-    // The strip is made once per change, not per draw.
+    // The strip is made once per change, not per draw, nor when the same scale is set again.
     EXPECT_EQ(aFont->mActiveLayerList.front().mScaledImage, aStrip);
+    // A marked pixel survives only if the strip is not made again.
+    aStrip->GetBits()[0] = 0x12345678;
+    aFont->SetScale(2.0);
+    aCalls = Draw(*aFont, "AV", &aWidth);
+    ASSERT_EQ(aCalls.size(), 2u);
+    auto* aKept = dynamic_cast<MemoryImage*>(aFont->mActiveLayerList.front().mScaledImage);
+    ASSERT_NE(aKept, nullptr);
+    EXPECT_EQ(aKept->GetBits()[0], 0x12345678u);
 }
 
 TEST_F(ImageFontTest, LayerPointSizeScalesAgainstTheFontsPointSize)

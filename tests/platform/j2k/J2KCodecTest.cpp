@@ -208,6 +208,35 @@ TEST(J2KCodecTest, ForeignAndCutStreamsFail)
     }
 }
 
+// A size marker asking for tens of thousands of tiles is refused before the decoder sets them
+// all up, in a codestream and inside a JP2 file.
+TEST(J2KCodecTest, TooManyTilesAreRefusedAtTheHeader)
+{
+    Codec aCodec;
+    for (bool isJP2 : {false, true})
+    {
+        std::string aBytes = Fixture(isJP2);
+        size_t aSiz = aBytes.find(std::string("\xFF\x4F\xFF\x51", 4));
+        ASSERT_NE(aSiz, std::string::npos);
+        // 12 x 35584 pixels in 4 x 3 tiles: 3 x 11862 of them.
+        auto aPut = [&](size_t theField, uint32_t theValue)
+        {
+            for (int i = 0; i < 4; ++i)
+                aBytes[aSiz + 8 + theField * 4 + i] = static_cast<char>(theValue >> (24 - 8 * i));
+        };
+        aPut(0, 12);
+        aPut(1, 35584);
+        aPut(4, 4);
+        aPut(5, 3);
+        MemorySource aSource{aBytes};
+        void* anImage = aCodec.mOpenCustom(&aSource, &CALLBACKS);
+        EXPECT_EQ(anImage, nullptr) << isJP2;
+        EXPECT_EQ(aCodec.mGetLastError(), J2K_ERR_HEADER) << isJP2;
+        if (anImage)
+            aCodec.mClose(anImage);
+    }
+}
+
 TEST(J2KCodecTest, OpenFileReadsALooseFile)
 {
     Codec aCodec;
