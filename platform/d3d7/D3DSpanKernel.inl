@@ -202,14 +202,16 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
             return V::Load32(theTexels);
     }
 
-    // One block of L pixels at thePixels; theRun, when not null, holds its L texels.
+    // One block of L pixels at thePixels; theRun, when not null, holds its L texels. AS_IS:
+    // the stage passes the texel on unchanged; OPAQUE: and every texel's alpha is 255.
+    template <bool AS_IS, bool OPAQUE>
     [[gnu::always_inline]] D3D_TARGET static void Block(Pixel* thePixels, const Texel* theRun,
                                                         Lanes* theLanes, const SpanTriangle& theTri)
     {
-        T aDiffuse;
-        if (theTri.mFlatDiffuse)
+        T aDiffuse = V::Set(0);
+        if (!AS_IS && theTri.mFlatDiffuse)
             aDiffuse = V::Set(theTri.mDiffuse);
-        else
+        else if (!AS_IS)
             aDiffuse =
                 V::Or(V::Or(V::template Sll<24>(theLanes[0].mValue), V::template Sll<16>(theLanes[1].mValue)),
                       V::Or(V::template Sll<8>(theLanes[2].mValue), theLanes[3].mValue));
@@ -240,7 +242,7 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
             else
                 aTexel = V::Or(aWords, V::Set(theTri.mTexelAlpha));
         }
-        const T aSource = M::Stage(aTexel, aDiffuse, theTri.mColorOp, theTri.mAlphaOp);
+        const T aSource = AS_IS ? aTexel : M::Stage(aTexel, aDiffuse, theTri.mColorOp, theTri.mAlphaOp);
 
         bool isStored = true;
         T aResult = aSource;
@@ -249,10 +251,17 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
             const T anAlphaBits = V::And(aSource, V::Set(0xFF000000u));
             // Alpha 0 leaves OVER and SRCALPHA/ONE at the destination's own value; alpha 255
             // makes OVER the source.
-            if constexpr (BLEND == BlendMode::OVER || BLEND == BlendMode::ADD_ALPHA)
+            if constexpr ((BLEND == BlendMode::OVER || BLEND == BlendMode::ADD_ALPHA) && !OPAQUE)
                 isStored = !V::All(V::CmpEq(anAlphaBits, V::Set(0)));
             const bool isOpaqueOver =
-                BLEND == BlendMode::OVER && V::All(V::CmpEq(anAlphaBits, V::Set(0xFF000000u)));
+                BLEND == BlendMode::OVER && (OPAQUE || V::All(V::CmpEq(anAlphaBits, V::Set(0xFF000000u))));
+            // An opaque block onto a target whose bits are all channels needs no reading.
+            if constexpr (TARGET == SPAN_TARGET_32)
+                if (isOpaqueOver && theTri.mUsedBits == 0xFFFFFFFFu)
+                {
+                    V::Store32(thePixels, aSource);
+                    return;
+                }
             if (isStored)
             {
                 const T aStored = LoadPixels(thePixels);
@@ -345,9 +354,25 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
             aLanes[k].mRest = V::Load32(aRests);
         }
 
+        // The stage's form is worked out once a span: a texel passed on as it is, and one
+        // known to be opaque, need no per-block tests.
+        const bool isAsIs = theTri.mColorOp == StageOp::TEXTURE && theTri.mAlphaOp == StageOp::TEXTURE;
+        const bool isOpaque = isAsIs && (TEXTURE != SPAN_TEXTURE_32 || theTri.mTexelAlpha == 0xFF000000u);
+        if (isOpaque)
+            Blocks<true, true>(aPixels, theCount, aRun, aLanes, aStepped, aStepCount, theTri);
+        else if (isAsIs)
+            Blocks<true, false>(aPixels, theCount, aRun, aLanes, aStepped, aStepCount, theTri);
+        else
+            Blocks<false, false>(aPixels, theCount, aRun, aLanes, aStepped, aStepCount, theTri);
+    }
+
+    template <bool AS_IS, bool OPAQUE>
+    D3D_TARGET static void Blocks(Pixel* aPixels, int32_t theCount, const Texel* aRun, Lanes* aLanes,
+                                  const int* aStepped, int aStepCount, const SpanTriangle& theTri)
+    {
         for (; theCount >= L; theCount -= L, aPixels += L)
         {
-            Block(aPixels, aRun, aLanes, theTri);
+            Block<AS_IS, OPAQUE>(aPixels, aRun, aLanes, theTri);
             if (aRun != nullptr)
                 aRun += L;
             for (int i = 0; i < aStepCount; ++i)
@@ -361,7 +386,7 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
             std::copy_n(aPixels, theCount, aScratch);
             if (aRun != nullptr)
                 std::copy_n(aRun, theCount, aTexels);
-            Block(aScratch, aRun != nullptr ? aTexels : nullptr, aLanes, theTri);
+            Block<AS_IS, OPAQUE>(aScratch, aRun != nullptr ? aTexels : nullptr, aLanes, theTri);
             std::copy_n(aScratch, theCount, aPixels);
         }
     }
