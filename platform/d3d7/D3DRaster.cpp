@@ -471,6 +471,7 @@ bool MakeSpanTriangle(const TargetView& theTarget, const DrawState& theState, co
         if (aTriangle.mAlphaOp == StageOp::MODULATE)
             aTriangle.mAlphaOp = StageOp::TEXTURE;
     }
+    aTriangle.mColumns = nullptr;
     aTriangle.mUnitRun = aTextureKind != SPAN_TEXTURE_NONE && aTriangle.mStepValue[SPAN_U] == 0x10000 &&
                          aTriangle.mStepRest[SPAN_U] == 0 && aTriangle.mStepValue[SPAN_V] == 0 &&
                          aTriangle.mStepRest[SPAN_V] == 0;

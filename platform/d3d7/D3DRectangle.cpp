@@ -1,6 +1,7 @@
 #include "platform/d3d7/D3DTriangleSetup.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace platform::d3d
 {
@@ -32,9 +33,9 @@ int64_t FirstCentre(int64_t theEdge)
 
 // The rectangle's rows through theKernel, one span a row. Every interpolant is the first
 // triangle's own exact quotient, stepped a row at a time from the top-left pixel.
-void ScanRectangle(const TargetView& theTarget, const Setup& theSetup, const Steps& theSteps,
-                   const SpanTriangle& theTriangle, SpanFunc theKernel, int64_t theLeft, int64_t theTop,
-                   int64_t theRight, int64_t theBottom)
+void ScanRectangle(const TargetView& theTarget, const DrawState& theState, const Setup& theSetup,
+                   const Steps& theSteps, SpanTriangle& theTriangle, SpanFunc theKernel, int64_t theLeft,
+                   int64_t theTop, int64_t theRight, int64_t theBottom)
 {
     const uint32_t aBytes = theTarget.mFormat.BytesPerPixel();
     const int aFirst = theTriangle.mFlatDiffuse ? COLOR_ATTRIBUTES : 0;
@@ -56,6 +57,29 @@ void ScanRectangle(const TargetView& theTarget, const Setup& theSetup, const Ste
                         theTriangle.mDenominator[k]);
     }
     const int32_t aCount = static_cast<int32_t>(theRight - theLeft + 1);
+    // Point sampling where u follows the column alone and v the row alone: each column's
+    // texel column, addressed, worked out once for all rows.
+    thread_local std::vector<int32_t> tColumns;
+    const bool isColumnar = theState.mTexture.mPixels != nullptr && !theState.mTexture.mLinear &&
+                            !theTriangle.mUnitRun && aValue[SPAN_U].mStepValue == 0 &&
+                            aValue[SPAN_U].mStepRest == 0 && theTriangle.mStepValue[SPAN_V] == 0 &&
+                            theTriangle.mStepRest[SPAN_V] == 0;
+    if (isColumnar)
+    {
+        tColumns.resize(static_cast<size_t>(aCount));
+        RowQuotient aU = aValue[SPAN_U];
+        aU.mStepValue = theTriangle.mStepValue[SPAN_U];
+        aU.mStepRest = theTriangle.mStepRest[SPAN_U];
+        const int32_t aWidth = theTriangle.mTexelWidth;
+        for (int32_t& aColumn : tColumns)
+        {
+            const int64_t aTexel = aU.mValue >> 16;
+            aColumn = static_cast<int32_t>(theTriangle.mWrapU ? aTexel & (aWidth - 1)
+                                                              : std::clamp<int64_t>(aTexel, 0, aWidth - 1));
+            aU.Advance();
+        }
+        theTriangle.mColumns = tColumns.data();
+    }
     uint8_t* aRow = theTarget.mPixels + static_cast<intptr_t>(theTop) * theTarget.mPitch + theLeft * aBytes;
     for (int64_t y = theTop; y <= theBottom; ++y, aRow += theTarget.mPitch)
     {
@@ -150,7 +174,7 @@ bool DrawRectangle(const TargetView& theTarget, const DrawState& theState,
     const int64_t aBottom =
         std::min<int64_t>(FirstCentre(std::max(aStart.mY, anEnd.mY)) - 1, theTarget.mClip.bottom - 1);
     if (aLeft <= aRight && aTop <= aBottom)
-        ScanRectangle(theTarget, aSetup, aSteps, aTriangle, aKernel, aLeft, aTop, aRight, aBottom);
+        ScanRectangle(theTarget, theState, aSetup, aSteps, aTriangle, aKernel, aLeft, aTop, aRight, aBottom);
     return true;
 }
 } // namespace platform::d3d

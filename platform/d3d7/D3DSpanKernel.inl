@@ -202,10 +202,19 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
             return V::Load32(theTexels);
     }
 
-    // One block of L pixels at thePixels; theRun, when not null, holds its L texels. AS_IS:
-    // the stage passes the texel on unchanged; OPAQUE: and every texel's alpha is 255.
+    // Where a block's point-sampled texels come from: L texels in a row from mRun on, or
+    // the texels of mRow at the L columns from mColumns on; else from the u and v lanes.
+    struct Texels
+    {
+        const Texel* mRun = nullptr;
+        const int32_t* mColumns = nullptr;
+        const Texel* mRow = nullptr;
+    };
+
+    // One block of L pixels at thePixels. AS_IS: the stage passes the texel on unchanged;
+    // OPAQUE: and every texel's alpha is 255.
     template <bool AS_IS, bool OPAQUE>
-    [[gnu::always_inline]] D3D_TARGET static void Block(Pixel* thePixels, const Texel* theRun,
+    [[gnu::always_inline]] D3D_TARGET static void Block(Pixel* thePixels, const Texels& theTexels,
                                                         Lanes* theLanes, const SpanTriangle& theTri)
     {
         T aDiffuse = V::Set(0);
@@ -223,8 +232,16 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
         else
         {
             T aWords;
-            if (theRun != nullptr)
-                aWords = LoadTexels(theRun);
+            if (theTexels.mRun != nullptr)
+                aWords = LoadTexels(theTexels.mRun);
+            else if (theTexels.mColumns != nullptr)
+            {
+                const T anIndex = V::Load32(reinterpret_cast<const uint32_t*>(theTexels.mColumns));
+                if constexpr (TEXTURE == SPAN_TEXTURE_R5G6B5)
+                    aWords = V::Gather16(theTexels.mRow, anIndex);
+                else
+                    aWords = V::Gather32(theTexels.mRow, anIndex);
+            }
             else
             {
                 const T aX = M::Address(V::template Sra<16>(theLanes[SPAN_U].mValue), theTri.mTexelWidth,
@@ -309,23 +326,35 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
         Pixel* aPixels = reinterpret_cast<Pixel*>(theBytes);
         const bool isTextured = TEXTURE != SPAN_TEXTURE_NONE;
         // The texels of a unit run lie in one row from aRun on, when they all lie inside it.
-        const Texel* aRun = nullptr;
+        Texels aTexels;
         if (isTextured && theTri.mUnitRun && !LINEAR)
         {
             const int32_t aFirst = theStart.mValue[SPAN_U] >> 16;
             const int32_t aRow = theStart.mValue[SPAN_V] >> 16;
             if (aFirst >= 0 && aFirst <= theTri.mTexelWidth - theCount && aRow >= 0 &&
                 aRow < theTri.mTexelHeight)
-                aRun = reinterpret_cast<const Texel*>(theTri.mTexels) +
-                       static_cast<intptr_t>(aRow) * theTri.mTexelPitch + aFirst;
+                aTexels.mRun = reinterpret_cast<const Texel*>(theTri.mTexels) +
+                               static_cast<intptr_t>(aRow) * theTri.mTexelPitch + aFirst;
         }
+        // A span whose v is the same at every pixel, and whose columns the rasterizer worked
+        // out once, reads one texel row.
+        if (isTextured && !LINEAR && aTexels.mRun == nullptr && theTri.mColumns != nullptr)
+        {
+            int32_t aRow = theStart.mValue[SPAN_V] >> 16;
+            aRow = theTri.mWrapV ? aRow & (theTri.mTexelHeight - 1)
+                                 : std::clamp(aRow, 0, theTri.mTexelHeight - 1);
+            aTexels.mColumns = theTri.mColumns;
+            aTexels.mRow = reinterpret_cast<const Texel*>(theTri.mTexels) +
+                           static_cast<intptr_t>(aRow) * theTri.mTexelPitch;
+        }
+        const bool isStepped = aTexels.mRun == nullptr && aTexels.mColumns == nullptr;
         // Only the interpolants the blocks read are stepped.
         int aStepped[SPAN_ATTRIBUTES];
         int aStepCount = 0;
         if (!theTri.mFlatDiffuse)
             for (int k = 0; k < 4; ++k)
                 aStepped[aStepCount++] = k;
-        if (isTextured && aRun == nullptr)
+        if (isTextured && isStepped)
         {
             aStepped[aStepCount++] = SPAN_U;
             aStepped[aStepCount++] = SPAN_V;
@@ -359,34 +388,46 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
         const bool isAsIs = theTri.mColorOp == StageOp::TEXTURE && theTri.mAlphaOp == StageOp::TEXTURE;
         const bool isOpaque = isAsIs && (TEXTURE != SPAN_TEXTURE_32 || theTri.mTexelAlpha == 0xFF000000u);
         if (isOpaque)
-            Blocks<true, true>(aPixels, theCount, aRun, aLanes, aStepped, aStepCount, theTri);
+            Blocks<true, true>(aPixels, theCount, aTexels, aLanes, aStepped, aStepCount, theTri);
         else if (isAsIs)
-            Blocks<true, false>(aPixels, theCount, aRun, aLanes, aStepped, aStepCount, theTri);
+            Blocks<true, false>(aPixels, theCount, aTexels, aLanes, aStepped, aStepCount, theTri);
         else
-            Blocks<false, false>(aPixels, theCount, aRun, aLanes, aStepped, aStepCount, theTri);
+            Blocks<false, false>(aPixels, theCount, aTexels, aLanes, aStepped, aStepCount, theTri);
     }
 
     template <bool AS_IS, bool OPAQUE>
-    D3D_TARGET static void Blocks(Pixel* aPixels, int32_t theCount, const Texel* aRun, Lanes* aLanes,
+    D3D_TARGET static void Blocks(Pixel* aPixels, int32_t theCount, Texels theTexels, Lanes* aLanes,
                                   const int* aStepped, int aStepCount, const SpanTriangle& theTri)
     {
         for (; theCount >= L; theCount -= L, aPixels += L)
         {
-            Block<AS_IS, OPAQUE>(aPixels, aRun, aLanes, theTri);
-            if (aRun != nullptr)
-                aRun += L;
+            Block<AS_IS, OPAQUE>(aPixels, theTexels, aLanes, theTri);
+            if (theTexels.mRun != nullptr)
+                theTexels.mRun += L;
+            if (theTexels.mColumns != nullptr)
+                theTexels.mColumns += L;
             for (int i = 0; i < aStepCount; ++i)
                 Advance(aLanes[aStepped[i]], theTri, aStepped[i]);
         }
         if (theCount > 0)
         {
-            // The last pixels (and texels) through scratch words; the spare lanes are not stored.
+            // The last pixels (and texels or columns) through scratch words; the spare lanes
+            // read column 0 and are not stored.
             Pixel aScratch[L] = {};
-            Texel aTexels[L] = {};
+            Texel aRun[L] = {};
+            int32_t aColumns[L] = {};
             std::copy_n(aPixels, theCount, aScratch);
-            if (aRun != nullptr)
-                std::copy_n(aRun, theCount, aTexels);
-            Block<AS_IS, OPAQUE>(aScratch, aRun != nullptr ? aTexels : nullptr, aLanes, theTri);
+            if (theTexels.mRun != nullptr)
+            {
+                std::copy_n(theTexels.mRun, theCount, aRun);
+                theTexels.mRun = aRun;
+            }
+            if (theTexels.mColumns != nullptr)
+            {
+                std::copy_n(theTexels.mColumns, theCount, aColumns);
+                theTexels.mColumns = aColumns;
+            }
+            Block<AS_IS, OPAQUE>(aScratch, theTexels, aLanes, theTri);
             std::copy_n(aScratch, theCount, aPixels);
         }
     }
