@@ -725,6 +725,21 @@ void FillRect(const TargetView& theTarget, const RECT& theRect, uint32_t theColo
             std::fill_n(reinterpret_cast<uint16_t*>(aPixel), aCount, static_cast<uint16_t>(anEncoded));
             continue;
         }
+        // Bits outside the channels kept, a word at a time (the loop the compiler vectorises).
+        if (aBytes == 4 && reinterpret_cast<uintptr_t>(aPixel) % alignof(uint32_t) == 0)
+        {
+            uint32_t* aWords = reinterpret_cast<uint32_t*>(aPixel);
+            for (size_t x = 0; x < aCount; ++x)
+                aWords[x] = (aWords[x] & aKept) | anEncoded;
+            continue;
+        }
+        if (aBytes == 2 && reinterpret_cast<uintptr_t>(aPixel) % alignof(uint16_t) == 0)
+        {
+            uint16_t* aWords = reinterpret_cast<uint16_t*>(aPixel);
+            for (size_t x = 0; x < aCount; ++x)
+                aWords[x] = static_cast<uint16_t>((aWords[x] & aKept) | anEncoded);
+            continue;
+        }
         for (size_t x = 0; x < aCount; ++x, aPixel += aBytes)
             StorePixel(aPixel, aBytes, (LoadPixel(aPixel, aBytes) & aKept) | anEncoded);
     }
