@@ -472,6 +472,8 @@ bool MakeSpanTriangle(const TargetView& theTarget, const DrawState& theState, co
             aTriangle.mAlphaOp = StageOp::TEXTURE;
     }
     aTriangle.mColumns = nullptr;
+    aTriangle.mRightColumns = nullptr;
+    aTriangle.mColumnWeights = nullptr;
     aTriangle.mUnitRun = aTextureKind != SPAN_TEXTURE_NONE && aTriangle.mStepValue[SPAN_U] == 0x10000 &&
                          aTriangle.mStepRest[SPAN_U] == 0 && aTriangle.mStepValue[SPAN_V] == 0 &&
                          aTriangle.mStepRest[SPAN_V] == 0;

@@ -57,28 +57,41 @@ void ScanRectangle(const TargetView& theTarget, const DrawState& theState, const
                         theTriangle.mDenominator[k]);
     }
     const int32_t aCount = static_cast<int32_t>(theRight - theLeft + 1);
-    // Point sampling where u follows the column alone and v the row alone: each column's
-    // texel column, addressed, worked out once for all rows.
-    thread_local std::vector<int32_t> tColumns;
-    const bool isColumnar = theState.mTexture.mPixels != nullptr && !theState.mTexture.mLinear &&
-                            !theTriangle.mUnitRun && aValue[SPAN_U].mStepValue == 0 &&
-                            aValue[SPAN_U].mStepRest == 0 && theTriangle.mStepValue[SPAN_V] == 0 &&
-                            theTriangle.mStepRest[SPAN_V] == 0;
+    // Where u follows the column alone and v the row alone, each column's texel columns
+    // (addressed) and, filtered, the right one's weight are worked out once for all rows.
+    thread_local std::vector<int32_t> tColumns[3];
+    const bool isLinear = theState.mTexture.mLinear;
+    const bool isColumnar = theState.mTexture.mPixels != nullptr && (isLinear || !theTriangle.mUnitRun) &&
+                            aValue[SPAN_U].mStepValue == 0 && aValue[SPAN_U].mStepRest == 0 &&
+                            theTriangle.mStepValue[SPAN_V] == 0 && theTriangle.mStepRest[SPAN_V] == 0;
     if (isColumnar)
     {
-        tColumns.resize(static_cast<size_t>(aCount));
+        for (std::vector<int32_t>& aTable : tColumns)
+            aTable.resize(static_cast<size_t>(aCount));
         RowQuotient aU = aValue[SPAN_U];
         aU.mStepValue = theTriangle.mStepValue[SPAN_U];
         aU.mStepRest = theTriangle.mStepRest[SPAN_U];
         const int32_t aWidth = theTriangle.mTexelWidth;
-        for (int32_t& aColumn : tColumns)
+        auto anAddress = [&](int64_t theTexel)
         {
-            const int64_t aTexel = aU.mValue >> 16;
-            aColumn = static_cast<int32_t>(theTriangle.mWrapU ? aTexel & (aWidth - 1)
-                                                              : std::clamp<int64_t>(aTexel, 0, aWidth - 1));
+            return static_cast<int32_t>(theTriangle.mWrapU ? theTexel & (aWidth - 1)
+                                                           : std::clamp<int64_t>(theTexel, 0, aWidth - 1));
+        };
+        for (int32_t i = 0; i < aCount; ++i)
+        {
+            // Filtered samples at u - 0.5.
+            const int64_t aSample = isLinear ? aU.mValue - 0x8000 : aU.mValue;
+            tColumns[0][i] = anAddress(aSample >> 16);
+            tColumns[1][i] = anAddress((aSample >> 16) + 1);
+            tColumns[2][i] = static_cast<int32_t>((aSample >> 8) & 0xFF);
             aU.Advance();
         }
-        theTriangle.mColumns = tColumns.data();
+        theTriangle.mColumns = tColumns[0].data();
+        if (isLinear)
+        {
+            theTriangle.mRightColumns = tColumns[1].data();
+            theTriangle.mColumnWeights = tColumns[2].data();
+        }
     }
     uint8_t* aRow = theTarget.mPixels + static_cast<intptr_t>(theTop) * theTarget.mPitch + theLeft * aBytes;
     for (int64_t y = theTop; y <= theBottom; ++y, aRow += theTarget.mPitch)

@@ -162,17 +162,43 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
         const T aRow = V::template Sra<16>(aV);
         const T aX0 = M::Address(aColumn, theTri.mTexelWidth, theTri.mWrapU);
         const T aX1 = M::Address(V::Add(aColumn, V::Set(1)), theTri.mTexelWidth, theTri.mWrapU);
-        const T aLeftWeight = V::Sub(V::Set(256), aFracU);
-        const T aLeftPair = V::Or(aLeftWeight, V::template Sll<16>(aLeftWeight));
-        const T aRightPair = V::Or(aFracU, V::template Sll<16>(aFracU));
-        const T aRowWeight[2] = {V::Sub(V::Set(256), aFracV), aFracV};
-        T aSums[4] = {V::Set(0x8000), V::Set(0x8000), V::Set(0x8000), V::Set(0x8000)};
+        T aLeft[2];
+        T aRight[2];
         for (int r = 0; r < 2; ++r)
         {
             const T aY = M::Address(V::Add(aRow, V::Set(static_cast<uint32_t>(r))), theTri.mTexelHeight,
                                     theTri.mWrapV);
-            const T aLeft = Fetch(aX0, aY, theTri);
-            const T aRight = Fetch(aX1, aY, theTri);
+            aLeft[r] = Fetch(aX0, aY, theTri);
+            aRight[r] = Fetch(aX1, aY, theTri);
+        }
+        const T aRowWeight[2] = {V::Sub(V::Set(256), aFracV), aFracV};
+        return Mix(aLeft, aRight, aFracU, aRowWeight);
+    }
+
+    // The texels of a row at the columns in theIndex, decoded.
+    [[gnu::always_inline]] D3D_TARGET static T FetchRow(const Texel* theRow, T theIndex,
+                                                        const SpanTriangle& theTri)
+    {
+        if constexpr (TEXTURE == SPAN_TEXTURE_R5G6B5)
+            return M::Expand565(V::Gather16(theRow, theIndex));
+        else
+            return V::Or(V::Gather32(theRow, theIndex), V::Set(theTri.mTexelAlpha));
+    }
+
+    // The four texels' weighted sum, each channel (sum + 0x8000) >> 16: theLeft and theRight
+    // the two rows' texels, theFracU the right column's weight.
+    [[gnu::always_inline]] D3D_TARGET static T Mix(const T theLeft[2], const T theRight[2], T theFracU,
+                                                   const T theRowWeight[2])
+    {
+        const T aLeftWeight = V::Sub(V::Set(256), theFracU);
+        const T aLeftPair = V::Or(aLeftWeight, V::template Sll<16>(aLeftWeight));
+        const T aRightPair = V::Or(theFracU, V::template Sll<16>(theFracU));
+        const T* aRowWeight = theRowWeight;
+        T aSums[4] = {V::Set(0x8000), V::Set(0x8000), V::Set(0x8000), V::Set(0x8000)};
+        for (int r = 0; r < 2; ++r)
+        {
+            const T aLeft = theLeft[r];
+            const T aRight = theRight[r];
             const T aPairs[2] = {
                 V::Add(V::Mul16(M::Low(aLeft), aLeftPair), V::Mul16(M::Low(aRight), aRightPair)),
                 V::Add(V::Mul16(M::High(aLeft), aLeftPair), V::Mul16(M::High(aRight), aRightPair))};
@@ -209,6 +235,12 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
         const Texel* mRun = nullptr;
         const int32_t* mColumns = nullptr;
         const Texel* mRow = nullptr;
+        // Filtered: the right columns and their weights beside mColumns, the two rows and the
+        // lower one's weight.
+        const int32_t* mRight = nullptr;
+        const int32_t* mWeights = nullptr;
+        const Texel* mRows[2] = {nullptr, nullptr};
+        uint32_t mFracV = 0;
     };
 
     // One block of L pixels at thePixels. AS_IS: the stage passes the texel on unchanged;
@@ -228,7 +260,22 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
         if constexpr (TEXTURE == SPAN_TEXTURE_NONE)
             aTexel = V::Set(0xFFFFFFFFu);
         else if constexpr (LINEAR)
-            aTexel = Filtered(theLanes[SPAN_U].mValue, theLanes[SPAN_V].mValue, theTri);
+        {
+            if (theTexels.mColumns != nullptr)
+            {
+                const T aX0 = V::Load32(reinterpret_cast<const uint32_t*>(theTexels.mColumns));
+                const T aX1 = V::Load32(reinterpret_cast<const uint32_t*>(theTexels.mRight));
+                const T aLeft[2] = {FetchRow(theTexels.mRows[0], aX0, theTri),
+                                    FetchRow(theTexels.mRows[1], aX0, theTri)};
+                const T aRight[2] = {FetchRow(theTexels.mRows[0], aX1, theTri),
+                                     FetchRow(theTexels.mRows[1], aX1, theTri)};
+                const T aRowWeight[2] = {V::Set(256 - theTexels.mFracV), V::Set(theTexels.mFracV)};
+                aTexel = Mix(aLeft, aRight, V::Load32(reinterpret_cast<const uint32_t*>(theTexels.mWeights)),
+                             aRowWeight);
+            }
+            else
+                aTexel = Filtered(theLanes[SPAN_U].mValue, theLanes[SPAN_V].mValue, theTri);
+        }
         else
         {
             T aWords;
@@ -338,6 +385,22 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
         }
         // A span whose v is the same at every pixel, and whose columns the rasterizer worked
         // out once, reads one texel row.
+        if (isTextured && LINEAR && theTri.mColumns != nullptr)
+        {
+            const int32_t aV = theStart.mValue[SPAN_V] - 0x8000;
+            const int32_t aRow = aV >> 16;
+            for (int r = 0; r < 2; ++r)
+            {
+                const int32_t aY = theTri.mWrapV ? (aRow + r) & (theTri.mTexelHeight - 1)
+                                                 : std::clamp(aRow + r, 0, theTri.mTexelHeight - 1);
+                aTexels.mRows[r] = reinterpret_cast<const Texel*>(theTri.mTexels) +
+                                   static_cast<intptr_t>(aY) * theTri.mTexelPitch;
+            }
+            aTexels.mFracV = static_cast<uint32_t>(aV >> 8) & 0xFF;
+            aTexels.mColumns = theTri.mColumns;
+            aTexels.mRight = theTri.mRightColumns;
+            aTexels.mWeights = theTri.mColumnWeights;
+        }
         if (isTextured && !LINEAR && aTexels.mRun == nullptr && theTri.mColumns != nullptr)
         {
             int32_t aRow = theStart.mValue[SPAN_V] >> 16;
@@ -405,7 +468,14 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
             if (theTexels.mRun != nullptr)
                 theTexels.mRun += L;
             if (theTexels.mColumns != nullptr)
+            {
                 theTexels.mColumns += L;
+                if (theTexels.mRight != nullptr)
+                {
+                    theTexels.mRight += L;
+                    theTexels.mWeights += L;
+                }
+            }
             for (int i = 0; i < aStepCount; ++i)
                 Advance(aLanes[aStepped[i]], theTri, aStepped[i]);
         }
@@ -415,7 +485,7 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
             // read column 0 and are not stored.
             Pixel aScratch[L] = {};
             Texel aRun[L] = {};
-            int32_t aColumns[L] = {};
+            int32_t aColumns[3][L] = {};
             std::copy_n(aPixels, theCount, aScratch);
             if (theTexels.mRun != nullptr)
             {
@@ -424,8 +494,15 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
             }
             if (theTexels.mColumns != nullptr)
             {
-                std::copy_n(theTexels.mColumns, theCount, aColumns);
-                theTexels.mColumns = aColumns;
+                std::copy_n(theTexels.mColumns, theCount, aColumns[0]);
+                theTexels.mColumns = aColumns[0];
+            }
+            if (theTexels.mRight != nullptr)
+            {
+                std::copy_n(theTexels.mRight, theCount, aColumns[1]);
+                std::copy_n(theTexels.mWeights, theCount, aColumns[2]);
+                theTexels.mRight = aColumns[1];
+                theTexels.mWeights = aColumns[2];
             }
             Block<AS_IS, OPAQUE>(aScratch, theTexels, aLanes, theTri);
             std::copy_n(aScratch, theCount, aPixels);
