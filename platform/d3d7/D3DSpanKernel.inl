@@ -70,6 +70,9 @@ template <class V> struct SpanMath
     // The 32-bit product of two values below 2^16.
     D3D_TARGET static T MulSmall(T a, T b)
     {
+        // A set with a 32-bit multiply uses it (it gives the same low word).
+        if constexpr (V::LANES == 8)
+            return V::Mul32(a, b);
         return V::Or(V::And(V::Mul16(a, b), V::Set(0xFFFF)), V::template Sll<16>(V::MulHi16(a, b)));
     }
 
