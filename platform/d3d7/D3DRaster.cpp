@@ -1,18 +1,14 @@
 #include "platform/d3d7/D3DRaster.h"
 
-#include "platform/d3d7/D3DSpans.h"
+#include "platform/d3d7/D3DTriangleSetup.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace platform::d3d
 {
-namespace
+namespace raster
 {
-typedef __int128 Wide;
-
-constexpr int ATTRIBUTES = 6; // alpha, red, green, blue, u, v
-constexpr int COLOR_ATTRIBUTES = 4;
 
 int64_t FloorDiv(int64_t theNumerator, int64_t theDenominator)
 {
@@ -34,14 +30,6 @@ int64_t CeilDiv(int64_t theNumerator, int64_t theDenominator)
 {
     return -FloorDiv(-theNumerator, theDenominator);
 }
-
-// One snapped vertex: position in 1/16 pixel, colour channels, u and v in 16.16 texels.
-struct Vertex
-{
-    int64_t mX;
-    int64_t mY;
-    int64_t mAttribute[ATTRIBUTES];
-};
 
 bool Snap(const D3DTLVERTEX& theVertex, const TextureView& theTexture, Vertex* theResult)
 {
@@ -70,23 +58,6 @@ bool Snap(const D3DTLVERTEX& theVertex, const TextureView& theTexture, Vertex* t
     }
     return true;
 }
-
-// A triangle ready to scan: three edge functions w = A * x + B * y + C over positions in
-// 1/16 pixel, each positive inside, summing to mArea; a pixel on an edge belongs to it
-// only on a top or left edge (mBias 0, else -1).
-struct Setup
-{
-    Vertex mVertex[3];
-    int64_t mA[3];
-    int64_t mB[3];
-    int64_t mC[3];
-    int64_t mBias[3];
-    int64_t mArea;
-    int32_t mMinX;
-    int32_t mMaxX;
-    int32_t mMinY;
-    int32_t mMaxY;
-};
 
 bool MakeSetup(const TargetView& theTarget, const DrawState& theState, const D3DTLVERTEX& theFirst,
                const D3DTLVERTEX& theSecond, const D3DTLVERTEX& theThird, Setup* theSetup)
@@ -256,26 +227,6 @@ struct ARGB8888Texture
     }
 };
 
-// An exact quotient stepped along a row: mValue = floor(N / D), mRest = N mod D.
-struct Stepper
-{
-    int64_t mValue;
-    int64_t mRest;
-    int64_t mStepValue;
-    int64_t mStepRest;
-    int64_t mDenominator;
-    void Advance()
-    {
-        mValue += mStepValue;
-        mRest += mStepRest;
-        if (mRest >= mDenominator)
-        {
-            mRest -= mDenominator;
-            ++mValue;
-        }
-    }
-};
-
 // floor(N / D) and N mod D for D above 0, in 64 bits where N fits them.
 void Divide(Wide theNumerator, int64_t theDenominator, int64_t* theQuotient, int64_t* theRest)
 {
@@ -297,15 +248,6 @@ void Divide(Wide theNumerator, int64_t theDenominator, int64_t* theQuotient, int
     *theQuotient = static_cast<int64_t>(aQuotient);
     *theRest = static_cast<int64_t>(theNumerator - aQuotient * theDenominator);
 }
-
-// What a triangle's rows share: the edge functions' step a pixel and each interpolant's
-// step a pixel, worked out once a triangle.
-struct Steps
-{
-    int mAttributes;
-    int64_t mStepX[3];
-    Stepper mStepper[ATTRIBUTES]; // the steps and denominators; values filled per row
-};
 
 Steps MakeSteps(const Setup& theSetup, int theAttributes)
 {
@@ -529,6 +471,9 @@ bool MakeSpanTriangle(const TargetView& theTarget, const DrawState& theState, co
         if (aTriangle.mAlphaOp == StageOp::MODULATE)
             aTriangle.mAlphaOp = StageOp::TEXTURE;
     }
+    aTriangle.mColumns = nullptr;
+    aTriangle.mRightColumns = nullptr;
+    aTriangle.mColumnWeights = nullptr;
     aTriangle.mUnitRun = aTextureKind != SPAN_TEXTURE_NONE && aTriangle.mStepValue[SPAN_U] == 0x10000 &&
                          aTriangle.mStepRest[SPAN_U] == 0 && aTriangle.mStepValue[SPAN_V] == 0 &&
                          aTriangle.mStepRest[SPAN_V] == 0;
@@ -540,48 +485,6 @@ bool MakeSpanTriangle(const TargetView& theTarget, const DrawState& theState, co
                            : theKernels.mFuncs)[aTarget][aTextureKind][static_cast<int>(theState.mBlend)];
     return *theKernel != nullptr;
 }
-
-// The triangle's spans through theKernel, row by row.
-// floor(N / D) and N mod D for D above 0, in 64 bits.
-void Divide64(int64_t theNumerator, int64_t theDenominator, int64_t* theQuotient, int64_t* theRest)
-{
-    int64_t aQuotient = theNumerator / theDenominator;
-    int64_t aRest = theNumerator % theDenominator;
-    if (aRest < 0)
-    {
-        aRest += theDenominator;
-        --aQuotient;
-    }
-    *theQuotient = aQuotient;
-    *theRest = aRest;
-}
-
-// An exact quotient floor(N / D) whose numerator grows by a constant each step.
-struct RowQuotient
-{
-    int64_t mValue = 0;
-    int64_t mRest = 0;
-    int64_t mStepValue = 0;
-    int64_t mStepRest = 0;
-    int64_t mDenominator = 1;
-
-    void Start(int64_t theNumerator, int64_t theStep, int64_t theDenominator)
-    {
-        mDenominator = theDenominator;
-        Divide64(theNumerator, theDenominator, &mValue, &mRest);
-        Divide64(theStep, theDenominator, &mStepValue, &mStepRest);
-    }
-    void Advance()
-    {
-        mValue += mStepValue;
-        mRest += mStepRest;
-        if (mRest >= mDenominator)
-        {
-            mRest -= mDenominator;
-            ++mValue;
-        }
-    }
-};
 
 // The triangle's spans through theKernel, row by row. The edges' bounds and the interpolants
 // at each row's first pixel are carried from row to row as exact quotients, so that a row
@@ -679,7 +582,9 @@ void ScanWithKernel(const TargetView& theTarget, const Setup& theSetup, const St
                 aValue[k].Advance();
     }
 }
-} // namespace
+} // namespace raster
+
+using namespace raster;
 
 void DrawTriangle(const TargetView& theTarget, const DrawState& theState, const D3DTLVERTEX& theFirst,
                   const D3DTLVERTEX& theSecond, const D3DTLVERTEX& theThird)
@@ -820,6 +725,21 @@ void FillRect(const TargetView& theTarget, const RECT& theRect, uint32_t theColo
         if (aKept == 0 && aBytes == 2 && reinterpret_cast<uintptr_t>(aPixel) % alignof(uint16_t) == 0)
         {
             std::fill_n(reinterpret_cast<uint16_t*>(aPixel), aCount, static_cast<uint16_t>(anEncoded));
+            continue;
+        }
+        // Bits outside the channels kept, a word at a time (the loop the compiler vectorises).
+        if (aBytes == 4 && reinterpret_cast<uintptr_t>(aPixel) % alignof(uint32_t) == 0)
+        {
+            uint32_t* aWords = reinterpret_cast<uint32_t*>(aPixel);
+            for (size_t x = 0; x < aCount; ++x)
+                aWords[x] = (aWords[x] & aKept) | anEncoded;
+            continue;
+        }
+        if (aBytes == 2 && reinterpret_cast<uintptr_t>(aPixel) % alignof(uint16_t) == 0)
+        {
+            uint16_t* aWords = reinterpret_cast<uint16_t*>(aPixel);
+            for (size_t x = 0; x < aCount; ++x)
+                aWords[x] = static_cast<uint16_t>((aWords[x] & aKept) | anEncoded);
             continue;
         }
         for (size_t x = 0; x < aCount; ++x, aPixel += aBytes)

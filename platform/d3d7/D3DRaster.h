@@ -40,6 +40,12 @@ struct DrawState
 
 void DrawTriangle(const TargetView& theTarget, const DrawState& theState, const D3DTLVERTEX& theFirst,
                   const D3DTLVERTEX& theSecond, const D3DTLVERTEX& theThird);
+// Two triangles that make an axis-aligned rectangle (sharing its diagonal, with one affine
+// value for every interpolant) drawn as one, a span a row, through the span kernels; the
+// pixels are those DrawTriangle gives the two. False, having drawn nothing, for any other
+// pair or where no kernel draws them.
+bool DrawRectangle(const TargetView& theTarget, const DrawState& theState,
+                   const D3DTLVERTEX* const theFirst[3], const D3DTLVERTEX* const theSecond[3]);
 void DrawTriangleReference(const TargetView& theTarget, const DrawState& theState,
                            const D3DTLVERTEX& theFirst, const D3DTLVERTEX& theSecond,
                            const D3DTLVERTEX& theThird);

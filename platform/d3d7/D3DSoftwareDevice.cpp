@@ -511,29 +511,60 @@ HRESULT D3DSoftwareDevice::DrawPrimitive(D3DPRIMITIVETYPE theType, DWORD theVert
 
     const d3d::TargetView aTarget = TargetOf(mTarget, mViewport);
     const D3DTLVERTEX* aVertex = static_cast<const D3DTLVERTEX*>(theVertices);
-    auto aTriangle = mUseReference ? &d3d::DrawTriangleReference : &d3d::DrawTriangle;
-    switch (theType)
+    if (theType == D3DPT_LINESTRIP)
     {
-    case D3DPT_TRIANGLELIST:
-        for (DWORD i = 0; i + 2 < theCount; i += 3)
-            aTriangle(aTarget, aState, aVertex[i], aVertex[i + 1], aVertex[i + 2]);
-        break;
-    case D3DPT_TRIANGLESTRIP:
-        // Every second triangle of a strip is wound the other way round.
-        for (DWORD i = 0; i + 2 < theCount; ++i)
-            if (i % 2 == 0)
-                aTriangle(aTarget, aState, aVertex[i], aVertex[i + 1], aVertex[i + 2]);
-            else
-                aTriangle(aTarget, aState, aVertex[i + 1], aVertex[i], aVertex[i + 2]);
-        break;
-    case D3DPT_TRIANGLEFAN:
-        for (DWORD i = 1; i + 1 < theCount; ++i)
-            aTriangle(aTarget, aState, aVertex[0], aVertex[i], aVertex[i + 1]);
-        break;
-    default:
         for (DWORD i = 0; i + 1 < theCount; ++i)
             d3d::DrawLine(aTarget, aState, aVertex[i], aVertex[i + 1]);
-        break;
+        return D3D_OK;
+    }
+    // The primitive's triangles in order; every second triangle of a strip is wound the
+    // other way round.
+    const DWORD aTriangles =
+        theType == D3DPT_TRIANGLELIST ? theCount / 3 : (theCount >= 3 ? theCount - 2 : 0);
+    auto aCorners = [&](DWORD theIndex, const D3DTLVERTEX* theCorners[3])
+    {
+        if (theType == D3DPT_TRIANGLELIST)
+        {
+            theCorners[0] = &aVertex[3 * theIndex];
+            theCorners[1] = &aVertex[3 * theIndex + 1];
+            theCorners[2] = &aVertex[3 * theIndex + 2];
+        }
+        else if (theType == D3DPT_TRIANGLESTRIP)
+        {
+            theCorners[0] = &aVertex[theIndex + theIndex % 2];
+            theCorners[1] = &aVertex[theIndex + 1 - theIndex % 2];
+            theCorners[2] = &aVertex[theIndex + 2];
+        }
+        else
+        {
+            theCorners[0] = &aVertex[0];
+            theCorners[1] = &aVertex[theIndex + 1];
+            theCorners[2] = &aVertex[theIndex + 2];
+        }
+    };
+    for (DWORD i = 0; i < aTriangles;)
+    {
+        const D3DTLVERTEX* aFirst[3];
+        aCorners(i, aFirst);
+        if (mUseReference)
+        {
+            d3d::DrawTriangleReference(aTarget, aState, *aFirst[0], *aFirst[1], *aFirst[2]);
+            ++i;
+            continue;
+        }
+        // A pair of triangles making a rectangle is drawn as one.
+        if (i + 1 < aTriangles)
+        {
+            const D3DTLVERTEX* aSecond[3];
+            aCorners(i + 1, aSecond);
+            if (d3d::DrawRectangle(aTarget, aState, aFirst, aSecond))
+            {
+                i += 2;
+                continue;
+            }
+        }
+        d3d::DrawTriangle(aTarget, aState, *aFirst[0], *aFirst[1], *aFirst[2]);
+        ++i;
     }
     return D3D_OK;
 }

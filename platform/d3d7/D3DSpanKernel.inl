@@ -70,6 +70,9 @@ template <class V> struct SpanMath
     // The 32-bit product of two values below 2^16.
     D3D_TARGET static T MulSmall(T a, T b)
     {
+        // A set with a 32-bit multiply uses it (it gives the same low word).
+        if constexpr (V::LANES == 8)
+            return V::Mul32(a, b);
         return V::Or(V::And(V::Mul16(a, b), V::Set(0xFFFF)), V::template Sll<16>(V::MulHi16(a, b)));
     }
 
@@ -162,17 +165,43 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
         const T aRow = V::template Sra<16>(aV);
         const T aX0 = M::Address(aColumn, theTri.mTexelWidth, theTri.mWrapU);
         const T aX1 = M::Address(V::Add(aColumn, V::Set(1)), theTri.mTexelWidth, theTri.mWrapU);
-        const T aLeftWeight = V::Sub(V::Set(256), aFracU);
-        const T aLeftPair = V::Or(aLeftWeight, V::template Sll<16>(aLeftWeight));
-        const T aRightPair = V::Or(aFracU, V::template Sll<16>(aFracU));
-        const T aRowWeight[2] = {V::Sub(V::Set(256), aFracV), aFracV};
-        T aSums[4] = {V::Set(0x8000), V::Set(0x8000), V::Set(0x8000), V::Set(0x8000)};
+        T aLeft[2];
+        T aRight[2];
         for (int r = 0; r < 2; ++r)
         {
             const T aY = M::Address(V::Add(aRow, V::Set(static_cast<uint32_t>(r))), theTri.mTexelHeight,
                                     theTri.mWrapV);
-            const T aLeft = Fetch(aX0, aY, theTri);
-            const T aRight = Fetch(aX1, aY, theTri);
+            aLeft[r] = Fetch(aX0, aY, theTri);
+            aRight[r] = Fetch(aX1, aY, theTri);
+        }
+        const T aRowWeight[2] = {V::Sub(V::Set(256), aFracV), aFracV};
+        return Mix(aLeft, aRight, aFracU, aRowWeight);
+    }
+
+    // The texels of a row at the columns in theIndex, decoded.
+    [[gnu::always_inline]] D3D_TARGET static T FetchRow(const Texel* theRow, T theIndex,
+                                                        const SpanTriangle& theTri)
+    {
+        if constexpr (TEXTURE == SPAN_TEXTURE_R5G6B5)
+            return M::Expand565(V::Gather16(theRow, theIndex));
+        else
+            return V::Or(V::Gather32(theRow, theIndex), V::Set(theTri.mTexelAlpha));
+    }
+
+    // The four texels' weighted sum, each channel (sum + 0x8000) >> 16: theLeft and theRight
+    // the two rows' texels, theFracU the right column's weight.
+    [[gnu::always_inline]] D3D_TARGET static T Mix(const T theLeft[2], const T theRight[2], T theFracU,
+                                                   const T theRowWeight[2])
+    {
+        const T aLeftWeight = V::Sub(V::Set(256), theFracU);
+        const T aLeftPair = V::Or(aLeftWeight, V::template Sll<16>(aLeftWeight));
+        const T aRightPair = V::Or(theFracU, V::template Sll<16>(theFracU));
+        const T* aRowWeight = theRowWeight;
+        T aSums[4] = {V::Set(0x8000), V::Set(0x8000), V::Set(0x8000), V::Set(0x8000)};
+        for (int r = 0; r < 2; ++r)
+        {
+            const T aLeft = theLeft[r];
+            const T aRight = theRight[r];
             const T aPairs[2] = {
                 V::Add(V::Mul16(M::Low(aLeft), aLeftPair), V::Mul16(M::Low(aRight), aRightPair)),
                 V::Add(V::Mul16(M::High(aLeft), aLeftPair), V::Mul16(M::High(aRight), aRightPair))};
@@ -202,14 +231,31 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
             return V::Load32(theTexels);
     }
 
-    // One block of L pixels at thePixels; theRun, when not null, holds its L texels.
-    [[gnu::always_inline]] D3D_TARGET static void Block(Pixel* thePixels, const Texel* theRun,
+    // Where a block's point-sampled texels come from: L texels in a row from mRun on, or
+    // the texels of mRow at the L columns from mColumns on; else from the u and v lanes.
+    struct Texels
+    {
+        const Texel* mRun = nullptr;
+        const int32_t* mColumns = nullptr;
+        const Texel* mRow = nullptr;
+        // Filtered: the right columns and their weights beside mColumns, the two rows and the
+        // lower one's weight.
+        const int32_t* mRight = nullptr;
+        const int32_t* mWeights = nullptr;
+        const Texel* mRows[2] = {nullptr, nullptr};
+        uint32_t mFracV = 0;
+    };
+
+    // One block of L pixels at thePixels. AS_IS: the stage passes the texel on unchanged;
+    // OPAQUE: and every texel's alpha is 255.
+    template <bool AS_IS, bool OPAQUE>
+    [[gnu::always_inline]] D3D_TARGET static void Block(Pixel* thePixels, const Texels& theTexels,
                                                         Lanes* theLanes, const SpanTriangle& theTri)
     {
-        T aDiffuse;
-        if (theTri.mFlatDiffuse)
+        T aDiffuse = V::Set(0);
+        if (!AS_IS && theTri.mFlatDiffuse)
             aDiffuse = V::Set(theTri.mDiffuse);
-        else
+        else if (!AS_IS)
             aDiffuse =
                 V::Or(V::Or(V::template Sll<24>(theLanes[0].mValue), V::template Sll<16>(theLanes[1].mValue)),
                       V::Or(V::template Sll<8>(theLanes[2].mValue), theLanes[3].mValue));
@@ -217,12 +263,35 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
         if constexpr (TEXTURE == SPAN_TEXTURE_NONE)
             aTexel = V::Set(0xFFFFFFFFu);
         else if constexpr (LINEAR)
-            aTexel = Filtered(theLanes[SPAN_U].mValue, theLanes[SPAN_V].mValue, theTri);
+        {
+            if (theTexels.mColumns != nullptr)
+            {
+                const T aX0 = V::Load32(reinterpret_cast<const uint32_t*>(theTexels.mColumns));
+                const T aX1 = V::Load32(reinterpret_cast<const uint32_t*>(theTexels.mRight));
+                const T aLeft[2] = {FetchRow(theTexels.mRows[0], aX0, theTri),
+                                    FetchRow(theTexels.mRows[1], aX0, theTri)};
+                const T aRight[2] = {FetchRow(theTexels.mRows[0], aX1, theTri),
+                                     FetchRow(theTexels.mRows[1], aX1, theTri)};
+                const T aRowWeight[2] = {V::Set(256 - theTexels.mFracV), V::Set(theTexels.mFracV)};
+                aTexel = Mix(aLeft, aRight, V::Load32(reinterpret_cast<const uint32_t*>(theTexels.mWeights)),
+                             aRowWeight);
+            }
+            else
+                aTexel = Filtered(theLanes[SPAN_U].mValue, theLanes[SPAN_V].mValue, theTri);
+        }
         else
         {
             T aWords;
-            if (theRun != nullptr)
-                aWords = LoadTexels(theRun);
+            if (theTexels.mRun != nullptr)
+                aWords = LoadTexels(theTexels.mRun);
+            else if (theTexels.mColumns != nullptr)
+            {
+                const T anIndex = V::Load32(reinterpret_cast<const uint32_t*>(theTexels.mColumns));
+                if constexpr (TEXTURE == SPAN_TEXTURE_R5G6B5)
+                    aWords = V::Gather16(theTexels.mRow, anIndex);
+                else
+                    aWords = V::Gather32(theTexels.mRow, anIndex);
+            }
             else
             {
                 const T aX = M::Address(V::template Sra<16>(theLanes[SPAN_U].mValue), theTri.mTexelWidth,
@@ -240,7 +309,7 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
             else
                 aTexel = V::Or(aWords, V::Set(theTri.mTexelAlpha));
         }
-        const T aSource = M::Stage(aTexel, aDiffuse, theTri.mColorOp, theTri.mAlphaOp);
+        const T aSource = AS_IS ? aTexel : M::Stage(aTexel, aDiffuse, theTri.mColorOp, theTri.mAlphaOp);
 
         bool isStored = true;
         T aResult = aSource;
@@ -249,10 +318,17 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
             const T anAlphaBits = V::And(aSource, V::Set(0xFF000000u));
             // Alpha 0 leaves OVER and SRCALPHA/ONE at the destination's own value; alpha 255
             // makes OVER the source.
-            if constexpr (BLEND == BlendMode::OVER || BLEND == BlendMode::ADD_ALPHA)
+            if constexpr ((BLEND == BlendMode::OVER || BLEND == BlendMode::ADD_ALPHA) && !OPAQUE)
                 isStored = !V::All(V::CmpEq(anAlphaBits, V::Set(0)));
             const bool isOpaqueOver =
-                BLEND == BlendMode::OVER && V::All(V::CmpEq(anAlphaBits, V::Set(0xFF000000u)));
+                BLEND == BlendMode::OVER && (OPAQUE || V::All(V::CmpEq(anAlphaBits, V::Set(0xFF000000u))));
+            // An opaque block onto a target whose bits are all channels needs no reading.
+            if constexpr (TARGET == SPAN_TARGET_32)
+                if (isOpaqueOver && theTri.mUsedBits == 0xFFFFFFFFu)
+                {
+                    V::Store32(thePixels, aSource);
+                    return;
+                }
             if (isStored)
             {
                 const T aStored = LoadPixels(thePixels);
@@ -300,23 +376,51 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
         Pixel* aPixels = reinterpret_cast<Pixel*>(theBytes);
         const bool isTextured = TEXTURE != SPAN_TEXTURE_NONE;
         // The texels of a unit run lie in one row from aRun on, when they all lie inside it.
-        const Texel* aRun = nullptr;
+        Texels aTexels;
         if (isTextured && theTri.mUnitRun && !LINEAR)
         {
             const int32_t aFirst = theStart.mValue[SPAN_U] >> 16;
             const int32_t aRow = theStart.mValue[SPAN_V] >> 16;
             if (aFirst >= 0 && aFirst <= theTri.mTexelWidth - theCount && aRow >= 0 &&
                 aRow < theTri.mTexelHeight)
-                aRun = reinterpret_cast<const Texel*>(theTri.mTexels) +
-                       static_cast<intptr_t>(aRow) * theTri.mTexelPitch + aFirst;
+                aTexels.mRun = reinterpret_cast<const Texel*>(theTri.mTexels) +
+                               static_cast<intptr_t>(aRow) * theTri.mTexelPitch + aFirst;
         }
+        // A span whose v is the same at every pixel, and whose columns the rasterizer worked
+        // out once, reads one texel row.
+        if (isTextured && LINEAR && theTri.mColumns != nullptr)
+        {
+            const int32_t aV = theStart.mValue[SPAN_V] - 0x8000;
+            const int32_t aRow = aV >> 16;
+            for (int r = 0; r < 2; ++r)
+            {
+                const int32_t aY = theTri.mWrapV ? (aRow + r) & (theTri.mTexelHeight - 1)
+                                                 : std::clamp(aRow + r, 0, theTri.mTexelHeight - 1);
+                aTexels.mRows[r] = reinterpret_cast<const Texel*>(theTri.mTexels) +
+                                   static_cast<intptr_t>(aY) * theTri.mTexelPitch;
+            }
+            aTexels.mFracV = static_cast<uint32_t>(aV >> 8) & 0xFF;
+            aTexels.mColumns = theTri.mColumns;
+            aTexels.mRight = theTri.mRightColumns;
+            aTexels.mWeights = theTri.mColumnWeights;
+        }
+        if (isTextured && !LINEAR && aTexels.mRun == nullptr && theTri.mColumns != nullptr)
+        {
+            int32_t aRow = theStart.mValue[SPAN_V] >> 16;
+            aRow = theTri.mWrapV ? aRow & (theTri.mTexelHeight - 1)
+                                 : std::clamp(aRow, 0, theTri.mTexelHeight - 1);
+            aTexels.mColumns = theTri.mColumns;
+            aTexels.mRow = reinterpret_cast<const Texel*>(theTri.mTexels) +
+                           static_cast<intptr_t>(aRow) * theTri.mTexelPitch;
+        }
+        const bool isStepped = aTexels.mRun == nullptr && aTexels.mColumns == nullptr;
         // Only the interpolants the blocks read are stepped.
         int aStepped[SPAN_ATTRIBUTES];
         int aStepCount = 0;
         if (!theTri.mFlatDiffuse)
             for (int k = 0; k < 4; ++k)
                 aStepped[aStepCount++] = k;
-        if (isTextured && aRun == nullptr)
+        if (isTextured && isStepped)
         {
             aStepped[aStepCount++] = SPAN_U;
             aStepped[aStepCount++] = SPAN_V;
@@ -345,23 +449,65 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
             aLanes[k].mRest = V::Load32(aRests);
         }
 
+        // The stage's form is worked out once a span: a texel passed on as it is, and one
+        // known to be opaque, need no per-block tests.
+        const bool isAsIs = theTri.mColorOp == StageOp::TEXTURE && theTri.mAlphaOp == StageOp::TEXTURE;
+        const bool isOpaque = isAsIs && (TEXTURE != SPAN_TEXTURE_32 || theTri.mTexelAlpha == 0xFF000000u);
+        if (isOpaque)
+            Blocks<true, true>(aPixels, theCount, aTexels, aLanes, aStepped, aStepCount, theTri);
+        else if (isAsIs)
+            Blocks<true, false>(aPixels, theCount, aTexels, aLanes, aStepped, aStepCount, theTri);
+        else
+            Blocks<false, false>(aPixels, theCount, aTexels, aLanes, aStepped, aStepCount, theTri);
+    }
+
+    template <bool AS_IS, bool OPAQUE>
+    D3D_TARGET static void Blocks(Pixel* aPixels, int32_t theCount, Texels theTexels, Lanes* aLanes,
+                                  const int* aStepped, int aStepCount, const SpanTriangle& theTri)
+    {
         for (; theCount >= L; theCount -= L, aPixels += L)
         {
-            Block(aPixels, aRun, aLanes, theTri);
-            if (aRun != nullptr)
-                aRun += L;
+            Block<AS_IS, OPAQUE>(aPixels, theTexels, aLanes, theTri);
+            if (theTexels.mRun != nullptr)
+                theTexels.mRun += L;
+            if (theTexels.mColumns != nullptr)
+            {
+                theTexels.mColumns += L;
+                if (theTexels.mRight != nullptr)
+                {
+                    theTexels.mRight += L;
+                    theTexels.mWeights += L;
+                }
+            }
             for (int i = 0; i < aStepCount; ++i)
                 Advance(aLanes[aStepped[i]], theTri, aStepped[i]);
         }
         if (theCount > 0)
         {
-            // The last pixels (and texels) through scratch words; the spare lanes are not stored.
+            // The last pixels (and texels or columns) through scratch words; the spare lanes
+            // read column 0 and are not stored.
             Pixel aScratch[L] = {};
-            Texel aTexels[L] = {};
+            Texel aRun[L] = {};
+            int32_t aColumns[3][L] = {};
             std::copy_n(aPixels, theCount, aScratch);
-            if (aRun != nullptr)
-                std::copy_n(aRun, theCount, aTexels);
-            Block(aScratch, aRun != nullptr ? aTexels : nullptr, aLanes, theTri);
+            if (theTexels.mRun != nullptr)
+            {
+                std::copy_n(theTexels.mRun, theCount, aRun);
+                theTexels.mRun = aRun;
+            }
+            if (theTexels.mColumns != nullptr)
+            {
+                std::copy_n(theTexels.mColumns, theCount, aColumns[0]);
+                theTexels.mColumns = aColumns[0];
+            }
+            if (theTexels.mRight != nullptr)
+            {
+                std::copy_n(theTexels.mRight, theCount, aColumns[1]);
+                std::copy_n(theTexels.mWeights, theCount, aColumns[2]);
+                theTexels.mRight = aColumns[1];
+                theTexels.mWeights = aColumns[2];
+            }
+            Block<AS_IS, OPAQUE>(aScratch, theTexels, aLanes, theTri);
             std::copy_n(aScratch, theCount, aPixels);
         }
     }

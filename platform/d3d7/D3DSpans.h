@@ -53,6 +53,12 @@ struct SpanTriangle
     uint32_t mTexelAlpha;
     // u steps one texel a pixel and v not at all.
     bool mUnitRun;
+    // When not null, every span's texel column at each pixel from its first (addressed), and
+    // v the same along a span: point sampling reads one row at these columns.
+    const int32_t* mColumns;
+    // Filtered, beside mColumns (the left columns): the right ones and their weights.
+    const int32_t* mRightColumns;
+    const int32_t* mColumnWeights;
     // 32-bit targets: the bits the channels own and the alpha read where there is none.
     uint32_t mUsedBits;
     uint32_t mMissingAlpha;

@@ -192,6 +192,8 @@ TEST_F(DeviceTest, ClampedAddressingRepeatsTheEdgeTexels)
 TEST_F(DeviceTest, ClearWritesOnlyInsideTheViewport)
 {
     auto aTarget = MakeTarget(8, 8, X8R8G8B8);
+    // The bits outside the channels stay as they were.
+    WritePixels(aTarget.get(), std::vector<uint32_t>(64, 0xAB000000u));
     Open(aTarget.get());
     D3DVIEWPORT7 aViewport = {2, 3, 4, 10, 0.0f, 1.0f}; // reaches below the target
     ASSERT_EQ(mDevice->SetViewport(&aViewport), D3D_OK);
@@ -202,9 +204,9 @@ TEST_F(DeviceTest, ClearWritesOnlyInsideTheViewport)
     for (int y = 0; y < 8; y++)
         for (int x = 0; x < 8; x++)
         {
-            uint32_t anExpected = 0;
+            uint32_t anExpected = 0xAB000000u;
             if (x >= 2 && x < 6 && y >= 3)
-                anExpected = (x == 2 && y == 3) ? 0xFFFFFF : 0x102030;
+                anExpected |= (x == 2 && y == 3) ? 0xFFFFFF : 0x102030;
             ASSERT_EQ(aPixels[y * 8 + x], anExpected) << "pixel " << x << ", " << y;
         }
     EXPECT_EQ(mDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0),

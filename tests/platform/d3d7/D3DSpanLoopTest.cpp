@@ -5,6 +5,7 @@
 #include "platform/d3d7/D3DSoftwareDevice.h"
 #include "platform/d3d7/D3DSpans.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -208,8 +209,11 @@ namespace
 // Quads as the display's 3-D route draws them (a texel a pixel, one colour, placed half a
 // pixel off), scaled and turned ones with texture coordinates past the edges, point-sampled
 // and filtered, and long spans cut by the viewport: whole vector blocks, last partial blocks
-// and texel runs.
-TEST_F(SpanLoopTest, KernelsEqualThePerPixelEvaluatorOnQuadsWithOneColour)
+// and texel runs. The quads come as strips in either corner order, fans and lists, at whole
+// and fractional positions, with one colour, a gradient or four unrelated colours, and under
+// each cull mode: axis-aligned ones are drawn as one rectangle where they can be, and must
+// give the pixels of their two triangles.
+TEST_F(SpanLoopTest, KernelsEqualThePerPixelEvaluatorOnQuads)
 {
     const NamedFormat KERNEL_TARGETS[] = {
         {"X8R8G8B8", X8R8G8B8}, {"A8R8G8B8", A8R8G8B8}, {"R5G6B5", R5G6B5}, {"X1R5G5B5", X1R5G5B5}};
@@ -288,10 +292,18 @@ TEST_F(SpanLoopTest, KernelsEqualThePerPixelEvaluatorOnQuadsWithOneColour)
                     D3DVIEWPORT7 aViewport = {
                         aNext() % 6, aNext() % 6, WIDTH - 6 + aNext() % 7, HEIGHT - 6 + aNext() % 7,
                         0.0f,        1.0f};
-                    const float aLeft = static_cast<float>(static_cast<int>(aNext() % 56) - 8) - 0.5f;
-                    const float aTop = static_cast<float>(static_cast<int>(aNext() % 48) - 8) - 0.5f;
-                    const float aWidth = static_cast<float>(1 + aNext() % 40);
-                    const float aHeight = static_cast<float>(1 + aNext() % 20);
+                    float aLeft = static_cast<float>(static_cast<int>(aNext() % 56) - 8) - 0.5f;
+                    float aTop = static_cast<float>(static_cast<int>(aNext() % 48) - 8) - 0.5f;
+                    float aWidth = static_cast<float>(1 + aNext() % 40);
+                    float aHeight = static_cast<float>(1 + aNext() % 20);
+                    if (aNext() % 3 == 0)
+                    {
+                        // Corners between pixel centres, in sixteenths.
+                        aLeft += static_cast<float>(aNext() % 16) / 16.0f;
+                        aTop += static_cast<float>(aNext() % 16) / 16.0f;
+                        aWidth += static_cast<float>(aNext() % 16) / 16.0f - 0.5f;
+                        aHeight += static_cast<float>(aNext() % 16) / 16.0f - 0.5f;
+                    }
                     std::vector<D3DTLVERTEX> aVertices;
                     const int aShape = static_cast<int>(aNext() % 3);
                     if (aShape == 0 && aTextureCase.mHasTexture)
@@ -321,9 +333,48 @@ TEST_F(SpanLoopTest, KernelsEqualThePerPixelEvaluatorOnQuadsWithOneColour)
                             aVertex.sy = aCy + aX * std::sin(anAngle) + aY * std::cos(anAngle);
                         }
                     }
+                    // Corners top-left, bottom-left, top-right, bottom-right: one colour, a
+                    // gradient across the quad (each channel's fourth corner the sum of its
+                    // neighbours less the first, where that stays a channel), or four colours.
+                    const uint32_t aColorMode = aNext() % 3;
+                    if (aColorMode != 0)
+                        for (D3DTLVERTEX& aVertex : aVertices)
+                            aVertex.color = aNext();
+                    if (aColorMode == 1)
+                    {
+                        uint32_t aLast = 0;
+                        for (int aShift = 0; aShift < 32; aShift += 8)
+                        {
+                            auto aChannel = [&](int theCorner)
+                            { return static_cast<int>((aVertices[theCorner].color >> aShift) & 0xFF); };
+                            const int aSum = aChannel(1) + aChannel(2) - aChannel(0);
+                            aLast |= static_cast<uint32_t>(std::clamp(aSum, 0, 255)) << aShift;
+                        }
+                        aVertices[3].color = aLast;
+                    }
+                    const D3DTLVERTEX aTopLeft = aVertices[0], aBottomLeft = aVertices[1],
+                                      aTopRight = aVertices[2], aBottomRight = aVertices[3];
+                    D3DPRIMITIVETYPE aType = D3DPT_TRIANGLESTRIP;
+                    switch (aNext() % 4)
+                    {
+                    case 1: // a strip along the top edge first
+                        aVertices = {aTopLeft, aTopRight, aBottomLeft, aBottomRight};
+                        break;
+                    case 2: // a fan about the top-left corner
+                        aType = D3DPT_TRIANGLEFAN;
+                        aVertices = {aTopLeft, aTopRight, aBottomRight, aBottomLeft};
+                        break;
+                    case 3: // a list of the two triangles
+                        aType = D3DPT_TRIANGLELIST;
+                        aVertices = {aTopLeft, aBottomLeft, aTopRight, aTopRight, aBottomLeft, aBottomRight};
+                        break;
+                    default: // the display's own strip
+                        break;
+                    }
+                    const DWORD aCull = D3DCULL_NONE + aNext() % 3;
                     for (Ref<IDirect3DDevice7>& aDevice : aDevices)
                     {
-                        aDevice->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+                        aDevice->SetRenderState(D3DRENDERSTATE_CULLMODE, aCull);
                         aDevice->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
                         aDevice->SetRenderState(D3DRENDERSTATE_SRCBLEND, aBlend[0]);
                         aDevice->SetRenderState(D3DRENDERSTATE_DESTBLEND, aBlend[1]);
@@ -336,8 +387,8 @@ TEST_F(SpanLoopTest, KernelsEqualThePerPixelEvaluatorOnQuadsWithOneColour)
                         aDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, anAlphaOp);
                         aDevice->SetViewport(&aViewport);
                         aDevice->SetTexture(0, aTexture.get());
-                        ASSERT_EQ(aDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX,
-                                                         aVertices.data(), 4, 0),
+                        ASSERT_EQ(aDevice->DrawPrimitive(aType, D3DFVF_TLVERTEX, aVertices.data(),
+                                                         static_cast<DWORD>(aVertices.size()), 0),
                                   D3D_OK);
                     }
                 }

@@ -1,0 +1,193 @@
+#include "platform/d3d7/D3DTriangleSetup.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace platform::d3d
+{
+namespace
+{
+using namespace raster;
+
+bool SameVertex(const Vertex& theFirst, const Vertex& theSecond)
+{
+    if (theFirst.mX != theSecond.mX || theFirst.mY != theSecond.mY)
+        return false;
+    for (int k = 0; k < ATTRIBUTES; ++k)
+        if (theFirst.mAttribute[k] != theSecond.mAttribute[k])
+            return false;
+    return true;
+}
+
+int64_t Cross(const Vertex theVertex[3])
+{
+    return (theVertex[1].mX - theVertex[0].mX) * (theVertex[2].mY - theVertex[0].mY) -
+           (theVertex[1].mY - theVertex[0].mY) * (theVertex[2].mX - theVertex[0].mX);
+}
+
+// The first column (or row) whose pixel centre lies at or past theEdge, in 1/16 pixel.
+int64_t FirstCentre(int64_t theEdge)
+{
+    return theEdge >= 0 ? (theEdge + 15) / 16 : -((-theEdge) / 16);
+}
+
+// The rectangle's rows through theKernel, one span a row. Every interpolant is the first
+// triangle's own exact quotient, stepped a row at a time from the top-left pixel.
+void ScanRectangle(const TargetView& theTarget, const DrawState& theState, const Setup& theSetup,
+                   const Steps& theSteps, SpanTriangle& theTriangle, SpanFunc theKernel, int64_t theLeft,
+                   int64_t theTop, int64_t theRight, int64_t theBottom)
+{
+    const uint32_t aBytes = theTarget.mFormat.BytesPerPixel();
+    const int aFirst = theTriangle.mFlatDiffuse ? COLOR_ATTRIBUTES : 0;
+    const int anEnd = std::min(theSteps.mAttributes, ATTRIBUTES);
+    int64_t aWeight[3];
+    for (int i = 0; i < 3; ++i)
+        aWeight[i] = theSetup.mB[i] * 16 * theTop + theSetup.mC[i] + theSteps.mStepX[i] * theLeft;
+    RowQuotient aValue[ATTRIBUTES];
+    for (int k = aFirst; k < anEnd; ++k)
+    {
+        int64_t aSum = 0;
+        int64_t aRowStep = 0;
+        for (int i = 0; i < 3; ++i)
+        {
+            aSum += aWeight[i] * theSetup.mVertex[i].mAttribute[k];
+            aRowStep += 16 * theSetup.mB[i] * theSetup.mVertex[i].mAttribute[k];
+        }
+        aValue[k].Start(IsColor(k) ? 2 * aSum + theSetup.mArea : aSum, IsColor(k) ? 2 * aRowStep : aRowStep,
+                        theTriangle.mDenominator[k]);
+    }
+    const int32_t aCount = static_cast<int32_t>(theRight - theLeft + 1);
+    // Where u follows the column alone and v the row alone, each column's texel columns
+    // (addressed) and, filtered, the right one's weight are worked out once for all rows.
+    thread_local std::vector<int32_t> tColumns[3];
+    const bool isLinear = theState.mTexture.mLinear;
+    const bool isColumnar = theState.mTexture.mPixels != nullptr && (isLinear || !theTriangle.mUnitRun) &&
+                            aValue[SPAN_U].mStepValue == 0 && aValue[SPAN_U].mStepRest == 0 &&
+                            theTriangle.mStepValue[SPAN_V] == 0 && theTriangle.mStepRest[SPAN_V] == 0;
+    if (isColumnar)
+    {
+        for (std::vector<int32_t>& aTable : tColumns)
+            aTable.resize(static_cast<size_t>(aCount));
+        RowQuotient aU = aValue[SPAN_U];
+        aU.mStepValue = theTriangle.mStepValue[SPAN_U];
+        aU.mStepRest = theTriangle.mStepRest[SPAN_U];
+        const int32_t aWidth = theTriangle.mTexelWidth;
+        auto anAddress = [&](int64_t theTexel)
+        {
+            return static_cast<int32_t>(theTriangle.mWrapU ? theTexel & (aWidth - 1)
+                                                           : std::clamp<int64_t>(theTexel, 0, aWidth - 1));
+        };
+        for (int32_t i = 0; i < aCount; ++i)
+        {
+            // Filtered samples at u - 0.5.
+            const int64_t aSample = isLinear ? aU.mValue - 0x8000 : aU.mValue;
+            tColumns[0][i] = anAddress(aSample >> 16);
+            tColumns[1][i] = anAddress((aSample >> 16) + 1);
+            tColumns[2][i] = static_cast<int32_t>((aSample >> 8) & 0xFF);
+            aU.Advance();
+        }
+        theTriangle.mColumns = tColumns[0].data();
+        if (isLinear)
+        {
+            theTriangle.mRightColumns = tColumns[1].data();
+            theTriangle.mColumnWeights = tColumns[2].data();
+        }
+    }
+    uint8_t* aRow = theTarget.mPixels + static_cast<intptr_t>(theTop) * theTarget.mPitch + theLeft * aBytes;
+    for (int64_t y = theTop; y <= theBottom; ++y, aRow += theTarget.mPitch)
+    {
+        SpanStart aStart = {};
+        for (int k = aFirst; k < anEnd; ++k)
+        {
+            aStart.mValue[k] = static_cast<int32_t>(aValue[k].mValue);
+            aStart.mRest[k] = static_cast<int32_t>(aValue[k].mRest);
+            aValue[k].Advance();
+        }
+        theKernel(aRow, aCount, aStart, theTriangle);
+    }
+}
+} // namespace
+
+bool DrawRectangle(const TargetView& theTarget, const DrawState& theState,
+                   const D3DTLVERTEX* const theFirst[3], const D3DTLVERTEX* const theSecond[3])
+{
+    Vertex aFirst[3];
+    Vertex aSecond[3];
+    for (int i = 0; i < 3; ++i)
+        if (!Snap(*theFirst[i], theState.mTexture, &aFirst[i]) ||
+            !Snap(*theSecond[i], theState.mTexture, &aSecond[i]))
+            return false;
+    // The triangles share two corners, the diagonal; the other two lie opposite each other.
+    int aShared = 0;
+    bool isSharedFirst[3] = {false, false, false};
+    bool isSharedSecond[3] = {false, false, false};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (!isSharedSecond[j] && SameVertex(aFirst[i], aSecond[j]))
+            {
+                isSharedFirst[i] = isSharedSecond[j] = true;
+                ++aShared;
+                break;
+            }
+    if (aShared != 2)
+        return false;
+    const Vertex* aCorner = nullptr;
+    const Vertex* anOpposite = nullptr;
+    const Vertex* aDiagonal[2] = {nullptr, nullptr};
+    for (int i = 0, d = 0; i < 3; ++i)
+    {
+        if (isSharedFirst[i])
+            aDiagonal[d++] = &aFirst[i];
+        else
+            aCorner = &aFirst[i];
+        if (!isSharedSecond[i])
+            anOpposite = &aSecond[i];
+    }
+    // An axis-aligned rectangle with the diagonal's ends at two opposite corners.
+    const Vertex& aStart = *aDiagonal[0];
+    const Vertex& anEnd = *aDiagonal[1];
+    if (aStart.mX == anEnd.mX || aStart.mY == anEnd.mY)
+        return false;
+    const bool isCornerBelowStart = aCorner->mX == aStart.mX && aCorner->mY == anEnd.mY;
+    const bool isCornerBesideStart = aCorner->mX == anEnd.mX && aCorner->mY == aStart.mY;
+    if (!isCornerBelowStart && !isCornerBesideStart)
+        return false;
+    if (anOpposite->mX != aStart.mX + anEnd.mX - aCorner->mX ||
+        anOpposite->mY != aStart.mY + anEnd.mY - aCorner->mY)
+        return false;
+    // One affine function of the position for every interpolant: the second triangle's
+    // values, exact quotients of the same rational numbers, are the first one's.
+    for (int k = 0; k < ATTRIBUTES; ++k)
+        if (anOpposite->mAttribute[k] != aStart.mAttribute[k] + anEnd.mAttribute[k] - aCorner->mAttribute[k])
+            return false;
+    // Both wound alike, so that culling keeps both or neither.
+    if ((Cross(aFirst) > 0) != (Cross(aSecond) > 0))
+        return false;
+
+    Setup aSetup;
+    if (!MakeSetup(theTarget, theState, *theFirst[0], *theFirst[1], *theFirst[2], &aSetup))
+        return false;
+    const Steps aSteps =
+        MakeSteps(aSetup, theState.mTexture.mPixels != nullptr ? ATTRIBUTES : COLOR_ATTRIBUTES);
+    SpanTriangle aTriangle;
+    SpanFunc aKernel = nullptr;
+    if (!MakeSpanTriangle(theTarget, theState, aSetup, aSteps, ActiveSpanKernels(), &aTriangle, &aKernel))
+        return false;
+    // The kernels' lanes hold the values at the fourth corner as well.
+    constexpr int64_t LIMIT = int64_t(1) << 30;
+    for (int k = 0; k < aSteps.mAttributes; ++k)
+        if (std::llabs(anOpposite->mAttribute[k]) >= LIMIT)
+            return false;
+    // The top-left rule: the left and top edges are in, the right and bottom ones out, and
+    // the diagonal gives each of its pixels to one triangle.
+    const int64_t aLeft = std::max<int64_t>(FirstCentre(std::min(aStart.mX, anEnd.mX)), theTarget.mClip.left);
+    const int64_t aRight =
+        std::min<int64_t>(FirstCentre(std::max(aStart.mX, anEnd.mX)) - 1, theTarget.mClip.right - 1);
+    const int64_t aTop = std::max<int64_t>(FirstCentre(std::min(aStart.mY, anEnd.mY)), theTarget.mClip.top);
+    const int64_t aBottom =
+        std::min<int64_t>(FirstCentre(std::max(aStart.mY, anEnd.mY)) - 1, theTarget.mClip.bottom - 1);
+    if (aLeft <= aRight && aTop <= aBottom)
+        ScanRectangle(theTarget, theState, aSetup, aSteps, aTriangle, aKernel, aLeft, aTop, aRight, aBottom);
+    return true;
+}
+} // namespace platform::d3d
