@@ -2,6 +2,7 @@
 // (run under xvfb-run): what the X server shows is read back from the root window and
 // compared with the frame the game presented, and the pointer and keys are driven through
 // the XTest extension, as a player's would be. Screenshots are kept beside the test program.
+#include "tests/e2e/FirstRunSteps.h"
 #include "tests/e2e/FramedGame.h"
 
 #include "brisklet/shell/MainMenuView.h"
@@ -9,6 +10,7 @@
 #include "brisklet/shell/TitleScreen.h"
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/foundation/CritSect.h"
+#include "ovraappframework/swtri/SWTri.h"
 #include "ovraappframework/widgets/Checkbox.h"
 #include "ovraappframework/widgets/HyperlinkWidget.h"
 #include "ovraappframework/widgets/WidgetManager.h"
@@ -48,6 +50,8 @@ constexpr int FRAMES_PER_STAGE = 3000;
 constexpr int OPTIONS_X = 637, OPTIONS_Y = 245;
 constexpr int CHECKBOX_X = 406, CHECKBOX_Y = 174;
 constexpr int OK_X = 296, OK_Y = 385;
+// A point of the title screen's plain background.
+constexpr int PLAIN_X = 200, PLAIN_Y = 150;
 
 // The presented frame: the primary surface's pixels as 0xRRGGBB.
 struct Frame
@@ -268,6 +272,29 @@ public:
     }
 };
 
+// The first-run steps' input sent through the X server at the screen point where the picture
+// point is shown in the windowed client area; each send is handled by the server before the
+// step ends, so the game reads it before its next update, as it reads posted messages.
+class XTestInput : public FirstRunInput
+{
+public:
+    explicit XTestInput(XScreen& theScreen) : mScreen(theScreen) {}
+
+    void MoveTo(StartedGame&, int x, int y) override { mScreen.MovePointer(CLIENT_X + x, CLIENT_Y + y); }
+    void Click(StartedGame&, int x, int y) override { mScreen.Click(CLIENT_X + x, CLIENT_Y + y); }
+    void Type(StartedGame&, const std::string& theText) override
+    {
+        for (char c : theText)
+        {
+            const std::string aKey(1, c);
+            mScreen.TypeKey(aKey.c_str());
+        }
+    }
+
+private:
+    XScreen& mScreen;
+};
+
 class GameWindowTest : public GameStartTest
 {
 protected:
@@ -381,6 +408,23 @@ protected:
         EXPECT_GT(aBlended, 1000) << "the scaled picture is not filtered";
     }
 
+    // The arrow's tip, its picture's centre, is shown on the screen exactly at the pointer's
+    // picture point (x, y): black there over a lighter frame, and nothing of the cursor at the
+    // three pixels above and left of it.
+    void ExpectArrowTipAt(WindowGame& g, int x, int y)
+    {
+        Ovra::AutoCrit aLock(g.mDDInterface->mCritSect);
+        platform::PresentPendingFrames();
+        const Frame aDrawn = g.Drawn();
+        ASSERT_EQ(aDrawn.mWidth, PICTURE_WIDTH);
+        ASSERT_NE(aDrawn.At(x, y), 0u) << "the frame is black under the pointer";
+        const ScreenShot aShot = mX->Grab(CLIENT_X + x - 1, CLIENT_Y + y - 1, 2, 2);
+        EXPECT_EQ(aShot.At(1, 1), 0u) << "the arrow's black tip is not under the pointer";
+        EXPECT_EQ(aShot.At(0, 0), aDrawn.At(x - 1, y - 1));
+        EXPECT_EQ(aShot.At(1, 0), aDrawn.At(x, y - 1));
+        EXPECT_EQ(aShot.At(0, 1), aDrawn.At(x - 1, y));
+    }
+
     // Waits for theFrames frames after a condition held.
     static std::function<bool(WindowGame&)> Frames(int theFrames)
     {
@@ -408,6 +452,16 @@ TEST_F(GameWindowTest, WindowedAtARememberedPositionShowsThePictureAndTakesThePo
                 for (int x = aWidget->mX; x < aWidget->mX + aWidget->mWidth; ++x)
                     aBlack += aShown.At(x, y) == 0 ? 1 : 0;
             EXPECT_GT(aBlack, 100) << "no link text";
+            mX->MovePointer(CLIENT_X + PLAIN_X, CLIENT_Y + PLAIN_Y);
+            return true;
+        },
+        // Over the plain background the arrow is shown with its tip under the pointer.
+        [&](WindowGame& g)
+        {
+            if (g.mDDInterface->mCursorImage == nullptr || g.mDDInterface->mCursorX != PLAIN_X ||
+                g.mDDInterface->mCursorY != PLAIN_Y)
+                return false;
+            ExpectArrowTipAt(g, PLAIN_X, PLAIN_Y);
             aLink = g.LinkCentre();
             mX->MovePointer(CLIENT_X + aLink.x, CLIENT_Y + aLink.y);
             return true;
@@ -593,4 +647,49 @@ TEST_F(GameWindowTest, ModeSwitchesLeaveOneWindowShowingTheCurrentScreen)
         },
     };
     Run(aGame);
+}
+
+TEST_F(GameWindowTest, FirstRunWindowedThroughRealInputReachesTheShopFloorsFirstDay)
+{
+    // The blog's entries draw through the matrix route.
+    SWTri_AddAllDrawTriFuncs();
+    StartWindowedAt(WINDOW_X, WINDOW_Y);
+    WindowGame aGame;
+    XTestInput anInput(*mX);
+    FirstRun aRun;
+    aRun.mInput = &anInput;
+    // Played as far as the shop floor's first day starting.
+    std::vector<FirstRunStep> aSteps = FirstRunStepsBefore("shop floor: the keeper sent to bed 0");
+    aSteps.push_back({"shop floor: the first day", [](FirstRun& r) { return firstrun::InPhase(r, 6); }});
+    FirstRunner aRunner(aRun, aSteps);
+    aGame.mScript = [&](StartedGame& g) { aRunner.Update(g); };
+    size_t aRow = 0;
+    aGame.mStages = {
+        // Each row has the stage's frames to do its part.
+        [&](WindowGame& g)
+        {
+            if (aRunner.Next() != aRow)
+            {
+                aRow = aRunner.Next();
+                g.mStageFrames = 0;
+            }
+            return aRunner.Done();
+        },
+        Frames(5),
+        [&](WindowGame& g)
+        {
+            EXPECT_TRUE(firstrun::InPhase(aRun, 6)) << "the day's phase is left";
+            EXPECT_EQ(g.mBoard->mStageSet->GetCurrentStage(), aRun.mStage);
+            EXPECT_EQ(aRun.mStage->mResultState, 0) << "the day is still running";
+            ExpectWindowedShows(g, "windowed-first-day");
+            return true;
+        },
+    };
+    Run(aGame);
+    ASSERT_TRUE(aRunner.Done()) << "stopped at: " << aRunner.NextName();
+    EXPECT_EQ(aRun.mHitsPages, 3);
+    EXPECT_EQ(aRun.mShopPages, 3);
+    EXPECT_EQ(aGame.mUser->mName, "abc") << "the name typed through the server";
+    EXPECT_EQ(aGame.mUser->mTutorialShown[4], 1) << "the tutorial skipped";
+    EXPECT_EQ(aGame.mImageMisses, std::vector<std::string>{});
 }
