@@ -44,6 +44,9 @@ constexpr int WINDOW_X = 150;
 constexpr int WINDOW_Y = 90;
 constexpr int CLIENT_X = WINDOW_X + OVRA_FRAME_BORDER;
 constexpr int CLIENT_Y = WINDOW_Y + OVRA_FRAME_BORDER + OVRA_FRAME_CAPTION;
+// The first run's remembered position: on a 1280 x 800 screen the window fits there, on a
+// 1024 x 768 one it would not.
+constexpr int FIRST_RUN_WINDOW_X = 400;
 // Frames a stage may wait for the game to show what it waits for.
 constexpr int FRAMES_PER_STAGE = 3000;
 // The main menu's options button and the options dialog's screen-mode box and OK button.
@@ -278,10 +281,13 @@ public:
 class XTestInput : public FirstRunInput
 {
 public:
-    explicit XTestInput(XScreen& theScreen) : mScreen(theScreen) {}
+    XTestInput(XScreen& theScreen, int theClientX, int theClientY)
+        : mScreen(theScreen), mClientX(theClientX), mClientY(theClientY)
+    {
+    }
 
-    void MoveTo(StartedGame&, int x, int y) override { mScreen.MovePointer(CLIENT_X + x, CLIENT_Y + y); }
-    void Click(StartedGame&, int x, int y) override { mScreen.Click(CLIENT_X + x, CLIENT_Y + y); }
+    void MoveTo(StartedGame&, int x, int y) override { mScreen.MovePointer(mClientX + x, mClientY + y); }
+    void Click(StartedGame&, int x, int y) override { mScreen.Click(mClientX + x, mClientY + y); }
     void Type(StartedGame&, const std::string& theText) override
     {
         for (char c : theText)
@@ -293,6 +299,8 @@ public:
 
 private:
     XScreen& mScreen;
+    int mClientX;
+    int mClientY;
 };
 
 class GameWindowTest : public GameStartTest
@@ -367,24 +375,25 @@ protected:
         EXPECT_EQ(theGame.mStage, theGame.mStages.size()) << "the run ended early";
     }
 
-    // The one mapped window is the game's client area at (CLIENT_X, CLIENT_Y), 800 x 600, and
-    // shows exactly the presented frame.
-    void ExpectWindowedShows(WindowGame& g, const std::string& theShotName)
+    // The one mapped window is the game's client area at (theClientX, theClientY), 800 x 600,
+    // and shows exactly the presented frame.
+    void ExpectWindowedShows(WindowGame& g, const std::string& theShotName, int theClientX = CLIENT_X,
+                             int theClientY = CLIENT_Y)
     {
         std::vector<MappedWindow> aWindows = mX->MappedWindows();
         ASSERT_EQ(aWindows.size(), 1u) << "mapped windows";
-        EXPECT_EQ(aWindows[0].mX, CLIENT_X);
-        EXPECT_EQ(aWindows[0].mY, CLIENT_Y);
+        EXPECT_EQ(aWindows[0].mX, theClientX);
+        EXPECT_EQ(aWindows[0].mY, theClientY);
         EXPECT_EQ(aWindows[0].mWidth, PICTURE_WIDTH);
         EXPECT_EQ(aWindows[0].mHeight, PICTURE_HEIGHT);
         POINT anOrigin = {0, 0};
         ClientToScreen(g.mHWnd, &anOrigin);
-        EXPECT_EQ(anOrigin.x, CLIENT_X);
-        EXPECT_EQ(anOrigin.y, CLIENT_Y);
+        EXPECT_EQ(anOrigin.x, theClientX);
+        EXPECT_EQ(anOrigin.y, theClientY);
         // The cursor thread draws on the primary between frames; held off, with what it drew shown.
         Ovra::AutoCrit aLock(g.mDDInterface->mCritSect);
         platform::PresentPendingFrames();
-        ScreenShot aShot = mX->Grab(CLIENT_X, CLIENT_Y, PICTURE_WIDTH, PICTURE_HEIGHT);
+        ScreenShot aShot = mX->Grab(theClientX, theClientY, PICTURE_WIDTH, PICTURE_HEIGHT);
         EXPECT_TRUE(aShot.SavePng(ShotPath(theShotName)));
         EXPECT_TRUE(ShowsExactly(aShot, g.Presented()));
     }
@@ -653,9 +662,12 @@ TEST_F(GameWindowTest, FirstRunWindowedThroughRealInputReachesTheShopFloorsFirst
 {
     // The blog's entries draw through the matrix route.
     SWTri_AddAllDrawTriFuncs();
-    StartWindowedAt(WINDOW_X, WINDOW_Y);
+    // The screen is larger than the desktop assumed before video starts: the position is kept.
+    ASSERT_GT(mX->Width(), 1024);
+    StartWindowedAt(FIRST_RUN_WINDOW_X, WINDOW_Y);
+    const int aClientX = FIRST_RUN_WINDOW_X + OVRA_FRAME_BORDER;
     WindowGame aGame;
-    XTestInput anInput(*mX);
+    XTestInput anInput(*mX, aClientX, CLIENT_Y);
     FirstRun aRun;
     aRun.mInput = &anInput;
     // Played as far as the shop floor's first day starting.
@@ -681,7 +693,7 @@ TEST_F(GameWindowTest, FirstRunWindowedThroughRealInputReachesTheShopFloorsFirst
             EXPECT_TRUE(firstrun::InPhase(aRun, 6)) << "the day's phase is left";
             EXPECT_EQ(g.mBoard->mStageSet->GetCurrentStage(), aRun.mStage);
             EXPECT_EQ(aRun.mStage->mResultState, 0) << "the day is still running";
-            ExpectWindowedShows(g, "windowed-first-day");
+            ExpectWindowedShows(g, "windowed-first-day", aClientX, CLIENT_Y);
             return true;
         },
     };
