@@ -250,36 +250,43 @@ def blog_texts():
 
 
 def cursor(kind):
+    """A 64 x 64 picture: the display draws it centred on the pointer, so its hot spot (the
+    arrow's tip, the finger's tip, the middle of the others) is the picture's centre."""
     black, white = 0xFF000000, 0xFFFFFFFF
-    c = Canvas(32, 32)
+    c = Canvas(64, 64)
     if kind == "pointer":
-        # An arrow head with a slanted tail, hot spot at the top left.
+        # An arrow head with a slanted tail, its tip on the centre.
+        ox, oy = 32, 32
         for y in range(18):
             for x in range(0, y * 2 // 3 + 2):
-                c.put(x, y, black if x == 0 or x == y * 2 // 3 + 1 or y == 17 else white)
+                c.put(ox + x, oy + y, black if x == 0 or x == y * 2 // 3 + 1 or y == 17 else white)
         for y in range(17, 27):
             left = 4 + (y - 17) // 2
-            c.fill_rect(left, y, 5, 1, black)
+            c.fill_rect(ox + left, oy + y, 5, 1, black)
             if y < 26:
-                c.fill_rect(left + 1, y, 3, 1, white)
+                c.fill_rect(ox + left + 1, oy + y, 3, 1, white)
     elif kind == "hand":
-        c.fill_rect(6, 2, 6, 14, black)
-        c.fill_rect(7, 3, 4, 13, white)
-        c.fill_rect(4, 14, 20, 14, black)
-        c.fill_rect(5, 15, 18, 12, white)
+        # The finger's tip, the middle of its top row, on the centre.
+        ox, oy = 32 - 9, 32 - 2
+        c.fill_rect(ox + 6, oy + 2, 6, 14, black)
+        c.fill_rect(ox + 7, oy + 3, 4, 13, white)
+        c.fill_rect(ox + 4, oy + 14, 20, 14, black)
+        c.fill_rect(ox + 5, oy + 15, 18, 12, white)
         for x in (12, 16, 20):
-            c.fill_rect(x, 15, 1, 6, black)
+            c.fill_rect(ox + x, oy + 15, 1, 6, black)
     elif kind == "dragging":
-        c.fill_rect(5, 9, 22, 18, black)
-        c.fill_rect(6, 10, 20, 16, white)
+        ox, oy = 16, 16
+        c.fill_rect(ox + 5, oy + 9, 22, 18, black)
+        c.fill_rect(ox + 6, oy + 10, 20, 16, white)
         for x in (11, 16, 21):
-            c.fill_rect(x, 10, 1, 7, black)
+            c.fill_rect(ox + x, oy + 10, 1, 7, black)
     else:
-        c.fill_rect(11, 4, 10, 3, black)
-        c.fill_rect(11, 25, 10, 3, black)
-        c.fill_rect(15, 4, 2, 24, black)
-        c.fill_rect(12, 5, 8, 1, white)
-        c.fill_rect(12, 26, 8, 1, white)
+        ox, oy = 16, 16
+        c.fill_rect(ox + 11, oy + 4, 10, 3, black)
+        c.fill_rect(ox + 11, oy + 25, 10, 3, black)
+        c.fill_rect(ox + 15, oy + 4, 2, 24, black)
+        c.fill_rect(ox + 12, oy + 5, 8, 1, white)
+        c.fill_rect(ox + 12, oy + 26, 8, 1, white)
     return png_bytes(c)
 
 

@@ -196,19 +196,19 @@ DDPresenter* DisplayPresenter(HWND theWindow)
     return aPresenter;
 }
 
-void GetDesktopSize(int32_t* theWidth, int32_t* theHeight)
+bool GetDesktopSize(int32_t* theWidth, int32_t* theHeight)
 {
     std::lock_guard<std::recursive_mutex> aLock(DDrawMutex());
     *theWidth = DEFAULT_DESKTOP_WIDTH;
     *theHeight = DEFAULT_DESKTOP_HEIGHT;
     if (Presenters().empty())
-        return;
+        return false;
     int32_t aWidth = 0;
     int32_t aHeight = 0;
-    if (Presenters().back().second->GetDesktopSize(&aWidth, &aHeight) && aWidth > 0 && aHeight > 0)
-    {
-        *theWidth = aWidth;
-        *theHeight = aHeight;
-    }
+    if (!Presenters().back().second->GetDesktopSize(&aWidth, &aHeight) || aWidth <= 0 || aHeight <= 0)
+        return false;
+    *theWidth = aWidth;
+    *theHeight = aHeight;
+    return true;
 }
 } // namespace platform

@@ -94,7 +94,7 @@ void CloseAllPresenters();
 // Null when the window has none.
 DDPresenter* FindPresenter(HWND theWindow);
 
-// The desktop of the most recently opened presenter; 1024 x 768 when there is none or it
-// knows none.
-void GetDesktopSize(int32_t* theWidth, int32_t* theHeight);
+// The desktop of the most recently opened presenter; 1024 x 768, answering false, when there
+// is none or it knows none.
+bool GetDesktopSize(int32_t* theWidth, int32_t* theHeight);
 } // namespace platform

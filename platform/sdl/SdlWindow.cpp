@@ -483,7 +483,23 @@ BOOL SystemParametersInfoA(UINT theAction, UINT theParam, LPVOID theData, UINT)
     }
     int32_t aWidth = 0;
     int32_t aHeight = 0;
-    GetDesktopSize(&aWidth, &aHeight);
+    if (GetDesktopSize(&aWidth, &aHeight))
+    {
+        anArea = {0, 0, aWidth, aHeight};
+        return TRUE;
+    }
+    // Before the first window neither video nor a presenter knows the screen; video is started
+    // for the question alone, so that a window is placed on the real screen, not an assumed one.
+    if (!gVideoStarted && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+    {
+        const bool isKnown = SDL_GetDisplayUsableBounds(0, &aBounds) == 0 && aBounds.w > 0 && aBounds.h > 0;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (isKnown)
+        {
+            anArea = {aBounds.x, aBounds.y, aBounds.x + aBounds.w, aBounds.y + aBounds.h};
+            return TRUE;
+        }
+    }
     anArea = {0, 0, aWidth, aHeight};
     return TRUE;
 }

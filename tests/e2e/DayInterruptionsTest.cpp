@@ -91,7 +91,7 @@ std::vector<FirstRunStep> LeaveByThePauseMenu()
              Ovra::ButtonWidget* aButton = r.mStage->GetCurrentView()->mMenuButton;
              if (aButton == nullptr)
                  return false;
-             ClickCentre(*r.mGame, aButton);
+             ClickCentre(r, aButton);
              return true;
          }},
         {"pause menu: menu, once grown",
@@ -101,7 +101,7 @@ std::vector<FirstRunStep> LeaveByThePauseMenu()
              if (d == nullptr || d->mParent == nullptr || d->mScale < 1.0f)
                  return false;
              EXPECT_EQ(r.mStage->mDayOver, 1) << "the pause menu halts the day";
-             ClickCentre(*r.mGame, d->mMenuButton, d->mX, d->mY);
+             ClickCentre(r, d->mMenuButton, d->mX, d->mY);
              return true;
          }},
         {"return to the menu: yes, once grown",
@@ -110,7 +110,7 @@ std::vector<FirstRunStep> LeaveByThePauseMenu()
              Ovra::YesNoDlg* d = r.mGame->mYesNoDlg;
              if (d == nullptr || d->mParent == nullptr || d->mScale < 1.0f)
                  return false;
-             ClickCentre(*r.mGame, d->mOkButton, d->mX, d->mY);
+             ClickCentre(r, d->mOkButton, d->mX, d->mY);
              return true;
          }},
         {"main menu",
@@ -259,7 +259,7 @@ TEST_F(DayInterruptionsTest, ResumingWhileTheDayEndBannerShowsMovesNothing)
                               r.mStage->GetCurrentView()->mDayEndElapsed < 1500)
                               return false;
                           r.mGame->Click(400, 20);
-                          ClickCentre(*r.mGame, d->mCancelButton, d->mX, d->mY);
+                          ClickCentre(r, d->mCancelButton, d->mX, d->mY);
                           mClock.Advance(50);
                           aResumed = true;
                           return true;
@@ -332,7 +332,7 @@ TEST_F(DayInterruptionsTest, ABedClickedAsTheDayEndsOpensNothingTheNextDay)
         {"summary: next",
          [](FirstRun& r)
          {
-             return InPhase(r, 7) && ClickBoardButton(*r.mGame, r.mStage->mTodaySummaryView,
+             return InPhase(r, 7) && ClickBoardButton(r, r.mStage->mTodaySummaryView,
                                                       ViewManagement::TodaySummaryView::NEXT_BUTTON_ID);
          }},
         {"travel blog of day 2: go",
@@ -341,7 +341,7 @@ TEST_F(DayInterruptionsTest, ABedClickedAsTheDayEndsOpensNothingTheNextDay)
              if (!InPhase(r, 1) || ViewManagement::gBlogTypedChars < 2)
                  return false;
              EXPECT_EQ(r.mStage->mDay, 2);
-             return ClickBoardButton(*r.mGame, r.mStage->mBlogView,
+             return ClickBoardButton(r, r.mStage->mBlogView,
                                      ViewManagement::StageBlogView::GO_BUTTON_ID);
          }},
         {"day 2: the keeper goes on to the bed's access cell",

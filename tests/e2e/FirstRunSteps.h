@@ -3,8 +3,9 @@
 // skip, the first mission's day's hits, supplies shop, travel blog, the shop day (untouched, or
 // played: supplies bought, a pet placed, a supply buyer served), its banner and summary, the map's
 // reveal. A step waits (answering false) until the screen it needs is up, acts and answers true
-// once done; the runner then goes on with the next row. Steps act by input alone, posted to the
-// main window, so a recorded demo holds everything the run did.
+// once done; the runner then goes on with the next row. Steps act by input alone, so a recorded
+// demo holds everything the run did: posted to the main window as window messages, or given by
+// the run's own input (a window test sends it through the X server).
 #pragma once
 
 #include "tests/e2e/GameDriver.h"
@@ -38,10 +39,23 @@
 
 namespace ovratest
 {
+// How the steps' input reaches the game, in picture coordinates: this one posts it to the main
+// window as window messages, handled before the next update.
+class FirstRunInput
+{
+public:
+    virtual ~FirstRunInput() = default;
+    virtual void MoveTo(StartedGame& theGame, int x, int y) { theGame.MoveTo(x, y); }
+    virtual void Click(StartedGame& theGame, int x, int y) { theGame.Click(x, y); }
+    virtual void Type(StartedGame& theGame, const std::string& theText) { theGame.Type(theText); }
+};
+
 // What the steps share.
 struct FirstRun
 {
     StartedGame* mGame = nullptr;
+    // Null: input posted as window messages.
+    FirstRunInput* mInput = nullptr;
     StageManagement::Stage* mStage = nullptr; // the stage being played
     int mHitsPages = 0;
     int mShopPages = 0;
@@ -63,6 +77,15 @@ struct FirstRun
     int mDaySupplyCost = 0;
     int mDayCustomersServed = 0;
     int mStationStock[6] = {};
+
+    FirstRunInput& Input()
+    {
+        static FirstRunInput gPosted;
+        return mInput != nullptr ? *mInput : gPosted;
+    }
+    void MoveTo(int x, int y) { Input().MoveTo(*mGame, x, y); }
+    void Click(int x, int y) { Input().Click(*mGame, x, y); }
+    void Type(const std::string& theText) { Input().Type(*mGame, theText); }
 };
 
 struct FirstRunStep
@@ -73,9 +96,9 @@ struct FirstRunStep
 
 namespace firstrun
 {
-inline void ClickCentre(StartedGame& g, const Ovra::Widget* theWidget, int theOffsetX = 0, int theOffsetY = 0)
+inline void ClickCentre(FirstRun& r, const Ovra::Widget* theWidget, int theOffsetX = 0, int theOffsetY = 0)
 {
-    g.Click(theOffsetX + theWidget->mX + theWidget->mWidth / 2,
+    r.Click(theOffsetX + theWidget->mX + theWidget->mWidth / 2,
             theOffsetY + theWidget->mY + theWidget->mHeight / 2);
 }
 
@@ -88,12 +111,12 @@ inline Ovra::ButtonWidget* BoardButton(ViewManagement::GameView* theView, int th
     return nullptr;
 }
 
-inline bool ClickBoardButton(StartedGame& g, ViewManagement::GameView* theView, int theId)
+inline bool ClickBoardButton(FirstRun& r, ViewManagement::GameView* theView, int theId)
 {
     Ovra::ButtonWidget* aButton = BoardButton(theView, theId);
     if (aButton == nullptr)
         return false;
-    ClickCentre(g, aButton);
+    ClickCentre(r, aButton);
     return true;
 }
 
@@ -114,14 +137,13 @@ inline void CellCentre(const FirstRun& r, int theCell, int* x, int* y)
 // then, once theHovered says so, the click. True once clicked.
 inline bool HoverAndClick(FirstRun& r, int x, int y, const std::function<bool()>& theHovered)
 {
-    StartedGame& g = *r.mGame;
     if (r.mSub == 0)
-        g.MoveTo(x - 1, y);
+        r.MoveTo(x - 1, y);
     else if (r.mSub == 1)
-        g.MoveTo(x, y);
+        r.MoveTo(x, y);
     else if (theHovered())
     {
-        g.Click(x, y);
+        r.Click(x, y);
         r.mSub = 0;
         return true;
     }
@@ -183,7 +205,7 @@ inline std::vector<FirstRunStep> FirstRunSteps()
              Ovra::HyperlinkWidget* aLink = g.mTitleScreen ? g.mTitleScreen->mContinueLink : nullptr;
              if (aLink == nullptr || !aLink->mVisible || aLink->mDisabled)
                  return false;
-             ClickCentre(g, aLink);
+             ClickCentre(r, aLink);
              return true;
          }},
         {"name entry, once the dialog has grown: a name typed, OK",
@@ -194,9 +216,9 @@ inline std::vector<FirstRunStep> FirstRunSteps()
              // The name field is out of reach until then.
              if (d == nullptr || d->mParent == nullptr || d->mScale < 1.0f)
                  return false;
-             ClickCentre(g, d->mNameEdit, d->mX, d->mY);
-             g.Type(r.mPlayerName);
-             ClickCentre(g, d->mOkButton, d->mX, d->mY);
+             ClickCentre(r, d->mNameEdit, d->mX, d->mY);
+             r.Type(r.mPlayerName);
+             ClickCentre(r, d->mOkButton, d->mX, d->mY);
              return true;
          }},
         {"main menu: story",
@@ -207,7 +229,7 @@ inline std::vector<FirstRunStep> FirstRunSteps()
              if (aMenu == nullptr || g.mInputNameDialog->mParent != nullptr)
                  return false;
              EXPECT_EQ(g.mUser->mName, r.mPlayerName);
-             return ClickBoardButton(g, aMenu, ViewManagement::MainMenuView::BUTTON_STORY);
+             return ClickBoardButton(r, aMenu, ViewManagement::MainMenuView::BUTTON_STORY);
          }},
         {"story: new game, once the dialog has grown",
          [](FirstRun& r)
@@ -217,7 +239,7 @@ inline std::vector<FirstRunStep> FirstRunSteps()
              if (d == nullptr || d->mParent == nullptr || d->mScale < 1.0f)
                  return false;
              EXPECT_EQ(d->mContinueButton, nullptr) << "a new player has only new game and menu";
-             ClickCentre(g, d->mRestartButton, d->mX, d->mY);
+             ClickCentre(r, d->mRestartButton, d->mX, d->mY);
              return true;
          }},
         {"comic: first page",
@@ -227,7 +249,7 @@ inline std::vector<FirstRunStep> FirstRunSteps()
              auto* aComic = dynamic_cast<ViewManagement::OpenComicView*>(g.mBoard->mCurrentView);
              if (aComic == nullptr || aComic->mPage != 0)
                  return false;
-             g.Click(400, 300);
+             r.Click(400, 300);
              return true;
          }},
         {"comic: second page",
@@ -237,7 +259,7 @@ inline std::vector<FirstRunStep> FirstRunSteps()
              auto* aComic = dynamic_cast<ViewManagement::OpenComicView*>(g.mBoard->mCurrentView);
              if (aComic == nullptr || aComic->mPage != 1)
                  return false;
-             g.Click(400, 300);
+             r.Click(400, 300);
              return true;
          }},
         {"tutorial selection: skip",
@@ -256,7 +278,7 @@ inline std::vector<FirstRunStep> FirstRunSteps()
              for (int i = 1; i < 4; ++i)
                  EXPECT_EQ(aPage->mStarButtons[i]->mY, 4000)
                      << "a new player's lesson " << i + 1 << " is locked";
-             ClickCentre(g, aSkip);
+             ClickCentre(r, aSkip);
              return true;
          }},
         {"world map: the tutorial is done",
@@ -278,7 +300,7 @@ inline std::vector<FirstRunStep> FirstRunSteps()
                  return false;
              for (int i = 1; i < ViewManagement::WorldMapView::NUM_MISSIONS; ++i)
                  EXPECT_TRUE(aMap->mMarkers[i]->mDisabled) << "a new player's marker " << i << " is closed";
-             ClickCentre(g, aMap->mMarkers[0]);
+             ClickCentre(r, aMap->mMarkers[0]);
              return true;
          }},
         {"day's hits: the hint pages turned",
@@ -292,7 +314,7 @@ inline std::vector<FirstRunStep> FirstRunSteps()
                  return true;
              if (aHits->mTutorialAlpha == 255 && !aHits->mTutorialAdvance)
              {
-                 r.mGame->Click(400, 300);
+                 r.Click(400, 300);
                  ++r.mHitsPages;
              }
              return false;
@@ -300,7 +322,7 @@ inline std::vector<FirstRunStep> FirstRunSteps()
         {"day's hits: go",
          [](FirstRun& r)
          {
-             return ClickBoardButton(*r.mGame, r.mStage->mTodayHitsView,
+             return ClickBoardButton(r, r.mStage->mTodayHitsView,
                                      ViewManagement::TodayHitsView::GO_BUTTON_ID);
          }},
         {"supplies shop: the hint pages turned",
@@ -314,7 +336,7 @@ inline std::vector<FirstRunStep> FirstRunSteps()
              if (aShop->mTutorialStep >= 1 && aShop->mShopTutorialWindows[0].mX == 0 &&
                  !aShop->mTutorialAdvance)
              {
-                 r.mGame->Click(400, 200);
+                 r.Click(400, 200);
                  ++r.mShopPages;
              }
              return false;
@@ -326,7 +348,7 @@ inline std::vector<FirstRunStep> FirstRunSteps()
              for (int i = 0; i < ViewManagement::PetShopView::NUM_ROWS; ++i)
                  if (aShop->IsRowOpen(i) && aShop->mQuantities[i] < r.mSuppliesPerRow)
                  {
-                     EXPECT_TRUE(ClickBoardButton(*r.mGame, aShop,
+                     EXPECT_TRUE(ClickBoardButton(r, aShop,
                                                   ViewManagement::PetShopView::FIRST_UP_BUTTON_ID + i));
                      return false;
                  }
@@ -336,7 +358,7 @@ inline std::vector<FirstRunStep> FirstRunSteps()
          [](FirstRun& r)
          {
              EXPECT_EQ(r.mGame->mUser->mSuppliesBought, 0) << "nothing is bought before go";
-             return ClickBoardButton(*r.mGame, r.mStage->mPetShopView,
+             return ClickBoardButton(r, r.mStage->mPetShopView,
                                      ViewManagement::PetShopView::GO_BUTTON_ID);
          }},
         {"travel blog: interior closed, go",
@@ -349,7 +371,7 @@ inline std::vector<FirstRunStep> FirstRunSteps()
                  << "the interior button stays grey until mission 2";
              if (r.mDayLength > 0)
                  r.mStage->mMission->TotalTimeInDay = r.mDayLength;
-             return ClickBoardButton(*r.mGame, aBlog, ViewManagement::StageBlogView::GO_BUTTON_ID);
+             return ClickBoardButton(r, aBlog, ViewManagement::StageBlogView::GO_BUTTON_ID);
          }},
         {"shop floor: the keeper sent to bed 0",
          [](FirstRun& r)
@@ -364,11 +386,11 @@ inline std::vector<FirstRunStep> FirstRunSteps()
              CellCentre(r, r.mBed->mCell, &x, &y);
              if (r.mSub == 0)
              {
-                 r.mGame->MoveTo(x - 1, y);
+                 r.MoveTo(x - 1, y);
                  ++r.mSub;
                  return false;
              }
-             r.mGame->Click(x, y);
+             r.Click(x, y);
              r.mSub = 0;
              return true;
          }},
@@ -463,7 +485,7 @@ inline std::vector<FirstRunStep> FirstRunSteps()
          {
              if (r.mStage->GetCountryView()->mDayEndElapsed < 1500)
                  return false;
-             r.mGame->Click(400, 20);
+             r.Click(400, 20);
              return true;
          }},
         {"summary: next",
@@ -477,7 +499,7 @@ inline std::vector<FirstRunStep> FirstRunSteps()
              r.mDayCustomersServed = s.mDayCustomersServed;
              for (int i = 0; i < 6; ++i)
                  r.mStationStock[i] = s.mSupplyShelf.GetStation(i).mStock;
-             return ClickBoardButton(*r.mGame, r.mStage->mTodaySummaryView,
+             return ClickBoardButton(r, r.mStage->mTodaySummaryView,
                                      ViewManagement::TodaySummaryView::NEXT_BUTTON_ID);
          }},
         {"world map: mission 1 passed and revealed",
@@ -551,7 +573,7 @@ inline FirstRunStep FirstStarStep()
                 auto* aPage = dynamic_cast<ViewManagement::FailureView*>(r.mGame->mBoard->mCurrentView);
                 if (aPage == nullptr)
                     return false;
-                firstrun::ClickCentre(*r.mGame, aPage->mStarButtons[0]);
+                firstrun::ClickCentre(r, aPage->mStarButtons[0]);
                 return true;
             }};
 }

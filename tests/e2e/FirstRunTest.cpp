@@ -133,7 +133,7 @@ TEST_F(FirstRunTest, TheSelectionAndComicPhasesDrawTheirPages)
     {
         if (aStep == 0)
         {
-            firstrun::ClickCentre(g, g.mTitleScreen->mContinueLink);
+            g.ClickTitleLink();
             aStep = -1;
         }
         else if (aStep == -1 && g.mBoard != nullptr && g.mBoard->mStageSet != nullptr)

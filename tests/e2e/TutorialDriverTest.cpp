@@ -314,7 +314,7 @@ TEST_F(TutorialDriverTest, LessonTwoLeftForTheMenuStandsStillAndLosesNoCustomers
         {"the menu button",
          [&](FirstRun& r)
          {
-             firstrun::ClickCentre(*r.mGame, aStage->GetTutorView()->mMenuButton);
+             firstrun::ClickCentre(r, aStage->GetTutorView()->mMenuButton);
              return true;
          }},
         {"the question: yes, once grown",
@@ -323,7 +323,7 @@ TEST_F(TutorialDriverTest, LessonTwoLeftForTheMenuStandsStillAndLosesNoCustomers
              Ovra::YesNoDlg* d = r.mGame->mYesNoDlg;
              if (d == nullptr || d->mParent == nullptr || d->mScale < 1.0f)
                  return false;
-             firstrun::ClickCentre(*r.mGame, d->mOkButton, d->mX, d->mY);
+             firstrun::ClickCentre(r, d->mOkButton, d->mX, d->mY);
              return true;
          }},
         {"main menu",
@@ -357,7 +357,7 @@ TEST_F(TutorialDriverTest, LessonTwoLeftForTheMenuStandsStillAndLosesNoCustomers
          {
              auto* aMenu = dynamic_cast<ViewManagement::MainMenuView*>(r.mGame->mBoard->mCurrentView);
              return aMenu != nullptr &&
-                    firstrun::ClickBoardButton(*r.mGame, aMenu, ViewManagement::MainMenuView::BUTTON_STORY);
+                    firstrun::ClickBoardButton(r, aMenu, ViewManagement::MainMenuView::BUTTON_STORY);
          }},
         {"story: continue, once grown",
          [](FirstRun& r)
@@ -365,7 +365,7 @@ TEST_F(TutorialDriverTest, LessonTwoLeftForTheMenuStandsStillAndLosesNoCustomers
              Ovra::StartGameDialog* d = r.mGame->mStartGameDialog;
              if (d == nullptr || d->mParent == nullptr || d->mScale < 1.0f || d->mContinueButton == nullptr)
                  return false;
-             firstrun::ClickCentre(*r.mGame, d->mContinueButton, d->mX, d->mY);
+             firstrun::ClickCentre(r, d->mContinueButton, d->mX, d->mY);
              return true;
          }},
         {"world map, which saves the profile", [](FirstRun& r) { return firstrun::OnTheMap(*r.mGame); }},

@@ -218,9 +218,21 @@ TEST_P(SampleDataLoadTest, InitAndTitleScreenLoadAndFillEveryVariable)
     for (MemoryImage* aCursor :
          {IMAGE_CUSTOM_POINTER, IMAGE_CUSTOM_HAND, IMAGE_CUSTOM_DRAGGING, IMAGE_CUSTOM_TEXT})
     {
-        EXPECT_EQ(aCursor->GetWidth(), 32);
-        EXPECT_EQ(aCursor->GetHeight(), 32);
+        EXPECT_EQ(aCursor->GetWidth(), 64);
+        EXPECT_EQ(aCursor->GetHeight(), 64);
     }
+    // The display draws a cursor centred on the pointer: the arrow's tip is the picture's
+    // centre, nothing of it above or left of the tip.
+    const uint32_t* aBits = IMAGE_CUSTOM_POINTER->GetBits();
+    auto anAlpha = [aBits](int x, int y) { return aBits[y * 64 + x] >> 24; };
+    EXPECT_EQ(anAlpha(32, 32), 0xFFu);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            if (x >= 32 && y >= 32)
+                continue;
+            ASSERT_EQ(anAlpha(x, y), 0u) << "at (" << x << ", " << y << ")";
+        }
 }
 
 TEST_P(SampleDataLoadTest, EveryFontDescriptorMapsThePrintableRange)

@@ -2,6 +2,7 @@
 // (run under xvfb-run): what the X server shows is read back from the root window and
 // compared with the frame the game presented, and the pointer and keys are driven through
 // the XTest extension, as a player's would be. Screenshots are kept beside the test program.
+#include "tests/e2e/FirstRunSteps.h"
 #include "tests/e2e/FramedGame.h"
 
 #include "brisklet/shell/MainMenuView.h"
@@ -9,6 +10,7 @@
 #include "brisklet/shell/TitleScreen.h"
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/foundation/CritSect.h"
+#include "ovraappframework/swtri/SWTri.h"
 #include "ovraappframework/widgets/Checkbox.h"
 #include "ovraappframework/widgets/HyperlinkWidget.h"
 #include "ovraappframework/widgets/WidgetManager.h"
@@ -42,12 +44,17 @@ constexpr int WINDOW_X = 150;
 constexpr int WINDOW_Y = 90;
 constexpr int CLIENT_X = WINDOW_X + OVRA_FRAME_BORDER;
 constexpr int CLIENT_Y = WINDOW_Y + OVRA_FRAME_BORDER + OVRA_FRAME_CAPTION;
+// The first run's remembered position: on a 1280 x 800 screen the window fits there, on a
+// 1024 x 768 one it would not.
+constexpr int FIRST_RUN_WINDOW_X = 400;
 // Frames a stage may wait for the game to show what it waits for.
 constexpr int FRAMES_PER_STAGE = 3000;
 // The main menu's options button and the options dialog's screen-mode box and OK button.
 constexpr int OPTIONS_X = 637, OPTIONS_Y = 245;
 constexpr int CHECKBOX_X = 406, CHECKBOX_Y = 174;
 constexpr int OK_X = 296, OK_Y = 385;
+// A point of the title screen's plain background.
+constexpr int PLAIN_X = 200, PLAIN_Y = 150;
 
 // The presented frame: the primary surface's pixels as 0xRRGGBB.
 struct Frame
@@ -268,6 +275,34 @@ public:
     }
 };
 
+// The first-run steps' input sent through the X server at the screen point where the picture
+// point is shown in the windowed client area; each send is handled by the server before the
+// step ends, so the game reads it before its next update, as it reads posted messages.
+class XTestInput : public FirstRunInput
+{
+public:
+    XTestInput(XScreen& theScreen, int theClientX, int theClientY)
+        : mScreen(theScreen), mClientX(theClientX), mClientY(theClientY)
+    {
+    }
+
+    void MoveTo(StartedGame&, int x, int y) override { mScreen.MovePointer(mClientX + x, mClientY + y); }
+    void Click(StartedGame&, int x, int y) override { mScreen.Click(mClientX + x, mClientY + y); }
+    void Type(StartedGame&, const std::string& theText) override
+    {
+        for (char c : theText)
+        {
+            const std::string aKey(1, c);
+            mScreen.TypeKey(aKey.c_str());
+        }
+    }
+
+private:
+    XScreen& mScreen;
+    int mClientX;
+    int mClientY;
+};
+
 class GameWindowTest : public GameStartTest
 {
 protected:
@@ -340,24 +375,25 @@ protected:
         EXPECT_EQ(theGame.mStage, theGame.mStages.size()) << "the run ended early";
     }
 
-    // The one mapped window is the game's client area at (CLIENT_X, CLIENT_Y), 800 x 600, and
-    // shows exactly the presented frame.
-    void ExpectWindowedShows(WindowGame& g, const std::string& theShotName)
+    // The one mapped window is the game's client area at (theClientX, theClientY), 800 x 600,
+    // and shows exactly the presented frame.
+    void ExpectWindowedShows(WindowGame& g, const std::string& theShotName, int theClientX = CLIENT_X,
+                             int theClientY = CLIENT_Y)
     {
         std::vector<MappedWindow> aWindows = mX->MappedWindows();
         ASSERT_EQ(aWindows.size(), 1u) << "mapped windows";
-        EXPECT_EQ(aWindows[0].mX, CLIENT_X);
-        EXPECT_EQ(aWindows[0].mY, CLIENT_Y);
+        EXPECT_EQ(aWindows[0].mX, theClientX);
+        EXPECT_EQ(aWindows[0].mY, theClientY);
         EXPECT_EQ(aWindows[0].mWidth, PICTURE_WIDTH);
         EXPECT_EQ(aWindows[0].mHeight, PICTURE_HEIGHT);
         POINT anOrigin = {0, 0};
         ClientToScreen(g.mHWnd, &anOrigin);
-        EXPECT_EQ(anOrigin.x, CLIENT_X);
-        EXPECT_EQ(anOrigin.y, CLIENT_Y);
+        EXPECT_EQ(anOrigin.x, theClientX);
+        EXPECT_EQ(anOrigin.y, theClientY);
         // The cursor thread draws on the primary between frames; held off, with what it drew shown.
         Ovra::AutoCrit aLock(g.mDDInterface->mCritSect);
         platform::PresentPendingFrames();
-        ScreenShot aShot = mX->Grab(CLIENT_X, CLIENT_Y, PICTURE_WIDTH, PICTURE_HEIGHT);
+        ScreenShot aShot = mX->Grab(theClientX, theClientY, PICTURE_WIDTH, PICTURE_HEIGHT);
         EXPECT_TRUE(aShot.SavePng(ShotPath(theShotName)));
         EXPECT_TRUE(ShowsExactly(aShot, g.Presented()));
     }
@@ -379,6 +415,23 @@ protected:
         EXPECT_TRUE(
             ShowsScaled(aShot, g.Presented(), FullScreenPicture(mX->Width(), mX->Height()), &aBlended));
         EXPECT_GT(aBlended, 1000) << "the scaled picture is not filtered";
+    }
+
+    // The arrow's tip, its picture's centre, is shown on the screen exactly at the pointer's
+    // picture point (x, y): black there over a lighter frame, and nothing of the cursor at the
+    // three pixels above and left of it.
+    void ExpectArrowTipAt(WindowGame& g, int x, int y)
+    {
+        Ovra::AutoCrit aLock(g.mDDInterface->mCritSect);
+        platform::PresentPendingFrames();
+        const Frame aDrawn = g.Drawn();
+        ASSERT_EQ(aDrawn.mWidth, PICTURE_WIDTH);
+        ASSERT_NE(aDrawn.At(x, y), 0u) << "the frame is black under the pointer";
+        const ScreenShot aShot = mX->Grab(CLIENT_X + x - 1, CLIENT_Y + y - 1, 2, 2);
+        EXPECT_EQ(aShot.At(1, 1), 0u) << "the arrow's black tip is not under the pointer";
+        EXPECT_EQ(aShot.At(0, 0), aDrawn.At(x - 1, y - 1));
+        EXPECT_EQ(aShot.At(1, 0), aDrawn.At(x, y - 1));
+        EXPECT_EQ(aShot.At(0, 1), aDrawn.At(x - 1, y));
     }
 
     // Waits for theFrames frames after a condition held.
@@ -408,6 +461,16 @@ TEST_F(GameWindowTest, WindowedAtARememberedPositionShowsThePictureAndTakesThePo
                 for (int x = aWidget->mX; x < aWidget->mX + aWidget->mWidth; ++x)
                     aBlack += aShown.At(x, y) == 0 ? 1 : 0;
             EXPECT_GT(aBlack, 100) << "no link text";
+            mX->MovePointer(CLIENT_X + PLAIN_X, CLIENT_Y + PLAIN_Y);
+            return true;
+        },
+        // Over the plain background the arrow is shown with its tip under the pointer.
+        [&](WindowGame& g)
+        {
+            if (g.mDDInterface->mCursorImage == nullptr || g.mDDInterface->mCursorX != PLAIN_X ||
+                g.mDDInterface->mCursorY != PLAIN_Y)
+                return false;
+            ExpectArrowTipAt(g, PLAIN_X, PLAIN_Y);
             aLink = g.LinkCentre();
             mX->MovePointer(CLIENT_X + aLink.x, CLIENT_Y + aLink.y);
             return true;
@@ -593,4 +656,52 @@ TEST_F(GameWindowTest, ModeSwitchesLeaveOneWindowShowingTheCurrentScreen)
         },
     };
     Run(aGame);
+}
+
+TEST_F(GameWindowTest, FirstRunWindowedThroughRealInputReachesTheShopFloorsFirstDay)
+{
+    // The blog's entries draw through the matrix route.
+    SWTri_AddAllDrawTriFuncs();
+    // The screen is larger than the desktop assumed before video starts: the position is kept.
+    ASSERT_GT(mX->Width(), 1024);
+    StartWindowedAt(FIRST_RUN_WINDOW_X, WINDOW_Y);
+    const int aClientX = FIRST_RUN_WINDOW_X + OVRA_FRAME_BORDER;
+    WindowGame aGame;
+    XTestInput anInput(*mX, aClientX, CLIENT_Y);
+    FirstRun aRun;
+    aRun.mInput = &anInput;
+    // Played as far as the shop floor's first day starting.
+    std::vector<FirstRunStep> aSteps = FirstRunStepsBefore("shop floor: the keeper sent to bed 0");
+    aSteps.push_back({"shop floor: the first day", [](FirstRun& r) { return firstrun::InPhase(r, 6); }});
+    FirstRunner aRunner(aRun, aSteps);
+    aGame.mScript = [&](StartedGame& g) { aRunner.Update(g); };
+    size_t aRow = 0;
+    aGame.mStages = {
+        // Each row has the stage's frames to do its part.
+        [&](WindowGame& g)
+        {
+            if (aRunner.Next() != aRow)
+            {
+                aRow = aRunner.Next();
+                g.mStageFrames = 0;
+            }
+            return aRunner.Done();
+        },
+        Frames(5),
+        [&](WindowGame& g)
+        {
+            EXPECT_TRUE(firstrun::InPhase(aRun, 6)) << "the day's phase is left";
+            EXPECT_EQ(g.mBoard->mStageSet->GetCurrentStage(), aRun.mStage);
+            EXPECT_EQ(aRun.mStage->mResultState, 0) << "the day is still running";
+            ExpectWindowedShows(g, "windowed-first-day", aClientX, CLIENT_Y);
+            return true;
+        },
+    };
+    Run(aGame);
+    ASSERT_TRUE(aRunner.Done()) << "stopped at: " << aRunner.NextName();
+    EXPECT_EQ(aRun.mHitsPages, 3);
+    EXPECT_EQ(aRun.mShopPages, 3);
+    EXPECT_EQ(aGame.mUser->mName, "abc") << "the name typed through the server";
+    EXPECT_EQ(aGame.mUser->mTutorialShown[4], 1) << "the tutorial skipped";
+    EXPECT_EQ(aGame.mImageMisses, std::vector<std::string>{});
 }
