@@ -1,5 +1,6 @@
 #include "platform/ddraw/PixelBlit.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -105,6 +106,35 @@ int32_t Sample(int32_t theIndex, int32_t theSrcStart, int32_t theSrcSize, int32_
     return theSrcStart + static_cast<int32_t>((2 * static_cast<int64_t>(theIndex) + 1) * theSrcSize /
                                               (2 * static_cast<int64_t>(theDestSize)));
 }
+
+// The scaled copy between surfaces of one format whose pixels are 2 or 4 bytes: each row's
+// pixels taken by the columns, as they are, those within the key's range left out.
+template <class P>
+void ScaleSameFormat(const PixelView& theDest, const RECT& theClip, const PixelView& theSource,
+                     const int32_t* theColumns, const int32_t* theRows, const DDCOLORKEY* theKey,
+                     uint32_t theKeyBits)
+{
+    const uint32_t aKeyLow = theKey != nullptr ? theKey->dwColorSpaceLowValue & theKeyBits : 0;
+    const uint32_t aKeyHigh = theKey != nullptr ? theKey->dwColorSpaceHighValue & theKeyBits : 0;
+    const int32_t aWidth = theClip.right - theClip.left;
+    for (int32_t y = theClip.top; y < theClip.bottom; ++y)
+    {
+        const P* aSrcRow = reinterpret_cast<const P*>(
+            theSource.mPixels + static_cast<ptrdiff_t>(theRows[y - theClip.top]) * theSource.mPitch);
+        P* aDest =
+            reinterpret_cast<P*>(theDest.mPixels + static_cast<ptrdiff_t>(y) * theDest.mPitch) + theClip.left;
+        if (theKey == nullptr)
+            for (int32_t i = 0; i < aWidth; ++i)
+                aDest[i] = aSrcRow[theColumns[i]];
+        else
+            for (int32_t i = 0; i < aWidth; ++i)
+            {
+                const uint32_t aKeyed = aSrcRow[theColumns[i]] & theKeyBits;
+                if (aKeyed < aKeyLow || aKeyed > aKeyHigh)
+                    aDest[i] = aSrcRow[theColumns[i]];
+            }
+    }
+}
 } // namespace
 
 uint32_t RescaleChannel(uint32_t theValue, uint32_t theFrom, uint32_t theTo)
@@ -164,6 +194,26 @@ void BlitPixels(const PixelView& theDest, const RECT& theDestRect, const RECT& t
     std::vector<int32_t> aColumns(static_cast<size_t>(theClip.right - theClip.left));
     for (int32_t x = theClip.left; x < theClip.right; ++x)
         aColumns[x - theClip.left] = Sample(x - theDestRect.left, theSrcRect.left, aSrcWidth, aDestWidth);
+
+    // Pixels that copy as they are, read and written whole where both views are aligned to them.
+    auto IsAligned = [aSrcBytes](const PixelView& theView) {
+        return reinterpret_cast<uintptr_t>(theView.mPixels) % aSrcBytes == 0 &&
+               theView.mPitch % aSrcBytes == 0;
+    };
+    if (aSameFormat && aSrcBytes == aDestBytes && (aSrcBytes == 2 || aSrcBytes == 4) &&
+        theClip.bottom > theClip.top && IsAligned(theSource) && IsAligned(theDest))
+    {
+        std::vector<int32_t> aRows(static_cast<size_t>(theClip.bottom - theClip.top));
+        for (int32_t y = theClip.top; y < theClip.bottom; ++y)
+            aRows[y - theClip.top] = Sample(y - theDestRect.top, theSrcRect.top, aSrcHeight, aDestHeight);
+        if (aSrcBytes == 2)
+            ScaleSameFormat<uint16_t>(theDest, theClip, theSource, aColumns.data(), aRows.data(), theKey,
+                                      aKeyBits);
+        else
+            ScaleSameFormat<uint32_t>(theDest, theClip, theSource, aColumns.data(), aRows.data(), theKey,
+                                      aKeyBits);
+        return;
+    }
 
     for (int32_t y = theClip.top; y < theClip.bottom; ++y)
     {

@@ -163,6 +163,16 @@ TEST_F(BltTest, SkipsSourcePixelsInTheColourKey)
     ASSERT_EQ(aWide->Blt(nullptr, aSource.get(), nullptr, DDBLT_WAIT | DDBLT_KEYSRC, nullptr), DD_OK);
     const uint32_t aLast = (0x12u >> 3 << 11) | (0x34u >> 2 << 5) | (0x58u >> 3);
     EXPECT_EQ(Read(aWide.get()), (std::vector<uint32_t>{0, 0, 0, 0, 0, 0, aLast, aLast}));
+
+    // And when scaling within the one format, each source pixel taken twice.
+    SurfaceRef aWideSame = MakeSurface(8, 1, &XRGB8888);
+    Fill(aWideSame.get(), [](int, int) { return 0x00ABCDEFu; });
+    ASSERT_EQ(aWideSame->Blt(nullptr, aSource.get(), nullptr, DDBLT_WAIT | DDBLT_KEYSRC, nullptr), DD_OK);
+    EXPECT_EQ(Read(aWideSame.get()), (std::vector<uint32_t>{0x00ABCDEF, 0x00ABCDEF, 0x00ABCDEF, 0x00ABCDEF,
+                                                            0x00ABCDEF, 0x00ABCDEF, 0x00123458, 0x00123458}));
+    ASSERT_EQ(aWideSame->Blt(nullptr, aSource.get(), nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(Read(aWideSame.get()), (std::vector<uint32_t>{0x00123456, 0x00123456, 0xFF123456, 0xFF123456,
+                                                            0x00123457, 0x00123457, 0x00123458, 0x00123458}));
 }
 
 TEST_F(BltTest, ClipsToTheAttachedClipperElseRefusesRectanglesOutside)
