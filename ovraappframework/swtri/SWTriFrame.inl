@@ -52,28 +52,6 @@ constexpr int32_t CeilFixed(int32_t theValue)
     return static_cast<int32_t>((static_cast<uint32_t>(theValue) + 0xFFFFu) & 0xFFFF0000u);
 }
 
-// RECIPROCAL_ONE / theDivisor (never 0). A 64-bit division costs tens of cycles and small
-// triangles (particle quads) repeat the same few heights and widths, so the last quotients
-// are kept, a few per thread, by the divisor's bits.
-inline int64_t Reciprocal(int32_t theDivisor)
-{
-    constexpr int KEPT = 16;
-    struct Kept
-    {
-        int32_t mDivisor[KEPT] = {};
-        int64_t mQuotient[KEPT] = {};
-    };
-    thread_local Kept sKept;
-    const uint32_t aBits = static_cast<uint32_t>(theDivisor);
-    const uint32_t aSlot = (aBits ^ (aBits >> 16) ^ (aBits >> 20)) % KEPT;
-    if (sKept.mDivisor[aSlot] != theDivisor)
-    {
-        sKept.mDivisor[aSlot] = theDivisor;
-        sKept.mQuotient[aSlot] = RECIPROCAL_ONE / theDivisor;
-    }
-    return sKept.mQuotient[aSlot];
-}
-
 constexpr int32_t Min3(int32_t theA, int32_t theB, int32_t theC)
 {
     return std::min(theA, std::min(theB, theC));
@@ -113,7 +91,7 @@ void SWTri_Frame(const SWTriScanVertex* theVertices, void* theDest, int32_t theP
         return;
     const int32_t aMidRow = CeilRow(aMid->y);
 
-    const int64_t aLongRecip = Reciprocal(Diff(aBottom->y, aTop->y));
+    const int64_t aLongRecip = RECIPROCAL_ONE / Diff(aBottom->y, aTop->y);
     const int32_t aLongSlope = MulShift(Diff(aBottom->x, aTop->x), aLongRecip, 32);
     const int32_t aMidDY = Diff(aMid->y, aTop->y);
     const int32_t aLongXAtMid = Add(aTop->x, MulShift(aMidDY, aLongSlope, 16));
@@ -136,7 +114,7 @@ void SWTri_Frame(const SWTriScanVertex* theVertices, void* theDest, int32_t theP
 
     if constexpr (N > 0)
     {
-        const int64_t aWidthRecip = Reciprocal(Diff(aMid->x, aLongXAtMid));
+        const int64_t aWidthRecip = RECIPROCAL_ONE / Diff(aMid->x, aLongXAtMid);
         for (int i = 0; i < N; ++i)
         {
             const int32_t aTopValue = static_cast<int32_t>(aTopValues[i]);
@@ -197,7 +175,7 @@ void SWTri_Frame(const SWTriScanVertex* theVertices, void* theDest, int32_t theP
     const int32_t anUpperRows = aMidRow - aFirstRow;
     if (anUpperRows != 0)
     {
-        const int32_t aSlope = MulShift(Diff(aMid->x, aTop->x), Reciprocal(aMidDY), 32);
+        const int32_t aSlope = MulShift(Diff(aMid->x, aTop->x), RECIPROCAL_ONE / aMidDY, 32);
         aDrawRows(anUpperRows, Add(aTop->x, MulShift(aSlope, aPrestep, 16)), aSlope);
     }
 
@@ -205,7 +183,7 @@ void SWTri_Frame(const SWTriScanVertex* theVertices, void* theDest, int32_t theP
     if (aLowerRows == 0)
         return;
     const int32_t aSlope =
-        MulShift(Diff(aBottom->x, aMid->x), Reciprocal(Diff(aBottom->y, aMid->y)), 32);
+        MulShift(Diff(aBottom->x, aMid->x), RECIPROCAL_ONE / Diff(aBottom->y, aMid->y), 32);
     const int32_t aMidPrestep = Diff(static_cast<int32_t>(static_cast<uint32_t>(aMidRow) << 16), aMid->y);
     aDrawRows(aLowerRows, Add(aMid->x, MulShift(aSlope, aMidPrestep, 16)), aSlope);
 }
