@@ -8,6 +8,7 @@
 // machine slows both alike, and report the ratio of their rates (ours / pixman).
 //
 //   build/release/bin/BlitBench --benchmark_counters_tabular=true
+#include "bench/PairTiming.h"
 #include "ovraappframework/graphics/MemoryImage.h"
 
 #include <SDL.h>
@@ -15,7 +16,6 @@
 #include <pixman.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -412,8 +412,7 @@ void RunScene(benchmark::State& theState, const SceneMaker& theMaker, Blit theBl
     SetRate(theState, double(w) * h);
 }
 
-// Ours and the peer drawn turn about in blocks of about 2 ms: short enough that both see
-// the same machine, long enough that each block runs in warm caches.
+// Ours and the peer drawn turn about.
 void RunPair(benchmark::State& theState, const SceneMaker& thePeer, Blit theBlit, int w, int h)
 {
     Scene anOurs = OursScene(theBlit, w, h), aPeer = thePeer(theBlit, w, h);
@@ -422,33 +421,7 @@ void RunPair(benchmark::State& theState, const SceneMaker& thePeer, Blit theBlit
         theState.SkipWithError("no scene");
         return;
     }
-    typedef std::chrono::steady_clock Clock;
-    auto aTimeBlock = [](Scene& theScene, int theCount)
-    {
-        const Clock::time_point aStart = Clock::now();
-        for (int i = 0; i < theCount; ++i)
-        {
-            theScene.mDraw();
-            benchmark::ClobberMemory();
-        }
-        return Clock::now() - aStart;
-    };
-    const double aSlowest = std::max(std::chrono::duration<double>(aTimeBlock(anOurs, 3)).count(),
-                                     std::chrono::duration<double>(aTimeBlock(aPeer, 3)).count()) /
-                            3;
-    const int aBlock = std::clamp(static_cast<int>(2.0e-3 / std::max(aSlowest, 1.0e-9)), 1, 1000);
-    Clock::duration anOursTime{}, aPeerTime{};
-    for (auto _ : theState)
-    {
-        anOursTime += aTimeBlock(anOurs, aBlock);
-        aPeerTime += aTimeBlock(aPeer, aBlock);
-    }
-    const double aMegapixels = double(w) * h * aBlock * static_cast<double>(theState.iterations()) / 1.0e6;
-    const double anOursSeconds = std::chrono::duration<double>(anOursTime).count();
-    const double aPeerSeconds = std::chrono::duration<double>(aPeerTime).count();
-    theState.counters["ours MP/s"] = aMegapixels / anOursSeconds;
-    theState.counters["peer MP/s"] = aMegapixels / aPeerSeconds;
-    theState.counters["ratio"] = aPeerSeconds / anOursSeconds;
+    ovrabench::RunPairTimed(theState, anOurs.mDraw, aPeer.mDraw, double(w) * h);
 }
 
 typedef std::function<void(benchmark::State&, Blit, int, int)> Runner;

@@ -11,6 +11,7 @@
 //
 //   build/release/bin/DDBlitBench --benchmark_filter=Pair --benchmark_counters_tabular=true
 #include "bench/BenchDisplayHost.h"
+#include "bench/PairTiming.h"
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/display/DisplayHost.h"
@@ -23,7 +24,6 @@
 #include <pixman.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -307,9 +307,7 @@ template <uint32_t DestFormat> void BM_SDLStretch(benchmark::State& theState)
     SetRate(theState, w, h);
 }
 
-// Pairs -------------------------------------------------------------------------------------
-// Ours and the peer drawn turn about in blocks of about 2 ms in one loop, so that a busy
-// machine slows both alike; "ratio" is ours / peer as speed, above 1 faster.
+// Pairs: ours and the peer drawn turn about (PairTiming.h) --------------------------------
 
 enum PairKind
 {
@@ -417,34 +415,8 @@ void BM_Pair(benchmark::State& theState)
 {
     const int w = static_cast<int>(theState.range(0));
     const int h = static_cast<int>(theState.range(1));
-    Contender anOurs = OursFor<Format>(P, w, h), aPeer = PixmanFor<PixmanFormat>(P, w, h);
-    typedef std::chrono::steady_clock Clock;
-    auto aTimeBlock = [](Contender& theContender, int theCount)
-    {
-        const Clock::time_point aStart = Clock::now();
-        for (int i = 0; i < theCount; ++i)
-        {
-            theContender.mDraw();
-            benchmark::ClobberMemory();
-        }
-        return Clock::now() - aStart;
-    };
-    const double aSlowest = std::max(std::chrono::duration<double>(aTimeBlock(anOurs, 3)).count(),
-                                     std::chrono::duration<double>(aTimeBlock(aPeer, 3)).count()) /
-                            3;
-    const int aBlock = std::clamp(static_cast<int>(2.0e-3 / std::max(aSlowest, 1.0e-9)), 1, 1000);
-    Clock::duration anOursTime{}, aPeerTime{};
-    for (auto _ : theState)
-    {
-        anOursTime += aTimeBlock(anOurs, aBlock);
-        aPeerTime += aTimeBlock(aPeer, aBlock);
-    }
-    const double aMegapixels = double(w) * h * aBlock * static_cast<double>(theState.iterations()) / 1.0e6;
-    const double anOursSeconds = std::chrono::duration<double>(anOursTime).count();
-    const double aPeerSeconds = std::chrono::duration<double>(aPeerTime).count();
-    theState.counters["ours MP/s"] = aMegapixels / anOursSeconds;
-    theState.counters["peer MP/s"] = aMegapixels / aPeerSeconds;
-    theState.counters["ratio"] = aPeerSeconds / anOursSeconds;
+    const Contender anOurs = OursFor<Format>(P, w, h), aPeer = PixmanFor<PixmanFormat>(P, w, h);
+    ovrabench::RunPairTimed(theState, anOurs.mDraw, aPeer.mDraw, double(w) * h);
 }
 
 // A 1-pixel opaque fill of the whole destination, beside memset of its bytes.

@@ -9,6 +9,7 @@
 // machine slows both alike, and report the ratio of their rates (ours / pixman).
 //
 //   build/release/bin/SWTriBench --benchmark_counters_tabular=true
+#include "bench/PairTiming.h"
 #include "bench/QuadRegion.h"
 #include "ovraappframework/swtri/SWTriStrip.inl"
 
@@ -17,7 +18,6 @@
 #include <pixman.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -220,37 +220,9 @@ void RunScene(benchmark::State& theState, const Scene& theScene, double thePixel
     SetRate(theState, thePixels);
 }
 
-// Ours and the peer drawn turn about in blocks of about 2 ms: short enough that both see
-// the same machine, long enough that each block runs in warm caches.
 void RunPair(benchmark::State& theState, const Scene& theOurs, const Scene& thePeer, double thePixels)
 {
-    typedef std::chrono::steady_clock Clock;
-    auto aTimeBlock = [](const Scene& theScene, int theCount)
-    {
-        const Clock::time_point aStart = Clock::now();
-        for (int i = 0; i < theCount; ++i)
-        {
-            theScene.mDraw();
-            benchmark::ClobberMemory();
-        }
-        return Clock::now() - aStart;
-    };
-    const double aSlowest = std::max(std::chrono::duration<double>(aTimeBlock(theOurs, 3)).count(),
-                                     std::chrono::duration<double>(aTimeBlock(thePeer, 3)).count()) /
-                            3;
-    const int aBlock = std::clamp(static_cast<int>(2.0e-3 / std::max(aSlowest, 1.0e-9)), 1, 1000);
-    Clock::duration anOursTime{}, aPeerTime{};
-    for (auto _ : theState)
-    {
-        anOursTime += aTimeBlock(theOurs, aBlock);
-        aPeerTime += aTimeBlock(thePeer, aBlock);
-    }
-    const double aMegapixels = thePixels * aBlock * static_cast<double>(theState.iterations()) / 1.0e6;
-    const double anOursSeconds = std::chrono::duration<double>(anOursTime).count();
-    const double aPeerSeconds = std::chrono::duration<double>(aPeerTime).count();
-    theState.counters["ours MP/s"] = aMegapixels / anOursSeconds;
-    theState.counters["peer MP/s"] = aMegapixels / aPeerSeconds;
-    theState.counters["ratio"] = aPeerSeconds / anOursSeconds;
+    ovrabench::RunPairTimed(theState, theOurs.mDraw, thePeer.mDraw, thePixels);
 }
 
 // Ours -----------------------------------------------------------------------------

@@ -129,41 +129,57 @@ void RunLengthBlt(const blt::Target& t, const blt::Source& theSource, const uint
     }
 }
 
-// The display's add table of an 8-bit channel: every sum up to 510 saturated at 255.
-bool IsSaturatingByteTable(const std::vector<int>& theTable)
+// The additive rows of the vector forms onto a 32-bit surface of low-byte channels or an
+// R5G6B5 one, whose shifts match its masks and whose tables saturate; false (nothing drawn)
+// otherwise.
+bool AdditiveRows(const SurfaceRowSpanFuncs& theFuncs, const blt::Target& t, const blt::Source& theSource,
+                  const uint8_t* theRuns, PixelClass theClass, const blt::AddChannels& theAdd)
 {
-    if (theTable.size() < 511)
+    if (!theFuncs.mVector || theSource.mIndices != nullptr)
         return false;
-    for (int i = 0; i < 511; i++)
-        if (theTable[static_cast<size_t>(i)] != std::min(i, 255))
-            return false;
-    return true;
-}
-
-// The additive rows of the vector forms onto a 32-bit surface of low-byte channels whose
-// shifts match its masks and whose tables saturate; false (nothing drawn) otherwise.
-bool AdditiveRows32(const SurfaceRowSpanFuncs& theFuncs, const blt::Target& t, const blt::Source& theSource,
-                    const uint8_t* theRuns, const blt::AddChannels& theAdd, const DDInterface& theDisplay)
-{
-    if (!theFuncs.mVector || theSource.mIndices != nullptr || !HasLowByteChannels(t.mR, t.mG, t.mB))
+    int aBits[3] = {8, 8, 8};
+    if (theClass == PixelClass::R5G6B5)
+    {
+        aBits[1] = 6;
+        aBits[0] = aBits[2] = 5;
+        const uint32_t aMasks[3] = {0xF800, 0x07E0, 0x001F};
+        for (int c = 0; c < 3; c++)
+            if (theAdd.mMask[c] != aMasks[c])
+                return false;
+    }
+    else if (theClass != PixelClass::Bits32 || !HasLowByteChannels(t.mR, t.mG, t.mB))
         return false;
     for (int c = 0; c < 3; c++)
-        if (theAdd.mMask[c] != 0xFFu << theAdd.mShift[c])
+        if (theAdd.mTableSize[c] < 1 ||
+            !surf::IsSaturatingChannel(theAdd.mTable[c], static_cast<uint32_t>(theAdd.mTableSize[c] - 1),
+                                       theAdd.mMask[c], theAdd.mShift[c], aBits[c]))
             return false;
-    if (!IsSaturatingByteTable(theDisplay.mRedAddTable) || !IsSaturatingByteTable(theDisplay.mGreenAddTable) ||
-        !IsSaturatingByteTable(theDisplay.mBlueAddTable))
-        return false;
+    // The factors as bytes of one word: at the channels' shifts for 32-bit, red, green and
+    // blue in bytes 2, 1, 0 for R5G6B5.
     uint32_t aK = 0;
     for (int c = 0; c < 3; c++)
-        aK |= theAdd.mK[c] << theAdd.mShift[c];
+        aK |= theAdd.mK[c] << (theClass == PixelClass::R5G6B5 ? 16 - 8 * c : theAdd.mShift[c]);
     for (int y = 0; y < t.mHeight; y++)
     {
-        uint32_t* aDest = reinterpret_cast<uint32_t*>(t.mBase + static_cast<std::ptrdiff_t>(y) * t.mPitch);
+        uint8_t* aRow = t.mBase + static_cast<std::ptrdiff_t>(y) * t.mPitch;
         const int aPixel = t.mSrcStart + y * theSource.mWidth;
-        if (theAdd.mWhite)
-            theFuncs.mAdd32(aDest, theSource.mNative + aPixel, theRuns + aPixel, t.mWidth);
+        const uint32_t* aSrc = theSource.mNative + aPixel;
+        if (theClass == PixelClass::R5G6B5)
+        {
+            uint16_t* aDest = reinterpret_cast<uint16_t*>(aRow);
+            if (theAdd.mWhite)
+                theFuncs.mAdd565(aDest, aSrc, theRuns + aPixel, t.mWidth);
+            else
+                theFuncs.mAddTint565(aDest, aSrc, theRuns + aPixel, t.mWidth, aK);
+        }
         else
-            theFuncs.mAddTint32(aDest, theSource.mNative + aPixel, theRuns + aPixel, t.mWidth, aK);
+        {
+            uint32_t* aDest = reinterpret_cast<uint32_t*>(aRow);
+            if (theAdd.mWhite)
+                theFuncs.mAdd32(aDest, aSrc, theRuns + aPixel, t.mWidth);
+            else
+                theFuncs.mAddTint32(aDest, aSrc, theRuns + aPixel, t.mWidth, aK);
+        }
     }
     return true;
 }
@@ -351,8 +367,7 @@ void AdditiveBltOn(DDImage* theDest, Image* theImage, int theX, int theY, const 
         anAdd.mK[1] = Channel(theColor.mGreen) * ca / 255;
         anAdd.mK[2] = Channel(theColor.mBlue) * ca / 255;
         const blt::Target t = MakeTarget(aDesc, theX, theY, theSrcRect, aSource->mWidth);
-        if (Mirror || aClass != PixelClass::Bits32 ||
-            !AdditiveRows32(GetSurfaceRowSpanFuncs(), t, aWords, aRuns, anAdd, *aDisplay))
+        if (Mirror || !AdditiveRows(GetSurfaceRowSpanFuncs(), t, aWords, aRuns, aClass, anAdd))
             AdditiveRunBlt<Mirror>(t, aWords, aRuns, aClass, anAdd);
     }
     theDest->UnlockSurface();

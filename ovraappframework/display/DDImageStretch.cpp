@@ -141,14 +141,19 @@ void RunStretch(StretchMode theMode, bool isPalettised, const StretchWalk& w, co
         aRun(std::false_type{});
 }
 
-// The white normal loop onto a 32-bit surface of low-byte channels, a row at a time: the
-// columns the loop steps through worked out once, in the order the row is written.
-void GatherStretch32(const SurfaceRowSpanFuncs& theFuncs, const StretchWalk& w, bool mirror)
+// The white normal and the additive loops onto a 32-bit surface of low-byte channels, a row
+// at a time: the columns the loop steps through worked out once, in the order the row is
+// written, and each row drawn by theRow(pixels, source row, columns, count).
+template <class RowFunc> void GatherStretch32(const StretchWalk& w, bool mirror, const RowFunc& theRow)
 {
-    std::vector<int32_t> aColumns(static_cast<size_t>(w.mWidth));
+    // Most stretches are narrow (sprites, particles): their columns stay on the stack.
+    constexpr int ON_STACK = 1024;
+    int32_t aStackColumns[ON_STACK];
+    std::vector<int32_t> aHeapColumns(w.mWidth > ON_STACK ? static_cast<size_t>(w.mWidth) : 0);
+    int32_t* aColumns = w.mWidth > ON_STACK ? aHeapColumns.data() : aStackColumns;
     uint32_t aSrcX = static_cast<uint32_t>(w.mSrcX);
     for (int x = 0; x < w.mWidth; x++, aSrcX += static_cast<uint32_t>(w.mXInc))
-        aColumns[static_cast<size_t>(mirror ? w.mWidth - 1 - x : x)] =
+        aColumns[mirror ? w.mWidth - 1 - x : x] =
             std::clamp(static_cast<int32_t>(aSrcX) >> 16, 0, w.mSrcWidth - 1);
     uint32_t aSrcY = static_cast<uint32_t>(w.mSrcY);
     for (int y = 0; y < w.mHeight; y++, aSrcY += static_cast<uint32_t>(w.mYInc))
@@ -156,9 +161,39 @@ void GatherStretch32(const SurfaceRowSpanFuncs& theFuncs, const StretchWalk& w, 
         const int aRow = std::clamp(static_cast<int32_t>(aSrcY) >> 16, 0, w.mSrcHeight - 1);
         uint32_t* d = reinterpret_cast<uint32_t*>(w.mDest + static_cast<std::ptrdiff_t>(y) * w.mPitch) -
                       (mirror ? w.mWidth - 1 : 0);
-        theFuncs.mBlendGather32(d, w.mNative + static_cast<std::ptrdiff_t>(aRow) * w.mSrcWidth,
-                                aColumns.data(), w.mWidth);
+        theRow(d, w.mNative + static_cast<std::ptrdiff_t>(aRow) * w.mSrcWidth, aColumns, w.mWidth);
     }
+}
+
+// Draws through the row kernels where theMode has one on this surface; false (nothing
+// drawn) otherwise. The additive kernels take tables that saturate at 255.
+bool VectorStretch32(const SurfaceRowSpanFuncs& theFuncs, StretchMode theMode, const StretchWalk& w,
+                     const StretchColor& c, bool mirror)
+{
+    if (!HasLowByteChannels(c.M[0], c.M[1], c.M[2]))
+        return false;
+    if (theMode == StretchMode::NormalWhite)
+    {
+        GatherStretch32(w, mirror, theFuncs.mBlendGather32);
+        return true;
+    }
+    if (theMode == StretchMode::NormalColor)
+        return false;
+    for (int i = 0; i < 3; i++)
+        if (!c.mAdd.Saturates(i, 8) || c.mAdd.mMask[i] != c.M[i] || c.mAdd.mShift[i] != c.S[i])
+            return false;
+    if (theMode == StretchMode::AddWhite)
+    {
+        GatherStretch32(w, mirror, theFuncs.mAddGather32);
+        return true;
+    }
+    uint32_t aK = 0;
+    for (int i = 0; i < 3; i++)
+        aK |= c.k[i] << c.S[i];
+    GatherStretch32(w, mirror,
+                    [&](uint32_t* d, const uint32_t* theRow, const int32_t* theColumns, int theCount)
+                    { theFuncs.mAddTintGather32(d, theRow, theColumns, theCount, aK); });
+    return true;
 }
 
 int Fixed(double theValue)
@@ -219,10 +254,10 @@ bool DDImage::NearestStretch(MemoryImage* theSource, const TRectangle<int>& theD
                                   ? (isWhite ? StretchMode::NormalWhite : StretchMode::NormalColor)
                                   : (isWhite ? StretchMode::AddWhite : StretchMode::AddColor);
     const SurfaceRowSpanFuncs& aRowFuncs = GetSurfaceRowSpanFuncs();
-    if (aRowFuncs.mVector && aMode == StretchMode::NormalWhite && aClass == PixelClass::Bits32 &&
-        !isPalettised && HasLowByteChannels(c.M[0], c.M[1], c.M[2]))
-        GatherStretch32(aRowFuncs, w, mirror);
-    else if (aMode == StretchMode::NormalWhite || aMode == StretchMode::NormalColor || c.mAdd.Valid())
+    const bool isDrawn = aRowFuncs.mVector && aClass == PixelClass::Bits32 && !isPalettised &&
+                         VectorStretch32(aRowFuncs, aMode, w, c, mirror);
+    if (!isDrawn &&
+        (aMode == StretchMode::NormalWhite || aMode == StretchMode::NormalColor || c.mAdd.Valid()))
         WithPixelClass(aClass,
                        [&](auto aTag)
                        {

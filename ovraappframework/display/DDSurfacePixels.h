@@ -113,6 +113,37 @@ template <class P> inline P* PixelAt(const DDSURFACEDESC& theDesc, int theX, int
            theX;
 }
 
+// The display's add tables are made once by its set-up and not written after; the last few
+// found saturating are remembered, so that small blits do not scan them each time.
+inline bool IsSaturatingTable(const int* theTable, int theBits)
+{
+    constexpr int KNOWN = 4;
+    thread_local const int* sKnown[KNOWN] = {};
+    thread_local int sKnownBits[KNOWN] = {};
+    thread_local int sNext = 0;
+    for (int i = 0; i < KNOWN; i++)
+        if (sKnown[i] == theTable && sKnownBits[i] == theBits)
+            return true;
+    const int aMax = (1 << theBits) - 1;
+    for (int i = 0; i <= 2 * aMax; i++)
+        if (theTable[i] != std::min(i, aMax))
+            return false;
+    sKnown[sNext] = theTable;
+    sKnownBits[sNext] = theBits;
+    sNext = (sNext + 1) % KNOWN;
+    return true;
+}
+
+// Whether a channel's mask is theBits wide at its shift and its table (theLast its last
+// index) saturates there: entry i is min(i, 2^theBits - 1) up to twice that.
+inline bool IsSaturatingChannel(const int* theTable, uint32_t theLast, uint32_t theMask, int theShift,
+                                int theBits)
+{
+    const uint32_t aMax = (1u << theBits) - 1;
+    return theTable != nullptr && theShift >= 0 && theShift + theBits <= 32 && theMask == aMax << theShift &&
+           theLast >= 2 * aMax && IsSaturatingTable(theTable, theBits);
+}
+
 // The display's saturating add per channel: entry ((d & M) >> S) + addend, shifted back.
 struct AddTables
 {
@@ -127,6 +158,10 @@ struct AddTables
         return static_cast<uint32_t>(mTable[c][std::min(theIndex, mLast[c])]) << mShift[c];
     }
     bool Valid() const { return mTable[0] != nullptr && mTable[1] != nullptr && mTable[2] != nullptr; }
+    bool Saturates(int c, int theBits) const
+    {
+        return IsSaturatingChannel(mTable[c], mLast[c], mMask[c], mShift[c], theBits);
+    }
 };
 
 template <class Display> AddTables MakeAddTables(const Display& theDisplay, const DDSURFACEDESC& theDesc)

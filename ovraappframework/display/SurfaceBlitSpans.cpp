@@ -12,20 +12,16 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
-#define OVRA_SURFACE_BLIT_X86 1
+#define OVRA_SURFACE_SPANS_X86 1
 #endif
 
 namespace Ovra
 {
 namespace
 {
-// Plain ----------------------------------------------------------------------------------
+#include "ovraappframework/display/SurfaceSpanSteps.inl"
 
-inline uint32_t Blend32(uint32_t d, uint32_t s)
-{
-    const uint32_t ia = 256 - (s >> 24);
-    return ((((d & 0x00FF00FF) * ia) >> 8) & 0x00FF00FF) + s + ((((d & 0x0000FF00) * ia) >> 8) & 0x0000FF00);
-}
+// Plain ----------------------------------------------------------------------------------
 
 template <uint32_t K> inline uint16_t Blend16(uint16_t d, uint32_t s)
 {
@@ -36,7 +32,7 @@ template <uint32_t K> inline uint16_t Blend16(uint16_t d, uint32_t s)
 struct Blend32Op
 {
     typedef uint32_t Pixel;
-    static uint32_t Do(uint32_t d, uint32_t s) { return Blend32(d, s); }
+    static uint32_t Do(uint32_t d, uint32_t s) { return BlendWord32(d, s); }
 };
 template <uint32_t K> struct Blend16Op
 {
@@ -89,10 +85,9 @@ const SurfaceBlitSpanFuncs PLAIN_FUNCS = {RunsPlain<Blend32Op, false>,
                                           CopyPlain<uint32_t>,
                                           CopyPlain<uint16_t>};
 
-#ifdef OVRA_SURFACE_BLIT_X86
+#ifdef OVRA_SURFACE_SPANS_X86
 // WalkRow is always inlined into its callers, the AVX2 ones built for AVX2, so no 256-bit
 // value crosses a call without it.
-#pragma GCC diagnostic ignored "-Wpsabi"
 
 // The row walk of the vector forms: transparent runs skipped, opaque runs of a vector or
 // more stored whole, anything else a vector of V::W pixels at a time by each pixel's alpha,
@@ -155,18 +150,6 @@ template <> struct Masks16<surf::C555::K>
 
 // SSE2 -----------------------------------------------------------------------------------
 
-// Eight words' low 16 bits, and their alphas, in 16-bit lanes.
-inline __m128i Low16x8(__m128i theLo, __m128i theHi)
-{
-    return _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(theLo, 16), 16),
-                           _mm_srai_epi32(_mm_slli_epi32(theHi, 16), 16));
-}
-
-inline __m128i Alpha16x8(__m128i theLo, __m128i theHi)
-{
-    return _mm_packs_epi32(_mm_srli_epi32(theLo, 24), _mm_srli_epi32(theHi, 24));
-}
-
 template <uint32_t K> inline __m128i Blend16x8(__m128i d, __m128i s, __m128i a)
 {
     typedef Masks16<K> M;
@@ -179,24 +162,7 @@ template <uint32_t K> inline __m128i Blend16x8(__m128i d, __m128i s, __m128i a)
         _mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(d, aGreenMask), m), 5), aGreenMask);
     const __m128i b = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(d, _mm_set1_epi16(0x1F)), m), 5);
     const __m128i aBlend = _mm_add_epi16(_mm_or_si128(_mm_or_si128(r, g), b), s);
-    const __m128i isClear = _mm_cmpeq_epi16(a, _mm_setzero_si128());
-    return _mm_or_si128(_mm_and_si128(isClear, d), _mm_andnot_si128(isClear, aBlend));
-}
-
-inline __m128i Blend32x4(__m128i d, __m128i s)
-{
-    const __m128i aZero = _mm_setzero_si128();
-    const __m128i a = _mm_srli_epi32(s, 24);
-    const __m128i ia = _mm_sub_epi32(_mm_set1_epi32(256), a);
-    const __m128i ia2 = _mm_or_si128(ia, _mm_slli_epi32(ia, 16));
-    const __m128i aLo =
-        _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, aZero), _mm_unpacklo_epi32(ia2, ia2)), 8);
-    const __m128i aHi =
-        _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, aZero), _mm_unpackhi_epi32(ia2, ia2)), 8);
-    const __m128i aBlend =
-        _mm_add_epi32(_mm_and_si128(_mm_packus_epi16(aLo, aHi), _mm_set1_epi32(0x00FFFFFF)), s);
-    const __m128i isClear = _mm_cmpeq_epi32(a, aZero);
-    return _mm_or_si128(_mm_and_si128(isClear, d), _mm_andnot_si128(isClear, aBlend));
+    return Select128(_mm_cmpeq_epi16(a, _mm_setzero_si128()), d, aBlend);
 }
 
 inline __m128i Reverse4(__m128i s)
@@ -268,8 +234,7 @@ void Copy32SSE2(uint32_t* theDest, const uint32_t* theSrc, int theCount, bool sk
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(theSrc + i));
         const __m128i isClear = _mm_cmpeq_epi32(_mm_srli_epi32(s, 24), _mm_setzero_si128());
         __m128i* d = reinterpret_cast<__m128i*>(theDest + i);
-        _mm_storeu_si128(
-            d, _mm_or_si128(_mm_and_si128(isClear, _mm_loadu_si128(d)), _mm_andnot_si128(isClear, s)));
+        _mm_storeu_si128(d, Select128(isClear, _mm_loadu_si128(d), s));
     }
     CopyPlain(theDest + i, theSrc + i, theCount - i, skipClear);
 }
@@ -286,8 +251,7 @@ void Copy16SSE2(uint16_t* theDest, const uint32_t* theSrc, int theCount, bool sk
         if (skipClear)
         {
             const __m128i isClear = _mm_cmpeq_epi16(Alpha16x8(lo, hi), _mm_setzero_si128());
-            aWords =
-                _mm_or_si128(_mm_and_si128(isClear, _mm_loadu_si128(d)), _mm_andnot_si128(isClear, aWords));
+            aWords = Select128(isClear, _mm_loadu_si128(d), aWords);
         }
         _mm_storeu_si128(d, aWords);
     }
@@ -304,22 +268,7 @@ const SurfaceBlitSpanFuncs SSE2_FUNCS = {RowSSE2<Sse2Px32, false>,
                                          Copy16SSE2};
 
 // AVX2 -----------------------------------------------------------------------------------
-// The SSE2 steps on twice the pixels. The packs work within 128-bit halves; a 64-bit
-// permute puts the narrowed words back in order.
-#define OVRA_AVX2 __attribute__((target("avx2")))
-
-OVRA_AVX2 inline __m256i Low16x16(__m256i theLo, __m256i theHi)
-{
-    const __m256i aLow = _mm256_set1_epi32(0xFFFF);
-    return _mm256_permute4x64_epi64(
-        _mm256_packus_epi32(_mm256_and_si256(theLo, aLow), _mm256_and_si256(theHi, aLow)), 0xD8);
-}
-
-OVRA_AVX2 inline __m256i Alpha16x16(__m256i theLo, __m256i theHi)
-{
-    return _mm256_permute4x64_epi64(
-        _mm256_packs_epi32(_mm256_srli_epi32(theLo, 24), _mm256_srli_epi32(theHi, 24)), 0xD8);
-}
+// The SSE2 steps on twice the pixels.
 
 template <uint32_t K> OVRA_AVX2 inline __m256i Blend16x16(__m256i d, __m256i s, __m256i a)
 {
@@ -335,21 +284,6 @@ template <uint32_t K> OVRA_AVX2 inline __m256i Blend16x16(__m256i d, __m256i s, 
         _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(d, _mm256_set1_epi16(0x1F)), m), 5);
     const __m256i aBlend = _mm256_add_epi16(_mm256_or_si256(_mm256_or_si256(r, g), b), s);
     return _mm256_blendv_epi8(aBlend, d, _mm256_cmpeq_epi16(a, _mm256_setzero_si256()));
-}
-
-OVRA_AVX2 inline __m256i Blend32x8(__m256i d, __m256i s)
-{
-    const __m256i aZero = _mm256_setzero_si256();
-    const __m256i a = _mm256_srli_epi32(s, 24);
-    const __m256i ia = _mm256_sub_epi32(_mm256_set1_epi32(256), a);
-    const __m256i ia2 = _mm256_or_si256(ia, _mm256_slli_epi32(ia, 16));
-    const __m256i aLo = _mm256_srli_epi16(
-        _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, aZero), _mm256_unpacklo_epi32(ia2, ia2)), 8);
-    const __m256i aHi = _mm256_srli_epi16(
-        _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, aZero), _mm256_unpackhi_epi32(ia2, ia2)), 8);
-    const __m256i aBlend =
-        _mm256_add_epi32(_mm256_and_si256(_mm256_packus_epi16(aLo, aHi), _mm256_set1_epi32(0x00FFFFFF)), s);
-    return _mm256_blendv_epi8(aBlend, d, _mm256_cmpeq_epi32(a, aZero));
 }
 
 OVRA_AVX2 inline __m256i Reverse8(__m256i s)
@@ -471,7 +405,7 @@ const SurfaceBlitSpanFuncs AVX2_FUNCS = {RowAVX2<Avx2Px32, false>,
 
 const SurfaceBlitSpanFuncs& GetSurfaceBlitSpanFuncs(BlitIsa theIsa)
 {
-#ifdef OVRA_SURFACE_BLIT_X86
+#ifdef OVRA_SURFACE_SPANS_X86
     return PickSpanFuncs(theIsa, PLAIN_FUNCS, &SSE2_FUNCS, &AVX2_FUNCS);
 #else
     return PickSpanFuncs<SurfaceBlitSpanFuncs>(theIsa, PLAIN_FUNCS, nullptr, nullptr);

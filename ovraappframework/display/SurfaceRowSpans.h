@@ -1,8 +1,8 @@
 // Row kernels of the surface's nearest stretch, filtered stretch, additive blit and volatile
-// blit onto 32-bit surfaces whose three colour channels are the low three bytes, in a plain
-// form and, on x86, SSE2 and AVX2 forms picked once at run time (a test may force one).
-// Every form gives exactly the pixels of the per-pixel loops the callers keep for the plain
-// set and for every other surface.
+// blit onto 32-bit surfaces whose three colour channels are the low three bytes, and of the
+// additive blit onto R5G6B5, in a plain form and, on x86, SSE2 and AVX2 forms picked once at
+// run time (a test may force one). Every form gives exactly the pixels of the per-pixel loops
+// the callers keep for the plain set and for every other surface.
 #pragma once
 
 #include "ovraappframework/graphics/BlitSpans.h"
@@ -33,6 +33,17 @@ struct SurfaceRowSpanFuncs
     void (*mAdd32)(uint32_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount);
     void (*mAddTint32)(uint32_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount,
                        uint32_t theK);
+    // The additive steps of the nearest stretch, word i being theRow[theColumns[i]]: a word of
+    // 0 (alpha included) leaves its pixel; any other gives the sums as above, the top byte 0.
+    void (*mAddGather32)(uint32_t* theDest, const uint32_t* theRow, const int32_t* theColumns, int theCount);
+    void (*mAddTintGather32)(uint32_t* theDest, const uint32_t* theRow, const int32_t* theColumns,
+                             int theCount, uint32_t theK);
+    // The same onto R5G6B5, each field of the word's low 16 bits the saturated sum of the
+    // destination's and the word's, or of the destination's and the word's times its byte of
+    // theK >> 8 (red, green, blue in bytes 2, 1, 0).
+    void (*mAdd565)(uint16_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount);
+    void (*mAddTint565)(uint16_t* theDest, const uint32_t* theSrc, const uint8_t* theRuns, int theCount,
+                        uint32_t theK);
     // The volatile blend of raw ARGB words: red and blue as one pair, green alone, each
     // (((c - d) * a) >> 8) + d in 32-bit arithmetic, masked; the top byte 0.
     void (*mVolatile32)(uint32_t* theDest, const uint32_t* theSrc, int theCount);

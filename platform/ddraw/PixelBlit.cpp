@@ -1,5 +1,6 @@
 #include "platform/ddraw/PixelBlit.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -105,6 +106,73 @@ int32_t Sample(int32_t theIndex, int32_t theSrcStart, int32_t theSrcSize, int32_
     return theSrcStart + static_cast<int32_t>((2 * static_cast<int64_t>(theIndex) + 1) * theSrcSize /
                                               (2 * static_cast<int64_t>(theDestSize)));
 }
+
+// Sample for theCount indexes from theFirst on, into theSamples: the quotient and remainder
+// carried from one index to the next instead of a division each.
+void SampleRun(int32_t theFirst, int32_t theCount, int32_t theSrcStart, int32_t theSrcSize,
+               int32_t theDestSize, int32_t* theSamples)
+{
+    if (theCount <= 0)
+        return;
+    if (theSrcSize <= 0 || theDestSize <= 0)
+    {
+        for (int32_t i = 0; i < theCount; ++i)
+            theSamples[i] = Sample(theFirst + i, theSrcStart, theSrcSize, theDestSize);
+        return;
+    }
+    const int64_t aDivisor = 2 * static_cast<int64_t>(theDestSize);
+    const int64_t aStep = 2 * static_cast<int64_t>(theSrcSize);
+    const int64_t aWhole = aStep / aDivisor, aPart = aStep % aDivisor;
+    const int64_t aNumerator = (2 * static_cast<int64_t>(theFirst) + 1) * theSrcSize;
+    int64_t aQuotient = aNumerator / aDivisor, aRemainder = aNumerator % aDivisor;
+    if (aRemainder < 0)
+    {
+        aRemainder += aDivisor;
+        --aQuotient;
+    }
+    for (int32_t i = 0; i < theCount; ++i)
+    {
+        // Sample truncates toward zero; below zero the carried floor differs from it.
+        theSamples[i] = aQuotient >= 0 || aRemainder == 0 ? theSrcStart + static_cast<int32_t>(aQuotient)
+                                                          : theSrcStart + static_cast<int32_t>(aQuotient + 1);
+        aQuotient += aWhole;
+        aRemainder += aPart;
+        if (aRemainder >= aDivisor)
+        {
+            aRemainder -= aDivisor;
+            ++aQuotient;
+        }
+    }
+}
+
+// The scaled copy between surfaces of one format whose pixels are 2 or 4 bytes: each row's
+// pixels taken by the columns, as they are, those within the key's range left out.
+template <class P>
+void ScaleSameFormat(const PixelView& theDest, const RECT& theClip, const PixelView& theSource,
+                     const int32_t* theColumns, const int32_t* theRows, const DDCOLORKEY* theKey,
+                     uint32_t theKeyBits)
+{
+    const uint32_t aKeyLow = theKey != nullptr ? theKey->dwColorSpaceLowValue & theKeyBits : 0;
+    const uint32_t aKeyHigh = theKey != nullptr ? theKey->dwColorSpaceHighValue & theKeyBits : 0;
+    const int32_t aWidth = theClip.right - theClip.left;
+    for (int32_t y = theClip.top; y < theClip.bottom; ++y)
+    {
+        const P* aSrcRow = reinterpret_cast<const P*>(
+            theSource.mPixels + static_cast<ptrdiff_t>(theRows[y - theClip.top]) * theSource.mPitch);
+        P* aDest =
+            reinterpret_cast<P*>(theDest.mPixels + static_cast<ptrdiff_t>(y) * theDest.mPitch) + theClip.left;
+        if (theKey == nullptr)
+            for (int32_t i = 0; i < aWidth; ++i)
+                aDest[i] = aSrcRow[theColumns[i]];
+        else
+            for (int32_t i = 0; i < aWidth; ++i)
+            {
+                const uint32_t aKeyed = aSrcRow[theColumns[i]] & theKeyBits;
+                if (aKeyed < aKeyLow || aKeyed > aKeyHigh)
+                    aDest[i] = aSrcRow[theColumns[i]];
+            }
+    }
+}
 } // namespace
 
 uint32_t RescaleChannel(uint32_t theValue, uint32_t theFrom, uint32_t theTo)
@@ -162,8 +230,28 @@ void BlitPixels(const PixelView& theDest, const RECT& theDestRect, const RECT& t
     const uint32_t aKeyLow = theKey != nullptr ? theKey->dwColorSpaceLowValue & aKeyBits : 0;
     const uint32_t aKeyHigh = theKey != nullptr ? theKey->dwColorSpaceHighValue & aKeyBits : 0;
     std::vector<int32_t> aColumns(static_cast<size_t>(theClip.right - theClip.left));
-    for (int32_t x = theClip.left; x < theClip.right; ++x)
-        aColumns[x - theClip.left] = Sample(x - theDestRect.left, theSrcRect.left, aSrcWidth, aDestWidth);
+    SampleRun(theClip.left - theDestRect.left, theClip.right - theClip.left, theSrcRect.left, aSrcWidth,
+              aDestWidth, aColumns.data());
+
+    // Pixels that copy as they are, read and written whole where both views are aligned to them.
+    auto IsAligned = [aSrcBytes](const PixelView& theView) {
+        return reinterpret_cast<uintptr_t>(theView.mPixels) % aSrcBytes == 0 &&
+               theView.mPitch % aSrcBytes == 0;
+    };
+    if (aSameFormat && aSrcBytes == aDestBytes && (aSrcBytes == 2 || aSrcBytes == 4) &&
+        theClip.bottom > theClip.top && IsAligned(theSource) && IsAligned(theDest))
+    {
+        std::vector<int32_t> aRows(static_cast<size_t>(theClip.bottom - theClip.top));
+        SampleRun(theClip.top - theDestRect.top, theClip.bottom - theClip.top, theSrcRect.top, aSrcHeight,
+                  aDestHeight, aRows.data());
+        if (aSrcBytes == 2)
+            ScaleSameFormat<uint16_t>(theDest, theClip, theSource, aColumns.data(), aRows.data(), theKey,
+                                      aKeyBits);
+        else
+            ScaleSameFormat<uint32_t>(theDest, theClip, theSource, aColumns.data(), aRows.data(), theKey,
+                                      aKeyBits);
+        return;
+    }
 
     for (int32_t y = theClip.top; y < theClip.bottom; ++y)
     {

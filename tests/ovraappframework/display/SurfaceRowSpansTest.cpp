@@ -1,4 +1,5 @@
-// The surface row kernels of every instruction set against per-channel references, over
+// The surface row kernels of every instruction set (the additive ones onto 32-bit and
+// R5G6B5 pixels) against per-channel references, over
 // seeded random rows: words of alpha 0, 255 and between with any colour bits (black ones
 // too), runs entered mid-way, odd widths around the vector widths and whole screen rows.
 // The buffers are exactly the row's size, so the sanitizer build catches any access past
@@ -58,6 +59,37 @@ uint32_t ExpectedAdd(uint32_t d, uint32_t s, bool isWhite, uint32_t k)
     return r;
 }
 
+// The stretch's additive step: a word of 0 leaves d; any other gives the sums, top byte 0
+// (a black word with an alpha too: d's channels alone).
+uint32_t ExpectedAddGathered(uint32_t d, uint32_t s, bool isWhite, uint32_t k)
+{
+    if (s == 0)
+        return d;
+    return ExpectedAdd(d & 0xFFFFFF, s, isWhite, k);
+}
+
+// R5G6B5: a black word leaves d; else each field of the word's low 16 bits (times its byte of
+// k, >> 8, when tinted) added to d's, held to the field's largest value.
+uint16_t ExpectedAdd565(uint16_t d, uint32_t s, bool isWhite, uint32_t k)
+{
+    if ((s & 0xFFFFFF) == 0)
+        return d;
+    struct Field
+    {
+        int mShift;
+        uint32_t mMax;
+        int mFactorShift;
+    };
+    uint32_t r = 0;
+    for (const Field& f : {Field{11, 31, 16}, Field{5, 63, 8}, Field{0, 31, 0}})
+    {
+        const uint32_t aSource = (s >> f.mShift) & f.mMax;
+        const uint32_t anAdded = isWhite ? aSource : (aSource * Byte(k, f.mFactorShift)) >> 8;
+        r |= std::min(((d >> f.mShift) & f.mMax) + anAdded, f.mMax) << f.mShift;
+    }
+    return static_cast<uint16_t>(r);
+}
+
 // Red and blue as one 32-bit pair, so a negative blue difference borrows from red.
 uint32_t ExpectedVolatile(uint32_t d, uint32_t c)
 {
@@ -66,6 +98,21 @@ uint32_t ExpectedVolatile(uint32_t d, uint32_t c)
     for (uint32_t aMask : {0x00FF00FFu, 0x0000FF00u})
         r |= (((((c & aMask) - (d & aMask)) * a) >> 8) + (d & aMask)) & aMask;
     return r;
+}
+
+// The additive run lengths (black or not) from each word, at most 255.
+std::vector<uint8_t> AddRuns(const std::vector<uint32_t>& theWords)
+{
+    const int aWidth = static_cast<int>(theWords.size());
+    std::vector<uint8_t> aRuns(theWords.size());
+    int aRun = 0;
+    for (int x = aWidth - 1; x >= 0; x--)
+    {
+        const bool isBlack = (theWords[x] & 0xFFFFFF) == 0;
+        aRun = x + 1 < aWidth && isBlack == ((theWords[x + 1] & 0xFFFFFF) == 0) ? aRun + 1 : 1;
+        aRuns[x] = static_cast<uint8_t>(std::min(aRun, 255));
+    }
+    return aRuns;
 }
 
 // Runs of one kind each: alpha 0, 255 or between, a tenth of the words black; the additive
@@ -95,18 +142,11 @@ Row RandomRow(std::mt19937& theRandom, int theWidth, int theLongestRun)
             r.mWords.push_back((anAlpha << 24) | aColour);
         }
     }
-    r.mAddRuns.resize(r.mWords.size());
-    int aRun = 0;
-    for (int x = theWidth - 1; x >= 0; x--)
-    {
-        const bool isBlack = (r.mWords[x] & 0xFFFFFF) == 0;
-        aRun = x + 1 < theWidth && isBlack == ((r.mWords[x + 1] & 0xFFFFFF) == 0) ? aRun + 1 : 1;
-        r.mAddRuns[x] = static_cast<uint8_t>(std::min(aRun, 255));
-    }
+    r.mAddRuns = AddRuns(r.mWords);
     return r;
 }
 
-int FirstMismatch(const std::vector<uint32_t>& theActual, const std::vector<uint32_t>& theExpected)
+template <class P> int FirstMismatch(const std::vector<P>& theActual, const std::vector<P>& theExpected)
 {
     for (size_t i = 0; i < theActual.size(); i++)
         if (theActual[i] != theExpected[i])
@@ -139,6 +179,26 @@ TEST(SurfaceRowSpansTest, EveryKernelMatchesItsChannelReferenceOnEachIsa)
             for (uint32_t& d : aDest)
                 d = static_cast<uint32_t>(aRandom());
             const uint32_t k = static_cast<uint32_t>(aRandom());
+            // R5G6B5 words carry nothing above their low 16 bits but the alpha; every other
+            // seed keeps stray bits there, which the fields must not take in.
+            std::vector<uint32_t> aSrc565(aSrc);
+            for (uint32_t& w : aSrc565)
+                w &= aSeed % 2 == 0 ? 0xFF00FFFFu : 0xFFFFFFFFu;
+            const std::vector<uint8_t> aRuns565 = AddRuns(aSrc565);
+            std::vector<uint16_t> aDest16(static_cast<size_t>(aCount));
+            for (uint16_t& d : aDest16)
+                d = static_cast<uint16_t>(aRandom());
+            std::vector<uint16_t> anAdd565(aDest16), aTint565(aDest16);
+            f.mAdd565(anAdd565.data(), aSrc565.data(), aRuns565.data(), aCount);
+            f.mAddTint565(aTint565.data(), aSrc565.data(), aRuns565.data(), aCount, k);
+            std::vector<uint16_t> eAdd565(aDest16), eTint565(aDest16);
+            for (int i = 0; i < aCount; i++)
+            {
+                eAdd565[i] = ExpectedAdd565(aDest16[i], aSrc565[i], true, 0);
+                eTint565[i] = ExpectedAdd565(aDest16[i], aSrc565[i], false, k);
+            }
+            ASSERT_EQ(FirstMismatch(anAdd565, eAdd565), -1) << "additive R5G6B5, seed " << aSeed;
+            ASSERT_EQ(FirstMismatch(aTint565, eTint565), -1) << "tinted additive R5G6B5, seed " << aSeed;
 
             std::vector<uint32_t> aPremultiplied(aDest);
             f.mPremultiplyBlend32(aPremultiplied.data(), aSrc.data(), aCount);
@@ -148,7 +208,19 @@ TEST(SurfaceRowSpansTest, EveryKernelMatchesItsChannelReferenceOnEachIsa)
             f.mAdd32(anAdd.data(), aSrc.data(), aRuns.data(), aCount);
             f.mAddTint32(aTint.data(), aSrc.data(), aRuns.data(), aCount, k);
             f.mVolatile32(aVolatile.data(), aSrc.data(), aCount);
+            std::vector<uint32_t> anAddGather(aDest), aTintGather(aDest);
+            f.mAddGather32(anAddGather.data(), aRow.mWords.data(), aColumns.data(), aCount);
+            f.mAddTintGather32(aTintGather.data(), aRow.mWords.data(), aColumns.data(), aCount, k);
 
+            std::vector<uint32_t> eAddGather(aDest), eTintGather(aDest);
+            for (int i = 0; i < aCount; i++)
+            {
+                eAddGather[i] = ExpectedAddGathered(aDest[i], aRow.mWords[aColumns[i]], true, 0);
+                eTintGather[i] = ExpectedAddGathered(aDest[i], aRow.mWords[aColumns[i]], false, k);
+            }
+            ASSERT_EQ(FirstMismatch(anAddGather, eAddGather), -1) << "gathered additive, seed " << aSeed;
+            ASSERT_EQ(FirstMismatch(aTintGather, eTintGather), -1)
+                << "gathered tinted additive, seed " << aSeed;
             std::vector<uint32_t> ePremultiplied(aDest);
             std::vector<uint32_t> eBlend(aDest), eGather(aDest), eAdd(aDest), eTint(aDest), eVolatile(aDest);
             for (int i = 0; i < aCount; i++)
@@ -195,8 +267,19 @@ TEST(SurfaceRowSpansTest, UniformBlocksAndOneOddWordAtEachPlace)
                     std::vector<uint32_t> aBlend(aDest), anAdd(aDest);
                     f.mBlend32(aBlend.data(), aSrc.data(), 16);
                     f.mAdd32(anAdd.data(), aSrc.data(), aRuns.data(), 16);
+                    // A light and a dark R5G6B5 pixel: near saturation and far from it.
+                    const std::vector<uint16_t> aDest16 = {0xF7DE, 0x0841, 0xF7DE, 0x0841, 0xF7DE, 0x0841,
+                                                           0xF7DE, 0x0841, 0xF7DE, 0x0841, 0xF7DE, 0x0841,
+                                                           0xF7DE, 0x0841, 0xF7DE, 0x0841};
+                    std::vector<uint16_t> anAdd565(aDest16), aTint565(aDest16);
+                    f.mAdd565(anAdd565.data(), aSrc.data(), aRuns.data(), 16);
+                    f.mAddTint565(aTint565.data(), aSrc.data(), aRuns.data(), 16, 0x00FF8040u);
                     for (int i = 0; i < 16; i++)
                     {
+                        ASSERT_EQ(anAdd565[i], ExpectedAdd565(aDest16[i], aSrc[i], true, 0))
+                            << std::hex << aBase << " " << anOdd << std::dec << " at " << aPlace;
+                        ASSERT_EQ(aTint565[i], ExpectedAdd565(aDest16[i], aSrc[i], false, 0x00FF8040u))
+                            << std::hex << aBase << " " << anOdd << std::dec << " at " << aPlace;
                         ASSERT_EQ(aBlend[i], ExpectedBlend(aDest[i], aSrc[i]))
                             << std::hex << aBase << " " << anOdd << std::dec << " at " << aPlace;
                         ASSERT_EQ(anAdd[i], ExpectedAdd(aDest[i], aSrc[i], true, 0))

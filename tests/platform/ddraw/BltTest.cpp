@@ -133,6 +133,25 @@ TEST_F(BltTest, ScalesByTheNearestSample)
               DDERR_UNSUPPORTED);
 }
 
+TEST_F(BltTest, EverySizePairSamplesByTheFormula)
+{
+    for (int aSrcWidth : {1, 3, 7, 13, 40})
+        for (int aDestWidth : {1, 2, 5, 11, 29, 64, 97})
+        {
+            SurfaceRef aSource = MakeSurface(aSrcWidth, 2, &RGB565);
+            Fill(aSource.get(), Pattern);
+            const std::vector<uint32_t> aResult = Stretch(aSource.get(), aDestWidth, 3, DDBLT_WAIT, nullptr);
+            for (int y = 0; y < 3; y++)
+                for (int x = 0; x < aDestWidth; x++)
+                {
+                    const int aColumn = (2 * x + 1) * aSrcWidth / (2 * aDestWidth);
+                    const int aRow = (2 * y + 1) * 2 / (2 * 3);
+                    ASSERT_EQ(aResult[static_cast<size_t>(y * aDestWidth + x)], Pattern(aColumn, aRow))
+                        << aSrcWidth << " onto " << aDestWidth << " at " << x << ", " << y;
+                }
+        }
+}
+
 TEST_F(BltTest, SkipsSourcePixelsInTheColourKey)
 {
     SurfaceRef aSource = MakeSurface(4, 1, &XRGB8888);
@@ -163,6 +182,16 @@ TEST_F(BltTest, SkipsSourcePixelsInTheColourKey)
     ASSERT_EQ(aWide->Blt(nullptr, aSource.get(), nullptr, DDBLT_WAIT | DDBLT_KEYSRC, nullptr), DD_OK);
     const uint32_t aLast = (0x12u >> 3 << 11) | (0x34u >> 2 << 5) | (0x58u >> 3);
     EXPECT_EQ(Read(aWide.get()), (std::vector<uint32_t>{0, 0, 0, 0, 0, 0, aLast, aLast}));
+
+    // And when scaling within the one format, each source pixel taken twice.
+    SurfaceRef aWideSame = MakeSurface(8, 1, &XRGB8888);
+    Fill(aWideSame.get(), [](int, int) { return 0x00ABCDEFu; });
+    ASSERT_EQ(aWideSame->Blt(nullptr, aSource.get(), nullptr, DDBLT_WAIT | DDBLT_KEYSRC, nullptr), DD_OK);
+    EXPECT_EQ(Read(aWideSame.get()), (std::vector<uint32_t>{0x00ABCDEF, 0x00ABCDEF, 0x00ABCDEF, 0x00ABCDEF,
+                                                            0x00ABCDEF, 0x00ABCDEF, 0x00123458, 0x00123458}));
+    ASSERT_EQ(aWideSame->Blt(nullptr, aSource.get(), nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(Read(aWideSame.get()), (std::vector<uint32_t>{0x00123456, 0x00123456, 0xFF123456, 0xFF123456,
+                                                            0x00123457, 0x00123457, 0x00123458, 0x00123458}));
 }
 
 TEST_F(BltTest, ClipsToTheAttachedClipperElseRefusesRectanglesOutside)
