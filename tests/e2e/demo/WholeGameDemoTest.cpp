@@ -151,17 +151,32 @@ public:
         return anUpdated;
     }
 
+    // The checksum of the screen's pixels as the surface holds them: converting the whole
+    // screen to 32-bit pixels each frame would cost more than the game's own drawing.
+    static uint32_t ScreenCrc(Ovra::DDImage& theScreen)
+    {
+        uLong aCrc = crc32(0L, Z_NULL, 0);
+        if (theScreen.GetSurface() != nullptr && theScreen.LockSurface())
+        {
+            const DDSURFACEDESC& aDesc = theScreen.mLockedSurfaceDesc;
+            const auto* aRows = static_cast<const Bytef*>(aDesc.lpSurface);
+            const uInt aRowBytes = static_cast<uInt>(theScreen.GetWidth()) * aDesc.ddpfPixelFormat.dwRGBBitCount / 8;
+            for (int y = 0; aRows != nullptr && y < theScreen.GetHeight(); ++y)
+                aCrc = crc32(aCrc, aRows + static_cast<ptrdiff_t>(y) * aDesc.lPitch, aRowBytes);
+            theScreen.UnlockSurface();
+            return static_cast<uint32_t>(aCrc);
+        }
+        const size_t aSize = static_cast<size_t>(theScreen.GetWidth()) * theScreen.GetHeight() * sizeof(uint32_t);
+        return static_cast<uint32_t>(
+            crc32(aCrc, reinterpret_cast<const Bytef*>(theScreen.GetBits()), static_cast<uInt>(aSize)));
+    }
+
     // The frame as the game drew it, before the software cursor goes over it.
     void PresentFrame(Ovra::TRectangle<int>* theClipRect) override
     {
         if (mLoadedAt >= 0 && mDDInterface != nullptr && mDDInterface->GetScreenImage() != nullptr)
         {
-            Ovra::DDImage* aScreen = mDDInterface->GetScreenImage();
-            const uint32_t* aBits = aScreen->GetBits();
-            const size_t aSize =
-                static_cast<size_t>(aScreen->GetWidth()) * aScreen->GetHeight() * sizeof(uint32_t);
-            mLastFrameCrc = static_cast<uint32_t>(
-                crc32(0L, reinterpret_cast<const Bytef*>(aBits), static_cast<uInt>(aSize)));
+            mLastFrameCrc = ScreenCrc(*mDDInterface->GetScreenImage());
             ++mFrames;
         }
         StartedGame::PresentFrame(theClipRect);
