@@ -4,6 +4,7 @@
 
 #include "brisklet/stage/FloorObject.h"
 #include "brisklet/stage/SelectSpeciesButton.h"
+#include "brisklet/stage/ShopVocabulary.h"
 
 #include <vector>
 

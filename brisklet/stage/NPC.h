@@ -3,6 +3,8 @@
 // wheel). Customers are plain values: the spawner holds them in a vector and copies them.
 #pragma once
 
+#include "brisklet/stage/ShopVocabulary.h"
+
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -22,6 +24,13 @@ class Mission;
 class NPC
 {
 public:
+    // A customer looks angry at or below this patience.
+    static constexpr int ANGRY_PATIENCE = 3000;
+    // Looks with a set of strips of their own, and the wheel customer's look.
+    static constexpr int FIRST_LOOK_SET = 20;
+    static constexpr int LAST_LOOK_SET = 31;
+    static constexpr int WHEEL_LOOK = 9;
+
     int mType = 0;
     int mWantedSupply = 0;  // 1..6, type 0 only
     int mWantedPetKind = 0; // 1..4, a pet buyer's (type 5: what the wheel won)

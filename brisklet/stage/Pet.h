@@ -4,6 +4,8 @@
 // mGrownAnim and mFrame.
 #pragma once
 
+#include "brisklet/stage/ShopVocabulary.h"
+
 #include <cstdint>
 
 class DCapAnim;
@@ -21,6 +23,12 @@ class Mission;
 class Pet
 {
 public:
+    // Sellable, and no longer growing, from this growth on.
+    static constexpr int FULL_GROWTH = 100;
+    // The hit rectangle of a pet on a bed.
+    static constexpr int WIDTH = 80;
+    static constexpr int HEIGHT = 75;
+
     int mKind = 0;  // 1..4
     int mBreed = 0; // 1..4
     int mCell = -1;
