@@ -35,8 +35,8 @@ public:
     int mCageSpot = 0; // 0..2 inside a cage
     int mGrowth = 0;   // sellable from 100
     int mHappiness = 1000;
-    int mState = 0; // 0 idle, 3..8 a need, 9 clean-up, 10..15 being served, 16 leaving
-    int mHover = 0; // 0 free, 1 under the mouse, 2 dragged
+    int mState = PET_IDLE;
+    int mHover = HOVER_NONE;
     bool mToiletPending = false;
     bool mOnBed = true;
     int mNeedChances[6] = {}; // percent chances of needs 3..8

@@ -261,7 +261,7 @@ void Stage::CheckDayEnd()
         {
             mTimeWarningGiven = 1;
             if (mApp)
-                mApp->PlaySample(SOUND_TIME_WARNING);
+                mApp->PlaySample(TimeWarningSound());
         }
     }
 
@@ -270,12 +270,7 @@ void Stage::CheckDayEnd()
         return;
     if (mResultState == RESULT_NONE)
     {
-        // The sound tells the day's result as the summary counts it: the pass line passes.
-        if (mApp)
-            mApp->PlaySample(mMoney >= GetPassLine() ? SOUND_DAY_PASSED : SOUND_DAY_ENDED);
-        if (mMoney > GetPassLine() && mCurrentView)
-            mCurrentView->mMiddleAnims.AddAnim(&mCurrentView->mAnimTemplates[ViewManagement::GOAL_TEMPLATE],
-                                               GOAL_X, GOAL_Y);
+        AnnounceDayEnd();
         mDayOver = 1;
         mResultState = RESULT_DAY_ENDED;
     }
@@ -284,13 +279,7 @@ void Stage::CheckDayEnd()
         User* aUser = mApp ? mApp->mUser : nullptr;
         if (mMoney >= GetPassLine())
         {
-            if (aUser)
-            {
-                int32_t* aStocks[6] = {&aUser->mSupplyStock1, &aUser->mSupplyStock2, &aUser->mSupplyStock3,
-                                       &aUser->mSupplyStock4, &aUser->mSupplyStock5, &aUser->mSupplyStock6};
-                for (int i = 0; i < 6; ++i)
-                    *aStocks[i] = mSupplyShelf.GetStation(i).mStock;
-            }
+            KeepStationStock(aUser);
             if (mCurrentView)
             {
                 mCurrentView->ClearFX();
@@ -304,6 +293,31 @@ void Stage::CheckDayEnd()
         SetState(PHASE_DAY_SUMMARY);
         mResultState = RESULT_NONE;
     }
+}
+
+int Stage::TimeWarningSound() const
+{
+    return SOUND_TIME_WARNING;
+}
+
+void Stage::AnnounceDayEnd()
+{
+    // The sound tells the day's result as the summary counts it: the pass line passes.
+    if (mApp)
+        mApp->PlaySample(mMoney >= GetPassLine() ? SOUND_DAY_PASSED : SOUND_DAY_ENDED);
+    if (mMoney > GetPassLine() && mCurrentView)
+        mCurrentView->mMiddleAnims.AddAnim(&mCurrentView->mAnimTemplates[ViewManagement::GOAL_TEMPLATE], GOAL_X,
+                                           GOAL_Y);
+}
+
+void Stage::KeepStationStock(User* theUser)
+{
+    if (theUser == nullptr)
+        return;
+    int32_t* aStocks[6] = {&theUser->mSupplyStock1, &theUser->mSupplyStock2, &theUser->mSupplyStock3,
+                           &theUser->mSupplyStock4, &theUser->mSupplyStock5, &theUser->mSupplyStock6};
+    for (int i = 0; i < 6; ++i)
+        *aStocks[i] = mSupplyShelf.GetStation(i).mStock;
 }
 
 void Stage::UpdateArrivals()
@@ -330,7 +344,7 @@ void Stage::UpdateArrivals()
         if (mKeeper->IsIdleAt(mPetStorageList.GetStorage(s)))
             ServeStorage(s);
 
-    if (mKeeper->IsIdleAt(mTrashCell))
+    if (TrashBinOpen() && mKeeper->IsIdleAt(mTrashCell))
     {
         if (mKeeper->mHand1 != 0 || mKeeper->mHand2 != 0)
         {
@@ -461,14 +475,7 @@ void Stage::NextDay()
     if (mApp && mApp->mUser)
     {
         User* aUser = mApp->mUser;
-        for (int32_t& anItem : aUser->mCageItems)
-            anItem = 0;
-        for (int32_t& anItem : aUser->mBedItems)
-            anItem = 0;
-        aUser->mDecorationItem = 0;
-        aUser->mDecorationBonusItem = 0;
-        aUser->mPetCareItem = 0;
-        aUser->mKeeperItem = 0;
+        aUser->ClearEquipment();
     }
     // The opener takes out a dialog it still holds before making the bankrupt one.
     if (mApp)
@@ -484,16 +491,7 @@ void Stage::MouseDown(int x, int y, int theClickCount)
             mCurrentView->DispatchMouseDown(x, y, theClickCount);
         return;
     }
-    if (!mCustomerDragged && !mPetDragged)
-        for (NPC& aCustomer : mSpawner.mCustomers)
-            if (aCustomer.mType == CUSTOMER_PET_BUYER && aCustomer.mState == CUSTOMER_WAITING && aCustomer.mHover == HOVER_OVER)
-            {
-                aCustomer.mHover = HOVER_DRAGGED;
-                if (mApp)
-                    mApp->PlaySample(SOUND_PICK);
-                mCustomerDragged = true;
-                break;
-            }
+    PickCustomer();
 
     bool aPetChosen = false;
     for (const NPC& aCustomer : mSpawner.mCustomers)
@@ -506,6 +504,22 @@ void Stage::MouseDown(int x, int y, int theClickCount)
         {
             aPet->mHover = HOVER_DRAGGED;
             mPetDragged = true;
+        }
+}
+
+void Stage::PickCustomer()
+{
+    if (mCustomerDragged || mPetDragged)
+        return;
+    for (NPC& aCustomer : mSpawner.mCustomers)
+        if (aCustomer.mType == CUSTOMER_PET_BUYER && aCustomer.mState == CUSTOMER_WAITING &&
+            aCustomer.mHover == HOVER_OVER)
+        {
+            aCustomer.mHover = HOVER_DRAGGED;
+            if (mApp)
+                mApp->PlaySample(SOUND_PICK);
+            mCustomerDragged = true;
+            return;
         }
 }
 
@@ -1121,14 +1135,7 @@ void Stage::StartMission(int theMission)
 
     if (aUser)
     {
-        for (int32_t& anItem : aUser->mCageItems)
-            anItem = 0;
-        for (int32_t& anItem : aUser->mBedItems)
-            anItem = 0;
-        aUser->mDecorationItem = 0;
-        aUser->mDecorationBonusItem = 0;
-        aUser->mPetCareItem = 0;
-        aUser->mKeeperItem = 0;
+        aUser->ClearEquipment();
         aUser->mPlacedEquipment.clear();
     }
 }

@@ -222,8 +222,18 @@ protected:
     // One tick of play: hovers, effects, pets, customers and the keeper, then the day's end and
     // the keeper's arrivals, which a stage with other rules replaces.
     void PlayTick();
-    virtual void CheckDayEnd();
-    virtual void UpdateArrivals();
+    // The time warning, and the day's end on money or on the clock up to the summary.
+    void CheckDayEnd();
+    // The keeper's arrivals at chairs, tables, cages, the bin and a marked bed.
+    void UpdateArrivals();
+    // Where a stage with other rules differs in them: the warning's sound, how the day's end is
+    // told, whether a passed day keeps the stations' stock, whether the bin takes the hands.
+    virtual int TimeWarningSound() const;
+    virtual void AnnounceDayEnd();
+    virtual void KeepStationStock(User* theUser);
+    virtual bool TrashBinOpen() const { return true; }
+    // A waiting pet buyer under the mouse picked up, unless something is dragged already.
+    void PickCustomer();
     // Each ends the release when it returns true.
     bool DropCustomer(bool* theDropSuccess);
     void SellPet(NPC& theCustomer, Pet* thePet, int theSound = 32);

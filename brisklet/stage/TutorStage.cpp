@@ -650,79 +650,15 @@ void Tutor_stage::PlayUpdate()
     PlayTick();
 }
 
-void Tutor_stage::CheckDayEnd()
+int Tutor_stage::TimeWarningSound() const
 {
-    const int aLength = GetDayLength();
-    if (aLength > 0 && mTimeWarningGiven == 0 &&
-        static_cast<double>(aLength - mDayTick) / aLength < WARNING_SHARE)
-    {
-        mTimeWarningGiven = 1;
-        if (mApp)
-            mApp->PlaySample(SOUND_LESSON_TIME_WARNING);
-    }
-    const bool anOver = (mMoney > GetBonusLine() && mMoney > GetPassLine()) || mDayTick > aLength;
-    if (!anOver)
-        return;
-    if (mResultState == RESULT_NONE)
-    {
-        mDayOver = 1;
-        mResultState = RESULT_DAY_ENDED;
-    }
-    else if (mResultState == RESULT_SCREEN_DUE)
-    {
-        User* aUser = mApp ? mApp->mUser : nullptr;
-        if (mMoney >= GetPassLine() && mCurrentView)
-        {
-            mCurrentView->ClearFX();
-            mCurrentView->ClearCarFX();
-            mCurrentView->ClearPetFX();
-            mCurrentView->ClearTopLayer();
-        }
-        if (mMoney > GetBonusLine() && aUser)
-            User::CountUp(&aUser->mBonusDays);
-        SetState(PHASE_DAY_SUMMARY);
-        mResultState = RESULT_NONE;
-    }
+    return SOUND_LESSON_TIME_WARNING;
 }
 
-void Tutor_stage::UpdateArrivals()
+// Only the waste lesson's step lets the bin take what the keeper carries.
+bool Tutor_stage::TrashBinOpen() const
 {
-    for (int i = 0; i < mCustomerChairList.Count(); ++i)
-        if (mKeeper->IsIdleAt(mCustomerChairList.GetChair(i)))
-            ServeCustomer(i);
-    for (int t = 0; t < mItemTableList.Count(); ++t)
-        if (mKeeper->IsIdleAt(mItemTableList.GetTable(t)))
-            TakeSupply(t);
-
-    FloorGrid* aGrid = GetFloorGrid();
-    const int aHere = mKeeper->CurrentCell();
-    Bed* aMarkedBed = nullptr;
-    for (Bed* aBed : mBedList.mBeds)
-        if (aBed->mAccessCell == aHere && aGrid && aBed->mCell >= 0 &&
-            aBed->mCell < static_cast<int>(aGrid->mCells.size()) && aGrid->mCells[aBed->mCell].mVisitMark)
-        {
-            aMarkedBed = aBed;
-            break;
-        }
-    for (int s = 0; s < mPetStorageList.Count(); ++s)
-        if (mKeeper->IsIdleAt(mPetStorageList.GetStorage(s)))
-            ServeStorage(s);
-
-    // Only the waste lesson's step lets the bin take what the keeper carries.
-    if (mTutorialStep == 18 && mKeeper->IsIdleAt(mTrashCell))
-    {
-        if (mKeeper->mHand1 != 0 || mKeeper->mHand2 != 0)
-        {
-            if (mShopView && !mShopView->mFixedAnims.empty() && mShopView->mFixedAnims[0])
-                mShopView->mFixedAnims[0]->Replay(1);
-            if (mApp)
-                mApp->PlaySample(SOUND_TRASH);
-        }
-        mKeeper->EmptyHands();
-    }
-    if (aMarkedBed)
-        ServePet(aMarkedBed);
-    mKeeper->PlanToNextTarget();
+    return mTutorialStep == 18;
 }
 
 // ---- input ----
@@ -744,21 +680,6 @@ void Tutor_stage::MouseDown(int, int, int)
     default:
         break;
     }
-}
-
-void Tutor_stage::PickCustomer()
-{
-    if (mCustomerDragged || mPetDragged)
-        return;
-    for (NPC& aCustomer : mSpawner.mCustomers)
-        if (aCustomer.mType == CUSTOMER_PET_BUYER && aCustomer.mState == CUSTOMER_WAITING && aCustomer.mHover == HOVER_OVER)
-        {
-            aCustomer.mHover = HOVER_DRAGGED;
-            if (mApp)
-                mApp->PlaySample(SOUND_PICK);
-            mCustomerDragged = true;
-            return;
-        }
 }
 
 void Tutor_stage::PickPet()

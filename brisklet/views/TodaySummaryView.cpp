@@ -285,14 +285,7 @@ void TodaySummaryView::ButtonClicked(int theId)
         aUser->mMissionNumber += 1;
         if (aUser->mMissionNumber < User::NUM_MISSIONS && aUser->mMissionStates[aUser->mMissionNumber] == 0)
             aUser->mNewlyUnlockedMission = aUser->mMissionNumber;
-        for (int32_t& anItem : aUser->mCageItems)
-            anItem = 0;
-        for (int32_t& anItem : aUser->mBedItems)
-            anItem = 0;
-        aUser->mDecorationItem = 0;
-        aUser->mDecorationBonusItem = 0;
-        aUser->mPetCareItem = 0;
-        aUser->mKeeperItem = 0;
+        aUser->ClearEquipment();
         mBoard->SetState(Ovra::Board::STATE_WORLD_MAP);
     }
 }
