@@ -16,8 +16,6 @@ constexpr int BACKGROUND_ID = 4;
 constexpr int OVERLAY_ID = 5;
 constexpr int PAGE_X = 50;
 constexpr int PAGE_Y = 120;
-constexpr int PHASE_ITEM_COMBINATION = 4;
-constexpr int PHASE_ITEM_SETUP = 5;
 
 // The page marks on the background, edges included.
 struct PageMark

@@ -17,7 +17,6 @@ namespace
 constexpr int TRACK_ENDING = 20;
 constexpr int TUTORIAL_DONE_FLAG = 4;
 constexpr int ENGLAND = 0;
-constexpr int START_OF_LEVEL_PHASE = 8;
 } // namespace
 
 OpenComicView::OpenComicView(Ovra::GameApp* theApp, Ovra::Board* theBoard) : GameView(theApp, theBoard)
@@ -84,7 +83,7 @@ void OpenComicView::MouseUp(int, int, int)
         if (aStage)
         {
             aStage->mMoney = aUser->mMoney;
-            aStage->SetState(START_OF_LEVEL_PHASE);
+            aStage->SetState(PHASE_START_OF_LEVEL);
         }
     }
     else

@@ -28,7 +28,7 @@ StageManagement::Stage* CurrentStage(GameApp* theApp)
 void ResumeStage(GameApp* theApp)
 {
     StageManagement::Stage* aStage = CurrentStage(theApp);
-    if (aStage && aStage->mResultState != 1 && aStage->mResultState != 2)
+    if (aStage && aStage->mResultState != RESULT_DAY_ENDED && aStage->mResultState != RESULT_ACKNOWLEDGED)
         aStage->mDayOver = 0;
 }
 
@@ -177,14 +177,7 @@ void StartGameDialog::RestartLevelCallback(GameApp* theApp, bool theYes)
     User* aUser = theApp->mUser;
     if (aUser == nullptr || theApp->mBoard == nullptr)
         return;
-    for (int32_t& anItem : aUser->mCageItems)
-        anItem = 0;
-    for (int32_t& anItem : aUser->mBedItems)
-        anItem = 0;
-    aUser->mDecorationItem = 0;
-    aUser->mDecorationBonusItem = 0;
-    aUser->mPetCareItem = 0;
-    aUser->mKeeperItem = 0;
+    aUser->ClearEquipment();
     const int n = aUser->mMissionNumber;
     theApp->mBoard->SelectCountry(n / 5, n % 5 + 1);
 }

@@ -92,15 +92,20 @@ User::User(Ovra::GameApp* theApp, ItemImageSource* theItemImages)
     Reset();
 }
 
-void User::Reset()
+void User::ClearEquipment()
 {
-    mSuppliesBought = 0;
     std::fill(std::begin(mCageItems), std::end(mCageItems), 0);
     std::fill(std::begin(mBedItems), std::end(mBedItems), 0);
     mDecorationItem = 0;
     mDecorationBonusItem = 0;
     mPetCareItem = 0;
     mKeeperItem = 0;
+}
+
+void User::Reset()
+{
+    mSuppliesBought = 0;
+    ClearEquipment();
     std::fill(std::begin(mMissionStates), std::end(mMissionStates), 0);
     mMissionStates[0] = 1;
     mMissionNumber = 0;

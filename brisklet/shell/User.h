@@ -77,6 +77,8 @@ public:
     User(Ovra::GameApp* theApp, ItemImageSource* theItemImages);
 
     void Reset();
+    // The items placed for the mission (cages, beds, decoration, pet care, keeper) taken back.
+    void ClearEquipment();
     void SetupRewardItems(ItemImageSource* theItemImages);
     // The next reward item earned and still available, or -1.
     int PickNextReward() const;

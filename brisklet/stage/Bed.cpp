@@ -32,16 +32,16 @@ bool Bed::Contains(int x, int y) const
 
 void Bed::UpdateHover(int x, int y)
 {
-    if (mHover == 0 && Contains(x, y))
-        mHover = 1;
-    else if (mHover == 1 && !Contains(x, y))
-        mHover = 0;
+    if (mHover == HOVER_NONE && Contains(x, y))
+        mHover = HOVER_OVER;
+    else if (mHover == HOVER_OVER && !Contains(x, y))
+        mHover = HOVER_NONE;
 }
 
 void Bed::Clear()
 {
-    mMenuState = 0;
-    mHover = 0;
+    mMenuState = MENU_CLOSED;
+    mHover = HOVER_NONE;
     mOccupied = false;
     mPet = nullptr;
 }

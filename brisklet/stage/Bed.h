@@ -4,6 +4,7 @@
 
 #include "brisklet/stage/FloorObject.h"
 #include "brisklet/stage/SelectSpeciesButton.h"
+#include "brisklet/stage/ShopVocabulary.h"
 
 #include <vector>
 
@@ -14,8 +15,8 @@ class Bed : public FloorObject
 public:
     int mFacing = 0;    // handed to the pet: 1 puts its need bubble on the right
     int mFixedKind = 0; // 0: the player chooses the species
-    int mMenuState = 0; // 0 closed, 1 species menu, 2..5 animal menu of species button 0..3, 7 pet placed
-    int mHover = 0;     // 0 none, 1 under the mouse, 2 pressed with a grown pet on it
+    int mMenuState = MENU_CLOSED;
+    int mHover = HOVER_NONE;
     bool mOccupied = false;
     Pet* mPet = nullptr;
     std::vector<SelectSpeciesButton> mSpeciesButtons;

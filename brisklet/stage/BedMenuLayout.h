@@ -10,6 +10,7 @@ struct BedMenuOffset
 
 constexpr int BED_MENU_BUTTON_SIZE = 32;
 
-// Species buttons 0..3 show pet kinds 1, 4, 2, 3.
+// Pet kind of the species buttons 0..3; the wish percentages run in this order too.
+constexpr int BUTTON_KIND[4] = {1, 4, 2, 3};
 constexpr BedMenuOffset SPECIES_BUTTON_OFFSETS[4] = {{-20, 19}, {20, 19}, {20, -19}, {-20, -19}};
 constexpr BedMenuOffset ANIMAL_BUTTON_OFFSETS[4] = {{-20, -19}, {20, -19}, {-20, 19}, {20, 19}};

@@ -12,18 +12,6 @@
 
 namespace
 {
-constexpr int STATE_WAITING = 0;
-constexpr int STATE_WALKING = 1;
-constexpr int STATE_LEAVING_LATER = 3;
-constexpr int STATE_LEAVING = 4;
-constexpr int STATE_ATTENDED = 5;
-constexpr int STATE_WHEEL_SLOWING = 6;
-constexpr int STATE_PAID = 7;
-constexpr int STATE_ACTING = 8;
-constexpr int HOVER_OVER = 1;
-constexpr int HOVER_DRAGGED = 2;
-
-constexpr int ANGRY_AT_OR_BELOW = 3000;
 constexpr int FRAME_TICKS = 5;
 constexpr int WALK_LAST_FRAME = 14;
 constexpr uint32_t PATIENCE_STEP_MS = 1000;
@@ -34,8 +22,6 @@ constexpr double FREE_SPIN_STEP = 0.05;
 
 // Frames by row (look - 20 for looks 20..31, the last row for any other look) and column
 // (0 waiting, 1 walking, 2, 3 angry and leaving).
-constexpr int FIRST_ROW_LOOK = 20;
-constexpr int LAST_ROW_LOOK = 31;
 constexpr int OTHER_LOOKS_ROW = 12;
 constexpr int FRAME_COUNTS[13][4] = {
     {23, 15, 30, 30}, {40, 15, 30, 30}, {33, 15, 10, 19}, {25, 15, 15, 25}, {20, 15, 20, 16},
@@ -47,16 +33,14 @@ constexpr int ANGRY_COLUMN = 3;
 
 // The drain's factor in tenths by decoration level 0..5: the wheel customer, and everyone else.
 // Tenths keep 25000 - 15 x 0.8 at 24988, where a binary 0.8 would truncate it to 24987.
-constexpr int WHEEL_TYPE = 5;
 constexpr int WHEEL_DRAIN_TENTHS[6] = {10, 8, 7, 6, 5, 4};
 constexpr int DRAIN_TENTHS[6] = {10, 9, 8, 7, 6, 5};
 
 // Looks with a row of their own in the frame table, and the wheel customer's look.
 bool HasFrameRow(int theLook)
 {
-    return theLook == 1 || (theLook >= FIRST_ROW_LOOK && theLook <= LAST_ROW_LOOK);
+    return theLook == 1 || (theLook >= NPC::FIRST_LOOK_SET && theLook <= NPC::LAST_LOOK_SET);
 }
-constexpr int WHEEL_LOOK = 9;
 } // namespace
 
 NPC::NPC(int theX, int theY, int theWidth, int theHeight, int theSpeed, int theType, int theWantedSupply,
@@ -90,15 +74,15 @@ NPC::NPC(int theX, int theY, int theWidth, int theHeight, int theSpeed, int theT
     };
     switch (mType)
     {
-    case 0:
+    case CUSTOMER_SUPPLY_BUYER:
         mWantedPetKind = mWantedBreed = 0;
         mLook = aRandomLook();
         break;
-    case 1:
+    case CUSTOMER_PET_BUYER:
         mWantedSupply = 0;
         mLook = aRandomLook();
         break;
-    case 2:
+    case CUSTOMER_TARGET_BAR:
     {
         mWantedSupply = mWantedPetKind = mWantedBreed = 0;
         mActDelay = 300;
@@ -115,12 +99,12 @@ NPC::NPC(int theX, int theY, int theWidth, int theHeight, int theSpeed, int theT
         }
         break;
     }
-    case 3:
+    case CUSTOMER_THREE_TARGETS:
         mWantedSupply = mWantedPetKind = mWantedBreed = 0;
         mTargets = {20, 60, 100};
         break;
-    case 5:
-        mLook = 9;
+    case CUSTOMER_WHEEL:
+        mLook = WHEEL_LOOK;
         mWantedSupply = 0;
         break;
     default:
@@ -136,7 +120,7 @@ void NPC::SetPath()
 {
     mPoints.clear();
     AppendPixelLine(mWalkFromX, mWalkFromY, mWalkToX, mWalkToY, mPoints);
-    mState = 1;
+    mState = CUSTOMER_WALKING;
     mPointIndex = 0;
 }
 
@@ -172,7 +156,7 @@ bool NPC::HitTest(int x, int y) const
 int NPC::FrameCount(int theLook, int theColumn)
 {
     int aRow =
-        theLook >= FIRST_ROW_LOOK && theLook <= LAST_ROW_LOOK ? theLook - FIRST_ROW_LOOK : OTHER_LOOKS_ROW;
+        theLook >= FIRST_LOOK_SET && theLook <= LAST_LOOK_SET ? theLook - FIRST_LOOK_SET : OTHER_LOOKS_ROW;
     return FRAME_COUNTS[aRow][theColumn];
 }
 
@@ -260,11 +244,11 @@ void NPC::Walk()
     // A walk without points (a chair off the grid) ends where it stands.
     if (anArrived)
     {
-        if (mNextState == STATE_LEAVING)
-            mState = STATE_LEAVING;
+        if (mNextState == CUSTOMER_LEAVING)
+            mState = CUSTOMER_LEAVING;
         else
         {
-            mState = STATE_WAITING;
+            mState = CUSTOMER_WAITING;
             mFrame = 0;
         }
     }
@@ -310,7 +294,7 @@ void NPC::SlowWheel()
 void NPC::Drain(int theDrop, int theDecorLevel)
 {
     int aLevel = std::clamp(theDecorLevel, 0, 5);
-    int aTenths = mType == WHEEL_TYPE ? WHEEL_DRAIN_TENTHS[aLevel] : DRAIN_TENTHS[aLevel];
+    int aTenths = mType == CUSTOMER_WHEEL ? WHEEL_DRAIN_TENTHS[aLevel] : DRAIN_TENTHS[aLevel];
     // Truncated toward zero, and never below empty.
     int64_t aLeft = (static_cast<int64_t>(mPatience) * 10 - static_cast<int64_t>(theDrop) * aTenths) / 10;
     mPatience = static_cast<int>(std::clamp<int64_t>(aLeft, 0, INT32_MAX));
@@ -332,14 +316,14 @@ void NPC::Update(int theDecorLevel, int theMouseX, int theMouseY, StageManagemen
         mLastSecond = aNow;
     }
 
-    bool aCalm = mPatience > ANGRY_AT_OR_BELOW;
+    bool aCalm = mPatience > ANGRY_PATIENCE;
     int aWaitLast = FrameCount(mLook, WAITING_COLUMN) - 1;
     int anAngryLast = FrameCount(mLook, ANGRY_COLUMN) - 1;
 
     if (mHover == HOVER_DRAGGED)
     {
         // Only pet buyers are dragged; the sprite follows the mouse, the point stays on the chair.
-        if (mType != 1)
+        if (mType != CUSTOMER_PET_BUYER)
             return;
         if (mLook == 1)
             Rest(aCalm ? aWaitLast : anAngryLast);
@@ -368,219 +352,219 @@ void NPC::Update(int theDecorLevel, int theMouseX, int theMouseY, StageManagemen
 
     switch (mType)
     {
-    case 0:
+    case CUSTOMER_SUPPLY_BUYER:
         switch (mState)
         {
-        case STATE_WAITING:
+        case CUSTOMER_WAITING:
             Rest(aCalm ? aWaitLast : anAngryLast);
             ++mTick;
             Drain(aDrop, theDecorLevel);
             break;
-        case STATE_WALKING:
+        case CUSTOMER_WALKING:
             Walk();
             break;
-        case STATE_LEAVING_LATER:
+        case CUSTOMER_LEAVING_LATER:
             Cycle(anAngryLast);
-            mNextState = STATE_LEAVING;
+            mNextState = CUSTOMER_LEAVING;
             ++mTick;
             break;
-        case STATE_LEAVING:
+        case CUSTOMER_LEAVING:
             ++mTick;
-            mNextState = STATE_LEAVING;
+            mNextState = CUSTOMER_LEAVING;
             break;
-        case STATE_PAID:
+        case CUSTOMER_PAID:
             ++mTick;
             Cycle(24);
             break;
         }
         break;
-    case 1:
+    case CUSTOMER_PET_BUYER:
         switch (mState)
         {
-        case STATE_WAITING:
+        case CUSTOMER_WAITING:
             if (HasFrameRow(mLook))
                 Rest(aCalm ? aWaitLast : anAngryLast);
             else if (mLook == WHEEL_LOOK)
                 aCalm ? Rest(34) : Cycle(29);
-            mHover = HitTest(theMouseX, theMouseY) ? HOVER_OVER : 0;
+            mHover = HitTest(theMouseX, theMouseY) ? HOVER_OVER : HOVER_NONE;
             ++mTick;
             Drain(aDrop, theDecorLevel);
             break;
-        case STATE_WALKING:
+        case CUSTOMER_WALKING:
             Walk();
             break;
-        case STATE_LEAVING_LATER:
+        case CUSTOMER_LEAVING_LATER:
             if (HasFrameRow(mLook))
                 Cycle(anAngryLast);
             else if (mLook == WHEEL_LOOK)
                 Cycle(29);
             ++mTick;
-            mNextState = STATE_LEAVING;
+            mNextState = CUSTOMER_LEAVING;
             break;
-        case STATE_LEAVING:
+        case CUSTOMER_LEAVING:
             ++mTick;
-            mNextState = STATE_LEAVING;
+            mNextState = CUSTOMER_LEAVING;
             break;
-        case STATE_PAID:
+        case CUSTOMER_PAID:
             ++mTick;
-            mNextState = STATE_LEAVING;
+            mNextState = CUSTOMER_LEAVING;
             Cycle(24);
             break;
         }
         break;
-    case 2:
+    case CUSTOMER_TARGET_BAR:
         switch (mState)
         {
-        case STATE_WAITING:
+        case CUSTOMER_WAITING:
             aCalm ? Rest(34) : Cycle(14);
             ++mTick;
             Drain(aDrop, theDecorLevel);
             break;
-        case STATE_WALKING:
+        case CUSTOMER_WALKING:
             Walk();
             aFollowBar();
             break;
-        case STATE_LEAVING_LATER:
+        case CUSTOMER_LEAVING_LATER:
             ++mTick;
             Cycle(14);
-            mNextState = STATE_LEAVING;
+            mNextState = CUSTOMER_LEAVING;
             break;
-        case STATE_LEAVING:
+        case CUSTOMER_LEAVING:
             ++mTick;
-            mNextState = STATE_LEAVING;
+            mNextState = CUSTOMER_LEAVING;
             break;
-        case STATE_ATTENDED:
+        case CUSTOMER_ATTENDED:
             ++mTick;
             Rest(34);
             SweepNeedle();
             break;
-        case STATE_PAID:
+        case CUSTOMER_PAID:
             ++mTick;
-            mNextState = STATE_LEAVING;
+            mNextState = CUSTOMER_LEAVING;
             Rest(34);
             break;
-        case STATE_ACTING:
-            mNextState = STATE_LEAVING;
+        case CUSTOMER_ACTING:
+            mNextState = CUSTOMER_LEAVING;
             aPlaySound();
             ++mTick;
             RunOnce(7, 37);
             break;
         }
         break;
-    case 3:
+    case CUSTOMER_THREE_TARGETS:
         switch (mState)
         {
-        case STATE_WAITING:
+        case CUSTOMER_WAITING:
             Rest(aCalm ? 39 : 29);
             ++mTick;
             Drain(aDrop, theDecorLevel);
             break;
-        case STATE_WALKING:
+        case CUSTOMER_WALKING:
             Walk();
             aFollowBar();
             break;
-        case STATE_LEAVING_LATER:
-            mNextState = STATE_LEAVING;
+        case CUSTOMER_LEAVING_LATER:
+            mNextState = CUSTOMER_LEAVING;
             ++mTick;
             Cycle(29);
             break;
-        case STATE_LEAVING:
+        case CUSTOMER_LEAVING:
             ++mTick;
-            mNextState = STATE_LEAVING;
+            mNextState = CUSTOMER_LEAVING;
             break;
-        case STATE_ATTENDED:
+        case CUSTOMER_ATTENDED:
             Rest(39);
             ++mTick;
             SweepNeedle();
             break;
-        case STATE_PAID:
+        case CUSTOMER_PAID:
             ++mTick;
             Rest(39);
-            mNextState = STATE_LEAVING;
+            mNextState = CUSTOMER_LEAVING;
             break;
-        case STATE_ACTING:
+        case CUSTOMER_ACTING:
             aPlaySound();
-            mNextState = STATE_LEAVING;
+            mNextState = CUSTOMER_LEAVING;
             ++mTick;
             Loop(19);
             break;
         }
         break;
-    case 4:
+    case CUSTOMER_CLICK_COUNT:
         switch (mState)
         {
-        case STATE_WAITING:
+        case CUSTOMER_WAITING:
             aCalm ? Rest(34) : Cycle(14);
             ++mTick;
             Drain(aDrop, theDecorLevel);
             break;
-        case STATE_WALKING:
+        case CUSTOMER_WALKING:
             Walk();
             aFollowBar();
             break;
-        case STATE_LEAVING_LATER:
+        case CUSTOMER_LEAVING_LATER:
             Cycle(14);
             ++mTick;
-            mNextState = STATE_LEAVING;
+            mNextState = CUSTOMER_LEAVING;
             break;
-        case STATE_LEAVING:
+        case CUSTOMER_LEAVING:
             ++mTick;
-            mNextState = STATE_LEAVING;
+            mNextState = CUSTOMER_LEAVING;
             break;
-        case STATE_ATTENDED:
+        case CUSTOMER_ATTENDED:
             ++mTick;
             Rest(34);
             break;
-        case STATE_PAID:
+        case CUSTOMER_PAID:
             Rest(34);
             ++mTick;
-            mNextState = STATE_LEAVING;
+            mNextState = CUSTOMER_LEAVING;
             break;
-        case STATE_ACTING:
+        case CUSTOMER_ACTING:
             aPlaySound();
             ++mTick;
             RunOnce(5, 19);
-            mNextState = STATE_LEAVING;
+            mNextState = CUSTOMER_LEAVING;
             break;
         }
         break;
-    case WHEEL_TYPE:
+    case CUSTOMER_WHEEL:
         switch (mState)
         {
-        case STATE_WAITING:
+        case CUSTOMER_WAITING:
             aCalm ? Rest(34) : Cycle(29);
             ++mTick;
             Drain(aDrop, theDecorLevel);
             break;
-        case STATE_WALKING:
+        case CUSTOMER_WALKING:
             Walk();
             break;
-        case STATE_LEAVING_LATER:
+        case CUSTOMER_LEAVING_LATER:
             Cycle(29);
             ++mTick;
-            mNextState = STATE_LEAVING;
+            mNextState = CUSTOMER_LEAVING;
             break;
-        case STATE_LEAVING:
+        case CUSTOMER_LEAVING:
             ++mTick;
-            mNextState = STATE_LEAVING;
+            mNextState = CUSTOMER_LEAVING;
             break;
-        case STATE_ATTENDED:
+        case CUSTOMER_ATTENDED:
             ++mTick;
             Cycle(29);
             mWheelAngle += FREE_SPIN_STEP;
             if (mWheelAngle >= TWO_PI)
                 mWheelAngle = 0;
             break;
-        case STATE_WHEEL_SLOWING:
+        case CUSTOMER_WHEEL_SLOWING:
             ++mTick;
             Cycle(29);
             SlowWheel();
             break;
-        case STATE_PAID:
+        case CUSTOMER_PAID:
             ++mTick;
-            mNextState = STATE_LEAVING;
+            mNextState = CUSTOMER_LEAVING;
             break;
-        case STATE_ACTING:
+        case CUSTOMER_ACTING:
             ++mTick;
             break;
         }

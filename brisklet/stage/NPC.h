@@ -3,6 +3,8 @@
 // wheel). Customers are plain values: the spawner holds them in a vector and copies them.
 #pragma once
 
+#include "brisklet/stage/ShopVocabulary.h"
+
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -22,7 +24,14 @@ class Mission;
 class NPC
 {
 public:
-    int mType = 0;
+    // A customer looks angry at or below this patience.
+    static constexpr int ANGRY_PATIENCE = 3000;
+    // Looks with a set of strips of their own, and the wheel customer's look.
+    static constexpr int FIRST_LOOK_SET = 20;
+    static constexpr int LAST_LOOK_SET = 31;
+    static constexpr int WHEEL_LOOK = 9;
+
+    int mType = CUSTOMER_SUPPLY_BUYER;
     int mWantedSupply = 0;  // 1..6, type 0 only
     int mWantedPetKind = 0; // 1..4, a pet buyer's (type 5: what the wheel won)
     int mWantedBreed = 0;   // 1..4, as mWantedPetKind
@@ -43,10 +52,9 @@ public:
     int mRemoveDelay = 100;
     int mPauseUntil = -1; // a resting animation holds until this tick
     int mPauseLength = 300;
-    int mState = 1;     // 0 waiting, 1 walking, 3 leaving later, 4 leaving, 5 attended, 6 wheel slowing,
-                        // 7 paid, 8 acting
-    int mNextState = 0; // 4: leave when the current step ends
-    int mHover = 0;     // 0 none, 1 under the mouse, 2 dragged
+    int mState = CUSTOMER_WALKING;
+    int mNextState = 0; // CUSTOMER_LEAVING: leave when the current step ends
+    int mHover = HOVER_NONE;
     int mMaxPatience = 25000;
     int mPatience = 25000;
     int mSpeed = 3; // walk points per update

@@ -1,5 +1,6 @@
 #include "brisklet/stage/NPCSpawner.h"
 
+#include "brisklet/stage/BedMenuLayout.h"
 #include "brisklet/stage/FloorGrid.h"
 #include "platform/win32/CrtRand.h"
 
@@ -9,18 +10,11 @@
 
 namespace
 {
-constexpr int DOOR_X = -40;
-constexpr int DOOR_Y = 185;
 constexpr int CUSTOMER_WIDTH = 130;
 constexpr int CUSTOMER_HEIGHT = 182;
 constexpr int CUSTOMER_SPEED = 3;
-constexpr int STATE_LEAVING = 4;
-constexpr int STATE_PAID = 7;
-constexpr int STATE_ACTING = 8;
 constexpr int TYPE_PERCENTS[6] = {25, 69, 2, 2, 2, 0};
 constexpr int TYPE_PERCENTS_NO_SPECIAL[6] = {30, 70, 0, 0, 0, 0};
-// Pet kind of the bed menu's species buttons 0..3.
-constexpr int BUTTON_KIND[4] = {1, 4, 2, 3};
 
 // The first index whose running sum of theWeights reaches theRoll; -1 past their sum.
 int PickByWeight(int theRoll, const int* theWeights, int theCount)
@@ -66,7 +60,7 @@ void NPCSpawner::Setup(int theMinInterval, int theMaxInterval, int theClientPati
 void NPCSpawner::AddCustomer(const NPC& theCustomer)
 {
     ++mSpawnedCount;
-    if (theCustomer.mType >= 2 && theCustomer.mType <= 5)
+    if (theCustomer.mType >= CUSTOMER_TARGET_BAR && theCustomer.mType <= CUSTOMER_WHEEL)
         ++mSpecialCount;
     mCustomers.push_back(theCustomer);
 }
@@ -86,7 +80,7 @@ bool NPCSpawner::TrySpawn(int theTick, CustomerChairList& theChairs, CustomerWis
         return false;
     bool aBusy = false;
     for (const NPC& aCustomer : mCustomers)
-        aBusy = aBusy || aCustomer.mState == STATE_PAID || aCustomer.mState == STATE_ACTING;
+        aBusy = aBusy || aCustomer.mState == CUSTOMER_PAID || aCustomer.mState == CUSTOMER_ACTING;
     if (aBusy || aCount >= theChairs.Count())
     {
         mNextSpawnTick = theTick + mInterval.Next();
@@ -134,12 +128,12 @@ void NPCSpawner::SpawnCustomer(int theX, int theY, int theChairCell, const int t
 void NPCSpawner::UpdateCustomers(int)
 {
     for (const NPC& aCustomer : mCustomers)
-        if (aCustomer.mState == STATE_PAID || aCustomer.mState == STATE_ACTING)
+        if (aCustomer.mState == CUSTOMER_PAID || aCustomer.mState == CUSTOMER_ACTING)
             return;
     for (size_t i = 0; i < mCustomers.size();)
     {
         NPC& aLeaving = mCustomers[i];
-        if (aLeaving.mState != STATE_LEAVING || aLeaving.mTick < aLeaving.mRemoveTime)
+        if (aLeaving.mState != CUSTOMER_LEAVING || aLeaving.mTick < aLeaving.mRemoveTime)
         {
             ++i;
             continue;
@@ -152,7 +146,7 @@ void NPCSpawner::UpdateCustomers(int)
             for (size_t j = i + 1; j < mCustomers.size(); ++j)
             {
                 NPC& aMoving = mCustomers[j];
-                aMoving.mHover = 0;
+                aMoving.mHover = HOVER_NONE;
                 aMoving.mWalkFromX = aMoving.mX;
                 aMoving.mWalkFromY = aMoving.mY;
                 aMoving.mChairCell = aChairs[j - 1];

@@ -14,6 +14,10 @@ class FloorGrid;
 class NPCSpawner
 {
 public:
+    // Customers come in at the door, left of the floor.
+    static constexpr int DOOR_X = -40;
+    static constexpr int DOOR_Y = 185;
+
     FloorGrid* mGrid = nullptr; // for the centres of the chair cells
     int mNextSpawnTick = 0;     // 0: not scheduled yet
     RandomRange mInterval;      // spawn ticks between customers

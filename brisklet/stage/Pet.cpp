@@ -15,15 +15,6 @@ constexpr int NEED_CHANCES[4][4][6] = {
     {{10, 15, 15, 35, 0, 25}, {15, 5, 5, 25, 20, 30}, {30, 10, 40, 0, 0, 20}, {20, 15, 5, 5, 25, 30}},
 };
 
-constexpr int STATE_IDLE = 0;
-constexpr int STATE_FIRST_NEED = 3;
-constexpr int STATE_HUNGRY = 3;
-constexpr int STATE_CLEAN_UP = 9;
-constexpr int STATE_EATING = 10;
-constexpr int STATE_TOILET_SERVICE = 11;
-constexpr int STATE_TOY = 12;
-constexpr int STATE_LAST_SERVICE = 15;
-constexpr int FULL_GROWTH = 100;
 constexpr int FULL_HAPPINESS = 1000;
 constexpr uint32_t DRAIN_INTERVAL_MS = 999; // a drain once more than this has passed
 constexpr int FRAME_TICKS = 5;
@@ -72,7 +63,7 @@ void Pet::ChooseNeed()
         aSum += mNeedChances[i];
         if (aRoll <= aSum)
         {
-            mState = STATE_FIRST_NEED + i;
+            mState = FIRST_PET_NEED + i;
             break;
         }
     }
@@ -82,18 +73,18 @@ void Pet::ChooseNeed()
 void Pet::FinishService(int theReward)
 {
     mHappiness += theReward;
-    if (mState >= STATE_FIRST_NEED && mState < STATE_CLEAN_UP)
+    if (mState >= FIRST_PET_NEED && mState <= LAST_PET_NEED)
     {
-        if (mState == STATE_HUNGRY)
+        if (mState == PET_NEED_FOOD)
         {
             mFrame = 0;
             mAnimPauseTick = -1;
         }
-        mState += STATE_EATING - STATE_HUNGRY;
+        mState += SERVICE_OF_NEED;
     }
-    else if (mState == STATE_CLEAN_UP)
+    else if (mState == PET_CLEAN_UP)
     {
-        mState = STATE_IDLE;
+        mState = PET_IDLE;
         mToiletPending = false;
         mNextNeedTick = mTick + mIdleTime;
     }
@@ -201,25 +192,25 @@ void Pet::Animate()
 {
     switch (mState)
     {
-    case 8:
+    case PET_NEED_CARE:
         AdvancePlainFrame();
         WrapIdleFrame(false, false);
         break;
-    case 9:
-    case 14:
+    case PET_CLEAN_UP:
+    case PET_BEING_WASHED:
         AdvanceIdleFrame();
         WrapIdleFrame(true, false);
         break;
-    case 15:
+    case PET_CARED_FOR:
         AdvanceIdleFrame();
         WrapIdleFrame(false, true);
         break;
-    case STATE_EATING:
+    case PET_EATING:
         AdvancePlainFrame();
-        if (mKind >= 1 && mKind <= 4 && mFrame > EATING_LAST_FRAME[mKind - 1])
+        if (mKind >= FIRST_PET_KIND && mKind <= LAST_PET_KIND && mFrame > EATING_LAST_FRAME[mKind - 1])
             mFrame = 0;
         break;
-    case STATE_TOY:
+    case PET_PLAYING:
         AdvancePlainFrame();
         if (mKind >= 1 && mKind <= 3)
         {
@@ -250,23 +241,23 @@ void Pet::Update(int theMouseX, int theMouseY, const StageManagement::Mission& t
         mLastDrainTime = aNow;
     }
 
-    if (mHover == 0)
+    if (mHover == HOVER_NONE)
     {
         // Tested before the rectangle comes back from a drag.
         if (HitTest(theMouseX, theMouseY))
-            mHover = 1;
+            mHover = HOVER_OVER;
         PlaceAround(mCenterX, mCenterY);
     }
-    else if (mHover == 1)
+    else if (mHover == HOVER_OVER)
     {
         PlaceAround(mCenterX, mCenterY);
         if (!HitTest(theMouseX, theMouseY))
-            mHover = 0;
+            mHover = HOVER_NONE;
     }
-    else if (mHover == 2)
+    else if (mHover == HOVER_DRAGGED)
         PlaceAround(theMouseX, theMouseY);
 
-    if (mState == STATE_IDLE)
+    if (mState == PET_IDLE)
     {
         Animate();
         if (!mToiletPending && mTick >= mNextNeedTick)
@@ -278,29 +269,29 @@ void Pet::Update(int theMouseX, int theMouseY, const StageManagement::Mission& t
         }
         else if (mToiletPending && mTick >= mToiletTick)
         {
-            mState = STATE_CLEAN_UP;
+            mState = PET_CLEAN_UP;
             mPatienceTick = mTick + mPatienceStep;
         }
     }
-    else if (mState >= STATE_FIRST_NEED && mState <= STATE_CLEAN_UP)
+    else if (mState >= FIRST_PET_NEED && mState <= PET_CLEAN_UP)
     {
         Animate();
         if (mTick >= mPatienceTick)
         {
-            if (mState == STATE_HUNGRY)
+            if (mState == PET_NEED_FOOD)
                 mHappiness -= mPatienceDrop;
             mPatienceTick = mTick + mPatienceStep;
             if (mHappiness < 1)
                 mHappiness = 0;
         }
     }
-    else if (mState >= STATE_EATING && mState <= STATE_LAST_SERVICE)
+    else if (mState >= FIRST_PET_SERVICE && mState <= LAST_PET_SERVICE)
     {
         Animate();
         if (mTick >= mServiceEndTick)
         {
             int aServed = mState;
-            mState = STATE_IDLE;
+            mState = PET_IDLE;
             mNextNeedTick = mTick + mIdleTime;
             if (mGrowth < FULL_GROWTH)
                 mGrowth += mGrowthStep;
@@ -308,11 +299,11 @@ void Pet::Update(int theMouseX, int theMouseY, const StageManagement::Mission& t
                 mGrowth = FULL_GROWTH;
             if (mHappiness > FULL_HAPPINESS - 1)
                 mHappiness = FULL_HAPPINESS;
-            if (aServed == STATE_EATING)
+            if (aServed == PET_EATING)
                 mFrame = 0;
-            else if (aServed == STATE_TOY && mBreed != 4)
+            else if (aServed == PET_PLAYING && mBreed != 4)
                 mFrame = 0;
-            else if (aServed == STATE_TOILET_SERVICE)
+            else if (aServed == PET_ON_TOILET)
             {
                 mToiletPending = true;
                 mToiletTick = mTick + mToiletDelay;

@@ -4,6 +4,8 @@
 // mGrownAnim and mFrame.
 #pragma once
 
+#include "brisklet/stage/ShopVocabulary.h"
+
 #include <cstdint>
 
 class DCapAnim;
@@ -21,14 +23,20 @@ class Mission;
 class Pet
 {
 public:
+    // Sellable, and no longer growing, from this growth on.
+    static constexpr int FULL_GROWTH = 100;
+    // The hit rectangle of a pet on a bed.
+    static constexpr int WIDTH = 80;
+    static constexpr int HEIGHT = 75;
+
     int mKind = 0;  // 1..4
     int mBreed = 0; // 1..4
     int mCell = -1;
     int mCageSpot = 0; // 0..2 inside a cage
     int mGrowth = 0;   // sellable from 100
     int mHappiness = 1000;
-    int mState = 0; // 0 idle, 3..8 a need, 9 clean-up, 10..15 being served, 16 leaving
-    int mHover = 0; // 0 free, 1 under the mouse, 2 dragged
+    int mState = PET_IDLE;
+    int mHover = HOVER_NONE;
     bool mToiletPending = false;
     bool mOnBed = true;
     int mNeedChances[6] = {}; // percent chances of needs 3..8

@@ -5,6 +5,7 @@
 #include "brisklet/shell/StartGameDialog.h"
 #include "brisklet/shell/User.h"
 #include "brisklet/stage/Bed.h"
+#include "brisklet/stage/BedMenuLayout.h"
 #include "brisklet/stage/FloorGrid.h"
 #include "brisklet/stage/FloorLayout.h"
 #include "brisklet/stage/GameRandom.h"
@@ -14,6 +15,7 @@
 #include "brisklet/stage/NPC.h"
 #include "brisklet/stage/Pet.h"
 #include "brisklet/stage/PetStorage.h"
+#include "brisklet/stage/StageSounds.h"
 #include "brisklet/views/ComicView.h"
 #include "brisklet/views/DCapAnim.h"
 #include "brisklet/views/FailureView.h"
@@ -62,8 +64,6 @@ constexpr int STATION_OFF_SCREEN_X = -50;
 constexpr int STATION_OFF_SCREEN_Y = 0;
 constexpr int BED_FACING = 1;
 constexpr int CAGE_TYPE = 0;
-// Pet kind of the bed menu's species buttons 0..3.
-constexpr int BUTTON_KIND[4] = {1, 4, 2, 3};
 // Extra weight of the featured species, by choice.
 constexpr int FEATURED_BONUS[3] = {37, 28, 18};
 constexpr int SUPPLY_WEIGHTS[6] = {17, 17, 17, 17, 16, 16};
@@ -72,53 +72,31 @@ constexpr int SUPPLY_WEIGHTS[6] = {17, 17, 17, 17, 16, 16};
 constexpr std::pair<int, int> DECORATION_LEVELS[] = {{17, 1}, {25, 2}, {30, 3}};
 constexpr std::pair<int, int> DECORATION_BONUS_LEVELS[] = {{5, 1}, {14, 2}};
 
-constexpr int CUSTOMER_WAITING = 0;
-constexpr int CUSTOMER_LEAVING_LATER = 3;
-constexpr int CUSTOMER_LEAVING = 4;
-constexpr int CUSTOMER_WHEEL_SLOWING = 6;
-constexpr int CUSTOMER_PAID = 7;
-constexpr int CUSTOMER_ACTING = 8;
-constexpr int WHEEL_CUSTOMER = 5;
-constexpr int SCENE_CUSTOMER = 4;
 constexpr int SCENE_TICKS = 300;
 constexpr int WHEEL_MONEY = 1000;
-constexpr int PET_LEAVING = 16;
-constexpr int CUSTOMER_ATTENDED = 5;
-constexpr int PET_BUYER = 1;
-constexpr int GROWN = 100;
 
-constexpr int SOUND_PICK = 2;
-constexpr int SOUND_TRASH = 6;
-constexpr int SOUND_NO_PET = 8;
-constexpr int SOUND_CUSTOMER_IN = 9;
 constexpr int SOUND_DAY_PASSED = 15;
 constexpr int SOUND_DAY_ENDED = 33;
 constexpr int SOUND_TIME_WARNING = 34;
 constexpr int SOUND_MENU_CHOICE = 54;
 
-constexpr double WARNING_SHARE = 0.05;
 constexpr int GOAL_X = 530;
 constexpr int GOAL_Y = 50;
-constexpr int RESULT_SHOWN_MS = 1500;
 constexpr int MENU_FX_SIZE = 95;
 constexpr int MENU_FX_TICKS = 40;
 constexpr int SPECIES_MENU_FRAMES = 8;
 constexpr int ANIMAL_MENU_FRAMES = 15;
-constexpr int MENU_STATE_CLOSED = 0;
-constexpr int MENU_STATE_SPECIES = 1;
-constexpr int MENU_STATE_ANIMAL = 2; // + species button
-constexpr int MENU_STATE_PET = 7;
-constexpr int PET_WIDTH = 80;
-constexpr int PET_HEIGHT = 75;
 constexpr int CAGE_SPOT_SPACING = 40;
 
-constexpr int SALE_ACTION = 1;
+// From this many actions of one kind in a row, each further one earns the player a combo.
 constexpr int COMBO_STREAK = 10;
+// A sale's price factor by the buyer's patience: low, plain between, high.
 constexpr int LOW_PATIENCE = 3000;
 constexpr int HIGH_PATIENCE = 24000;
 constexpr float LOW_PATIENCE_FACTOR = 0.8f;
-constexpr float HIGH_PATIENCE_FACTOR = 4.0f;
+constexpr float PET_SALE_HIGH_PATIENCE_FACTOR = 4.0f;
 constexpr double MARK_BONUS = 2.0;
+// The money effect's spots over the cash counter.
 constexpr int CASH_BAR_X[3] = {700, 600, 800};
 constexpr int CASH_BAR_Y = 35;
 
@@ -138,7 +116,6 @@ struct SpeciesOffer
     int mFromMission;
     LessonOffer mLessons;
 };
-constexpr int LAST_LESSON = 103;
 constexpr SpeciesOffer SPECIES_OFFERS[] = {
     {0, 0, LessonOffer::NONE},           {2, 0, LessonOffer::NONE},   {8, 3, LessonOffer::NONE},
     {4, 6, LessonOffer::NONE},           {6, 6, LessonOffer::NONE},   {14, 9, LessonOffer::NONE},
@@ -188,7 +165,7 @@ void Stage::Update()
     if (mLastTickTime == 0)
         mLastTickTime = GetTickCount();
     mLastTickTime = GetTickCount();
-    if (mDayOver != 0 || mResultState == 1 || mPhase != 6)
+    if (mDayOver != 0 || mResultState == RESULT_DAY_ENDED || mPhase != PHASE_PLAYING)
         return;
 
     UpdateCageTimers();
@@ -284,36 +261,25 @@ void Stage::CheckDayEnd()
         {
             mTimeWarningGiven = 1;
             if (mApp)
-                mApp->PlaySample(SOUND_TIME_WARNING);
+                mApp->PlaySample(TimeWarningSound());
         }
     }
 
     const bool anOver = (mMoney > GetBonusLine() && mMoney > GetPassLine()) || mDayTick > aLength;
     if (!anOver)
         return;
-    if (mResultState == 0)
+    if (mResultState == RESULT_NONE)
     {
-        // The sound tells the day's result as the summary counts it: the pass line passes.
-        if (mApp)
-            mApp->PlaySample(mMoney >= GetPassLine() ? SOUND_DAY_PASSED : SOUND_DAY_ENDED);
-        if (mMoney > GetPassLine() && mCurrentView)
-            mCurrentView->mMiddleAnims.AddAnim(&mCurrentView->mAnimTemplates[ViewManagement::GOAL_TEMPLATE],
-                                               GOAL_X, GOAL_Y);
+        AnnounceDayEnd();
         mDayOver = 1;
-        mResultState = 1;
+        mResultState = RESULT_DAY_ENDED;
     }
-    else if (mResultState == 3)
+    else if (mResultState == RESULT_SCREEN_DUE)
     {
         User* aUser = mApp ? mApp->mUser : nullptr;
         if (mMoney >= GetPassLine())
         {
-            if (aUser)
-            {
-                int32_t* aStocks[6] = {&aUser->mSupplyStock1, &aUser->mSupplyStock2, &aUser->mSupplyStock3,
-                                       &aUser->mSupplyStock4, &aUser->mSupplyStock5, &aUser->mSupplyStock6};
-                for (int i = 0; i < 6; ++i)
-                    *aStocks[i] = mSupplyShelf.GetStation(i).mStock;
-            }
+            KeepStationStock(aUser);
             if (mCurrentView)
             {
                 mCurrentView->ClearFX();
@@ -324,9 +290,34 @@ void Stage::CheckDayEnd()
         }
         if (mMoney > GetBonusLine() && aUser)
             User::CountUp(&aUser->mBonusDays);
-        SetState(7);
-        mResultState = 0;
+        SetState(PHASE_DAY_SUMMARY);
+        mResultState = RESULT_NONE;
     }
+}
+
+int Stage::TimeWarningSound() const
+{
+    return SOUND_TIME_WARNING;
+}
+
+void Stage::AnnounceDayEnd()
+{
+    // The sound tells the day's result as the summary counts it: the pass line passes.
+    if (mApp)
+        mApp->PlaySample(mMoney >= GetPassLine() ? SOUND_DAY_PASSED : SOUND_DAY_ENDED);
+    if (mMoney > GetPassLine() && mCurrentView)
+        mCurrentView->mMiddleAnims.AddAnim(&mCurrentView->mAnimTemplates[ViewManagement::GOAL_TEMPLATE], GOAL_X,
+                                           GOAL_Y);
+}
+
+void Stage::KeepStationStock(User* theUser)
+{
+    if (theUser == nullptr)
+        return;
+    int32_t* aStocks[6] = {&theUser->mSupplyStock1, &theUser->mSupplyStock2, &theUser->mSupplyStock3,
+                           &theUser->mSupplyStock4, &theUser->mSupplyStock5, &theUser->mSupplyStock6};
+    for (int i = 0; i < 6; ++i)
+        *aStocks[i] = mSupplyShelf.GetStation(i).mStock;
 }
 
 void Stage::UpdateArrivals()
@@ -353,7 +344,7 @@ void Stage::UpdateArrivals()
         if (mKeeper->IsIdleAt(mPetStorageList.GetStorage(s)))
             ServeStorage(s);
 
-    if (mKeeper->IsIdleAt(mTrashCell))
+    if (TrashBinOpen() && mKeeper->IsIdleAt(mTrashCell))
     {
         if (mKeeper->mHand1 != 0 || mKeeper->mHand2 != 0)
         {
@@ -420,11 +411,11 @@ void Stage::UpdateBedMenu()
     // A fixed kind opens the animal menu of its species button at once.
     for (int b = 0; b < 4; ++b)
         if (aBed->mFixedKind != 0 && aBed->mFixedKind == BUTTON_KIND[b])
-            aBed->mMenuState = MENU_STATE_ANIMAL + b;
+            aBed->mMenuState = MENU_ANIMAL + b;
 
     const int aMouseX = mCurrentView ? mCurrentView->mPrevMouseX : 0;
     const int aMouseY = mCurrentView ? mCurrentView->mPrevMouseY : 0;
-    if (aBed->mMenuState == MENU_STATE_SPECIES)
+    if (aBed->mMenuState == MENU_SPECIES)
     {
         if (!mSpeciesMenuShown)
         {
@@ -437,9 +428,9 @@ void Stage::UpdateBedMenu()
         for (SelectSpeciesButton& aButton : aBed->mSpeciesButtons)
             aButton.UpdateHover(aMouseX, aMouseY);
     }
-    else if (aBed->mMenuState >= MENU_STATE_ANIMAL && aBed->mMenuState < MENU_STATE_ANIMAL + 4)
+    else if (aBed->mMenuState >= MENU_ANIMAL && aBed->mMenuState <= MENU_LAST_ANIMAL)
     {
-        const int aSpecies = aBed->mMenuState - MENU_STATE_ANIMAL;
+        const int aSpecies = aBed->mMenuState - MENU_ANIMAL;
         if (!mAnimalMenuShown)
         {
             if (mCurrentView)
@@ -484,14 +475,7 @@ void Stage::NextDay()
     if (mApp && mApp->mUser)
     {
         User* aUser = mApp->mUser;
-        for (int32_t& anItem : aUser->mCageItems)
-            anItem = 0;
-        for (int32_t& anItem : aUser->mBedItems)
-            anItem = 0;
-        aUser->mDecorationItem = 0;
-        aUser->mDecorationBonusItem = 0;
-        aUser->mPetCareItem = 0;
-        aUser->mKeeperItem = 0;
+        aUser->ClearEquipment();
     }
     // The opener takes out a dialog it still holds before making the bankrupt one.
     if (mApp)
@@ -501,22 +485,13 @@ void Stage::NextDay()
 
 void Stage::MouseDown(int x, int y, int theClickCount)
 {
-    if (mPhase == 0 || (mPhase >= 3 && mPhase <= 5))
+    if (mPhase == PHASE_NONE || (mPhase >= PHASE_PET_SHOP && mPhase <= PHASE_ITEM_SETUP))
     {
         if (mCurrentView)
             mCurrentView->DispatchMouseDown(x, y, theClickCount);
         return;
     }
-    if (!mCustomerDragged && !mPetDragged)
-        for (NPC& aCustomer : mSpawner.mCustomers)
-            if (aCustomer.mType == PET_BUYER && aCustomer.mState == CUSTOMER_WAITING && aCustomer.mHover == 1)
-            {
-                aCustomer.mHover = 2;
-                if (mApp)
-                    mApp->PlaySample(SOUND_PICK);
-                mCustomerDragged = true;
-                break;
-            }
+    PickCustomer();
 
     bool aPetChosen = false;
     for (const NPC& aCustomer : mSpawner.mCustomers)
@@ -525,10 +500,26 @@ void Stage::MouseDown(int x, int y, int theClickCount)
     if (aPetChosen || mCustomerDragged || mPetDragged)
         return;
     for (Pet* aPet : mPetList.mPets)
-        if (aPet->mGrowth >= GROWN && aPet->mHover == 1 && !aPet->mToiletPending)
+        if (aPet->mGrowth >= Pet::FULL_GROWTH && aPet->mHover == HOVER_OVER && !aPet->mToiletPending)
         {
-            aPet->mHover = 2;
+            aPet->mHover = HOVER_DRAGGED;
             mPetDragged = true;
+        }
+}
+
+void Stage::PickCustomer()
+{
+    if (mCustomerDragged || mPetDragged)
+        return;
+    for (NPC& aCustomer : mSpawner.mCustomers)
+        if (aCustomer.mType == CUSTOMER_PET_BUYER && aCustomer.mState == CUSTOMER_WAITING &&
+            aCustomer.mHover == HOVER_OVER)
+        {
+            aCustomer.mHover = HOVER_DRAGGED;
+            if (mApp)
+                mApp->PlaySample(SOUND_PICK);
+            mCustomerDragged = true;
+            return;
         }
 }
 
@@ -544,8 +535,8 @@ void Stage::ButtonPress(int theButton)
         for (int i = 0; i < mMission->NumberOfBed && i < mBedList.Count() && i < NUM_BED_SLOTS; ++i)
             aGrid->mCells[mBedSlots[i].mCell].mPlacedObject = mBedList.GetBed(i);
 
-    if (mResultState == 1 && mCurrentView->mDayEndElapsed >= RESULT_SHOWN_MS)
-        mResultState = 2;
+    if (mResultState == RESULT_DAY_ENDED && mCurrentView->mDayEndElapsed >= RESULT_SHOWN_MS)
+        mResultState = RESULT_ACKNOWLEDGED;
 
     bool aDropSuccess = true;
     if (mCustomerDragged && DropCustomer(&aDropSuccess))
@@ -581,24 +572,24 @@ bool Stage::DropCustomer(bool* theDropSuccess)
     const int aMouseY = mCurrentView->mMouseY;
     for (NPC& aCustomer : mSpawner.mCustomers)
     {
-        if (aCustomer.mType != PET_BUYER || aCustomer.mState != CUSTOMER_WAITING || aCustomer.mHover != 2)
+        if (aCustomer.mType != CUSTOMER_PET_BUYER || aCustomer.mState != CUSTOMER_WAITING || aCustomer.mHover != HOVER_DRAGGED)
             continue;
         if (mPetList.Count() == 0)
         {
             if (mApp)
                 mApp->PlaySample(SOUND_NO_PET);
-            aCustomer.mHover = 0;
+            aCustomer.mHover = HOVER_NONE;
             return true;
         }
         for (Pet* aPet : mPetList.mPets)
         {
             if (aPet->mKind == aCustomer.mWantedPetKind && aPet->mBreed == aCustomer.mWantedBreed &&
-                aPet->mGrowth >= GROWN && IsPointInCell(aPet->mCell, aMouseX, aMouseY))
+                aPet->mGrowth >= Pet::FULL_GROWTH && IsPointInCell(aPet->mCell, aMouseX, aMouseY))
             {
                 SellPet(aCustomer, aPet);
                 return true;
             }
-            aCustomer.mHover = 0;
+            aCustomer.mHover = HOVER_NONE;
             *theDropSuccess = false;
         }
         if (mApp)
@@ -610,7 +601,7 @@ bool Stage::DropCustomer(bool* theDropSuccess)
 void Stage::SellPet(NPC& theCustomer, Pet* thePet, int theSound)
 {
     theCustomer.mState = CUSTOMER_LEAVING;
-    theCustomer.mHover = 0;
+    theCustomer.mHover = HOVER_NONE;
     thePet->mState = PET_LEAVING;
     if (!thePet->mOnBed)
         for (PetHoldSlot& aSlot : mHoldSlots)
@@ -622,32 +613,47 @@ void Stage::SellPet(NPC& theCustomer, Pet* thePet, int theSound)
     User* aUser = mApp ? mApp->mUser : nullptr;
     if (aUser && thePet->mKind >= 1 && thePet->mKind <= User::NUM_PET_KINDS)
         User::CountUp(&aUser->mPetsSold[thePet->mKind - 1]);
-    if (mLastActionKind == SALE_ACTION)
-    {
-        ++mStreakCount;
-        if (mStreakCount >= COMBO_STREAK && aUser)
-            ++aUser->mComboCount;
-    }
-    else
-        mStreakCount = 0;
-    mLastActionKind = SALE_ACTION;
+    CountAction(ACTION_PET_SALE, aUser);
 
-    float aFactor = 1.0f;
-    if (theCustomer.mPatience < LOW_PATIENCE)
-        aFactor = LOW_PATIENCE_FACTOR;
-    else if (theCustomer.mPatience > HIGH_PATIENCE)
-        aFactor = HIGH_PATIENCE_FACTOR;
+    float aFactor = PatienceFactor(theCustomer.mPatience, PET_SALE_HIGH_PATIENCE_FACTOR);
     ++mDayPetsSold;
     if (thePet->mMarkAnim)
         aFactor = static_cast<float>(static_cast<double>(aFactor) + MARK_BONUS);
 
+    ShowCashBars();
+    const double anEarned = static_cast<double>(mMission ? mMission->PetPrice : 0) * aFactor;
+    mDayIncome = static_cast<int>(mDayIncome + anEarned);
+    mMoney = static_cast<int>(mMoney + anEarned);
+}
+
+float Stage::PatienceFactor(int thePatience, float theHighFactor)
+{
+    if (thePatience < LOW_PATIENCE)
+        return LOW_PATIENCE_FACTOR;
+    if (thePatience > HIGH_PATIENCE)
+        return theHighFactor;
+    return 1.0f;
+}
+
+void Stage::CountAction(int theKind, User* theUser)
+{
+    if (mLastActionKind == theKind)
+    {
+        ++mStreakCount;
+        if (mStreakCount >= COMBO_STREAK && theUser)
+            ++theUser->mComboCount;
+    }
+    else
+        mStreakCount = 0;
+    mLastActionKind = theKind;
+}
+
+void Stage::ShowCashBars()
+{
     if (mShopView)
         for (int aBarX : CASH_BAR_X)
             mShopView->mTopAnims.AddAnim(&mShopView->mAnimTemplates[ViewManagement::CASH_BAR_TEMPLATE], aBarX,
                                          CASH_BAR_Y);
-    const double anEarned = static_cast<double>(mMission ? mMission->PetPrice : 0) * aFactor;
-    mDayIncome = static_cast<int>(mDayIncome + anEarned);
-    mMoney = static_cast<int>(mMoney + anEarned);
 }
 
 void Stage::DropPet()
@@ -664,7 +670,7 @@ void Stage::DropPet()
     // The list may not change while it is walked: moving only re-links.
     for (Pet* aPet : mPetList.mPets)
     {
-        if (aPet->mHover != 2)
+        if (aPet->mHover != HOVER_DRAGGED)
             continue;
         for (PetHoldSlot& aSlot : mHoldSlots)
         {
@@ -681,7 +687,7 @@ void Stage::DropPet()
                     static_cast<int>(aSlot.mPets.size()) <= aSlot.mCapacity)
                     MoveIntoCage(aPet, aSlot, aBed);
         }
-        aPet->mHover = 0;
+        aPet->mHover = HOVER_NONE;
     }
 }
 
@@ -703,7 +709,7 @@ void Stage::MoveIntoCage(Pet* thePet, PetHoldSlot& theSlot, Bed* theBed)
         ++aSpot;
     thePet->mCageSpot = aSpot;
     thePet->mCenterY = static_cast<int>(aCell.mY + h * 0.5 - (aSpot - 1) * CAGE_SPOT_SPACING);
-    thePet->mState = 0;
+    thePet->mState = PET_IDLE;
     for (DCapAnim* anAnim : {thePet->mGrownAnim, thePet->mMarkAnim})
         if (anAnim)
         {
@@ -717,12 +723,12 @@ void Stage::PressBeds()
 {
     for (Bed* aBed : mBedList.mBeds)
     {
-        if (aBed->mHover != 1)
+        if (aBed->mHover != HOVER_OVER)
             continue;
         const bool aGrownPet = std::any_of(mPetList.mPets.begin(), mPetList.mPets.end(),
                                            [aBed](const Pet* aPet)
-                                           { return aPet->mCell == aBed->mCell && aPet->mGrowth >= GROWN; });
-        aBed->mHover = aGrownPet ? 2 : 0;
+                                           { return aPet->mCell == aBed->mCell && aPet->mGrowth >= Pet::FULL_GROWTH; });
+        aBed->mHover = aGrownPet ? HOVER_DRAGGED : HOVER_NONE;
     }
 }
 
@@ -731,7 +737,7 @@ bool Stage::FetchOrder()
     for (int i = 0; i < mSupplyShelf.StationCount(); ++i)
     {
         const SupplyStation& aStation = mSupplyShelf.GetStation(i);
-        if (aStation.mHover != 1)
+        if (aStation.mHover != HOVER_OVER)
             continue;
         if (mApp)
             mApp->PlaySample(SOUND_PICK);
@@ -766,7 +772,7 @@ void Stage::SendKeeper()
         return;
     // Pet buyers are served by dragging only.
     for (int i = 0; i < mSpawner.CustomerCount() && i < mCustomerChairList.Count(); ++i)
-        if (mSpawner.GetCustomer(i).mType == PET_BUYER && mCustomerChairList.GetChair(i).mCell == aCell)
+        if (mSpawner.GetCustomer(i).mType == CUSTOMER_PET_BUYER && mCustomerChairList.GetChair(i).mCell == aCell)
             return;
     for (const ItemTable& aTable : mItemTableList.mTables)
         if (aTable.mCell == aCell)
@@ -793,32 +799,32 @@ void Stage::PressBedMenu()
     {
         bool aNotUnder = false;
         for (const auto& aButton : theButtons)
-            aNotUnder = aNotUnder || aButton.mHover != 1;
+            aNotUnder = aNotUnder || aButton.mHover != HOVER_OVER;
         return aNotUnder;
     };
 
-    if (aBed->mMenuState == MENU_STATE_SPECIES)
+    if (aBed->mMenuState == MENU_SPECIES)
     {
         for (const SelectSpeciesButton& aButton : aBed->mSpeciesButtons)
-            if (aButton.mHover == 1 && !aButton.mDisabled)
+            if (aButton.mHover == HOVER_OVER && !aButton.mDisabled)
             {
                 if (mApp)
                     mApp->PlaySample(SOUND_MENU_CHOICE);
-                aBed->mMenuState = MENU_STATE_ANIMAL + aButton.mIndex;
+                aBed->mMenuState = MENU_ANIMAL + aButton.mIndex;
                 return;
             }
         if (anOutside(aBed->mSpeciesButtons))
         {
             mKeeper->mState = Keeper::STATE_IDLE;
-            aBed->mMenuState = MENU_STATE_CLOSED;
+            aBed->mMenuState = MENU_CLOSED;
             aCloseFlags();
         }
         return;
     }
-    if (aBed->mMenuState < MENU_STATE_ANIMAL || aBed->mMenuState >= MENU_STATE_ANIMAL + 4)
+    if (aBed->mMenuState < MENU_ANIMAL || aBed->mMenuState > MENU_LAST_ANIMAL)
         return;
 
-    const int aSpecies = aBed->mMenuState - MENU_STATE_ANIMAL;
+    const int aSpecies = aBed->mMenuState - MENU_ANIMAL;
     const SelectSpeciesButton* aSpeciesButton = nullptr;
     for (const SelectSpeciesButton& aButton : aBed->mSpeciesButtons)
         if (aButton.mIndex == aSpecies)
@@ -827,7 +833,7 @@ void Stage::PressBedMenu()
         return;
     for (const SelectAnimalButton& anAnimal : aSpeciesButton->mAnimalButtons)
     {
-        if (anAnimal.mHover != 1 || anAnimal.mDisabled)
+        if (anAnimal.mHover != HOVER_OVER || anAnimal.mDisabled)
             continue;
         if (mApp)
             mApp->PlaySample(SOUND_MENU_CHOICE);
@@ -835,7 +841,7 @@ void Stage::PressBedMenu()
         const int aLevel = aUser ? aUser->mMissionNumber : 0;
         Pet* aPet =
             mPetList.AddPet(aBed->mCell, aBed->mFacing, BUTTON_KIND[aSpecies], anAnimal.mBreedIndex, aBed->mX,
-                            aBed->mY, PET_WIDTH, PET_HEIGHT, aLevel, mMission ? mMission->GrowRate : 0);
+                            aBed->mY, Pet::WIDTH, Pet::HEIGHT, aLevel, mMission ? mMission->GrowRate : 0);
         aBed->mOccupied = true;
         aBed->mPet = aPet;
         if (aUser && aUser->mPetCareItem == PET_CARE_ITEM)
@@ -843,7 +849,7 @@ void Stage::PressBedMenu()
         else if (aUser && aUser->mPetCareItem == SMALL_PET_CARE_ITEM)
             aPet->mPatienceDrop -= aLevel / 5 + 1;
         mKeeper->mState = Keeper::STATE_IDLE;
-        aBed->mMenuState = MENU_STATE_PET;
+        aBed->mMenuState = MENU_PET;
         aCloseFlags();
         return;
     }
@@ -852,10 +858,10 @@ void Stage::PressBedMenu()
         if (aBed->mFixedKind != 0)
         {
             mKeeper->mState = Keeper::STATE_IDLE;
-            aBed->mMenuState = MENU_STATE_CLOSED;
+            aBed->mMenuState = MENU_CLOSED;
         }
         else
-            aBed->mMenuState = MENU_STATE_SPECIES;
+            aBed->mMenuState = MENU_SPECIES;
         aCloseFlags();
     }
 }
@@ -897,14 +903,14 @@ void Stage::Load()
     mBedMenuDueTick = -1;
     mDayTick = 0;
     mStreakCount = 0;
-    mLastActionKind = 0;
+    mLastActionKind = ACTION_NONE;
     mDaySupplyBalance = 0;
     mDayIncome = 0;
     mDaySupplyCost = 0;
     mDayOver = 0;
     mTimeWarningGiven = 0;
     mLastTickTime = 0;
-    mResultState = 0;
+    mResultState = RESULT_NONE;
     mTutorialStep = 0;
 }
 
@@ -964,14 +970,14 @@ void Stage::SetState(int thePhase)
         {mFailureView, -1},
         {mComicView, -1},
     };
-    if (thePhase >= 0 && thePhase <= 9)
+    if (thePhase >= PHASE_NONE && thePhase <= PHASE_COMIC)
     {
         mCurrentView = aPhases[thePhase].mView;
         if (aPhases[thePhase].mTrack >= 0 && mApp)
         {
             mApp->PlayTrack(aPhases[thePhase].mTrack);
             // The day's track starts from its beginning every day.
-            if (thePhase == 6 && mApp->mMusicInterface)
+            if (thePhase == PHASE_PLAYING && mApp->mMusicInterface)
                 mApp->mMusicInterface->RestartPlayingSongs();
         }
     }
@@ -991,7 +997,7 @@ void Stage::SetState(int thePhase)
                 continue;
             }
             mHoldSlots[i].mItemId = anItem;
-            mHoldSlots[i].SetCapacity(aUser->mRewardItems[anItem].mParamB - 8);
+            mHoldSlots[i].SetCapacity(aUser->mRewardItems[anItem].mParamB - PetHoldSlot::CAPACITY_BASE);
         }
         for (const KeeperSpeedItem& anItem : KEEPER_SPEED_ITEMS)
             if (aUser->mKeeperItem == anItem.mItem && mKeeper)
@@ -1011,7 +1017,7 @@ void Stage::RestartDay()
 {
     mDayTick = 0;
     ClearVisitMarks(GetFloorGrid());
-    SetState(1);
+    SetState(PHASE_BLOG);
 }
 
 void Stage::PlayNextMission()
@@ -1129,14 +1135,7 @@ void Stage::StartMission(int theMission)
 
     if (aUser)
     {
-        for (int32_t& anItem : aUser->mCageItems)
-            anItem = 0;
-        for (int32_t& anItem : aUser->mBedItems)
-            anItem = 0;
-        aUser->mDecorationItem = 0;
-        aUser->mDecorationBonusItem = 0;
-        aUser->mPetCareItem = 0;
-        aUser->mKeeperItem = 0;
+        aUser->ClearEquipment();
         aUser->mPlacedEquipment.clear();
     }
 }
@@ -1165,9 +1164,9 @@ void Stage::GetUnlockedSpecies(int theFlags[16]) const
         if (n < FIRST_TUTORIAL_MISSION)
             anOffered = n >= anOffer.mFromMission;
         else if (anOffer.mLessons == LessonOffer::ALL_BUT_LAST)
-            anOffered = n != LAST_LESSON;
+            anOffered = n != LAST_TUTORIAL_MISSION;
         else if (anOffer.mLessons == LessonOffer::LAST_ONLY)
-            anOffered = n == LAST_LESSON;
+            anOffered = n == LAST_TUTORIAL_MISSION;
         if (anOffered)
             theFlags[anOffer.mSpecies] = 1;
     }
@@ -1252,7 +1251,7 @@ void Stage::UpdateCustomers()
                 aCustomer.mState = aCustomer.mNextState = CUSTOMER_LEAVING;
             break;
         case CUSTOMER_WHEEL_SLOWING:
-            if (aCustomer.mType == WHEEL_CUSTOMER && aCustomer.mSpinAngle <= aCustomer.mWheelAngle)
+            if (aCustomer.mType == CUSTOMER_WHEEL && aCustomer.mSpinAngle <= aCustomer.mWheelAngle)
                 PayWheelPrize(aCustomer);
             if (aCustomer.mState == CUSTOMER_WHEEL_SLOWING)
                 CheckPatience(aCustomer);
@@ -1260,7 +1259,7 @@ void Stage::UpdateCustomers()
         case CUSTOMER_ACTING:
             if (aCustomer.mTick < aCustomer.mActTime)
                 break;
-            if (aCustomer.mType == 2 || aCustomer.mType == 3)
+            if (aCustomer.mType == CUSTOMER_TARGET_BAR || aCustomer.mType == CUSTOMER_THREE_TARGETS)
                 TakeChosenPet(aCustomer);
             aCustomer.mState = aCustomer.mNextState = CUSTOMER_LEAVING;
             break;
@@ -1277,12 +1276,12 @@ void Stage::CheckPatience(NPC& theCustomer)
     auto aLeave = [&theCustomer] { theCustomer.mState = theCustomer.mNextState = CUSTOMER_LEAVING; };
     switch (theCustomer.mType)
     {
-    case 0:
-    case 1:
-    case WHEEL_CUSTOMER:
+    case CUSTOMER_SUPPLY_BUYER:
+    case CUSTOMER_PET_BUYER:
+    case CUSTOMER_WHEEL:
         theCustomer.mState = CUSTOMER_LEAVING;
         break;
-    case SCENE_CUSTOMER:
+    case CUSTOMER_CLICK_COUNT:
         theCustomer.mFrame = 0;
         theCustomer.mPauseUntil = 0;
         if (mSpawner.CustomerCount() == 1)
@@ -1306,8 +1305,8 @@ void Stage::CheckPatience(NPC& theCustomer)
                 mCurrentView->AddFX(100, 240, anOther.mX, anOther.mY - 40, 300, 17, 8, false, false, 0, 3);
         }
         break;
-    case 2:
-    case 3:
+    case CUSTOMER_TARGET_BAR:
+    case CUSTOMER_THREE_TARGETS:
     {
         // A pet nobody has chosen yet and that is not leaving anyway.
         std::vector<const Pet*> aCandidates;

@@ -10,6 +10,7 @@
 #include "brisklet/stage/NPCSpawner.h"
 #include "brisklet/stage/PetList.h"
 #include "brisklet/stage/PetStorageList.h"
+#include "brisklet/stage/ShopVocabulary.h"
 #include "brisklet/stage/StageRecords.h"
 #include "brisklet/stage/TrashBin.h"
 
@@ -17,6 +18,7 @@
 
 class Bed;
 class Keeper;
+class User;
 class NPC;
 class Pet;
 
@@ -50,6 +52,7 @@ constexpr int NUM_CHAIR_SLOTS = 5;
 constexpr int TUTORIAL_COUNTRY = 8;
 // Mission numbers from here on are the tutorial's lessons.
 constexpr int FIRST_TUTORIAL_MISSION = 100;
+constexpr int LAST_TUTORIAL_MISSION = 103;
 
 class Stage
 {
@@ -77,7 +80,7 @@ public:
     ViewManagement::FailureView* mFailureView = nullptr;
     ViewManagement::ComicView* mComicView = nullptr;
     MissionList mMissionList;
-    int mPhase = 0;
+    int mPhase = PHASE_NONE;
     SpeciesChoice mSpeciesChoices[3];
     BedList mBedList;
     PetList mPetList;
@@ -108,11 +111,11 @@ public:
     int mDaySupplyCost = 0;
     PetHoldSlot mHoldSlots[NUM_CAGE_SLOTS];
     int mStreakCount = 0;
-    int mLastActionKind = 0; // 1 pet sale, 2 customer served, 3 pet service
+    int mLastActionKind = ACTION_NONE;
     int mDayOver = 0;
     int mTimeWarningGiven = 0;
     uint32_t mLastTickTime = 0;
-    int mResultState = 0; // 0 none, 1 day ended, 2 acknowledged, 3 result screen due
+    int mResultState = RESULT_NONE;
     int mTutorialStep = 0;
 
     explicit Stage(int theCountryIndex);
@@ -196,6 +199,8 @@ public:
     void UpdateCustomers();
     // 0..5 from the player's placed decoration and decoration bonus items.
     int DecorationLevel() const;
+    // Counts an action of theKind into the streak; a long streak of one kind is a combo.
+    void CountAction(int theKind, User* theUser);
 
 protected:
     // Fills the layout records from the stage's row of the floor layouts.
@@ -217,11 +222,25 @@ protected:
     // One tick of play: hovers, effects, pets, customers and the keeper, then the day's end and
     // the keeper's arrivals, which a stage with other rules replaces.
     void PlayTick();
-    virtual void CheckDayEnd();
-    virtual void UpdateArrivals();
+    // The time warning, and the day's end on money or on the clock up to the summary.
+    void CheckDayEnd();
+    // The keeper's arrivals at chairs, tables, cages, the bin and a marked bed.
+    void UpdateArrivals();
+    // Where a stage with other rules differs in them: the warning's sound, how the day's end is
+    // told, whether a passed day keeps the stations' stock, whether the bin takes the hands.
+    virtual int TimeWarningSound() const;
+    virtual void AnnounceDayEnd();
+    virtual void KeepStationStock(User* theUser);
+    virtual bool TrashBinOpen() const { return true; }
+    // A waiting pet buyer under the mouse picked up, unless something is dragged already.
+    void PickCustomer();
     // Each ends the release when it returns true.
     bool DropCustomer(bool* theDropSuccess);
     void SellPet(NPC& theCustomer, Pet* thePet, int theSound = 32);
+    // The money effect over the cash counter.
+    void ShowCashBars();
+    // A sale's price factor by the buyer's patience; theHighFactor for a patient buyer.
+    static float PatienceFactor(int thePatience, float theHighFactor);
     void DropPet();
     void MoveIntoCage(Pet* thePet, PetHoldSlot& theSlot, Bed* theBed);
     void PressBeds();

@@ -13,6 +13,7 @@
 
 #include "brisklet/stage/Bed.h"
 #include "brisklet/stage/BedList.h"
+#include "brisklet/stage/BedMenuLayout.h"
 #include "brisklet/stage/CountryStage.h"
 #include "brisklet/stage/CustomerChair.h"
 #include "brisklet/stage/CustomerChairList.h"
@@ -28,6 +29,7 @@
 #include "brisklet/stage/PetList.h"
 #include "brisklet/stage/PetStorage.h"
 #include "brisklet/stage/PetStorageList.h"
+#include "brisklet/stage/ShopVocabulary.h"
 #include "brisklet/stage/Stage.h"
 #include "brisklet/stage/StageRecords.h"
 #include "brisklet/stage/StageSet.h"

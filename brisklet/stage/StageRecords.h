@@ -46,6 +46,9 @@ struct PetHoldSlot
     int mAccessCell = -1;
     std::vector<Pet*> mPets; // oldest first
 
+    // A cage item's second parameter less this is the capacity it gives.
+    static constexpr int CAPACITY_BASE = 8;
+
     void SetCapacity(int theCapacity) { mCapacity = theCapacity; }
 };
 

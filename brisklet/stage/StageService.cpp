@@ -3,12 +3,14 @@
 #include "brisklet/shell/GameApp.h"
 #include "brisklet/shell/User.h"
 #include "brisklet/stage/Bed.h"
+#include "brisklet/stage/BedMenuLayout.h"
 #include "brisklet/stage/FloorGrid.h"
 #include "brisklet/stage/Keeper.h"
 #include "brisklet/stage/Mission.h"
 #include "brisklet/stage/NPC.h"
 #include "brisklet/stage/Pet.h"
 #include "brisklet/stage/Stage.h"
+#include "brisklet/stage/StageSounds.h"
 #include "brisklet/views/DCapAnim.h"
 #include "brisklet/views/StageView.h"
 #include "platform/win32/CrtRand.h"
@@ -19,12 +21,6 @@ namespace StageManagement
 {
 namespace
 {
-constexpr int PET_LEAVING = 16;
-constexpr int NEED_FOOD = 3;
-constexpr int NEED_TOILET = 4;
-constexpr int NEED_TOY = 5;
-constexpr int NEED_WASH = 7;
-constexpr int NEED_CLEAN_UP = 9;
 constexpr int WASTE = 7;
 constexpr int LEAVE_MARK_RISE = 150;
 
@@ -32,12 +28,10 @@ constexpr int SOUND_PET_LEFT = 31;
 constexpr int SOUND_CLEAN_UP = 37;
 constexpr int SOUND_FROM_STOCK = 10;
 constexpr int SOUND_BOUGHT_ON_SPOT = 41;
-constexpr int SOUND_SUPPLY_SOLD = 46;
 constexpr int SOUND_COUNTER_DONE = 53;
 
 // Templates of the shop view's animations.
 constexpr int LOSS_TEMPLATE = 2;
-constexpr int CASH_BAR_TEMPLATE = 3;
 constexpr int PET_LEFT_TEMPLATE = 6;
 constexpr int COUNTER_DONE_TEMPLATE = 9;
 
@@ -46,20 +40,8 @@ constexpr float ON_SPOT_FACTOR = 1.8f;
 constexpr int LOSS_MARK_RISE = 50;
 
 constexpr int SUPPLY_PRICE = 350;
-constexpr int LOW_PATIENCE = 3000;
-constexpr int HIGH_PATIENCE = 24000;
-constexpr float LOW_PATIENCE_FACTOR = 0.8f;
-constexpr float HIGH_PATIENCE_FACTOR = 1.3f;
-constexpr int CUSTOMER_WAITING = 0;
-constexpr int CUSTOMER_LEAVING = 4;
-constexpr int CUSTOMER_ATTENDED = 5;
-constexpr int CUSTOMER_SPINNING = 6;
-constexpr int CUSTOMER_SERVED = 7;
-constexpr int SUPPLY_BUYER = 0;
-constexpr int SERVED_ACTION = 2;
-constexpr int COMBO_STREAK = 10;
-constexpr int CASH_BAR_X[3] = {700, 600, 800};
-constexpr int CASH_BAR_Y = 35;
+// A patient buyer pays this much more for a supply in each hand.
+constexpr float SUPPLY_SALE_HIGH_PATIENCE_FACTOR = 1.3f;
 
 constexpr int COUNTER_DONE_RISE = 100;
 constexpr int COUNTER_PAY_TICKS = 100;
@@ -67,8 +49,6 @@ constexpr int WHEEL_SECTORS = 8;
 constexpr double SECTOR_ANGLE = 0.785;
 constexpr double HALF_SECTOR_ANGLE = 0.3925;
 constexpr double FULL_TURN = 6.283185307179586;
-// Pet kind of the bed menu's species buttons, the order of the wish percentages.
-constexpr int BUTTON_KIND[4] = {1, 4, 2, 3};
 
 // How a need is served and the effect shown over the pet, by pet kind 1..4.
 struct NeedService
@@ -133,11 +113,11 @@ int Stage::GetSupplyPrice(int theKind)
 void Stage::AddNeedFX(Pet& thePet, int theNeed, int theValue)
 {
     const NeedService* aService = ServiceOf(theNeed);
-    if (aService == nullptr || mCurrentView == nullptr || thePet.mKind < 1 || thePet.mKind > 4)
+    if (aService == nullptr || mCurrentView == nullptr || thePet.mKind < FIRST_PET_KIND || thePet.mKind > LAST_PET_KIND)
         return;
     const int k = thePet.mKind - 1;
     int anEffect = aService->mEffect[k];
-    if (aService->mNeed == NEED_TOILET && thePet.mKind == 4)
+    if (aService->mNeed == PET_NEED_TOILET && thePet.mKind == 4)
         anEffect += thePet.mBreed;
     mCurrentView->AddPetFX(&thePet, aService->mWidth, aService->mHeight, thePet.mCenterX, thePet.mCenterY,
                            thePet.mServiceTime, aService->mFrames[k], anEffect, theValue, aService->mLoop);
@@ -207,15 +187,15 @@ void Stage::ServePet(Bed* theBed)
     }
     aGrid->mCells[theBed->mCell].mVisitMark = false;
 
-    if (theBed->mMenuState == 0)
+    if (theBed->mMenuState == MENU_CLOSED)
     {
         mKeeper->mState = Keeper::STATE_BED_MENU;
         mTargetBed = theBed;
         if (theBed->mFixedKind == 0)
-            theBed->mMenuState = 1;
+            theBed->mMenuState = MENU_SPECIES;
         return;
     }
-    if (theBed->mMenuState == 7)
+    if (theBed->mMenuState == MENU_PET)
         for (Pet* aPet : mPetList.mPets)
             if (aPet->mCell == theBed->mCell)
                 ServeNeed(*aPet);
@@ -226,7 +206,7 @@ void Stage::ServeNeed(Pet& thePet)
 {
     Keeper& k = *mKeeper;
     const int aNeed = thePet.mState;
-    if (aNeed == NEED_CLEAN_UP)
+    if (aNeed == PET_CLEAN_UP)
     {
         int* aHand = k.mHand1 == 0 ? &k.mHand1 : (k.mHand2 == 0 ? &k.mHand2 : nullptr);
         if (aHand == nullptr || mMission == nullptr)
@@ -245,7 +225,7 @@ void Stage::ServeNeed(Pet& thePet)
         if (mApp)
             mApp->PlaySample(theSound);
     };
-    if (aNeed != NEED_FOOD)
+    if (aNeed != PET_NEED_FOOD)
         aPlay(aService->mSound);
 
     const bool anInHand1 = k.mHand1 == aService->mItem;
@@ -261,10 +241,10 @@ void Stage::ServeNeed(Pet& thePet)
     const bool aMirrored = aService->mSideValue && thePet.mSide != 0;
     AddNeedFX(thePet, aNeed, aMirrored ? 1 : 0);
 
-    if (aNeed == NEED_FOOD)
+    if (aNeed == PET_NEED_FOOD)
         aPlay(aService->mSound);
-    const bool aTwiceFromHand2 = aNeed == NEED_TOILET || aNeed == NEED_TOY || aNeed == NEED_WASH;
-    const bool aTwiceFromHand1 = aNeed == NEED_TOY || aNeed == NEED_WASH;
+    const bool aTwiceFromHand2 = aNeed == PET_NEED_TOILET || aNeed == PET_NEED_TOY || aNeed == PET_NEED_WASH;
+    const bool aTwiceFromHand1 = aNeed == PET_NEED_TOY || aNeed == PET_NEED_WASH;
     if ((aFromHand2 && aTwiceFromHand2) || (!aFromHand2 && !anInHand2 && aTwiceFromHand1))
         aPlay(aService->mSound);
 }
@@ -350,13 +330,13 @@ void Stage::ServeCustomer(int theChair)
     if (aCustomer.mState != CUSTOMER_WAITING)
         return;
 
-    if (aCustomer.mType >= 2 && aCustomer.mType <= 5)
+    if (aCustomer.mType >= CUSTOMER_TARGET_BAR && aCustomer.mType <= CUSTOMER_WHEEL)
     {
         aCustomer.mState = CUSTOMER_ATTENDED;
         mKeeper->mState = Keeper::STATE_ATTENDING;
         return;
     }
-    if (aCustomer.mType != SUPPLY_BUYER)
+    if (aCustomer.mType != CUSTOMER_SUPPLY_BUYER)
         return;
 
     Keeper& k = *mKeeper;
@@ -364,11 +344,7 @@ void Stage::ServeCustomer(int theChair)
     const bool anInHand2 = k.mHand2 == aCustomer.mWantedSupply;
     if (!anInHand1 && !anInHand2)
         return;
-    float aFactor = 1.0f;
-    if (aCustomer.mPatience < LOW_PATIENCE)
-        aFactor = LOW_PATIENCE_FACTOR;
-    else if (aCustomer.mPatience > HIGH_PATIENCE)
-        aFactor = HIGH_PATIENCE_FACTOR;
+    const float aFactor = PatienceFactor(aCustomer.mPatience, SUPPLY_SALE_HIGH_PATIENCE_FACTOR);
     const double aScaled = SUPPLY_PRICE * static_cast<double>(aFactor);
     // Both hands pay the scaled price, one hand the plain price; the day's income books what
     // was paid.
@@ -390,20 +366,10 @@ void Stage::ServeCustomer(int theChair)
     aCustomer.mRemoveTime = aCustomer.mTick + aCustomer.mRemoveDelay;
     ++mDayCustomersServed;
     User* aUser = mApp ? mApp->mUser : nullptr;
-    if (mLastActionKind == SERVED_ACTION)
-    {
-        ++mStreakCount;
-        if (mStreakCount >= COMBO_STREAK && aUser)
-            ++aUser->mComboCount;
-    }
-    else
-        mStreakCount = 0;
-    mLastActionKind = SERVED_ACTION;
-    if (mShopView)
-        for (int aBarX : CASH_BAR_X)
-            mShopView->mTopAnims.AddAnim(&mShopView->mAnimTemplates[CASH_BAR_TEMPLATE], aBarX, CASH_BAR_Y);
+    CountAction(ACTION_CUSTOMER_SERVED, aUser);
+    ShowCashBars();
     if (mApp)
-        mApp->PlaySample(SOUND_SUPPLY_SOLD);
+        mApp->PlaySample(SOUND_EARN_MONEY);
     if (mCurrentView)
         mCurrentView->AddFX(128, 160, aCustomer.mX, aCustomer.mY, 80, 40, 6, false, false, 0, 1);
 }
@@ -426,11 +392,11 @@ void Stage::CounterAction()
     NPC& aCustomer = mSpawner.GetCustomer(aChair);
     switch (aCustomer.mType)
     {
-    case 2:
-    case 3:
+    case CUSTOMER_TARGET_BAR:
+    case CUSTOMER_THREE_TARGETS:
         CatchTargets(aCustomer);
         break;
-    case 4:
+    case CUSTOMER_CLICK_COUNT:
         if (aCustomer.mClicks < aCustomer.mClicksNeeded)
         {
             if (++aCustomer.mClicks == aCustomer.mClicksNeeded)
@@ -439,7 +405,7 @@ void Stage::CounterAction()
         else
         {
             // Already counted out: served again quietly, paid after its own delay.
-            aCustomer.mState = CUSTOMER_SERVED;
+            aCustomer.mState = CUSTOMER_PAID;
             aCustomer.mPayDelay = aCustomer.mX / 4;
             if (mCurrentView)
                 mCurrentView->mMiddleAnims.AddAnim(&mCurrentView->mAnimTemplates[COUNTER_DONE_TEMPLATE],
@@ -448,7 +414,7 @@ void Stage::CounterAction()
             mKeeper->mState = Keeper::STATE_IDLE;
         }
         break;
-    case 5:
+    case CUSTOMER_WHEEL:
         SpinWheel(aCustomer);
         break;
     default:
@@ -481,7 +447,7 @@ void Stage::CatchTargets(NPC& theCustomer)
 
 void Stage::FinishCounter(NPC& theCustomer)
 {
-    theCustomer.mState = CUSTOMER_SERVED;
+    theCustomer.mState = CUSTOMER_PAID;
     theCustomer.mPayDelay = theCustomer.mX / 4;
     if (mCurrentView)
         mCurrentView->mMiddleAnims.AddAnim(&mCurrentView->mAnimTemplates[COUNTER_DONE_TEMPLATE],
@@ -510,7 +476,7 @@ void Stage::SpinWheel(NPC& theCustomer)
     }
     const float anAngle = static_cast<float>(r * SECTOR_ANGLE + HALF_SECTOR_ANGLE);
     theCustomer.mSpinAngle = static_cast<double>(anAngle) + FULL_TURN;
-    theCustomer.mState = CUSTOMER_SPINNING;
+    theCustomer.mState = CUSTOMER_WHEEL_SLOWING;
     mKeeper->mState = Keeper::STATE_IDLE;
 }
 } // namespace StageManagement

@@ -62,7 +62,7 @@ void StageSet::SelectCountry(int theCountry, int theMission)
     // Started and loaded both before and after the first phase's own set-up.
     mCurrentStage->StartMission(theMission);
     mCurrentStage->Load();
-    mCurrentStage->SetState(1);
+    mCurrentStage->SetState(PHASE_BLOG);
     mCurrentStage->StartMission(theMission);
     mCurrentStage->Load();
     if (mApp->mUser && mCurrentStage->mMission)
@@ -76,7 +76,7 @@ void StageSet::StartStage(Stage* theStage, int theMission)
         return;
     theStage->StartMission(theMission);
     theStage->Load();
-    theStage->SetState(1);
+    theStage->SetState(PHASE_BLOG);
 }
 
 Stage* StageSet::GetStageByNumber(int theNumber) const

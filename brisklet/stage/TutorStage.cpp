@@ -4,11 +4,13 @@
 #include "brisklet/shell/GameApp.h"
 #include "brisklet/shell/User.h"
 #include "brisklet/stage/Bed.h"
+#include "brisklet/stage/BedMenuLayout.h"
 #include "brisklet/stage/FloorGrid.h"
 #include "brisklet/stage/Keeper.h"
 #include "brisklet/stage/Mission.h"
 #include "brisklet/stage/NPC.h"
 #include "brisklet/stage/Pet.h"
+#include "brisklet/stage/StageSounds.h"
 #include "brisklet/views/ComicView.h"
 #include "brisklet/views/DCapAnim.h"
 #include "brisklet/views/FailureView.h"
@@ -43,40 +45,15 @@ constexpr const char* POINTER_PATH =
 #include "brisklet/views/TutorViewImages.def"
         constexpr int POINTER_CYCLE_MS = 1000;
 
-constexpr int LESSON_ONE = 100;
-constexpr int LESSON_FOUR = 103;
-constexpr int SPAWN_X = -40;
-constexpr int SPAWN_Y = 185;
-constexpr int PET_BUYER = 1;
-constexpr int GROWN = 100;
-constexpr int NEED_FOOD = 3;
-constexpr int MENU_STATE_PET = 7;
-constexpr int CUSTOMER_WAITING = 0;
-constexpr int CUSTOMER_ATTENDED = 5;
-constexpr int CUSTOMER_SERVED = 7;
 constexpr int LESSON_MONEY = 50000;
 constexpr int STEP_23_WAIT = 300;
 constexpr int PATIENCE_HELD = 24000;
 constexpr int DRAIN_ON = 6000;
-constexpr int PET_WIDTH = 80;
-constexpr int PET_HEIGHT = 75;
-// Lesson 3 gives bed i a pet of kind i + 1; kinds stop at 4.
-constexpr int MAX_KIND = 4;
 // Lesson 4's cages: reward items for cages 0 and 1.
 constexpr int CAGE_ITEM_ONE_PET = 3;
 constexpr int CAGE_ITEM_TWO_PETS = 23;
-constexpr int CAGE_CAPACITY_BASE = 8;
-// Pet kind of the bed menu's species buttons, the order of the wish weights.
-constexpr int BUTTON_KIND[4] = {1, 4, 2, 3};
-
-constexpr int SOUND_PICK = 2;
-constexpr int SOUND_TRASH = 6;
-constexpr int SOUND_NO_PET = 8;
-constexpr int SOUND_CUSTOMER_IN = 9;
-constexpr int SOUND_TIME_WARNING = 15;
-constexpr int SOUND_SALE = 46;
-constexpr double WARNING_SHARE = 0.05;
-constexpr int RESULT_SHOWN_MS = 1500;
+// A lesson's day warns of its end with this sound.
+constexpr int SOUND_LESSON_TIME_WARNING = 15;
 
 constexpr int FLAG_LESSON_ONE = 5;
 constexpr int FLAG_LESSON_TWO = 6;
@@ -137,7 +114,7 @@ const PanelCue PANEL_CUES[] = {
 
 int Tutor_stage::LessonNumber() const
 {
-    return mMission ? mMission->GlobalMissionNumber - LESSON_ONE + 1 : 0;
+    return mMission ? mMission->GlobalMissionNumber - FIRST_TUTORIAL_MISSION + 1 : 0;
 }
 
 ViewManagement::Tutor_View* Tutor_stage::GetTutorView() const
@@ -168,22 +145,22 @@ void Tutor_stage::Update()
     if (mMission)
         switch (mMission->GlobalMissionNumber)
         {
-        case LESSON_ONE:
+        case FIRST_TUTORIAL_MISSION:
             LessonOne();
             break;
-        case LESSON_ONE + 1:
+        case FIRST_TUTORIAL_MISSION + 1:
             LessonTwo();
             break;
-        case LESSON_ONE + 2:
+        case FIRST_TUTORIAL_MISSION + 2:
             LessonThree();
             break;
-        case LESSON_FOUR:
+        case LAST_TUTORIAL_MISSION:
             LessonFour();
             break;
         default:
             break;
         }
-    if (mDayOver == 0 && mPhase == 6)
+    if (mDayOver == 0 && mPhase == PHASE_PLAYING)
         PlayUpdate();
 }
 
@@ -261,7 +238,7 @@ void Tutor_stage::SpawnLessonCustomer(int theType, int theKind, int theBreed)
     for (int p = 0; p < 16; ++p)
         if (BUTTON_KIND[p / 4] == theKind && p % 4 + 1 == theBreed)
             aSpecies[p] = 100;
-    mSpawner.SpawnCustomer(SPAWN_X, SPAWN_Y, mCustomerChairList.GetChair(aPresent).mCell, aTypes, aSupplies,
+    mSpawner.SpawnCustomer(NPCSpawner::DOOR_X, NPCSpawner::DOOR_Y, mCustomerChairList.GetChair(aPresent).mCell, aTypes, aSupplies,
                            aSpecies, 0);
 }
 
@@ -282,11 +259,11 @@ Pet* Tutor_stage::GiveBedPet(Bed* theBed, int theKind, int theBreed)
 {
     const User* aUser = mApp ? mApp->mUser : nullptr;
     Pet* aPet = mPetList.AddPet(theBed->mCell, theBed->mFacing, theKind, theBreed - 1, theBed->mX, theBed->mY,
-                                PET_WIDTH, PET_HEIGHT, aUser ? aUser->mMissionNumber : 0,
+                                Pet::WIDTH, Pet::HEIGHT, aUser ? aUser->mMissionNumber : 0,
                                 mMission ? mMission->GrowRate : 0);
     theBed->mOccupied = true;
     theBed->mPet = aPet;
-    theBed->mMenuState = MENU_STATE_PET;
+    theBed->mMenuState = MENU_PET;
     return aPet;
 }
 
@@ -321,7 +298,7 @@ void Tutor_stage::LessonOne()
         mTutorialStep = 1;
         break;
     case 1:
-        if (aBed == nullptr || aBed->mMenuState == 0)
+        if (aBed == nullptr || aBed->mMenuState == MENU_CLOSED)
             break;
         ShowPanels(1, 0);
         PointerY(mPointer, 2500);
@@ -335,7 +312,7 @@ void Tutor_stage::LessonOne()
         ShowPanels(2, 0);
         PlacePointer(mPointer, 577, 483);
         mSupplyShelf.GetStation(0).mStock = 1;
-        aPet->mState = NEED_FOOD;
+        aPet->mState = PET_NEED_FOOD;
         mTutorialStep = 3;
         mClicked = 0;
         break;
@@ -349,18 +326,18 @@ void Tutor_stage::LessonOne()
     case 4:
     {
         const Pet* aPet = BedPet(0);
-        if (aPet == nullptr || aPet->mGrowth < GROWN || mShopView == nullptr)
+        if (aPet == nullptr || aPet->mGrowth < Pet::FULL_GROWTH || mShopView == nullptr)
             break;
         mShopView->mTutorialWindows[1].mX = -400;
         mShopView->mTutorialWindows[1].mTargetX = -400;
         ShowPanels(4, 0);
         PointerY(mPointer, 2500);
-        SpawnLessonCustomer(PET_BUYER, 3, 3);
+        SpawnLessonCustomer(CUSTOMER_PET_BUYER, 3, 3);
         mTutorialStep = 5;
         break;
     }
     case 5:
-        if (aBed == nullptr || aBed->mMenuState != 0)
+        if (aBed == nullptr || aBed->mMenuState != MENU_CLOSED)
             break;
         ShowPanels(5, 0);
         SetTutorialShown(FLAG_LESSON_ONE);
@@ -379,9 +356,9 @@ void Tutor_stage::LessonTwo()
     case 0:
         MakePointer(mPointer, 365, 2000);
         SpawnLessonCustomer(4);
-        SpawnLessonCustomer(PET_BUYER, 3, 3);
+        SpawnLessonCustomer(CUSTOMER_PET_BUYER, 3, 3);
         for (Bed* aBed : mBedList.mBeds)
-            GiveBedPet(aBed, 3, 4)->mGrowth = GROWN;
+            GiveBedPet(aBed, 3, 4)->mGrowth = Pet::FULL_GROWTH;
         mTutorialStep = 7;
         ShowPanels(0, 2);
         SetPatienceDropRate(DRAIN_ON);
@@ -416,7 +393,7 @@ void Tutor_stage::LessonTwo()
         if (aPresent != 0)
             break;
         PointerY(mPointer, 20);
-        SetMenuStateOfAllBeds(MENU_STATE_PET);
+        SetMenuStateOfAllBeds(MENU_PET);
         SetPatienceDropRate(0);
         ShowPanels(mTutorialStep, 0);
         SpawnLessonCustomer(mTutorialStep == 9 ? 3 : 2);
@@ -469,10 +446,11 @@ void Tutor_stage::LessonThree()
         ShowPanels(14, 0);
         PointerX(mPointer, 3805);
         mClicked = 0;
-        for (int i = 0; i < mBedList.Count() && i < MAX_KIND; ++i)
+        // Bed i gets a pet of kind i + 1.
+        for (int i = 0; i < mBedList.Count() && i < LAST_PET_KIND; ++i)
             GiveBedPet(mBedList.GetBed(i), i + 1, i + 1);
-        SpawnLessonCustomer(PET_BUYER, 2, 2);
-        SpawnLessonCustomer(PET_BUYER, 1, 1);
+        SpawnLessonCustomer(CUSTOMER_PET_BUYER, 2, 2);
+        SpawnLessonCustomer(CUSTOMER_PET_BUYER, 1, 1);
         if (mSpawner.CustomerCount() > 0)
             mSpawner.GetCustomer(0).mWantedBreed = 2;
         if (mSpawner.CustomerCount() > 1)
@@ -487,8 +465,8 @@ void Tutor_stage::LessonThree()
             break;
         ShowPanels(15, 0);
         mClicked = 0;
-        aFirst->mState = NEED_FOOD;
-        aSecond->mState = NEED_FOOD;
+        aFirst->mState = PET_NEED_FOOD;
+        aSecond->mState = PET_NEED_FOOD;
         mSupplyShelf.GetStation(0).mStock = 2;
         mTutorialStep = 16;
         break;
@@ -506,7 +484,7 @@ void Tutor_stage::LessonThree()
     {
         Pet* aFirst = BedPet(0);
         const Pet* aSecond = BedPet(1);
-        if (aFirst == nullptr || aSecond == nullptr || aFirst->mGrowth < GROWN || aSecond->mGrowth < GROWN)
+        if (aFirst == nullptr || aSecond == nullptr || aFirst->mGrowth < Pet::FULL_GROWTH || aSecond->mGrowth < Pet::FULL_GROWTH)
             break;
         ShowPanels(17, 0);
         PointerX(mPointer, 3000);
@@ -560,12 +538,12 @@ void Tutor_stage::LessonFour()
                 if (anItem <= 0 || anItem >= User::NUM_REWARD_ITEMS)
                     continue;
                 mHoldSlots[i].mItemId = anItem;
-                mHoldSlots[i].SetCapacity(aUser->mRewardItems[anItem].mParamB - CAGE_CAPACITY_BASE);
+                mHoldSlots[i].SetCapacity(aUser->mRewardItems[anItem].mParamB - PetHoldSlot::CAPACITY_BASE);
             }
             aUser->mCageItems[1] = 0;
         }
         for (Bed* aBed : mBedList.mBeds)
-            GiveBedPet(aBed, 3, 4)->mGrowth = GROWN;
+            GiveBedPet(aBed, 3, 4)->mGrowth = Pet::FULL_GROWTH;
         BedPet(0)->mKind = 1;
         BedPet(0)->mBreed = 1;
         for (int b : {1, 2})
@@ -583,9 +561,9 @@ void Tutor_stage::LessonFour()
         MakePointer(mPointer2, 600, 80);
         PlacePointer(mPointer, 445, 340);
         mClicked = 0;
-        SpawnLessonCustomer(PET_BUYER, 2, 3);
-        SpawnLessonCustomer(PET_BUYER, 4, 4);
-        SpawnLessonCustomer(PET_BUYER, 2, 3);
+        SpawnLessonCustomer(CUSTOMER_PET_BUYER, 2, 3);
+        SpawnLessonCustomer(CUSTOMER_PET_BUYER, 4, 4);
+        SpawnLessonCustomer(CUSTOMER_PET_BUYER, 2, 3);
         ShowPanels(20, 0);
         mTutorialStep = 21;
         break;
@@ -618,7 +596,7 @@ void Tutor_stage::LessonFour()
     {
         bool aPlaced = false;
         for (int b : {0, 2, 1})
-            aPlaced = aPlaced || (BedAt(b) && BedAt(b)->mMenuState == MENU_STATE_PET);
+            aPlaced = aPlaced || (BedAt(b) && BedAt(b)->mMenuState == MENU_PET);
         if (!aPlaced)
             break;
         ShowPanels(24, 0);
@@ -626,7 +604,7 @@ void Tutor_stage::LessonFour()
             if (!aBed->mOccupied || aBed->mPet == nullptr)
                 GiveBedPet(aBed, 2, 3);
         for (Bed* aBed : mBedList.mBeds)
-            aBed->mPet->mGrowth = GROWN;
+            aBed->mPet->mGrowth = Pet::FULL_GROWTH;
         mTutorialStep = 25;
         break;
     }
@@ -634,16 +612,16 @@ void Tutor_stage::LessonFour()
     {
         bool anEmpty = true;
         for (int b : {0, 2, 1})
-            anEmpty = anEmpty && BedAt(b) && BedAt(b)->mMenuState == 0;
+            anEmpty = anEmpty && BedAt(b) && BedAt(b)->mMenuState == MENU_CLOSED;
         if (!anEmpty)
             break;
         ShowPanels(25, 0);
         PlacePointer(mPointer2, 750, 240);
         TurnPointer(mPointer2, -2.3f);
         PlacePointer(mPointer, 600, 80);
-        SpawnLessonCustomer(PET_BUYER, 1, 1);
-        SpawnLessonCustomer(PET_BUYER, 3, 2);
-        SpawnLessonCustomer(PET_BUYER, 3, 2);
+        SpawnLessonCustomer(CUSTOMER_PET_BUYER, 1, 1);
+        SpawnLessonCustomer(CUSTOMER_PET_BUYER, 3, 2);
+        SpawnLessonCustomer(CUSTOMER_PET_BUYER, 3, 2);
         mTutorialStep = 26;
         break;
     }
@@ -672,79 +650,15 @@ void Tutor_stage::PlayUpdate()
     PlayTick();
 }
 
-void Tutor_stage::CheckDayEnd()
+int Tutor_stage::TimeWarningSound() const
 {
-    const int aLength = GetDayLength();
-    if (aLength > 0 && mTimeWarningGiven == 0 &&
-        static_cast<double>(aLength - mDayTick) / aLength < WARNING_SHARE)
-    {
-        mTimeWarningGiven = 1;
-        if (mApp)
-            mApp->PlaySample(SOUND_TIME_WARNING);
-    }
-    const bool anOver = (mMoney > GetBonusLine() && mMoney > GetPassLine()) || mDayTick > aLength;
-    if (!anOver)
-        return;
-    if (mResultState == 0)
-    {
-        mDayOver = 1;
-        mResultState = 1;
-    }
-    else if (mResultState == 3)
-    {
-        User* aUser = mApp ? mApp->mUser : nullptr;
-        if (mMoney >= GetPassLine() && mCurrentView)
-        {
-            mCurrentView->ClearFX();
-            mCurrentView->ClearCarFX();
-            mCurrentView->ClearPetFX();
-            mCurrentView->ClearTopLayer();
-        }
-        if (mMoney > GetBonusLine() && aUser)
-            User::CountUp(&aUser->mBonusDays);
-        SetState(7);
-        mResultState = 0;
-    }
+    return SOUND_LESSON_TIME_WARNING;
 }
 
-void Tutor_stage::UpdateArrivals()
+// Only the waste lesson's step lets the bin take what the keeper carries.
+bool Tutor_stage::TrashBinOpen() const
 {
-    for (int i = 0; i < mCustomerChairList.Count(); ++i)
-        if (mKeeper->IsIdleAt(mCustomerChairList.GetChair(i)))
-            ServeCustomer(i);
-    for (int t = 0; t < mItemTableList.Count(); ++t)
-        if (mKeeper->IsIdleAt(mItemTableList.GetTable(t)))
-            TakeSupply(t);
-
-    FloorGrid* aGrid = GetFloorGrid();
-    const int aHere = mKeeper->CurrentCell();
-    Bed* aMarkedBed = nullptr;
-    for (Bed* aBed : mBedList.mBeds)
-        if (aBed->mAccessCell == aHere && aGrid && aBed->mCell >= 0 &&
-            aBed->mCell < static_cast<int>(aGrid->mCells.size()) && aGrid->mCells[aBed->mCell].mVisitMark)
-        {
-            aMarkedBed = aBed;
-            break;
-        }
-    for (int s = 0; s < mPetStorageList.Count(); ++s)
-        if (mKeeper->IsIdleAt(mPetStorageList.GetStorage(s)))
-            ServeStorage(s);
-
-    // Only the waste lesson's step lets the bin take what the keeper carries.
-    if (mTutorialStep == 18 && mKeeper->IsIdleAt(mTrashCell))
-    {
-        if (mKeeper->mHand1 != 0 || mKeeper->mHand2 != 0)
-        {
-            if (mShopView && !mShopView->mFixedAnims.empty() && mShopView->mFixedAnims[0])
-                mShopView->mFixedAnims[0]->Replay(1);
-            if (mApp)
-                mApp->PlaySample(SOUND_TRASH);
-        }
-        mKeeper->EmptyHands();
-    }
-    if (aMarkedBed)
-        ServePet(aMarkedBed);
-    mKeeper->PlanToNextTarget();
+    return mTutorialStep == 18;
 }
 
 // ---- input ----
@@ -768,35 +682,20 @@ void Tutor_stage::MouseDown(int, int, int)
     }
 }
 
-void Tutor_stage::PickCustomer()
-{
-    if (mCustomerDragged || mPetDragged)
-        return;
-    for (NPC& aCustomer : mSpawner.mCustomers)
-        if (aCustomer.mType == PET_BUYER && aCustomer.mState == CUSTOMER_WAITING && aCustomer.mHover == 1)
-        {
-            aCustomer.mHover = 2;
-            if (mApp)
-                mApp->PlaySample(SOUND_PICK);
-            mCustomerDragged = true;
-            return;
-        }
-}
-
 void Tutor_stage::PickPet()
 {
     if (mCustomerDragged || mPetDragged)
         return;
     for (Pet* aPet : mPetList.mPets)
     {
-        if (aPet->mGrowth < GROWN || aPet->mHover != 1 || aPet->mToiletPending)
+        if (aPet->mGrowth < Pet::FULL_GROWTH || aPet->mHover != HOVER_OVER || aPet->mToiletPending)
             continue;
         bool aChosen = false;
         for (const NPC& aCustomer : mSpawner.mCustomers)
             aChosen = aChosen || aCustomer.mChosenPetCell == aPet->mCell;
         if (aChosen)
             continue;
-        aPet->mHover = 2;
+        aPet->mHover = HOVER_DRAGGED;
         mPetDragged = true;
         return;
     }
@@ -809,8 +708,8 @@ void Tutor_stage::ButtonPress(int)
     if (mMission && aGrid)
         for (int i = 0; i < mMission->NumberOfBed && i < mBedList.Count() && i < NUM_BED_SLOTS; ++i)
             aGrid->mCells[mBedSlots[i].mCell].mPlacedObject = mBedList.GetBed(i);
-    if (mResultState == 1 && mCurrentView && mCurrentView->mDayEndElapsed >= RESULT_SHOWN_MS)
-        mResultState = 2;
+    if (mResultState == RESULT_DAY_ENDED && mCurrentView && mCurrentView->mDayEndElapsed >= RESULT_SHOWN_MS)
+        mResultState = RESULT_ACKNOWLEDGED;
     mClickAllowed = true;
     if (mKeeper == nullptr || mCurrentView == nullptr)
         return;
@@ -931,7 +830,7 @@ bool Tutor_stage::StationClick()
     if (mSupplyShelf.StationCount() == 0)
         return false;
     const SupplyStation& aStation = mSupplyShelf.GetStation(0);
-    if (aStation.mStock <= 0 || aStation.mHover != 1)
+    if (aStation.mStock <= 0 || aStation.mHover != HOVER_OVER)
         return false;
     if (mApp)
         mApp->PlaySample(SOUND_PICK);
@@ -981,11 +880,11 @@ void Tutor_stage::BedMenuClick()
     bool anEnabledHit = false;
     for (const SelectSpeciesButton& aButton : aBed->mSpeciesButtons)
     {
-        if (aBed->mMenuState == 1)
-            anEnabledHit = anEnabledHit || (aButton.mHover == 1 && !aButton.mDisabled);
-        else if (aBed->mMenuState == 2 + aButton.mIndex)
+        if (aBed->mMenuState == MENU_SPECIES)
+            anEnabledHit = anEnabledHit || (aButton.mHover == HOVER_OVER && !aButton.mDisabled);
+        else if (aBed->mMenuState == MENU_ANIMAL + aButton.mIndex)
             for (const SelectAnimalButton& anAnimal : aButton.mAnimalButtons)
-                anEnabledHit = anEnabledHit || (anAnimal.mHover == 1 && !anAnimal.mDisabled);
+                anEnabledHit = anEnabledHit || (anAnimal.mHover == HOVER_OVER && !anAnimal.mDisabled);
     }
     if (anEnabledHit)
         PressBedMenu();
@@ -1008,7 +907,7 @@ void Tutor_stage::CounterClick()
     const int aBefore = anAttended ? anAttended->mState : -1;
     CounterAction();
     // A completed action pays after the customer's own delay, never the fixed one.
-    if (anAttended && aBefore == CUSTOMER_ATTENDED && anAttended->mState == CUSTOMER_SERVED)
+    if (anAttended && aBefore == CUSTOMER_ATTENDED && anAttended->mState == CUSTOMER_PAID)
     {
         anAttended->mPayDelay = anAttended->mX / 4;
         anAttended->mPayTime = anAttended->mTick + anAttended->mPayDelay;
@@ -1028,20 +927,20 @@ void Tutor_stage::DropLessonCustomer()
     const int aMouseY = mCurrentView->mMouseY;
     for (NPC& aCustomer : mSpawner.mCustomers)
     {
-        if (aCustomer.mType != PET_BUYER || aCustomer.mState != CUSTOMER_WAITING || aCustomer.mHover != 2)
+        if (aCustomer.mType != CUSTOMER_PET_BUYER || aCustomer.mState != CUSTOMER_WAITING || aCustomer.mHover != HOVER_DRAGGED)
             continue;
         for (Pet* aPet : mPetList.mPets)
         {
             if (aPet->mKind == aCustomer.mWantedPetKind && aPet->mBreed == aCustomer.mWantedBreed &&
-                aPet->mGrowth >= GROWN && IsPointInCell(aPet->mCell, aMouseX, aMouseY))
+                aPet->mGrowth >= Pet::FULL_GROWTH && IsPointInCell(aPet->mCell, aMouseX, aMouseY))
             {
-                SellPet(aCustomer, aPet, SOUND_SALE);
+                SellPet(aCustomer, aPet, SOUND_EARN_MONEY);
                 return;
             }
-            aCustomer.mHover = 0;
+            aCustomer.mHover = HOVER_NONE;
             mClickAllowed = false;
         }
-        aCustomer.mHover = 0;
+        aCustomer.mHover = HOVER_NONE;
         return;
     }
 }

@@ -56,8 +56,11 @@ private:
 
     // A day of play with the lesson's differences from the country stages' day.
     void PlayUpdate();
-    void CheckDayEnd() override;
-    void UpdateArrivals() override;
+    // A lesson's day ends quietly and keeps no stock; its bin opens for the waste lesson only.
+    int TimeWarningSound() const override;
+    void AnnounceDayEnd() override {}
+    void KeepStationStock(User*) override {}
+    bool TrashBinOpen() const override;
 
     // The tutorial's input operations.
     bool StationClick();
@@ -66,7 +69,6 @@ private:
     void WalkingClick();
     void CounterClick();
     void DropLessonCustomer();
-    void PickCustomer();
     void PickPet();
 
     // Shows the panels a step's table row names.

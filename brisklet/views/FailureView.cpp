@@ -15,7 +15,6 @@ namespace
 constexpr int SOUND_BUTTON = 29;
 constexpr int TUTORIAL_DONE_FLAG = 4;
 constexpr int TUTORIAL_COUNTRY = 8;
-constexpr int PLAY_PHASE = 6;
 constexpr int SKIP_X = 640;
 constexpr int START_X = 570;
 constexpr int START_Y = 520;
@@ -120,7 +119,7 @@ void FailureView::ButtonClicked(int theId)
         {
             if (aUser)
                 aStage->mMoney = aUser->mMoney;
-            aStage->SetState(PLAY_PHASE);
+            aStage->SetState(PHASE_PLAYING);
         }
         if (aLesson == NUM_STARS && aUser)
             aUser->mTutorialShown[TUTORIAL_DONE_FLAG] = 1;

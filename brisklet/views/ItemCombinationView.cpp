@@ -128,7 +128,6 @@ constexpr int ANIM_ELAPSED = 5;
 
 constexpr int SOUND_PICK = 2;
 constexpr int SOUND_EMPTY_BOXES = 11;
-constexpr int BLOG_PHASE = 1;
 // The profile's second mission opens the page proper.
 constexpr int OPENING_MISSION = 1;
 
@@ -525,7 +524,7 @@ void ItemCombinationView::ButtonClicked(int theId)
             if (++mTutorialPage < NUM_TUTORIAL_PAGES)
                 break;
         }
-        mStage->SetState(BLOG_PHASE);
+        mStage->SetState(PHASE_BLOG);
         break;
     default:
         break;

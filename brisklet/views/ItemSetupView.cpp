@@ -103,8 +103,6 @@ constexpr int PRESENT_GREY_FROM_MS = 750;
 constexpr int PRESENT_MS = 3000;
 constexpr float SPARKLE_X = 590.0f;
 constexpr float SPARKLE_Y = 160.0f;
-constexpr int BLOG_PHASE = 1;
-constexpr int SHOP_PHASE = 3;
 constexpr int SETUP_TUTORIAL_FLAG = 3;
 constexpr int TUTORIAL_STEP = 4;
 constexpr int ANIM_ELAPSED = 5;
@@ -438,7 +436,7 @@ void ItemSetupView::ButtonClicked(int theId)
         return;
     mApp->PlaySample(SOUND_BUTTON);
     if (theId == BACK_BUTTON_ID)
-        mStage->SetState(SHOP_PHASE);
+        mStage->SetState(PHASE_PET_SHOP);
     else if (std::vector<RewardItem*>* aList = ListOf(theId))
     {
         mCategory = theId;
@@ -456,7 +454,7 @@ void ItemSetupView::ButtonClicked(int theId)
             mListScroll += NUM_ROWS;
     }
     else if (theId == GO_BUTTON_ID)
-        mStage->SetState(BLOG_PHASE);
+        mStage->SetState(PHASE_BLOG);
 }
 
 void ItemSetupView::UpdateTutorial(Ovra::Graphics* g)

@@ -64,9 +64,6 @@ constexpr int PAGE_X = 84;
 constexpr int PAGE_Y = 32;
 constexpr int SOUND_UP = 19;
 constexpr int SOUND_DOWN = 20;
-constexpr int HITS_PHASE = 2;
-constexpr int BLOG_PHASE = 1;
-constexpr int SETUP_PHASE = 5;
 constexpr int SHOP_TUTORIAL_FLAG = 0;
 constexpr int TUTORIAL_STEP = 4; // pixels per Draw
 constexpr int HIDDEN_Y = 1000;
@@ -232,7 +229,7 @@ void PetShopView::ButtonClicked(int theId)
     }
     User* aUser = mApp->mUser;
     if (theId == BACK_BUTTON_ID)
-        mStage->SetState(HITS_PHASE);
+        mStage->SetState(PHASE_TODAY_HITS);
     else if (theId >= FIRST_UP_BUTTON_ID && theId < FIRST_UP_BUTTON_ID + NUM_ROWS)
     {
         const int aRow = theId - FIRST_UP_BUTTON_ID;
@@ -274,12 +271,12 @@ void PetShopView::Buy()
     aUser->mMoney -= mTotal;
     if (mOpenedFromBlog == 0 && aUser->mMissionStates[1] != 0)
     {
-        mStage->SetState(SETUP_PHASE);
+        mStage->SetState(PHASE_ITEM_SETUP);
         if (StageView* aView = mStage->GetCurrentView())
             aView->mOpenedFromBlog = 0;
     }
     else
-        mStage->SetState(BLOG_PHASE);
+        mStage->SetState(PHASE_BLOG);
 }
 
 void PetShopView::UpdateTutorial(Ovra::Graphics* g)

@@ -46,10 +46,6 @@ constexpr int SOUND_BUTTON_ENTER = 10;
 constexpr int HINT_FLAG = 2;
 constexpr int NUM_COUNTRIES = 8;
 constexpr int BLOG_BACKGROUND_ID = 65;
-constexpr int HITS_PHASE = 2;
-constexpr int SUPPLIES_PHASE = 3;
-constexpr int SETUP_PHASE = 5;
-constexpr int DAY_PHASE = 6;
 constexpr int MAX_DECORATIONS_PER_PAGE = 5;
 const Ovra::Color TEXT_COLOR(172, 65, 62, 255);
 
@@ -457,13 +453,13 @@ void StageBlogView::ButtonClicked(int theId)
         mBoard->SetState(Ovra::Board::STATE_WORLD_MAP);
         break;
     case HITS_BUTTON_ID:
-        anOpen(HITS_PHASE);
+        anOpen(PHASE_TODAY_HITS);
         break;
     case SUPPLIES_BUTTON_ID:
-        anOpen(SUPPLIES_PHASE);
+        anOpen(PHASE_PET_SHOP);
         break;
     case INTERIOR_BUTTON_ID:
-        anOpen(SETUP_PHASE);
+        anOpen(PHASE_ITEM_SETUP);
         break;
     case GO_BUTTON_ID:
     {
@@ -474,7 +470,7 @@ void StageBlogView::ButtonClicked(int theId)
             aKeeper->ClearTargets();
             aKeeper->mTargetCell = -1;
         }
-        mStage->SetState(DAY_PHASE);
+        mStage->SetState(PHASE_PLAYING);
         aUser->mTutorialShown[HINT_FLAG] = 1;
         break;
     }

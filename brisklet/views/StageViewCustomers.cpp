@@ -10,14 +10,6 @@ namespace ViewManagement
 {
 namespace
 {
-constexpr int WAITING = 0;
-constexpr int WALKING = 1;
-constexpr int WALKING_OUT = 4;
-constexpr int AT_COUNTER = 5;
-constexpr int SPINNING = 6;
-constexpr int DRAGGED = 2;
-constexpr int PET_BUYER = 1;
-constexpr int SUPPLY_BUYER = 0;
 constexpr int BESIDE_PET_RISE = 40;
 constexpr int SPIN_OFFSET = 64;
 constexpr int BUBBLE_FADE_Y = 40;
@@ -33,7 +25,7 @@ const CustomerSprites* BuiltInLook(int theType, int theLook, int theState)
         return &LOOK0_SPRITES;
     if (theLook == 1)
         return &LOOK1_SPRITES;
-    if (theLook == 9 && (theType == PET_BUYER || theState == WAITING))
+    if (theLook == 9 && (theType == CUSTOMER_PET_BUYER || theState == CUSTOMER_WAITING))
         return &LOOK9_SPRITES;
     return nullptr;
 }
@@ -43,7 +35,7 @@ int StripOf(const CustomerSprites& theSprites, CustomerRole theRole, int thePati
     switch (theRole)
     {
     case ROLE_WAITING:
-        return thePatience <= ANGRY_PATIENCE ? theSprites.mAngry : theSprites.mStand;
+        return thePatience <= NPC::ANGRY_PATIENCE ? theSprites.mAngry : theSprites.mStand;
     case ROLE_STAND:
         return theSprites.mStand;
     case ROLE_WALK:
@@ -75,42 +67,42 @@ void StageView::DrawCustomers(Ovra::Graphics* g)
 
 void StageView::DrawCustomer(Ovra::Graphics* g, const NPC& c)
 {
-    if (c.mLook >= FIRST_LOOK_SET && c.mLook <= LAST_LOOK_SET)
+    if (c.mLook >= NPC::FIRST_LOOK_SET && c.mLook <= NPC::LAST_LOOK_SET)
     {
         // Strips stand, walk, happy, angry; states 1..3 show walk, happy, angry. The look
         // sets' waiting rule turns angry only below 3000.
         int aStrip = -1;
-        if (c.mState == WAITING)
-            aStrip = c.mPatience < ANGRY_PATIENCE ? LOOK_SET_ANGRY : LOOK_SET_STAND;
-        else if (c.mState >= 1 && c.mState <= 3)
+        if (c.mState == CUSTOMER_WAITING)
+            aStrip = c.mPatience < NPC::ANGRY_PATIENCE ? LOOK_SET_ANGRY : LOOK_SET_STAND;
+        else if (c.mState >= CUSTOMER_WALKING && c.mState <= CUSTOMER_LEAVING_LATER)
             aStrip = c.mState;
         if (aStrip >= 0)
-            g->DrawImageCel(mApp->mCustomerImages[c.mLook - FIRST_LOOK_SET][aStrip], c.mLeft, c.mTop,
+            g->DrawImageCel(mApp->mCustomerImages[c.mLook - NPC::FIRST_LOOK_SET][aStrip], c.mLeft, c.mTop,
                             c.mFrame);
         return;
     }
-    if (c.mType < 0 || c.mType > 5)
+    if (c.mType < CUSTOMER_SUPPLY_BUYER || c.mType >= NUM_CUSTOMER_TYPES)
         return;
 
     CustomerRole aRole = ROLE_NONE;
-    if (c.mType == PET_BUYER && c.mHover == DRAGGED)
+    if (c.mType == CUSTOMER_PET_BUYER && c.mHover == HOVER_DRAGGED)
         aRole = ROLE_WAITING;
-    else if (c.mState == WALKING && c.mNextState == WALKING_OUT)
+    else if (c.mState == CUSTOMER_WALKING && c.mNextState == CUSTOMER_LEAVING)
         return;
-    else if (c.mState >= 0 && c.mState < NUM_CUSTOMER_STATES)
+    else if (c.mState >= CUSTOMER_WAITING && c.mState < NUM_CUSTOMER_STATES)
         aRole = CUSTOMER_ROLES[c.mType][c.mState];
     if (aRole == ROLE_NONE)
         return;
 
     const CustomerSprites* aSprites = nullptr;
-    if (c.mType == SUPPLY_BUYER || c.mType == PET_BUYER)
+    if (c.mType == CUSTOMER_SUPPLY_BUYER || c.mType == CUSTOMER_PET_BUYER)
     {
         aSprites = BuiltInLook(c.mType, c.mLook, c.mState);
         if (aRole == ROLE_LOOK0_STILL && aSprites != &LOOK0_SPRITES)
             return;
     }
     else
-        aSprites = &SPECIAL_SPRITES[c.mType - 2];
+        aSprites = &SPECIAL_SPRITES[c.mType - CUSTOMER_TARGET_BAR];
     if (aSprites == nullptr)
         return;
     Ovra::Image* anImage = AppImage(StripOf(*aSprites, aRole, c.mPatience));
@@ -149,7 +141,7 @@ void StageView::DrawCustomerEvents(Ovra::Graphics* g)
     for (int i = 0; i < aSpawner->CustomerCount(); ++i)
     {
         const NPC& c = aSpawner->GetCustomer(i);
-        if ((c.mType == 2 || c.mType == 3) && c.mState == AT_COUNTER)
+        if ((c.mType == CUSTOMER_TARGET_BAR || c.mType == CUSTOMER_THREE_TARGETS) && c.mState == CUSTOMER_ATTENDED)
         {
             g->DrawImage(AppImage(Ovra::IMG_EVENTBAR), c.mBarLeft, c.mBarTop);
             for (int aTarget : c.mTargets)
@@ -157,7 +149,7 @@ void StageView::DrawCustomerEvents(Ovra::Graphics* g)
                              c.mBarTop);
             g->DrawImage(AppImage(Ovra::IMG_EVENTSLIDER), c.mNeedleLeft, c.mNeedleTop);
         }
-        else if (c.mType == 4 && c.mState == AT_COUNTER)
+        else if (c.mType == CUSTOMER_CLICK_COUNT && c.mState == CUSTOMER_ATTENDED)
         {
             g->DrawImage(AppImage(Ovra::IMG_EVENTBAR), c.mBarLeft, c.mBarTop);
             Ovra::Image* aFill = AppImage(Ovra::IMG_EVENTBARFILL);
@@ -170,7 +162,7 @@ void StageView::DrawCustomerEvents(Ovra::Graphics* g)
                 g->DrawImage(aFill, c.mBarLeft, c.mBarTop,
                              Ovra::TRectangle<int>(0, 0, aWidth, aFill->mHeight));
         }
-        else if (c.mType == 5 && (c.mState == AT_COUNTER || c.mState == SPINNING))
+        else if (c.mType == CUSTOMER_WHEEL && (c.mState == CUSTOMER_ATTENDED || c.mState == CUSTOMER_WHEEL_SLOWING))
             g->DrawImageRotated(AppImage(Ovra::IMG_SPIN), c.mX - SPIN_OFFSET, c.mY - SPIN_OFFSET,
                                 c.mWheelAngle);
     }
@@ -190,13 +182,13 @@ void StageView::DrawCustomerRequests(Ovra::Graphics* g)
             g->SetTintImages(true);
             g->SetColor(Ovra::Color(255, 255, 255, 175));
         }
-        if (c.mType == SUPPLY_BUYER && c.mState == WAITING)
+        if (c.mType == CUSTOMER_SUPPLY_BUYER && c.mState == CUSTOMER_WAITING)
         {
             g->DrawImage(AppImage(Ovra::IMG_THINK_CUSTOM1), c.mBubbleX, c.mBubbleY + BUBBLE_DROP);
             if (c.mWantedSupply >= 1 && c.mWantedSupply <= 6)
                 g->DrawImage(AppImage(SUPPLY_ICONS[c.mWantedSupply - 1]), c.mIconX, c.mIconY + BUBBLE_DROP);
         }
-        else if (c.mType == PET_BUYER && c.mState == WAITING)
+        else if (c.mType == CUSTOMER_PET_BUYER && c.mState == CUSTOMER_WAITING)
         {
             g->DrawImage(AppImage(Ovra::IMG_THINK_CUSTOM2), c.mBubbleX, c.mBubbleY + BUBBLE_DROP);
             g->DrawImage(GetSpeciesImage(c.mWantedPetKind, c.mWantedBreed - 1), c.mIconX,

@@ -13,12 +13,6 @@ namespace ViewManagement
 {
 namespace
 {
-// The stage counts pet services as actions of this kind; its own sales and served customers
-// are kinds 1 and 2, so any of those breaks a run of services.
-constexpr int PET_SERVICE_ACTION = 3;
-// From this many services in a row, each further one earns the player a combo.
-constexpr int COMBO_STREAK = 10;
-
 template <class T, class Pred> void EraseIf(std::vector<T>& theList, Pred thePred)
 {
     theList.erase(std::remove_if(theList.begin(), theList.end(), thePred), theList.end());
@@ -69,19 +63,7 @@ void StageView::AddPetFX(void* theOwner, int theWidth, int theHeight, int theCen
                          int theLifetime, int theFrameCount, int theKind, int theValue, bool theLoop)
 {
     if (mStage)
-    {
-        if (mStage->mLastActionKind == PET_SERVICE_ACTION)
-        {
-            ++mStage->mStreakCount;
-            if (mStage->mStreakCount >= COMBO_STREAK && mApp && mApp->mUser)
-                ++mApp->mUser->mComboCount;
-        }
-        else
-        {
-            mStage->mStreakCount = 0;
-        }
-        mStage->mLastActionKind = PET_SERVICE_ACTION;
-    }
+        mStage->CountAction(ACTION_PET_SERVICE, mApp ? mApp->mUser : nullptr);
     mPetFXList.emplace_back(theWidth, theHeight, theCenterX, theCenterY, theLifetime, theFrameCount, theKind,
                             theValue, theLoop);
     mPetFXList.back().mOwner = theOwner;

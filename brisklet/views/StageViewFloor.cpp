@@ -158,9 +158,9 @@ void StageView::DrawDayEndBanner(Ovra::Graphics* g)
     if (aBanner)
         g->DrawImageMatrix(aBanner, aTransform, 0.0f, 0.0f);
 
-    if (mStage->mResultState == 2 && e >= BANNER_DONE)
+    if (mStage->mResultState == RESULT_ACKNOWLEDGED && e >= BANNER_DONE)
     {
-        mStage->mResultState = 3;
+        mStage->mResultState = RESULT_SCREEN_DUE;
         if (mParticleSystem)
             mParticleSystem->Stop(true);
         mStage->mDayOver = 0;

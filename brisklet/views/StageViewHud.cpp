@@ -16,9 +16,6 @@ constexpr double TWO_PI = 2.0 * std::numbers::pi;
 constexpr int BAR_X = 255;
 constexpr double BAR_WIDTH = 262.0;
 constexpr int STAR_TEMPLATE = 7;
-constexpr int LEAVING_PET = 16;
-constexpr int WALKING_OUT = 4;
-constexpr int ACTING_ON_PET = 8;
 
 // theImage cut to its first theWidth columns; nothing for no width.
 void DrawCut(Ovra::Graphics* g, Ovra::Image* theImage, int x, int y, int theWidth)
@@ -113,7 +110,7 @@ void StageView::DrawWaitBars(Ovra::Graphics* g)
     for (int i = 0; i < aSpawner->CustomerCount(); ++i)
     {
         const NPC& c = aSpawner->GetCustomer(i);
-        if (c.mNextState == WALKING_OUT || c.mState == ACTING_ON_PET)
+        if (c.mNextState == CUSTOMER_LEAVING || c.mState == CUSTOMER_ACTING)
             continue;
         // Faded under the top panel.
         if (c.mLeft < 200 && c.mTop < 45)
@@ -150,7 +147,7 @@ void StageView::DrawWaitBars(Ovra::Graphics* g)
     for (int i = 0; i < aPets->Count(); ++i)
     {
         const Pet* aPet = aPets->GetPet(i);
-        if (aPet == nullptr || !aPet->mOnBed || aPet->mState == LEAVING_PET)
+        if (aPet == nullptr || !aPet->mOnBed || aPet->mState == PET_LEAVING)
             continue;
         const int x = aPet->mLeft;
         const int y = aPet->mTop - 20;

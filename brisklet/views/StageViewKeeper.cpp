@@ -9,8 +9,6 @@ namespace ViewManagement
 {
 namespace
 {
-constexpr int WALKING = 1;
-
 int IconOf(int theHandValue)
 {
     if (theHandValue >= 1 && theHandValue <= 6)
@@ -48,7 +46,7 @@ void StageView::DrawKeeper(Ovra::Graphics* g)
     auto aLeft = [&](int dx, int dy) { g->DrawImage(aLeftIcon, k.mX + dx, k.mY + dy); };
     const KeeperDirection& aStill = KEEPER_DIRECTIONS[KEEPER_STILL_DIRECTION - 1];
 
-    const bool aWalking = k.mState == WALKING;
+    const bool aWalking = k.mState == Keeper::STATE_WALKING;
     if (aWalking && k.mFacing >= 1 && k.mFacing <= 8)
     {
         const KeeperDirection& d = KEEPER_DIRECTIONS[k.mFacing - 1];

@@ -16,17 +16,11 @@ constexpr int GROWTH_SOUND = 4;
 constexpr int GROWN_SOUND = 23;
 constexpr int GROWTH_EFFECT_RISE = 8;
 constexpr int SOLD_EFFECT_RISE = 10;
-constexpr int MESS_STATE = 9;
-constexpr int EATING_STATE = 10;
-constexpr int PLAYING_STATE = 12;
 constexpr int MESS_MIRRORED_X = 48;
 constexpr int MESS_Y = 43;
 constexpr int TALL_CAGE = 2;
 constexpr int CAGE_SHIFT = 13;
 constexpr int TALL_CAGE_SECOND_SHIFT = 11;
-constexpr int SPECIES_MENU = 1;
-constexpr int FIRST_ANIMAL_MENU = 2;
-constexpr int LAST_ANIMAL_MENU = 5;
 
 bool Mirrored(const Pet& thePet)
 {
@@ -37,12 +31,12 @@ int ActionOf(const Pet& thePet)
 {
     switch (thePet.mState)
     {
-    case 0:
+    case PET_IDLE:
         return thePet.mAnimMode - 1;
-    case EATING_STATE:
-        return EATING_STATE;
-    case PLAYING_STATE:
-        return PLAYING_STATE;
+    case PET_EATING:
+        return PET_EATING;
+    case PET_PLAYING:
+        return PET_PLAYING;
     default:
         return 0;
     }
@@ -119,7 +113,7 @@ void StageView::DrawPets(Ovra::Graphics* g)
                 g->DrawImage(anImage, aPet->mCenterX - anImage->mWidth / 2,
                              aPet->mCenterY - anImage->mHeight / 2 + aShift);
         }
-        if (aPet->mState == MESS_STATE)
+        if (aPet->mState == PET_CLEAN_UP)
             g->DrawImage(AppImage(Ovra::IMG_ITEM_0081), aPet->mLeft + (Mirrored(*aPet) ? MESS_MIRRORED_X : 0),
                          aPet->mTop + MESS_Y);
     }
@@ -158,12 +152,12 @@ void StageView::DrawPetNeedBubbles(Ovra::Graphics* g)
     for (int i = 0; i < aPets->Count(); ++i)
     {
         const Pet* aPet = aPets->GetPet(i);
-        if (aPet == nullptr || !aPet->mOnBed || aPet->mState < FIRST_SUPPLY_NEED ||
-            aPet->mState > LAST_SUPPLY_NEED)
+        if (aPet == nullptr || !aPet->mOnBed || aPet->mState < FIRST_PET_NEED ||
+            aPet->mState > LAST_PET_NEED)
             continue;
         // The bubble's picture points the other way: a mirrored pet shows it plainly.
         g->DrawImageMirrored(AppImage(Ovra::IMG_THINK_PET), aPet->mBubbleX, aPet->mBubbleY, !Mirrored(*aPet));
-        const int aSupply = NEED_SUPPLIES[aPet->mState - FIRST_SUPPLY_NEED];
+        const int aSupply = NEED_SUPPLIES[aPet->mState - FIRST_PET_NEED];
         g->DrawImage(AppImage(SUPPLY_ICONS[aSupply - 1]), aPet->mBubbleIconX, aPet->mBubbleIconY);
     }
 }
@@ -178,7 +172,7 @@ void StageView::DrawBedMenus(Ovra::Graphics* g)
         const Bed* aBed = aBeds->GetBed(i);
         if (aBed == nullptr)
             continue;
-        if (aBed->mMenuState == SPECIES_MENU)
+        if (aBed->mMenuState == MENU_SPECIES)
         {
             for (const SelectSpeciesButton& aButton : aBed->mSpeciesButtons)
             {
@@ -197,12 +191,12 @@ void StageView::DrawBedMenus(Ovra::Graphics* g)
                     g->DrawImage(anImage, aButton.mX, aButton.mY);
             }
         }
-        else if (aBed->mMenuState >= FIRST_ANIMAL_MENU && aBed->mMenuState <= LAST_ANIMAL_MENU)
+        else if (aBed->mMenuState >= MENU_ANIMAL && aBed->mMenuState <= MENU_LAST_ANIMAL)
         {
-            const size_t aSpecies = static_cast<size_t>(aBed->mMenuState - FIRST_ANIMAL_MENU);
+            const size_t aSpecies = static_cast<size_t>(aBed->mMenuState - MENU_ANIMAL);
             if (aSpecies >= aBed->mSpeciesButtons.size())
                 continue;
-            const int aKind = ANIMAL_MENU_KINDS[aSpecies];
+            const int aKind = BUTTON_KIND[aSpecies];
             for (const SelectAnimalButton& anAnimal : aBed->mSpeciesButtons[aSpecies].mAnimalButtons)
                 if (!anAnimal.mDisabled)
                     g->DrawImage(GetSpeciesImage(aKind, anAnimal.mBreedIndex), anAnimal.mX, anAnimal.mY);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "brisklet/shell/LoadingList.h"
+#include "brisklet/stage/ShopVocabulary.h"
 
 namespace ViewManagement
 {
@@ -142,14 +143,12 @@ constexpr int SPECIES_IMAGES[4][4] = {
     {Ovra::IMG_ITEM_0137, Ovra::IMG_ITEM_0139, Ovra::IMG_ITEM_0140, Ovra::IMG_ITEM_0138},
     {Ovra::IMG_ITEM_0146, Ovra::IMG_ITEM_0145, Ovra::IMG_ITEM_0147, Ovra::IMG_ITEM_0148},
 };
-// A bed's species menu by button 0..3, and the kind whose breeds its animal menu shows.
+// A bed's species menu by button 0..3 (BUTTON_KIND gives the kind whose breeds its animal menu
+// shows).
 constexpr int SPECIES_MENU_IMAGES[4] = {Ovra::IMG_ITEM_0129, Ovra::IMG_ITEM_0132, Ovra::IMG_ITEM_0131,
                                         Ovra::IMG_ITEM_0130};
-constexpr int ANIMAL_MENU_KINDS[4] = {1, 4, 2, 3};
 // The supply a need 3..8 asks for.
 constexpr int NEED_SUPPLIES[6] = {1, 2, 3, 5, 6, 4};
-constexpr int FIRST_SUPPLY_NEED = 3;
-constexpr int LAST_SUPPLY_NEED = 8;
 
 struct GrowthRange
 {
@@ -175,9 +174,8 @@ enum CustomerRole
     ROLE_BESIDE_PET,  // the acting strip in the cell beside the pet acted on
 };
 
-constexpr int NUM_CUSTOMER_STATES = 9;
 // By type 0..5 and state 0..8.
-constexpr CustomerRole CUSTOMER_ROLES[6][NUM_CUSTOMER_STATES] = {
+constexpr CustomerRole CUSTOMER_ROLES[NUM_CUSTOMER_TYPES][NUM_CUSTOMER_STATES] = {
     {ROLE_WAITING, ROLE_WALK, ROLE_NONE, ROLE_ANGRY, ROLE_NONE, ROLE_NONE, ROLE_NONE, ROLE_HAPPY, ROLE_NONE},
     {ROLE_WAITING, ROLE_WALK, ROLE_NONE, ROLE_ANGRY, ROLE_LOOK0_STILL, ROLE_NONE, ROLE_NONE, ROLE_HAPPY,
      ROLE_NONE},
@@ -230,10 +228,6 @@ constexpr CustomerSprites SPECIAL_SPRITES[4] = {
     {Ovra::IMG_CHAR_0011_STAND, Ovra::IMG_CHAR_0011_WALK, NO_IMAGE, Ovra::IMG_CHAR_0011_ANGRY,
      Ovra::IMG_CHAR_0011_SPEC, Ovra::IMG_CHAR_0011, false},
 };
-// Looks with a set of the application's customer strips (stand, walk, happy, angry).
-constexpr int FIRST_LOOK_SET = 20;
-constexpr int LAST_LOOK_SET = 31;
-constexpr int ANGRY_PATIENCE = 3000;
 
 // --- Effect lists ---
 

@@ -40,8 +40,6 @@ constexpr int REVEAL_END_MS = 3000;
 constexpr int HINT_FLAG = 1;
 constexpr int HINT_DONE = 4;
 constexpr int HINT_OFF_SCREEN_Y = -4000;
-constexpr int SHOP_PHASE = 3;
-constexpr int BLOG_PHASE = 1;
 // Where each column's need chance sits in a pet's table (needs 3..8).
 constexpr int COLUMN_NEEDS[TodayHitsView::NUM_COLUMNS] = {0, 1, 2, 5, 3, 4};
 constexpr int HEADER_POSITIONS[TodayHitsView::NUM_COLUMNS][2] = {{296, 158}, {360, 144}, {416, 126},
@@ -293,18 +291,18 @@ void TodayHitsView::ButtonClicked(int theId)
     }
     if (theId == BACK_BUTTON_ID)
     {
-        mStage->SetState(BLOG_PHASE);
+        mStage->SetState(PHASE_BLOG);
         mBoard->SetState(Ovra::Board::STATE_WORLD_MAP);
     }
     else if (theId == GO_BUTTON_ID)
     {
         if (mOpenedFromBlog)
         {
-            mStage->SetState(BLOG_PHASE);
+            mStage->SetState(PHASE_BLOG);
         }
         else
         {
-            mStage->SetState(SHOP_PHASE);
+            mStage->SetState(PHASE_PET_SHOP);
             if (StageView* aShop = mStage->GetCurrentView())
                 aShop->mOpenedFromBlog = 0;
         }

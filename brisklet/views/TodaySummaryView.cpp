@@ -36,7 +36,6 @@ constexpr int PASSED_BONUS = 2000;
 constexpr int PLAIN_BONUS = 500;
 constexpr int LAST_MISSION = 39;
 constexpr int MISSIONS_PER_COUNTRY = 5;
-constexpr int TUTORIAL_SELECTION_PHASE = 8;
 constexpr float VALUE_SCALE = 1.2f;
 const Ovra::Color TEXT_COLOR(253, 220, 184, 255);
 
@@ -273,7 +272,7 @@ void TodaySummaryView::ButtonClicked(int theId)
             if (StageManagement::Stage* aStage = mBoard->mStageSet->GetCurrentStage())
             {
                 aStage->mMoney = aUser->mMoney;
-                aStage->SetState(TUTORIAL_SELECTION_PHASE);
+                aStage->SetState(PHASE_START_OF_LEVEL);
             }
     }
     else if (!aPassed)
@@ -286,14 +285,7 @@ void TodaySummaryView::ButtonClicked(int theId)
         aUser->mMissionNumber += 1;
         if (aUser->mMissionNumber < User::NUM_MISSIONS && aUser->mMissionStates[aUser->mMissionNumber] == 0)
             aUser->mNewlyUnlockedMission = aUser->mMissionNumber;
-        for (int32_t& anItem : aUser->mCageItems)
-            anItem = 0;
-        for (int32_t& anItem : aUser->mBedItems)
-            anItem = 0;
-        aUser->mDecorationItem = 0;
-        aUser->mDecorationBonusItem = 0;
-        aUser->mPetCareItem = 0;
-        aUser->mKeeperItem = 0;
+        aUser->ClearEquipment();
         mBoard->SetState(Ovra::Board::STATE_WORLD_MAP);
     }
 }

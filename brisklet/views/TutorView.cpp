@@ -46,14 +46,7 @@ void Tutor_View::ReturnToMenuAnswer(Ovra::GameApp* theApp, bool theYes)
         return;
     if (User* aUser = theApp->mUser)
     {
-        for (int32_t& anItem : aUser->mCageItems)
-            anItem = 0;
-        for (int32_t& anItem : aUser->mBedItems)
-            anItem = 0;
-        aUser->mDecorationItem = 0;
-        aUser->mDecorationBonusItem = 0;
-        aUser->mPetCareItem = 0;
-        aUser->mKeeperItem = 0;
+        aUser->ClearEquipment();
     }
     Ovra::Board* aBoard = theApp->mBoard;
     if (aBoard == nullptr)

@@ -77,7 +77,6 @@ constexpr int HEADER_NUMBER_Y = 23;
 constexpr int SCREEN_WIDTH = 800;
 constexpr int LEVEL_MAP_BOTTOM = 590;
 constexpr float PARTICLE_STEP = 0.01f;
-constexpr int HITS_PHASE = 2;
 constexpr int SOUND_REVEAL = 46;
 constexpr int SOUND_HOVER = 10;
 constexpr const char* RETURN_QUESTION = "Do you want to return to menu ?";
@@ -376,7 +375,7 @@ void WorldMapView::PlayMission(int theCountry, int theLevel)
     StageManagement::Stage* aStage = mBoard->mStageSet ? mBoard->mStageSet->GetCurrentStage() : nullptr;
     if (aStage == nullptr)
         return;
-    aStage->SetState(HITS_PHASE);
+    aStage->SetState(PHASE_TODAY_HITS);
     if (StageView* aView = aStage->GetCurrentView())
         aView->mOpenedFromBlog = 0;
 }

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,6 +38,13 @@ const std::string RECORD_LENGTH = RUN_DIR + "/length.txt";
 const std::string RECORD_PROFILE = RUN_DIR + "/player0.dat";
 const std::string PLAYER = "Tess";
 constexpr int LOG_EVERY = 100;
+// OVRA_DEMO_LOG_EVERY=1 logs every update, for comparing two builds' runs by hand.
+int LogEvery()
+{
+    const char* aText = std::getenv("OVRA_DEMO_LOG_EVERY");
+    const int anEvery = aText ? std::atoi(aText) : 0;
+    return anEvery > 0 ? anEvery : LOG_EVERY;
+}
 // Updates the last screen stays on before the window closes.
 constexpr int LINGER_UPDATES = 100;
 
@@ -100,6 +108,7 @@ public:
     uint32_t mLastFrameCrc = 0;
     Bytes mLastProfile;
     std::string mProfilePath;
+    const int mLogEvery = LogEvery();
 
     explicit LoggedGame(const std::string& theHome) : mHome(theHome)
     {
@@ -141,7 +150,7 @@ public:
         // Tracks asked for since the last update (a click starts one before the update).
         for (; mMusicSeen < mMusic->mCalls.size(); ++mMusicSeen)
             Add("music " + mMusic->mCalls[mMusicSeen]);
-        if (anUpdated && mLoadedAt >= 0 && (mUpdateCount - mLoadedAt) % LOG_EVERY == 0)
+        if (anUpdated && mLoadedAt >= 0 && (mUpdateCount - mLoadedAt) % mLogEvery == 0)
         {
             char aLine[96];
             std::snprintf(aLine, sizeof(aLine), "frames %d crc %08x rand %08x", mFrames, mLastFrameCrc,
