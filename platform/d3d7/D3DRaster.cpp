@@ -118,6 +118,26 @@ bool IsColor(int theAttribute)
     return theAttribute < COLOR_ATTRIBUTES;
 }
 
+void StartRowValues(const Setup& theSetup, const Steps& theSteps, const SpanTriangle& theTriangle,
+                    int64_t theColumn, int64_t theRow, int theFirst, int theEnd, RowQuotient* theValue)
+{
+    int64_t aWeight[3];
+    for (int i = 0; i < 3; ++i)
+        aWeight[i] = theSetup.mB[i] * 16 * theRow + theSetup.mC[i] + theSteps.mStepX[i] * theColumn;
+    for (int k = theFirst; k < theEnd; ++k)
+    {
+        int64_t aSum = 0;
+        int64_t aRowStep = 0;
+        for (int i = 0; i < 3; ++i)
+        {
+            aSum += aWeight[i] * theSetup.mVertex[i].mAttribute[k];
+            aRowStep += 16 * theSetup.mB[i] * theSetup.mVertex[i].mAttribute[k];
+        }
+        theValue[k].Start(IsColor(k) ? 2 * aSum + theSetup.mArea : aSum, IsColor(k) ? 2 * aRowStep : aRowStep,
+                          theTriangle.mDenominator[k]);
+    }
+}
+
 int64_t Denominator(const Setup& theSetup, int theAttribute)
 {
     return IsColor(theAttribute) ? 2 * theSetup.mArea : theSetup.mArea;
@@ -529,21 +549,7 @@ void ScanWithKernel(const TargetView& theTarget, const Setup& theSetup, const St
         {
             if (!isStarted)
             {
-                int64_t aWeight[3];
-                for (int i = 0; i < 3; ++i)
-                    aWeight[i] = theSetup.mB[i] * 16 * y + theSetup.mC[i] + theSteps.mStepX[i] * aLeft;
-                for (int k = aFirst; k < anEnd; ++k)
-                {
-                    int64_t aSum = 0;
-                    int64_t aRowStep = 0;
-                    for (int i = 0; i < 3; ++i)
-                    {
-                        aSum += aWeight[i] * theSetup.mVertex[i].mAttribute[k];
-                        aRowStep += 16 * theSetup.mB[i] * theSetup.mVertex[i].mAttribute[k];
-                    }
-                    aValue[k].Start(IsColor(k) ? 2 * aSum + theSetup.mArea : aSum,
-                                    IsColor(k) ? 2 * aRowStep : aRowStep, theTriangle.mDenominator[k]);
-                }
+                StartRowValues(theSetup, theSteps, theTriangle, aLeft, y, aFirst, anEnd, aValue);
                 aColumn = aLeft;
                 isStarted = true;
             }

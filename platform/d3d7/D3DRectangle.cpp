@@ -40,22 +40,8 @@ void ScanRectangle(const TargetView& theTarget, const DrawState& theState, const
     const uint32_t aBytes = theTarget.mFormat.BytesPerPixel();
     const int aFirst = theTriangle.mFlatDiffuse ? COLOR_ATTRIBUTES : 0;
     const int anEnd = std::min(theSteps.mAttributes, ATTRIBUTES);
-    int64_t aWeight[3];
-    for (int i = 0; i < 3; ++i)
-        aWeight[i] = theSetup.mB[i] * 16 * theTop + theSetup.mC[i] + theSteps.mStepX[i] * theLeft;
     RowQuotient aValue[ATTRIBUTES];
-    for (int k = aFirst; k < anEnd; ++k)
-    {
-        int64_t aSum = 0;
-        int64_t aRowStep = 0;
-        for (int i = 0; i < 3; ++i)
-        {
-            aSum += aWeight[i] * theSetup.mVertex[i].mAttribute[k];
-            aRowStep += 16 * theSetup.mB[i] * theSetup.mVertex[i].mAttribute[k];
-        }
-        aValue[k].Start(IsColor(k) ? 2 * aSum + theSetup.mArea : aSum, IsColor(k) ? 2 * aRowStep : aRowStep,
-                        theTriangle.mDenominator[k]);
-    }
+    StartRowValues(theSetup, theSteps, theTriangle, theLeft, theTop, aFirst, anEnd, aValue);
     const int32_t aCount = static_cast<int32_t>(theRight - theLeft + 1);
     // Where u follows the column alone and v the row alone, each column's texel columns
     // (addressed) and, filtered, the right one's weight are worked out once for all rows.

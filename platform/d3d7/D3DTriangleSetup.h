@@ -118,4 +118,8 @@ bool MakeSpanTriangle(const TargetView& theTarget, const DrawState& theState, co
                       const Steps& theSteps, const SpanKernels& theKernels, SpanTriangle* theTriangle,
                       SpanFunc* theKernel);
 bool IsColor(int theAttribute);
+// Starts theValue[theFirst..theEnd) at pixel (theColumn, theRow): each attribute's exact
+// quotient there, stepping a row at a time.
+void StartRowValues(const Setup& theSetup, const Steps& theSteps, const SpanTriangle& theTriangle,
+                    int64_t theColumn, int64_t theRow, int theFirst, int theEnd, RowQuotient* theValue);
 } // namespace platform::d3d::raster
