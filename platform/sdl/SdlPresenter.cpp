@@ -48,7 +48,13 @@ bool DesktopMode(SDL_Window* theWindow, SDL_DisplayMode* theMode)
 }
 } // namespace
 
-SdlPresenter::SdlPresenter(SDL_Window* theWindow) : mWindow(theWindow) {}
+SdlPresenter::SdlPresenter(SDL_Window* theWindow) : mWindow(theWindow)
+{
+    // Frames are drawn in memory and go straight to the window. Through a GL texture instead,
+    // SDL would also replace the window's X window on the first present: a shown window would
+    // vanish and come back, and a window manager would place it anew.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
 
 void SdlPresenter::GetClientSize(int32_t* theWidth, int32_t* theHeight)
 {

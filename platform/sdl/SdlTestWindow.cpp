@@ -8,6 +8,7 @@ namespace platform
 {
 SdlTestWindow::SdlTestWindow(int32_t theWidth, int32_t theHeight)
 {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     {
         mError = SDL_GetError();

@@ -172,6 +172,9 @@ bool XWindows::WaitUntil(const std::function<bool()>& theCondition, int theGuard
         {
             XEvent anEvent;
             XNextEvent(mDisplay, &anEvent);
+            if (anEvent.type == CreateNotify && anEvent.xcreatewindow.parent == DefaultRootWindow(mDisplay))
+                mMade.push_back({anEvent.xcreatewindow.x, anEvent.xcreatewindow.y,
+                                 anEvent.xcreatewindow.width, anEvent.xcreatewindow.height});
         }
     }
     return true;
@@ -183,5 +186,20 @@ void XWindows::Click(int theX, int theY)
     XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
     XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
     XSync(mDisplay, False);
+}
+
+bool XWindows::ClickUntil(Window theWindow, int theX, int theY, const std::function<bool()>& theCondition,
+                          int theGuardSeconds)
+{
+    const XRect aRect = Rect(theWindow);
+    return WaitUntil(
+        [&]
+        {
+            if (theCondition())
+                return true;
+            Click(aRect.mX + theX, aRect.mY + theY);
+            return false;
+        },
+        theGuardSeconds);
 }
 } // namespace ovratest

@@ -54,8 +54,16 @@ public:
 
     // A left click at a point of the screen, as the X server's own input.
     void Click(int theX, int theY);
+    // Clicks at a point of theWindow again and again until theCondition holds (a program may
+    // still be starting its loop); false when it did not within theGuardSeconds.
+    bool ClickUntil(Window theWindow, int theX, int theY, const std::function<bool()>& theCondition,
+                    int theGuardSeconds);
+
+    // The top-level windows made since this connection opened, as they were made.
+    const std::vector<XRect>& Made() const { return mMade; }
 
 private:
     Display* mDisplay = nullptr;
+    std::vector<XRect> mMade;
 };
 } // namespace ovratest

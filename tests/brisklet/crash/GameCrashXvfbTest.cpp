@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -87,16 +88,13 @@ TEST(GameCrashXvfbTest, FullScreenGameFaultsAndTheReportIsSeen)
     EXPECT_FALSE(aScreen.IsCovered(aReport));
 
     const ovratest::XRect aRect = aScreen.Rect(aReport);
-    // Clicked again until the program ends: the reporter may still be starting its loop.
-    EXPECT_TRUE(aScreen.WaitUntil(
-        [&]
-        {
-            if (Ended())
-                return true;
-            aScreen.Click(aRect.mX + CLOSE_NOW_X, aRect.mY + CLOSE_NOW_Y);
-            return false;
-        },
-        GUARD_SECONDS));
+    EXPECT_TRUE(aScreen.ClickUntil(aReport, CLOSE_NOW_X, CLOSE_NOW_Y, Ended, GUARD_SECONDS));
+    // The report window was made once: one replaced after it showed would vanish and come back
+    // (and clicks aimed at the first would miss).
+    EXPECT_EQ(std::count_if(aScreen.Made().begin(), aScreen.Made().end(),
+                            [&](const ovratest::XRect& theMade)
+                            { return theMade.mWidth == aRect.mWidth && theMade.mHeight == aRect.mHeight; }),
+              1);
     if (!hasEnded)
     {
         kill(aChild, SIGKILL);

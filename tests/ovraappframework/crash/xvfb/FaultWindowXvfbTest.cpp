@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -61,6 +62,7 @@ TEST_F(FaultWindowXvfbTest, TheReportWindowComesUpWithAFreshHome)
     for (const Case& aCase : CASES)
     {
         SCOPED_TRACE(aCase.mName);
+        const size_t aMadeBefore = aScreen.Made().size();
         ovratest::TempDir aDir;
         aDir.Write("work/.keep", "");
         aDir.Write("runtime/.keep", "");
@@ -106,16 +108,17 @@ TEST_F(FaultWindowXvfbTest, TheReportWindowComesUpWithAFreshHome)
         EXPECT_TRUE(IsPrivateFolder(aDir / aCase.mHandOverFolder));
 
         const ovratest::XRect aRect = aScreen.Rect(aReport);
-        // Clicked again until the program ends: the reporter may still be starting its loop.
-        EXPECT_TRUE(aScreen.WaitUntil(
-            [&]
-            {
-                if ((hasEnded = hasEnded || waitpid(aChild, &aStatus, WNOHANG) == aChild))
-                    return true;
-                aScreen.Click(aRect.mX + CLOSE_NOW_X, aRect.mY + CLOSE_NOW_Y);
-                return false;
-            },
+        EXPECT_TRUE(aScreen.ClickUntil(
+            aReport, CLOSE_NOW_X, CLOSE_NOW_Y,
+            [&] { return hasEnded = hasEnded || waitpid(aChild, &aStatus, WNOHANG) == aChild; },
             GUARD_SECONDS));
+        // The report window was made once, not replaced after it showed.
+        EXPECT_EQ(std::count_if(aScreen.Made().begin() + static_cast<std::ptrdiff_t>(aMadeBefore),
+                                aScreen.Made().end(),
+                                [&](const ovratest::XRect& theMade) {
+                                    return theMade.mWidth == aRect.mWidth && theMade.mHeight == aRect.mHeight;
+                                }),
+                  1);
         if (!hasEnded)
         {
             kill(aChild, SIGKILL);
