@@ -252,16 +252,7 @@ void Divide(Wide theNumerator, int64_t theDenominator, int64_t* theQuotient, int
 {
     if (theNumerator >= INT64_MIN && theNumerator <= INT64_MAX)
     {
-        const int64_t aNumerator = static_cast<int64_t>(theNumerator);
-        int64_t aQuotient = aNumerator / theDenominator;
-        int64_t aRest = aNumerator % theDenominator;
-        if (aRest < 0)
-        {
-            aRest += theDenominator;
-            --aQuotient;
-        }
-        *theQuotient = aQuotient;
-        *theRest = aRest;
+        Divide64(static_cast<int64_t>(theNumerator), theDenominator, theQuotient, theRest);
         return;
     }
     const Wide aQuotient = FloorDiv(theNumerator, static_cast<Wide>(theDenominator));
@@ -277,7 +268,7 @@ Steps MakeSteps(const Setup& theSetup, int theAttributes)
         aSteps.mStepX[i] = 16 * theSetup.mA[i];
     for (int k = 0; k < theAttributes; ++k)
     {
-        Stepper& aStepper = aSteps.mStepper[k];
+        RowQuotient& aStepper = aSteps.mStepper[k];
         const Wide aStep = WeightedSum(theSetup, k, aSteps.mStepX);
         aStepper.mValue = 0;
         aStepper.mRest = 0;
@@ -319,7 +310,7 @@ bool RowSpan(const Setup& theSetup, const Steps& theSteps, int32_t y, int64_t* t
 }
 
 // Each interpolant's stepper at the pixel whose edge functions are theWeight.
-void RowStart(const Setup& theSetup, const Steps& theSteps, const int64_t theWeight[3], Stepper* theStepper)
+void RowStart(const Setup& theSetup, const Steps& theSteps, const int64_t theWeight[3], RowQuotient* theStepper)
 {
     for (int k = 0; k < theSteps.mAttributes; ++k)
     {
@@ -342,7 +333,7 @@ void ScanTriangle(const TargetView& theTarget, const DrawState& theState, const 
         int64_t aLeft, aRight, aWeight[3];
         if (!RowSpan(theSetup, aSteps, y, &aLeft, &aRight, aWeight))
             continue;
-        Stepper aStepper[ATTRIBUTES] = {};
+        RowQuotient aStepper[ATTRIBUTES] = {};
         RowStart(theSetup, aSteps, aWeight, aStepper);
         uint8_t* aPixel = theTarget.mPixels + static_cast<intptr_t>(y) * theTarget.mPitch + aLeft * aBytes;
         for (int64_t x = aLeft; x <= aRight; ++x, aPixel += aBytes)
@@ -453,7 +444,7 @@ bool MakeSpanTriangle(const TargetView& theTarget, const DrawState& theState, co
         return false;
     for (int k = 0; k < theSteps.mAttributes; ++k)
     {
-        const Stepper& aStep = theSteps.mStepper[k];
+        const RowQuotient& aStep = theSteps.mStepper[k];
         if (std::llabs(aStep.mStepValue) >= LIMIT / 16)
             return false;
         for (const Vertex& aVertex : theSetup.mVertex)

@@ -38,35 +38,6 @@ struct Setup
     int32_t mMaxY;
 };
 
-// An exact quotient stepped along a row: mValue = floor(N / D), mRest = N mod D.
-struct Stepper
-{
-    int64_t mValue;
-    int64_t mRest;
-    int64_t mStepValue;
-    int64_t mStepRest;
-    int64_t mDenominator;
-    void Advance()
-    {
-        mValue += mStepValue;
-        mRest += mStepRest;
-        if (mRest >= mDenominator)
-        {
-            mRest -= mDenominator;
-            ++mValue;
-        }
-    }
-};
-
-// What a triangle's rows share: the edge functions' step a pixel and each interpolant's
-// step a pixel, worked out once a triangle.
-struct Steps
-{
-    int mAttributes;
-    int64_t mStepX[3];
-    Stepper mStepper[ATTRIBUTES]; // the steps and denominators; values filled per row
-};
-
 // floor(N / D) and N mod D for D above 0, in 64 bits.
 inline void Divide64(int64_t theNumerator, int64_t theDenominator, int64_t* theQuotient, int64_t* theRest)
 {
@@ -106,6 +77,15 @@ struct RowQuotient
             ++mValue;
         }
     }
+};
+
+// What a triangle's rows share: the edge functions' step a pixel and each interpolant's
+// step a pixel, worked out once a triangle.
+struct Steps
+{
+    int mAttributes;
+    int64_t mStepX[3];
+    RowQuotient mStepper[ATTRIBUTES]; // the steps and denominators; values filled per row
 };
 
 bool Snap(const D3DTLVERTEX& theVertex, const TextureView& theTexture, Vertex* theResult);
