@@ -3,7 +3,7 @@
 // back to hide its window, so the reporter withdraws it; the X screen is read back through
 // Xlib, and "Close Now" is clicked through the X server.
 #include "tests/support/TempDir.h"
-#include "tests/support/XWindows.h"
+#include "tests/support/XScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ TEST(GameCrashXvfbTest, FullScreenGameFaultsAndTheReportIsSeen)
     if (std::getenv("OVRA_SMOKE_NO_XVFB") != nullptr)
         GTEST_SKIP() << "xvfb-run was not found; install xvfb and xauth (scripts/install-deps.sh) to run the "
                         "game crash window test";
-    ovratest::XWindows aScreen;
+    ovratest::XScreen aScreen;
     ASSERT_TRUE(aScreen.IsOpen());
     ovratest::TempDir aDir;
     // A copy of the sample data to run in, where the crash file is written.
@@ -59,11 +59,11 @@ TEST(GameCrashXvfbTest, FullScreenGameFaultsAndTheReportIsSeen)
     bool hasEnded = false;
     auto Ended = [&] { return hasEnded = hasEnded || waitpid(aChild, &aStatus, WNOHANG) == aChild; };
 
-    ovratest::XWindows::Window aGame = 0;
+    ovratest::XScreen::Window aGame = 0;
     EXPECT_TRUE(aScreen.WaitUntil(
         [&]
         {
-            aGame = aScreen.FindViewable([&](ovratest::XWindows::Window theWindow)
+            aGame = aScreen.FindViewable([&](ovratest::XScreen::Window theWindow)
                                          { return aScreen.Pid(theWindow) == aChild; });
             return aGame != 0 || Ended();
         },
@@ -74,11 +74,11 @@ TEST(GameCrashXvfbTest, FullScreenGameFaultsAndTheReportIsSeen)
 
     // The main thread's id is the process id.
     ASSERT_EQ(syscall(SYS_tgkill, aChild, aChild, SIGSEGV), 0);
-    ovratest::XWindows::Window aReport = 0;
+    ovratest::XScreen::Window aReport = 0;
     EXPECT_TRUE(aScreen.WaitUntil(
         [&]
         {
-            aReport = aScreen.FindViewable([&](ovratest::XWindows::Window theWindow)
+            aReport = aScreen.FindViewable([&](ovratest::XScreen::Window theWindow)
                                            { return aScreen.Title(theWindow) == "Fatal Error!"; });
             return (aReport != 0 && !aScreen.IsShown(aGame)) || Ended();
         },

@@ -3,7 +3,7 @@
 // OVRA_HOME, no XDG data folder. The hand-over reaches the real reporter, whose "Fatal
 // Error!" window is mapped on top; "Close Now", clicked through the X server, ends it.
 #include "tests/support/TempDir.h"
-#include "tests/support/XWindows.h"
+#include "tests/support/XScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ TEST_F(FaultWindowXvfbTest, TheReportWindowComesUpWithAFreshHome)
         {"home nothing can be made in", true, "runtime/ovra-crash-" + std::to_string(geteuid())},
     };
     // One connection for all cases, so the server never sees its last client leave between them.
-    ovratest::XWindows aScreen;
+    ovratest::XScreen aScreen;
     ASSERT_TRUE(aScreen.IsOpen());
     for (const Case& aCase : CASES)
     {
@@ -92,11 +92,11 @@ TEST_F(FaultWindowXvfbTest, TheReportWindowComesUpWithAFreshHome)
         ASSERT_GT(aChild, 0);
         int aStatus = 0;
         bool hasEnded = false;
-        ovratest::XWindows::Window aReport = 0;
+        ovratest::XScreen::Window aReport = 0;
         EXPECT_TRUE(aScreen.WaitUntil(
             [&]
             {
-                aReport = aScreen.FindViewable([&](ovratest::XWindows::Window theWindow)
+                aReport = aScreen.FindViewable([&](ovratest::XScreen::Window theWindow)
                                                { return aScreen.Title(theWindow) == "Fatal Error!"; });
                 hasEnded = hasEnded || waitpid(aChild, &aStatus, WNOHANG) == aChild;
                 return aReport != 0 || hasEnded;
