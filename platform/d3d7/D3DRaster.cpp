@@ -484,6 +484,7 @@ bool MakeSpanTriangle(const TargetView& theTarget, const DrawState& theState, co
     }
     aTriangle.mColumns = nullptr;
     aTriangle.mRightColumns = nullptr;
+    aTriangle.mRowTexels = nullptr;
     aTriangle.mColumnWeights = nullptr;
     aTriangle.mUnitRun = aTextureKind != SPAN_TEXTURE_NONE && aTriangle.mStepValue[SPAN_U] == 0x10000 &&
                          aTriangle.mStepRest[SPAN_U] == 0 && aTriangle.mStepValue[SPAN_V] == 0 &&

@@ -1,6 +1,7 @@
 #include "platform/d3d7/D3DTriangleSetup.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace platform::d3d
@@ -29,6 +30,25 @@ int64_t Cross(const Vertex theVertex[3])
 int64_t FirstCentre(int64_t theEdge)
 {
     return theEdge >= 0 ? (theEdge + 15) / 16 : -((-theEdge) / 16);
+}
+
+// Texel row theRow of the triangle's texture at its columns, into theOut.
+void GatherRow(const SpanTriangle& theTriangle, int32_t theRow, uint32_t theTexelBytes, int32_t theCount,
+               uint32_t* theOut)
+{
+    const uint8_t* aRow =
+        theTriangle.mTexels + static_cast<intptr_t>(theRow) * theTriangle.mTexelPitch * theTexelBytes;
+    if (theTexelBytes == 4)
+    {
+        const uint32_t* aTexels = reinterpret_cast<const uint32_t*>(aRow);
+        for (int32_t i = 0; i < theCount; ++i)
+            theOut[i] = aTexels[theTriangle.mColumns[i]];
+        return;
+    }
+    const uint16_t* aTexels = reinterpret_cast<const uint16_t*>(aRow);
+    uint16_t* anOut = reinterpret_cast<uint16_t*>(theOut);
+    for (int32_t i = 0; i < theCount; ++i)
+        anOut[i] = aTexels[theTriangle.mColumns[i]];
 }
 
 // The rectangle's rows through theKernel, one span a row. Every interpolant is the first
@@ -79,6 +99,14 @@ void ScanRectangle(const TargetView& theTarget, const DrawState& theState, const
             theTriangle.mColumnWeights = tColumns[2].data();
         }
     }
+    // Point sampled and stretched downwards, several rows read one texel row: its texels at
+    // the columns are read once into a row of their own, which the kernel reads in order.
+    thread_local std::vector<uint32_t> tRowTexels;
+    const bool isGathered = isColumnar && !isLinear && std::llabs(aValue[SPAN_V].mStepValue) < 0x10000;
+    const uint32_t aTexelBytes = theState.mTexture.mFormat.BytesPerPixel();
+    int32_t aGatheredRow = -1;
+    if (isGathered)
+        tRowTexels.resize((static_cast<size_t>(aCount) * aTexelBytes + 3) / 4);
     uint8_t* aRow = theTarget.mPixels + static_cast<intptr_t>(theTop) * theTarget.mPitch + theLeft * aBytes;
     for (int64_t y = theTop; y <= theBottom; ++y, aRow += theTarget.mPitch)
     {
@@ -89,8 +117,21 @@ void ScanRectangle(const TargetView& theTarget, const DrawState& theState, const
             aStart.mRest[k] = static_cast<int32_t>(aValue[k].mRest);
             aValue[k].Advance();
         }
+        if (isGathered)
+        {
+            const int32_t aV = aStart.mValue[SPAN_V] >> 16;
+            const int32_t aTexelRow = theTriangle.mWrapV ? aV & (theTriangle.mTexelHeight - 1)
+                                                         : std::clamp(aV, 0, theTriangle.mTexelHeight - 1);
+            if (aTexelRow != aGatheredRow)
+            {
+                GatherRow(theTriangle, aTexelRow, aTexelBytes, aCount, tRowTexels.data());
+                aGatheredRow = aTexelRow;
+            }
+            theTriangle.mRowTexels = reinterpret_cast<const uint8_t*>(tRowTexels.data());
+        }
         theKernel(aRow, aCount, aStart, theTriangle);
     }
+    theTriangle.mRowTexels = nullptr;
 }
 } // namespace
 

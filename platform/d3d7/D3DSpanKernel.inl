@@ -404,6 +404,8 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
             aTexels.mRight = theTri.mRightColumns;
             aTexels.mWeights = theTri.mColumnWeights;
         }
+        if (isTextured && !LINEAR && theTri.mRowTexels != nullptr)
+            aTexels.mRun = reinterpret_cast<const Texel*>(theTri.mRowTexels);
         if (isTextured && !LINEAR && aTexels.mRun == nullptr && theTri.mColumns != nullptr)
         {
             int32_t aRow = theStart.mValue[SPAN_V] >> 16;

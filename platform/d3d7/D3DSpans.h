@@ -59,6 +59,9 @@ struct SpanTriangle
     // Filtered, beside mColumns (the left columns): the right ones and their weights.
     const int32_t* mRightColumns;
     const int32_t* mColumnWeights;
+    // Point sampled, when not null: the span's texels in order, one a pixel (its texel row
+    // read at mColumns once for all the spans that read that row).
+    const uint8_t* mRowTexels;
     // 32-bit targets: the bits the channels own and the alpha read where there is none.
     uint32_t mUsedBits;
     uint32_t mMissingAlpha;
