@@ -485,6 +485,8 @@ bool MakeSpanTriangle(const TargetView& theTarget, const DrawState& theState, co
     aTriangle.mColumns = nullptr;
     aTriangle.mRightColumns = nullptr;
     aTriangle.mRowTexels = nullptr;
+    aTriangle.mMixedRows[0][0] = aTriangle.mMixedRows[0][1] = nullptr;
+    aTriangle.mMixedRows[1][0] = aTriangle.mMixedRows[1][1] = nullptr;
     aTriangle.mColumnWeights = nullptr;
     aTriangle.mUnitRun = aTextureKind != SPAN_TEXTURE_NONE && aTriangle.mStepValue[SPAN_U] == 0x10000 &&
                          aTriangle.mStepRest[SPAN_U] == 0 && aTriangle.mStepValue[SPAN_V] == 0 &&

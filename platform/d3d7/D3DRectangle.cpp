@@ -51,11 +51,49 @@ void GatherRow(const SpanTriangle& theTriangle, int32_t theRow, uint32_t theTexe
         anOut[i] = aTexels[theTriangle.mColumns[i]];
 }
 
+// Mixed texel rows kept while the rows that read them are drawn.
+class MixedRows
+{
+public:
+    struct Slot
+    {
+        int32_t mRow = -1;
+        std::vector<uint32_t> mLow;
+        std::vector<uint32_t> mHigh;
+    };
+
+    void Start(int32_t theCount)
+    {
+        for (Slot& aSlot : mSlots)
+        {
+            aSlot.mRow = -1;
+            aSlot.mLow.resize(static_cast<size_t>(theCount));
+            aSlot.mHigh.resize(static_cast<size_t>(theCount));
+        }
+    }
+
+    // theRow mixed, made unless kept; theOther is a row the caller still needs.
+    const Slot* Find(const SpanTriangle& theTriangle, int32_t theRow, int32_t theOther, MixRowFunc theMix)
+    {
+        for (const Slot& aSlot : mSlots)
+            if (aSlot.mRow == theRow)
+                return &aSlot;
+        Slot& aFree = mSlots[0].mRow != theOther ? mSlots[0] : mSlots[1];
+        theMix(theTriangle, theRow, static_cast<int32_t>(aFree.mLow.size()), aFree.mLow.data(),
+               aFree.mHigh.data());
+        aFree.mRow = theRow;
+        return &aFree;
+    }
+
+private:
+    Slot mSlots[2];
+};
+
 // The rectangle's rows through theKernel, one span a row. Every interpolant is the first
 // triangle's own exact quotient, stepped a row at a time from the top-left pixel.
 void ScanRectangle(const TargetView& theTarget, const DrawState& theState, const Setup& theSetup,
-                   const Steps& theSteps, SpanTriangle& theTriangle, SpanFunc theKernel, int64_t theLeft,
-                   int64_t theTop, int64_t theRight, int64_t theBottom)
+                   const Steps& theSteps, SpanTriangle& theTriangle, SpanFunc theKernel, MixRowFunc theMix,
+                   int64_t theLeft, int64_t theTop, int64_t theRight, int64_t theBottom)
 {
     const uint32_t aBytes = theTarget.mFormat.BytesPerPixel();
     const int aFirst = theTriangle.mFlatDiffuse ? COLOR_ATTRIBUTES : 0;
@@ -99,14 +137,20 @@ void ScanRectangle(const TargetView& theTarget, const DrawState& theState, const
             theTriangle.mColumnWeights = tColumns[2].data();
         }
     }
-    // Point sampled and stretched downwards, several rows read one texel row: its texels at
-    // the columns are read once into a row of their own, which the kernel reads in order.
+    // Stretched downwards, several rows read one texel row: point sampled, its texels at the
+    // columns are read once into a row of their own, which the kernel reads in order;
+    // filtered, its columns are mixed once for every row that mixes it.
     thread_local std::vector<uint32_t> tRowTexels;
-    const bool isGathered = isColumnar && !isLinear && std::llabs(aValue[SPAN_V].mStepValue) < 0x10000;
+    thread_local MixedRows tMixedRows;
+    const bool isShared = isColumnar && std::llabs(aValue[SPAN_V].mStepValue) < 0x10000;
+    const bool isGathered = isShared && !isLinear;
+    const bool isMixed = isShared && isLinear && theMix != nullptr;
     const uint32_t aTexelBytes = theState.mTexture.mFormat.BytesPerPixel();
     int32_t aGatheredRow = -1;
     if (isGathered)
         tRowTexels.resize((static_cast<size_t>(aCount) * aTexelBytes + 3) / 4);
+    if (isMixed)
+        tMixedRows.Start(aCount);
     uint8_t* aRow = theTarget.mPixels + static_cast<intptr_t>(theTop) * theTarget.mPitch + theLeft * aBytes;
     for (int64_t y = theTop; y <= theBottom; ++y, aRow += theTarget.mPitch)
     {
@@ -129,9 +173,28 @@ void ScanRectangle(const TargetView& theTarget, const DrawState& theState, const
             }
             theTriangle.mRowTexels = reinterpret_cast<const uint8_t*>(tRowTexels.data());
         }
+        if (isMixed)
+        {
+            // The two rows about v - 0.5, as the kernel addresses them.
+            const int32_t aV = (aStart.mValue[SPAN_V] - 0x8000) >> 16;
+            int32_t aTexelRows[2];
+            for (int r = 0; r < 2; ++r)
+                aTexelRows[r] = theTriangle.mWrapV ? (aV + r) & (theTriangle.mTexelHeight - 1)
+                                                   : std::clamp(aV + r, 0, theTriangle.mTexelHeight - 1);
+            const MixedRows::Slot* aSlots[2];
+            aSlots[0] = tMixedRows.Find(theTriangle, aTexelRows[0], aTexelRows[1], theMix);
+            aSlots[1] = tMixedRows.Find(theTriangle, aTexelRows[1], aTexelRows[0], theMix);
+            for (int r = 0; r < 2; ++r)
+            {
+                theTriangle.mMixedRows[r][0] = aSlots[r]->mLow.data();
+                theTriangle.mMixedRows[r][1] = aSlots[r]->mHigh.data();
+            }
+        }
         theKernel(aRow, aCount, aStart, theTriangle);
     }
     theTriangle.mRowTexels = nullptr;
+    theTriangle.mMixedRows[0][0] = theTriangle.mMixedRows[0][1] = nullptr;
+    theTriangle.mMixedRows[1][0] = theTriangle.mMixedRows[1][1] = nullptr;
 }
 } // namespace
 
@@ -198,7 +261,8 @@ bool DrawRectangle(const TargetView& theTarget, const DrawState& theState,
         MakeSteps(aSetup, theState.mTexture.mPixels != nullptr ? ATTRIBUTES : COLOR_ATTRIBUTES);
     SpanTriangle aTriangle;
     SpanFunc aKernel = nullptr;
-    if (!MakeSpanTriangle(theTarget, theState, aSetup, aSteps, ActiveSpanKernels(), &aTriangle, &aKernel))
+    const SpanKernels& aKernels = ActiveSpanKernels();
+    if (!MakeSpanTriangle(theTarget, theState, aSetup, aSteps, aKernels, &aTriangle, &aKernel))
         return false;
     // The kernels' lanes hold the values at the fourth corner as well.
     constexpr int64_t LIMIT = int64_t(1) << 30;
@@ -214,7 +278,11 @@ bool DrawRectangle(const TargetView& theTarget, const DrawState& theState,
     const int64_t aBottom =
         std::min<int64_t>(FirstCentre(std::max(aStart.mY, anEnd.mY)) - 1, theTarget.mClip.bottom - 1);
     if (aLeft <= aRight && aTop <= aBottom)
-        ScanRectangle(theTarget, theState, aSetup, aSteps, aTriangle, aKernel, aLeft, aTop, aRight, aBottom);
+    {
+        const int aTexture = IsR5G6B5(theState.mTexture.mFormat) ? SPAN_TEXTURE_R5G6B5 : SPAN_TEXTURE_32;
+        ScanRectangle(theTarget, theState, aSetup, aSteps, aTriangle, aKernel, aKernels.mMixRow[aTexture],
+                      aLeft, aTop, aRight, aBottom);
+    }
     return true;
 }
 } // namespace platform::d3d

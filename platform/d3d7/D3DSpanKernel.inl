@@ -196,19 +196,26 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
         const T aLeftWeight = V::Sub(V::Set(256), theFracU);
         const T aLeftPair = V::Or(aLeftWeight, V::template Sll<16>(aLeftWeight));
         const T aRightPair = V::Or(theFracU, V::template Sll<16>(theFracU));
-        const T* aRowWeight = theRowWeight;
-        T aSums[4] = {V::Set(0x8000), V::Set(0x8000), V::Set(0x8000), V::Set(0x8000)};
+        T aPairs[2][2];
         for (int r = 0; r < 2; ++r)
         {
-            const T aLeft = theLeft[r];
-            const T aRight = theRight[r];
-            const T aPairs[2] = {
-                V::Add(V::Mul16(M::Low(aLeft), aLeftPair), V::Mul16(M::Low(aRight), aRightPair)),
-                V::Add(V::Mul16(M::High(aLeft), aLeftPair), V::Mul16(M::High(aRight), aRightPair))};
+            aPairs[r][0] =
+                V::Add(V::Mul16(M::Low(theLeft[r]), aLeftPair), V::Mul16(M::Low(theRight[r]), aRightPair));
+            aPairs[r][1] =
+                V::Add(V::Mul16(M::High(theLeft[r]), aLeftPair), V::Mul16(M::High(theRight[r]), aRightPair));
+        }
+        return MixRows(aPairs, theRowWeight);
+    }
+
+    // Each row's columns already mixed (blue and red, then green and alpha, a channel a
+    // half), mixed across the rows.
+    [[gnu::always_inline]] D3D_TARGET static T MixRows(const T thePairs[2][2], const T theRowWeight[2])
+    {
+        T aSums[4] = {V::Set(0x8000), V::Set(0x8000), V::Set(0x8000), V::Set(0x8000)};
+        for (int r = 0; r < 2; ++r)
             // Blue, red, green, alpha.
             for (int c = 0; c < 4; ++c)
-                aSums[c] = V::Add(aSums[c], M::MulSmall(Half(aPairs[c & 1], c >> 1), aRowWeight[r]));
-        }
+                aSums[c] = V::Add(aSums[c], M::MulSmall(Half(thePairs[r][c & 1], c >> 1), theRowWeight[r]));
         return V::Or(
             V::Or(V::template Srl<16>(aSums[0]), V::And(V::template Srl<8>(aSums[1]), V::Set(0xFF00))),
             V::Or(V::And(aSums[2], V::Set(0xFF0000)),
@@ -244,6 +251,8 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
         const int32_t* mWeights = nullptr;
         const Texel* mRows[2] = {nullptr, nullptr};
         uint32_t mFracV = 0;
+        // Filtered, instead of the rows at the columns: each row's columns already mixed.
+        const uint32_t* mMixed[2][2] = {{nullptr, nullptr}, {nullptr, nullptr}};
     };
 
     // One block of L pixels at thePixels. AS_IS: the stage passes the texel on unchanged;
@@ -264,7 +273,16 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
             aTexel = V::Set(0xFFFFFFFFu);
         else if constexpr (LINEAR)
         {
-            if (theTexels.mColumns != nullptr)
+            if (theTexels.mMixed[0][0] != nullptr)
+            {
+                T aPairs[2][2];
+                for (int r = 0; r < 2; ++r)
+                    for (int h = 0; h < 2; ++h)
+                        aPairs[r][h] = V::Load32(theTexels.mMixed[r][h]);
+                const T aRowWeight[2] = {V::Set(256 - theTexels.mFracV), V::Set(theTexels.mFracV)};
+                aTexel = MixRows(aPairs, aRowWeight);
+            }
+            else if (theTexels.mColumns != nullptr)
             {
                 const T aX0 = V::Load32(reinterpret_cast<const uint32_t*>(theTexels.mColumns));
                 const T aX1 = V::Load32(reinterpret_cast<const uint32_t*>(theTexels.mRight));
@@ -400,6 +418,9 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
                                    static_cast<intptr_t>(aY) * theTri.mTexelPitch;
             }
             aTexels.mFracV = static_cast<uint32_t>(aV >> 8) & 0xFF;
+            for (int r = 0; r < 2; ++r)
+                for (int h = 0; h < 2; ++h)
+                    aTexels.mMixed[r][h] = theTri.mMixedRows[r][h];
             aTexels.mColumns = theTri.mColumns;
             aTexels.mRight = theTri.mRightColumns;
             aTexels.mWeights = theTri.mColumnWeights;
@@ -472,6 +493,10 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
             Block<AS_IS, OPAQUE>(aPixels, theTexels, aLanes, theTri);
             if (theTexels.mRun != nullptr)
                 theTexels.mRun += L;
+            if (theTexels.mMixed[0][0] != nullptr)
+                for (auto& aRow : theTexels.mMixed)
+                    for (const uint32_t*& aHalf : aRow)
+                        aHalf += L;
             if (theTexels.mColumns != nullptr)
             {
                 theTexels.mColumns += L;
@@ -491,12 +516,20 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
             Pixel aScratch[L] = {};
             Texel aRun[L] = {};
             int32_t aColumns[3][L] = {};
+            uint32_t aMixed[2][2][L] = {};
             std::copy_n(aPixels, theCount, aScratch);
             if (theTexels.mRun != nullptr)
             {
                 std::copy_n(theTexels.mRun, theCount, aRun);
                 theTexels.mRun = aRun;
             }
+            if (theTexels.mMixed[0][0] != nullptr)
+                for (int r = 0; r < 2; ++r)
+                    for (int h = 0; h < 2; ++h)
+                    {
+                        std::copy_n(theTexels.mMixed[r][h], theCount, aMixed[r][h]);
+                        theTexels.mMixed[r][h] = aMixed[r][h];
+                    }
             if (theTexels.mColumns != nullptr)
             {
                 std::copy_n(theTexels.mColumns, theCount, aColumns[0]);
@@ -511,6 +544,56 @@ template <class V, int TARGET, int TEXTURE, BlendMode BLEND, bool LINEAR> struct
             }
             Block<AS_IS, OPAQUE>(aScratch, theTexels, aLanes, theTri);
             std::copy_n(aScratch, theCount, aPixels);
+        }
+    }
+};
+
+// A texel row's columns mixed for the filtered kernels, a block of lanes at a time; the
+// last columns through scratch words.
+template <class V, int TEXTURE> struct RowMixer
+{
+    typedef typename V::T T;
+    typedef SpanMath<V> M;
+    typedef SpanKernel<V, SPAN_TARGET_32, TEXTURE, BlendMode::REPLACE, true> K;
+    static constexpr int32_t L = V::LANES;
+
+    [[gnu::always_inline]] D3D_TARGET static void Block(const typename K::Texel* theRow,
+                                                        const int32_t* theLeft, const int32_t* theRight,
+                                                        const int32_t* theWeights, const SpanTriangle& theTri,
+                                                        uint32_t* theLow, uint32_t* theHigh)
+    {
+        const T aLeft = K::FetchRow(theRow, V::Load32(reinterpret_cast<const uint32_t*>(theLeft)), theTri);
+        const T aRight = K::FetchRow(theRow, V::Load32(reinterpret_cast<const uint32_t*>(theRight)), theTri);
+        const T aFracU = V::Load32(reinterpret_cast<const uint32_t*>(theWeights));
+        const T aLeftWeight = V::Sub(V::Set(256), aFracU);
+        const T aLeftPair = V::Or(aLeftWeight, V::template Sll<16>(aLeftWeight));
+        const T aRightPair = V::Or(aFracU, V::template Sll<16>(aFracU));
+        V::Store32(theLow, V::Add(V::Mul16(M::Low(aLeft), aLeftPair), V::Mul16(M::Low(aRight), aRightPair)));
+        V::Store32(theHigh,
+                   V::Add(V::Mul16(M::High(aLeft), aLeftPair), V::Mul16(M::High(aRight), aRightPair)));
+    }
+
+    D3D_TARGET static void Mix(const SpanTriangle& theTri, int32_t theRow, int32_t theCount, uint32_t* theLow,
+                               uint32_t* theHigh)
+    {
+        const typename K::Texel* aRow = reinterpret_cast<const typename K::Texel*>(theTri.mTexels) +
+                                        static_cast<intptr_t>(theRow) * theTri.mTexelPitch;
+        int32_t i = 0;
+        for (; i + L <= theCount; i += L)
+            Block(aRow, theTri.mColumns + i, theTri.mRightColumns + i, theTri.mColumnWeights + i, theTri,
+                  theLow + i, theHigh + i);
+        if (i < theCount)
+        {
+            // Spare lanes read column 0 and are not kept.
+            const int32_t aRest = theCount - i;
+            int32_t aColumns[3][L] = {};
+            uint32_t aMixed[2][L];
+            std::copy_n(theTri.mColumns + i, aRest, aColumns[0]);
+            std::copy_n(theTri.mRightColumns + i, aRest, aColumns[1]);
+            std::copy_n(theTri.mColumnWeights + i, aRest, aColumns[2]);
+            Block(aRow, aColumns[0], aColumns[1], aColumns[2], theTri, aMixed[0], aMixed[1]);
+            std::copy_n(aMixed[0], aRest, theLow + i);
+            std::copy_n(aMixed[1], aRest, theHigh + i);
         }
     }
 };
@@ -540,5 +623,7 @@ template <class V> constexpr SpanKernels MakeSpanKernels()
     D3D_KERNEL_ROW(SPAN_TARGET_R5G6B5, SPAN_TEXTURE_32)
     D3D_KERNEL_ROW(SPAN_TARGET_R5G6B5, SPAN_TEXTURE_R5G6B5)
 #undef D3D_KERNEL_ROW
+    aKernels.mMixRow[SPAN_TEXTURE_32] = &RowMixer<V, SPAN_TEXTURE_32>::Mix;
+    aKernels.mMixRow[SPAN_TEXTURE_R5G6B5] = &RowMixer<V, SPAN_TEXTURE_R5G6B5>::Mix;
     return aKernels;
 }

@@ -62,6 +62,9 @@ struct SpanTriangle
     // Point sampled, when not null: the span's texels in order, one a pixel (its texel row
     // read at mColumns once for all the spans that read that row).
     const uint8_t* mRowTexels;
+    // Filtered, when not null: the span's two texel rows with their columns mixed, one word
+    // a pixel for blue and red and one for green and alpha, a channel a 16-bit half.
+    const uint32_t* mMixedRows[2][2];
     // 32-bit targets: the bits the channels own and the alpha read where there is none.
     uint32_t mUsedBits;
     uint32_t mMissingAlpha;
@@ -96,6 +99,13 @@ enum SpanTexture
 
 inline constexpr int SPAN_BLEND_COUNT = 4;
 
+// Texel row theRow of theTriangle's texture at its columns (mColumns, mRightColumns and
+// mColumnWeights), theCount of them, mixed as the filtered kernels mix a row: per pixel
+// left * (256 - weight) + right * weight, blue and red in the halves of theLow's words, green
+// and alpha in theHigh's (the form mMixedRows takes).
+typedef void (*MixRowFunc)(const SpanTriangle& theTriangle, int32_t theRow, int32_t theCount,
+                           uint32_t* theLow, uint32_t* theHigh);
+
 struct SpanKernels
 {
     // Lanes of the set: 4 or 8; 0 for the plain set, which has no kernels.
@@ -103,6 +113,7 @@ struct SpanKernels
     // Point-sampled, and bilinear.
     SpanFunc mFuncs[SPAN_TARGET_COUNT][SPAN_TEXTURE_COUNT][SPAN_BLEND_COUNT] = {};
     SpanFunc mLinear[SPAN_TARGET_COUNT][SPAN_TEXTURE_COUNT][SPAN_BLEND_COUNT] = {};
+    MixRowFunc mMixRow[SPAN_TEXTURE_COUNT] = {};
 };
 
 // The kernels of theIsa: the AVX2 ones where asked and supported, the SSE2 ones for any other

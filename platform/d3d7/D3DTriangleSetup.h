@@ -98,6 +98,7 @@ bool MakeSpanTriangle(const TargetView& theTarget, const DrawState& theState, co
                       const Steps& theSteps, const SpanKernels& theKernels, SpanTriangle* theTriangle,
                       SpanFunc* theKernel);
 bool IsColor(int theAttribute);
+bool IsR5G6B5(const SurfaceFormat& theFormat);
 // Starts theValue[theFirst..theEnd) at pixel (theColumn, theRow): each attribute's exact
 // quotient there, stepping a row at a time.
 void StartRowValues(const Setup& theSetup, const Steps& theSteps, const SpanTriangle& theTriangle,
