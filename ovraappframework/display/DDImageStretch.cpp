@@ -141,10 +141,10 @@ void RunStretch(StretchMode theMode, bool isPalettised, const StretchWalk& w, co
         aRun(std::false_type{});
 }
 
-// The white normal and the additive loops onto a 32-bit surface of low-byte channels, a row
-// at a time: the columns the loop steps through worked out once, in the order the row is
-// written, and each row drawn by theRow(pixels, source row, columns, count).
-template <class RowFunc> void GatherStretch32(const StretchWalk& w, bool mirror, const RowFunc& theRow)
+// The white normal and the additive loops onto a 32-bit surface of low-byte channels (and
+// the white normal one onto a 16-bit surface), a row at a time: the columns the loop steps through worked out
+// once, in the order the row is written, and each row drawn by theRow(pixels, source row, columns, count).
+template <class P, class RowFunc> void GatherStretch(const StretchWalk& w, bool mirror, const RowFunc& theRow)
 {
     // Most stretches are narrow (sprites, particles): their columns stay on the stack.
     constexpr int ON_STACK = 1024;
@@ -159,8 +159,8 @@ template <class RowFunc> void GatherStretch32(const StretchWalk& w, bool mirror,
     for (int y = 0; y < w.mHeight; y++, aSrcY += static_cast<uint32_t>(w.mYInc))
     {
         const int aRow = std::clamp(static_cast<int32_t>(aSrcY) >> 16, 0, w.mSrcHeight - 1);
-        uint32_t* d = reinterpret_cast<uint32_t*>(w.mDest + static_cast<std::ptrdiff_t>(y) * w.mPitch) -
-                      (mirror ? w.mWidth - 1 : 0);
+        P* d = reinterpret_cast<P*>(w.mDest + static_cast<std::ptrdiff_t>(y) * w.mPitch) -
+               (mirror ? w.mWidth - 1 : 0);
         theRow(d, w.mNative + static_cast<std::ptrdiff_t>(aRow) * w.mSrcWidth, aColumns, w.mWidth);
     }
 }
@@ -174,7 +174,7 @@ bool VectorStretch32(const SurfaceRowSpanFuncs& theFuncs, StretchMode theMode, c
         return false;
     if (theMode == StretchMode::NormalWhite)
     {
-        GatherStretch32(w, mirror, theFuncs.mBlendGather32);
+        GatherStretch<uint32_t>(w, mirror, theFuncs.mBlendGather32);
         return true;
     }
     if (theMode == StretchMode::NormalColor)
@@ -184,15 +184,27 @@ bool VectorStretch32(const SurfaceRowSpanFuncs& theFuncs, StretchMode theMode, c
             return false;
     if (theMode == StretchMode::AddWhite)
     {
-        GatherStretch32(w, mirror, theFuncs.mAddGather32);
+        GatherStretch<uint32_t>(w, mirror, theFuncs.mAddGather32);
         return true;
     }
     uint32_t aK = 0;
     for (int i = 0; i < 3; i++)
         aK |= c.k[i] << c.S[i];
-    GatherStretch32(w, mirror,
-                    [&](uint32_t* d, const uint32_t* theRow, const int32_t* theColumns, int theCount)
-                    { theFuncs.mAddTintGather32(d, theRow, theColumns, theCount, aK); });
+    GatherStretch<uint32_t>(w, mirror,
+                            [&](uint32_t* d, const uint32_t* theRow, const int32_t* theColumns, int theCount)
+                            { theFuncs.mAddTintGather32(d, theRow, theColumns, theCount, aK); });
+    return true;
+}
+
+// The white normal loop onto a 16-bit surface through the row kernel.
+bool VectorStretch16(const SurfaceRowSpanFuncs& theFuncs, StretchMode theMode, const StretchWalk& w,
+                     const StretchColor& c, bool mirror)
+{
+    if (theMode != StretchMode::NormalWhite)
+        return false;
+    GatherStretch<uint16_t>(w, mirror,
+                            [&](uint16_t* d, const uint32_t* theRow, const int32_t* theColumns, int theCount)
+                            { theFuncs.mBlendGather16(d, theRow, theColumns, theCount, c.M); });
     return true;
 }
 
@@ -254,8 +266,10 @@ bool DDImage::NearestStretch(MemoryImage* theSource, const TRectangle<int>& theD
                                   ? (isWhite ? StretchMode::NormalWhite : StretchMode::NormalColor)
                                   : (isWhite ? StretchMode::AddWhite : StretchMode::AddColor);
     const SurfaceRowSpanFuncs& aRowFuncs = GetSurfaceRowSpanFuncs();
-    const bool isDrawn = aRowFuncs.mVector && aClass == PixelClass::Bits32 && !isPalettised &&
-                         VectorStretch32(aRowFuncs, aMode, w, c, mirror);
+    const bool isDrawn = aRowFuncs.mVector && !isPalettised &&
+                         (aClass == PixelClass::Bits32 ? VectorStretch32(aRowFuncs, aMode, w, c, mirror)
+                                                       : aClass != PixelClass::None &&
+                                                             VectorStretch16(aRowFuncs, aMode, w, c, mirror));
     if (!isDrawn &&
         (aMode == StretchMode::NormalWhite || aMode == StretchMode::NormalColor || c.mAdd.Valid()))
         WithPixelClass(aClass,

@@ -120,6 +120,23 @@ void BlendGather32Plain(uint32_t* theDest, const uint32_t* theRow, const int32_t
         theDest[i] = Blend32(theDest[i], theRow[theColumns[i]]);
 }
 
+void BlendGather16Plain(uint16_t* theDest, const uint32_t* theRow, const int32_t* theColumns, int theCount,
+                        const uint32_t theMasks[3])
+{
+    for (int i = 0; i < theCount; i++)
+    {
+        const uint32_t s = theRow[theColumns[i]];
+        const uint32_t a = s >> 24;
+        if (a == 0)
+            continue;
+        const uint32_t d = theDest[i];
+        uint32_t aResult = s;
+        for (int c = 0; c < 3; c++)
+            aResult += (((d & theMasks[c]) * (256 - a)) >> 8) & theMasks[c];
+        theDest[i] = static_cast<uint16_t>(aResult);
+    }
+}
+
 void Add32Plain(uint32_t* theDest, const uint32_t* theSrc, const uint8_t*, int theCount)
 {
     for (int i = 0; i < theCount; i++)
@@ -172,9 +189,9 @@ void AddTint565Plain(uint16_t* theDest, const uint32_t* theSrc, const uint8_t*, 
 }
 
 const SurfaceRowSpanFuncs PLAIN_FUNCS = {
-    false,       Blend32Plain,    PremultiplyBlend32Plain, BlendGather32Plain,
-    Add32Plain,  AddTint32Plain,  AddGather32Plain,        AddTintGather32Plain,
-    Add565Plain, AddTint565Plain, Volatile32Plain};
+    false,           Blend32Plain,   PremultiplyBlend32Plain, BlendGather32Plain,   BlendGather16Plain,
+    Add32Plain,      AddTint32Plain, AddGather32Plain,        AddTintGather32Plain, Add565Plain,
+    AddTint565Plain, Volatile32Plain};
 
 // The additive walk shared by the vector forms: an empty run of a block or more passed
 // over whole, otherwise a block of W pixels by each pixel's own word, the last few one by
@@ -263,6 +280,46 @@ void BlendGather32SSE2(uint32_t* theDest, const uint32_t* theRow, const int32_t*
                                    static_cast<int>(theRow[c[2]]), static_cast<int>(theRow[c[3]])));
     }
     BlendGather32Plain(theDest + i, theRow, theColumns + i, theCount - i);
+}
+
+// Eight 16-bit pixels at a time, each channel's product (d & m) * (256 - a) >> 8 taken from
+// its low and high 16-bit halves.
+void BlendGather16SSE2(uint16_t* theDest, const uint32_t* theRow, const int32_t* theColumns, int theCount,
+                       const uint32_t theMasks[3])
+{
+    const __m128i aMasks[3] = {_mm_set1_epi16(static_cast<int16_t>(theMasks[0])),
+                               _mm_set1_epi16(static_cast<int16_t>(theMasks[1])),
+                               _mm_set1_epi16(static_cast<int16_t>(theMasks[2]))};
+    const __m128i aZero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 8 <= theCount; i += 8)
+    {
+        alignas(16) uint16_t aWords[8];
+        alignas(16) uint16_t anAlphas[8];
+        for (int j = 0; j < 8; j++)
+        {
+            const uint32_t s = theRow[theColumns[i + j]];
+            aWords[j] = static_cast<uint16_t>(s);
+            anAlphas[j] = static_cast<uint16_t>(s >> 24);
+        }
+        const __m128i a = _mm_load_si128(reinterpret_cast<const __m128i*>(anAlphas));
+        const __m128i aSkip = _mm_cmpeq_epi16(a, aZero);
+        if (_mm_movemask_epi8(aSkip) == 0xFFFF)
+            continue;
+        __m128i* p = reinterpret_cast<__m128i*>(theDest + i);
+        const __m128i d = _mm_loadu_si128(p);
+        const __m128i aWeight = _mm_sub_epi16(_mm_set1_epi16(256), a);
+        __m128i aSum = _mm_load_si128(reinterpret_cast<const __m128i*>(aWords));
+        for (const __m128i& m : aMasks)
+        {
+            const __m128i x = _mm_and_si128(d, m);
+            const __m128i aLow = _mm_srli_epi16(_mm_mullo_epi16(x, aWeight), 8);
+            const __m128i aHigh = _mm_slli_epi16(_mm_mulhi_epu16(x, aWeight), 8);
+            aSum = _mm_add_epi16(aSum, _mm_and_si128(_mm_or_si128(aLow, aHigh), m));
+        }
+        _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(aSkip, d), _mm_andnot_si128(aSkip, aSum)));
+    }
+    BlendGather16Plain(theDest + i, theRow, theColumns + i, theCount - i, theMasks);
 }
 
 inline __m128i AddSelect4(__m128i d, __m128i s, __m128i theSum)
@@ -459,9 +516,9 @@ void Volatile32SSE2(uint32_t* theDest, const uint32_t* theSrc, int theCount)
 }
 
 const SurfaceRowSpanFuncs SSE2_FUNCS = {
-    true,       Blend32SSE2,    PremultiplyBlend32SSE2, BlendGather32SSE2,
-    Add32SSE2,  AddTint32SSE2,  AddGather32SSE2,        AddTintGather32SSE2,
-    Add565SSE2, AddTint565SSE2, Volatile32SSE2};
+    true,           Blend32SSE2,   PremultiplyBlend32SSE2, BlendGather32SSE2,   BlendGather16SSE2,
+    Add32SSE2,      AddTint32SSE2, AddGather32SSE2,        AddTintGather32SSE2, Add565SSE2,
+    AddTint565SSE2, Volatile32SSE2};
 
 // AVX2 -----------------------------------------------------------------------------------
 // The SSE2 steps on 8 pixels; the unpacks and packs work within 128-bit halves alike, so
@@ -732,10 +789,11 @@ OVRA_AVX2 void Volatile32AVX2(uint32_t* theDest, const uint32_t* theSrc, int the
     Volatile32SSE2(theDest + i, theSrc + i, theCount - i);
 }
 
+// The 16-bit gather is bound by its loads: the SSE2 form serves.
 const SurfaceRowSpanFuncs AVX2_FUNCS = {
-    true,       Blend32AVX2,    PremultiplyBlend32AVX2, BlendGather32AVX2,
-    Add32AVX2,  AddTint32AVX2,  AddGather32AVX2,        AddTintGather32AVX2,
-    Add565AVX2, AddTint565AVX2, Volatile32AVX2};
+    true,           Blend32AVX2,   PremultiplyBlend32AVX2, BlendGather32AVX2,   BlendGather16SSE2,
+    Add32AVX2,      AddTint32AVX2, AddGather32AVX2,        AddTintGather32AVX2, Add565AVX2,
+    AddTint565AVX2, Volatile32AVX2};
 #endif
 
 // The set a test forced, if any.

@@ -26,6 +26,11 @@ struct SurfaceRowSpanFuncs
     // The same with the word theRow[theColumns[i]] for pixel i.
     void (*mBlendGather32)(uint32_t* theDest, const uint32_t* theRow, const int32_t* theColumns,
                            int theCount);
+    // The same onto a 16-bit surface whose channels are theMasks: a word of alpha 0 leaves
+    // its pixel; any other gives each channel ((d & m) * (256 - a) >> 8) & m, summed with the
+    // word, the low 16 bits kept.
+    void (*mBlendGather16)(uint16_t* theDest, const uint32_t* theRow, const int32_t* theColumns, int theCount,
+                           const uint32_t theMasks[3]);
     // Additive: a word whose low three bytes are 0 leaves its pixel; otherwise each low byte
     // is the saturated sum of the destination's and the word's (white) or of the
     // destination's and the word's times the byte of theK >> 8 (tinted), the top byte 0.

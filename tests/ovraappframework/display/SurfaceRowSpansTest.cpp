@@ -45,6 +45,19 @@ uint32_t Premultiplied(uint32_t p)
     return s;
 }
 
+// Onto a 16-bit pixel of channels theMasks: alpha 0 leaves d; else each channel times
+// 256 - a, >> 8, and the word added, the low 16 bits kept.
+uint16_t ExpectedBlend16(uint16_t d, uint32_t s, const uint32_t theMasks[3])
+{
+    const uint32_t a = s >> 24;
+    if (a == 0)
+        return d;
+    uint32_t aKept = 0;
+    for (int c = 0; c < 3; c++)
+        aKept |= (((d & theMasks[c]) * (256 - a)) >> 8) & theMasks[c];
+    return static_cast<uint16_t>(aKept + s);
+}
+
 // A black word leaves d; else each low byte saturated at 255, the top byte 0.
 uint32_t ExpectedAdd(uint32_t d, uint32_t s, bool isWhite, uint32_t k)
 {
@@ -199,6 +212,17 @@ TEST(SurfaceRowSpansTest, EveryKernelMatchesItsChannelReferenceOnEachIsa)
             }
             ASSERT_EQ(FirstMismatch(anAdd565, eAdd565), -1) << "additive R5G6B5, seed " << aSeed;
             ASSERT_EQ(FirstMismatch(aTint565, eTint565), -1) << "tinted additive R5G6B5, seed " << aSeed;
+            // The nearest stretch onto R5G6B5 and X1R5G5B5, from the row at the columns.
+            const uint32_t MASKS_16[2][3] = {{0xF800, 0x07E0, 0x001F}, {0x7C00, 0x03E0, 0x001F}};
+            for (const uint32_t* aMasks : MASKS_16)
+            {
+                std::vector<uint16_t> aGather16(aDest16), eGather16(aDest16);
+                f.mBlendGather16(aGather16.data(), aRow.mWords.data(), aColumns.data(), aCount, aMasks);
+                for (int i = 0; i < aCount; i++)
+                    eGather16[i] = ExpectedBlend16(aDest16[i], aRow.mWords[aColumns[i]], aMasks);
+                ASSERT_EQ(FirstMismatch(aGather16, eGather16), -1)
+                    << "gathered 16-bit blend, masks " << aMasks[0] << ", seed " << aSeed;
+            }
 
             std::vector<uint32_t> aPremultiplied(aDest);
             f.mPremultiplyBlend32(aPremultiplied.data(), aSrc.data(), aCount);
