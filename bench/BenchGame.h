@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -75,8 +76,20 @@ template <int BytesPerPixel> void BM_Memcpy(benchmark::State& theState)
 // where the game's pictures are found.
 inline int RunBenchmarks(int argc, char** argv)
 {
+    std::error_code anError;
     if (const char* aData = std::getenv("OVRA_SAMPLE_DATA"))
-        std::filesystem::current_path(aData);
+        std::filesystem::current_path(aData, anError);
+    // Without the pictures every frame would draw next to nothing and be timed as if it drew.
+    if (anError || !std::filesystem::exists("main.pak") || !std::filesystem::is_directory("images"))
+    {
+        std::fprintf(stderr,
+                     "%s: no sample data in %s; run it in the build's sample-data folder or name one in "
+                     "OVRA_SAMPLE_DATA\n",
+                     argv[0],
+                     std::getenv("OVRA_SAMPLE_DATA") ? std::getenv("OVRA_SAMPLE_DATA")
+                                                     : "the working folder");
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
