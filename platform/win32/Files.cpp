@@ -4,6 +4,7 @@
 #include "platform/win32/Mutex.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +13,8 @@
 #include <fcntl.h>
 #include <mutex>
 #include <set>
+#include <time.h>
+#include <unordered_map>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,26 +46,94 @@ bool Exists(const std::string& thePath)
     return lstat(thePath.c_str(), &aStat) == 0;
 }
 
+// Directory listings kept for case-insensitive lookups: a miss lists its directory, and the
+// data asks for many names in few directories. A listing stays good while the directory's
+// device, inode and modification time are unchanged; one whose time is within the last
+// second is not kept, since a change in that same tick would leave the time as it was.
+struct Listing
+{
+    dev_t mDev = 0;
+    ino_t mIno = 0;
+    timespec mModified = {};
+    std::vector<std::string> mNames;
+};
+
+constexpr int64_t RACY_NANOS = 1000000000;
+
+std::mutex gListingMutex;
+std::unordered_map<std::string, Listing> gListings;
+std::atomic<uint64_t> gListingsRead{0};
+
+int64_t Nanos(const timespec& theTime)
+{
+    return static_cast<int64_t>(theTime.tv_sec) * 1000000000 + theTime.tv_nsec;
+}
+
+bool Pick(const std::vector<std::string>& theNames, const std::string& theName, std::string& theFound)
+{
+    const std::string* aBest = nullptr;
+    for (const std::string& aName : theNames)
+        if (EqualNoCase(aName, theName) && (aBest == nullptr || aName < *aBest))
+            aBest = &aName;
+    if (aBest == nullptr)
+        return false;
+    theFound = *aBest;
+    return true;
+}
+
+bool ReadListing(const std::string& theDir, std::vector<std::string>& theNames)
+{
+    DIR* aDir = opendir(theDir.c_str());
+    if (!aDir)
+        return false;
+    ++gListingsRead;
+    while (dirent* anEntry = readdir(aDir))
+        theNames.emplace_back(anEntry->d_name);
+    closedir(aDir);
+    return true;
+}
+
 // The entry of theDir whose name matches theName without case, first in byte order.
 bool FindCaseVariant(const std::string& theDir, const std::string& theName, std::string& theFound)
 {
-    DIR* aDir = opendir(theDir.empty() ? "." : theDir.c_str());
-    if (!aDir)
+    const std::string aDir = theDir.empty() ? "." : theDir;
+    struct stat aStat;
+    if (stat(aDir.c_str(), &aStat) != 0 || !S_ISDIR(aStat.st_mode))
         return false;
-    std::vector<std::string> aMatches;
-    while (dirent* anEntry = readdir(aDir))
+
+    std::lock_guard<std::mutex> aLock(gListingMutex);
+    auto anIt = gListings.find(aDir);
+    if (anIt == gListings.end() || anIt->second.mDev != aStat.st_dev || anIt->second.mIno != aStat.st_ino ||
+        Nanos(anIt->second.mModified) != Nanos(aStat.st_mtim))
     {
-        std::string aName = anEntry->d_name;
-        if (EqualNoCase(aName, theName))
-            aMatches.push_back(aName);
+        if (anIt != gListings.end())
+            gListings.erase(anIt);
+        Listing aListing;
+        if (!ReadListing(aDir, aListing.mNames))
+            return false;
+        aListing.mDev = aStat.st_dev;
+        aListing.mIno = aStat.st_ino;
+        aListing.mModified = aStat.st_mtim;
+        timespec aNow = {};
+        clock_gettime(CLOCK_REALTIME, &aNow);
+        if (Nanos(aNow) - Nanos(aStat.st_mtim) < RACY_NANOS)
+            return Pick(aListing.mNames, theName, theFound);
+        anIt = gListings.emplace(aDir, std::move(aListing)).first;
     }
-    closedir(aDir);
-    if (aMatches.empty())
-        return false;
-    theFound = *std::min_element(aMatches.begin(), aMatches.end());
-    return true;
+    return Pick(anIt->second.mNames, theName, theFound);
 }
 } // namespace
+
+void ForgetDirectoryListings()
+{
+    std::lock_guard<std::mutex> aLock(gListingMutex);
+    gListings.clear();
+}
+
+uint64_t DirectoryListingsRead()
+{
+    return gListingsRead.load();
+}
 
 std::string ResolvePath(const std::string& thePath)
 {
@@ -70,6 +141,19 @@ std::string ResolvePath(const std::string& thePath)
     std::replace(aPath.begin(), aPath.end(), '\\', '/');
     if (aPath.empty() || Exists(aPath))
         return aPath;
+
+    // Most misses are a name in a folder that exists as given: only the name needs its case.
+    const size_t aSlash = aPath.rfind('/');
+    if (aSlash != std::string::npos && aSlash > 0 && aSlash + 1 < aPath.size())
+    {
+        const std::string aName = aPath.substr(aSlash + 1);
+        const std::string aParent = aPath.substr(0, aSlash);
+        if (aName != "." && aName != ".." && Exists(aParent))
+        {
+            std::string aVariant;
+            return aParent + '/' + (FindCaseVariant(aParent + '/', aName, aVariant) ? aVariant : aName);
+        }
+    }
 
     // Walk the components; the prefix always names something that exists.
     std::string aResult;
@@ -119,7 +203,10 @@ std::string ResolvePath(const std::string& thePath)
 
 FILE* OpenFile(const std::string& thePath, const char* theMode)
 {
-    return fopen(ResolvePath(thePath).c_str(), theMode);
+    FILE* aFile = fopen(ResolvePath(thePath).c_str(), theMode);
+    if (aFile != nullptr && std::strpbrk(theMode, "wa+") != nullptr)
+        ForgetDirectoryListings();
+    return aFile;
 }
 
 static const int64_t FILETIME_UNIX_EPOCH = 116444736000000000LL;
@@ -323,21 +410,27 @@ BOOL DeleteFileA(LPCSTR theFileName)
     struct stat aStat;
     if (lstat(aPath.c_str(), &aStat) != 0 || S_ISDIR(aStat.st_mode))
         return FALSE;
-    return unlink(aPath.c_str()) == 0 ? TRUE : FALSE;
+    const bool aDone = unlink(aPath.c_str()) == 0;
+    platform::ForgetDirectoryListings();
+    return aDone ? TRUE : FALSE;
 }
 
 BOOL CreateDirectoryA(LPCSTR thePathName, void*)
 {
     if (!thePathName)
         return FALSE;
-    return mkdir(platform::ResolvePath(thePathName).c_str(), 0777) == 0 ? TRUE : FALSE;
+    const bool aDone = mkdir(platform::ResolvePath(thePathName).c_str(), 0777) == 0;
+    platform::ForgetDirectoryListings();
+    return aDone ? TRUE : FALSE;
 }
 
 BOOL RemoveDirectoryA(LPCSTR thePathName)
 {
     if (!thePathName)
         return FALSE;
-    return rmdir(platform::ResolvePath(thePathName).c_str()) == 0 ? TRUE : FALSE;
+    const bool aDone = rmdir(platform::ResolvePath(thePathName).c_str()) == 0;
+    platform::ForgetDirectoryListings();
+    return aDone ? TRUE : FALSE;
 }
 
 DWORD GetCurrentDirectoryA(DWORD theBufferLength, LPSTR theBuffer)
@@ -457,7 +550,9 @@ BOOL MoveFileExA(LPCSTR theExisting, LPCSTR theNew, DWORD theFlags)
     struct stat aStat;
     if (!(theFlags & MOVEFILE_REPLACE_EXISTING) && lstat(aTo.c_str(), &aStat) == 0)
         return FALSE;
-    return rename(aFrom.c_str(), aTo.c_str()) == 0 ? TRUE : FALSE;
+    const bool aDone = rename(aFrom.c_str(), aTo.c_str()) == 0;
+    platform::ForgetDirectoryListings();
+    return aDone ? TRUE : FALSE;
 }
 
 BOOL FileTimeToSystemTime(const FILETIME* theFileTime, SYSTEMTIME* theSystemTime)

@@ -15,6 +15,12 @@ namespace platform
 // the file a create would make.
 std::string ResolvePath(const std::string& thePath);
 
+// Drops the directory listings the resolver keeps. Files created, renamed or deleted through
+// this file's functions do it themselves; other writers are seen by the directory's time.
+void ForgetDirectoryListings();
+// Directories listed so far by the resolver (for tests).
+uint64_t DirectoryListingsRead();
+
 // fopen over the resolver. For writing, the last component is created as given.
 FILE* OpenFile(const std::string& thePath, const char* theMode);
 

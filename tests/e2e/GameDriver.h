@@ -195,6 +195,7 @@ protected:
         platform::RegisterFModModule();
         platform::RegisterJ2KCodecModule();
         std::filesystem::copy(OVRA_SAMPLE_DATA, mData.Path(), std::filesystem::copy_options::recursive);
+        KeepFolderTimes(OVRA_SAMPLE_DATA, mData.Path());
         SetOptions({});
     }
 
@@ -202,6 +203,17 @@ protected:
     {
         std::filesystem::current_path(mPreviousDir);
         AppTest::TearDown();
+    }
+
+    // The copy's folders keep the sample data's times, as an installed data folder has them:
+    // the path resolver keeps listings only of folders not changed in the last second.
+    static void KeepFolderTimes(const std::filesystem::path& theFrom, const std::filesystem::path& theTo)
+    {
+        for (const auto& anEntry : std::filesystem::recursive_directory_iterator(theFrom))
+            if (anEntry.is_directory())
+                std::filesystem::last_write_time(theTo / std::filesystem::relative(anEntry.path(), theFrom),
+                                                 anEntry.last_write_time());
+        std::filesystem::last_write_time(theTo, std::filesystem::last_write_time(theFrom));
     }
 
     // The program's command line: the data folder and theOptions ("-record", "-play",

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 
 using ovratest::TempDirTest;
@@ -196,4 +198,118 @@ TEST_F(ResolverTest, MoveReplacesOnlyWhenAsked)
     EXPECT_TRUE(MoveFileExA("data\\abc.txt", "Data\\Images\\moved.txt", 0));
     EXPECT_EQ(mDir.Read("Data/Images/moved.txt"), "upper");
     EXPECT_FALSE(MoveFileExA("Data\\none.txt", "Data\\other.txt", MOVEFILE_REPLACE_EXISTING));
+}
+
+// The resolver keeps listings of folders; whatever changes a folder afterwards is seen.
+class ListingCacheTest : public TempDirTest
+{
+protected:
+    using Clock = std::filesystem::file_time_type::clock;
+
+    void SetUp() override
+    {
+        mDir.Write("Old/Item.txt", "item");
+        mDir.Write("Old/Keep.txt", "keep");
+        SetFolderTime("Old", Clock::now() - std::chrono::seconds(10));
+        platform::ForgetDirectoryListings();
+    }
+    static void SetFolderTime(const std::string& theFolder, std::filesystem::file_time_type theTime)
+    {
+        std::filesystem::last_write_time(theFolder, theTime);
+    }
+    // Runs theChange, then puts the folder's time back as it was, as a change within the
+    // same clock tick leaves it.
+    static void ChangeKeepingTime(const std::string& theFolder, const std::function<void()>& theChange)
+    {
+        std::filesystem::file_time_type aTime = std::filesystem::last_write_time(theFolder);
+        theChange();
+        SetFolderTime(theFolder, aTime);
+    }
+};
+
+TEST_F(ListingCacheTest, AnUnchangedOldFolderIsListedOnce)
+{
+    EXPECT_EQ(platform::ResolvePath("Old/ITEM.txt"), "Old/Item.txt");
+    uint64_t aListed = platform::DirectoryListingsRead();
+    EXPECT_EQ(platform::ResolvePath("Old/keep.TXT"), "Old/Keep.txt");
+    EXPECT_EQ(platform::ResolvePath("Old/none.txt"), "Old/none.txt");
+    EXPECT_EQ(platform::ResolvePath("Old/iTEM.TXT"), "Old/Item.txt");
+    EXPECT_EQ(platform::DirectoryListingsRead(), aListed);
+}
+
+TEST_F(ListingCacheTest, ChangesByOtherWritersAreSeenByTheFolderTime)
+{
+    struct Case
+    {
+        const char* mWhat;
+        std::function<void()> mChange;
+        const char* mLookup;
+        const char* mExpected;
+    } aCases[] = {
+        {"a file created in another case", [] { std::ofstream("Old/NEW.txt") << "n"; }, "Old/new.txt",
+         "Old/NEW.txt"},
+        {"a renamed file's new name", [] { std::filesystem::rename("Old/Item.txt", "Old/Moved.TXT"); },
+         "Old/moved.txt", "Old/Moved.TXT"},
+        {"a renamed file's old name", [] { std::filesystem::rename("Old/Item.txt", "Old/Moved.TXT"); },
+         "Old/ITEM.txt", "Old/ITEM.txt"},
+        {"a deleted file", [] { std::filesystem::remove("Old/Item.txt"); }, "Old/ITEM.txt", "Old/ITEM.txt"},
+    };
+    for (const Case& aCase : aCases)
+    {
+        SCOPED_TRACE(aCase.mWhat);
+        std::filesystem::remove_all("Old");
+        SetUp();
+        EXPECT_EQ(platform::ResolvePath("Old/ITEM.txt"), "Old/Item.txt");
+        EXPECT_EQ(platform::ResolvePath(aCase.mLookup), aCase.mLookup[4] == 'I' ? "Old/Item.txt" : aCase.mLookup);
+        aCase.mChange();
+        EXPECT_EQ(platform::ResolvePath(aCase.mLookup), aCase.mExpected);
+    }
+}
+
+TEST_F(ListingCacheTest, TheProgramsOwnChangesAreSeenEvenWithinTheSameTick)
+{
+    struct Case
+    {
+        const char* mWhat;
+        std::function<void()> mChange;
+        const char* mLookup;
+        const char* mExpected;
+    } aCases[] = {
+        {"a file written", [] { fclose(platform::OpenFile("Old/MADE.txt", "wb")); }, "Old/made.txt", "Old/MADE.txt"},
+        {"a renamed file", [] { EXPECT_TRUE(MoveFileExA("Old/Item.txt", "Old/Moved.TXT", 0)); }, "Old/moved.txt",
+         "Old/Moved.TXT"},
+        {"a deleted file", [] { EXPECT_TRUE(DeleteFileA("Old/Item.txt")); }, "Old/ITEM.txt", "Old/ITEM.txt"},
+        {"a made folder", [] { EXPECT_TRUE(CreateDirectoryA("Old/Sub", nullptr)); }, "Old/SUB", "Old/Sub"},
+    };
+    for (const Case& aCase : aCases)
+    {
+        SCOPED_TRACE(aCase.mWhat);
+        std::filesystem::remove_all("Old");
+        SetUp();
+        EXPECT_EQ(platform::ResolvePath("Old/ITEM.txt"), "Old/Item.txt");
+        EXPECT_EQ(platform::ResolvePath("Old/moved.txt"), "Old/moved.txt");
+        ChangeKeepingTime("Old", aCase.mChange);
+        EXPECT_EQ(platform::ResolvePath(aCase.mLookup), aCase.mExpected);
+    }
+}
+
+TEST_F(ListingCacheTest, AFolderChangedInTheLastSecondIsNotKept)
+{
+    mDir.Write("New/Item.txt", "item");
+    SetFolderTime("New", Clock::now());
+    EXPECT_EQ(platform::ResolvePath("New/item.txt"), "New/Item.txt");
+    EXPECT_EQ(platform::ResolvePath("New/other.txt"), "New/other.txt");
+    ChangeKeepingTime("New", [] { std::ofstream("New/OTHER.txt") << "o"; });
+    EXPECT_EQ(platform::ResolvePath("New/other.txt"), "New/OTHER.txt");
+}
+
+TEST_F(ListingCacheTest, ARelativeFolderIsListedAgainInAnotherWorkingFolder)
+{
+    mDir.Write("Elsewhere/Old/OTHER.txt", "other");
+    SetFolderTime("Elsewhere/Old", Clock::now() - std::chrono::seconds(10));
+    EXPECT_EQ(platform::ResolvePath("Old/other.txt"), "Old/other.txt");
+    std::filesystem::path aPrevious = std::filesystem::current_path();
+    std::filesystem::current_path("Elsewhere");
+    EXPECT_EQ(platform::ResolvePath("Old/other.txt"), "Old/OTHER.txt");
+    std::filesystem::current_path(aPrevious);
 }

@@ -67,12 +67,13 @@ int RunGenerator(const std::string& theOut)
     return std::system(aCommand.c_str());
 }
 
+// The build made the full-size set with these same arguments: that is the first run, this
+// test's own the second.
 TEST(SampleDataGeneratorTest, TwoRunsWriteIdenticalFiles)
 {
     TempDir aDir;
-    ASSERT_EQ(RunGenerator(aDir / "one"), 0);
     ASSERT_EQ(RunGenerator(aDir / "two"), 0);
-    std::map<std::string, uint64_t> aFirst = Checksums(aDir / "one");
+    std::map<std::string, uint64_t> aFirst = Checksums(OVRA_SAMPLE_DATA_FULL);
     EXPECT_EQ(aFirst, Checksums(aDir / "two"));
     // 17 fonts of two files each, 8 images, the manifest, 62 item pictures, the loading
     // lists' 436 distinct images and 44 distinct sounds, the logo sound, 18 distinct music
