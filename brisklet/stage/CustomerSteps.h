@@ -65,17 +65,17 @@ enum class CustomerAction : uint8_t
 
 enum CustomerStepFlag : unsigned
 {
-    TICK_BEFORE = 1,   // the tick counts before the frame moves
-    TICK_AFTER = 2,    // the tick counts after the frame moves
-    ACT_SOUND = 4,     // the acting sound on frame 0, before anything moves
-    DRAINS = 8,        // patience drains
-    BY_LOOK = 16,      // frames for a look with its own row; the wheel look takes the wheel customer's
-    LEAVE_NEXT = 32,   // leaves when the current step ends
+    TICK_BEFORE = 1, // the tick counts before the frame moves
+    TICK_AFTER = 2,  // the tick counts after the frame moves
+    ACT_SOUND = 4,   // the acting sound on frame 0, before anything moves
+    DRAINS = 8,      // patience drains
+    BY_LOOK = 16,    // frames for a look with its own row; the wheel look takes the wheel customer's
+    LEAVE_NEXT = 32, // leaves when the current step ends
 };
 
 struct CustomerStep
 {
-    FrameStep mCalm;  // patience above NPC::ANGRY_PATIENCE
+    FrameStep mCalm; // patience above NPC::ANGRY_PATIENCE
     FrameStep mAngry;
     unsigned mFlags = 0; // no tick flag: the state does nothing for the type
     CustomerAction mAction = CustomerAction::NONE;
@@ -191,12 +191,12 @@ struct CustomerKind
     int mActDelay; // 0 keeps the customer's own
 };
 constexpr CustomerKind CUSTOMER_KINDS[NUM_CUSTOMER_TYPES] = {
-    {true, false, LookRule::RANDOM, TargetRule::NONE, 0},  // supply buyer
-    {false, true, LookRule::RANDOM, TargetRule::NONE, 0},  // pet buyer
+    {true, false, LookRule::RANDOM, TargetRule::NONE, 0},    // supply buyer
+    {false, true, LookRule::RANDOM, TargetRule::NONE, 0},    // pet buyer
     {false, false, LookRule::PLAIN, TargetRule::DRAWN, 300}, // target bar
-    {false, false, LookRule::PLAIN, TargetRule::THREE, 0}, // three targets
-    {false, false, LookRule::PLAIN, TargetRule::NONE, 0},  // click count
-    {false, true, LookRule::WHEEL, TargetRule::NONE, 0},   // wheel
+    {false, false, LookRule::PLAIN, TargetRule::THREE, 0},   // three targets
+    {false, false, LookRule::PLAIN, TargetRule::NONE, 0},    // click count
+    {false, true, LookRule::WHEEL, TargetRule::NONE, 0},     // wheel
 };
 // A type out of range wishes for nothing.
 constexpr CustomerKind UNKNOWN_CUSTOMER_KIND = {false, false, LookRule::PLAIN, TargetRule::NONE, 0};

@@ -358,7 +358,8 @@ void NPC::Update(int theDecorLevel, int theMouseX, int theMouseY, StageManagemen
             return;
         // Of the looks, only the first and the wheel customer's move while dragged.
         if (mLook == 1 || mLook == WHEEL_LOOK)
-            Animate(*FramesFor(CUSTOMER_STEPS[CUSTOMER_PET_BUYER][CUSTOMER_WAITING], CUSTOMER_WAITING, aCalm));
+            Animate(
+                *FramesFor(CUSTOMER_STEPS[CUSTOMER_PET_BUYER][CUSTOMER_WAITING], CUSTOMER_WAITING, aCalm));
         ++mTick;
         Drain(aDrop, theDecorLevel);
         PlaceAround(theMouseX, theMouseY);

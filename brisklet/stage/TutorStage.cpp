@@ -48,7 +48,6 @@ constexpr const char* POINTER_PATH =
 // A lesson's day warns of its end with this sound.
 constexpr int SOUND_LESSON_TIME_WARNING = 15;
 
-
 // From the right: 900 -> 400; from the left: -400 -> 0.
 constexpr int RIGHT_X = 900;
 constexpr int RIGHT_TARGET = 400;
@@ -127,7 +126,6 @@ void Tutor_stage::CreateViews(Ovra::GameApp* theApp, Ovra::Board* theBoard)
     mStationTaken = false;
 }
 
-
 void Tutor_stage::Update()
 {
     // A lesson left for the menus stands still: neither its steps nor its day go on.
@@ -161,8 +159,8 @@ const Tutor_stage::StepRule* Tutor_stage::FindStep(int theLesson, int theStep)
     // lesson, step, what it waits for, while waiting, as it moves on, next step, click, press
     static constexpr StepRule STEPS[] = {
         {1, STEP_LESSON_START, W::ALWAYS, nullptr, &T::BeginLessonOne, STEP_OPEN_BED_MENU, C::NONE, P::NONE},
-        {1, STEP_OPEN_BED_MENU, W::BED_MENU_OPEN, nullptr, &T::BedMenuOpened, STEP_PLACE_PET, C::FLOOR_OR_BED_MENU,
-         P::NONE},
+        {1, STEP_OPEN_BED_MENU, W::BED_MENU_OPEN, nullptr, &T::BedMenuOpened, STEP_PLACE_PET,
+         C::FLOOR_OR_BED_MENU, P::NONE},
         {1, STEP_PLACE_PET, W::BED_PET, nullptr, &T::PetPlaced, STEP_READ_FEEDING, C::BED_MENU, P::NONE},
         {1, STEP_READ_FEEDING, W::CLICKED, nullptr, &T::FeedingRead, STEP_FEED_PET, C::BED_MENU, P::NONE},
         {1, STEP_FEED_PET, W::BED_PET_GROWN, nullptr, &T::PetFed, STEP_SELL_PET, C::FEED, P::NONE},
@@ -170,43 +168,47 @@ const Tutor_stage::StepRule* Tutor_stage::FindStep(int theLesson, int theStep)
          P::CUSTOMER},
         {1, STEP_LESSON_ONE_DONE, W::NEVER, nullptr, nullptr, STEP_LESSON_ONE_DONE, C::NONE, P::NONE},
 
-        {2, STEP_LESSON_START, W::ALWAYS, nullptr, &T::BeginLessonTwo, STEP_LEAVE_CUSTOMERS, C::NONE, P::NONE},
-        {2, STEP_LEAVE_CUSTOMERS, W::NO_CUSTOMERS, &T::HoldSecondCustomer, &T::CustomersLeft, STEP_SERVE_CLICKS,
-         C::NONE, P::NONE},
+        {2, STEP_LESSON_START, W::ALWAYS, nullptr, &T::BeginLessonTwo, STEP_LEAVE_CUSTOMERS, C::NONE,
+         P::NONE},
+        {2, STEP_LEAVE_CUSTOMERS, W::NO_CUSTOMERS, &T::HoldSecondCustomer, &T::CustomersLeft,
+         STEP_SERVE_CLICKS, C::NONE, P::NONE},
         {2, STEP_SERVE_CLICKS, W::NO_CUSTOMERS, &T::ShowCounterPanel, &T::CalmCustomerServed,
          STEP_SERVE_TARGETS_DRAINING, C::COUNTER, P::NONE},
-        {2, STEP_SERVE_TARGETS_DRAINING, W::NO_CUSTOMERS, nullptr, &T::DrainingCustomerServed, STEP_SERVE_TARGETS,
+        {2, STEP_SERVE_TARGETS_DRAINING, W::NO_CUSTOMERS, nullptr, &T::DrainingCustomerServed,
+         STEP_SERVE_TARGETS, C::NONE, P::NONE},
+        {2, STEP_SERVE_TARGETS, W::NO_CUSTOMERS, nullptr, &T::CalmCustomerServed, STEP_SERVE_BAR_DRAINING,
+         C::COUNTER, P::NONE},
+        {2, STEP_SERVE_BAR_DRAINING, W::NO_CUSTOMERS, nullptr, &T::DrainingCustomerServed, STEP_SERVE_BAR,
          C::NONE, P::NONE},
-        {2, STEP_SERVE_TARGETS, W::NO_CUSTOMERS, nullptr, &T::CalmCustomerServed, STEP_SERVE_BAR_DRAINING, C::COUNTER,
-         P::NONE},
-        {2, STEP_SERVE_BAR_DRAINING, W::NO_CUSTOMERS, nullptr, &T::DrainingCustomerServed, STEP_SERVE_BAR, C::NONE,
-         P::NONE},
         {2, STEP_SERVE_BAR, W::NO_CUSTOMERS, nullptr, &T::LessonTwoDone, STEP_SERVE_BAR, C::COUNTER, P::NONE},
 
         {3, STEP_LESSON_START, W::ALWAYS, nullptr, &T::BeginLessonThree, STEP_READ_HANDS, C::NONE, P::NONE},
         {3, STEP_READ_HANDS, W::CLICKED, nullptr, &T::HandsRead, STEP_READ_BUYERS, C::NONE, P::NONE},
         {3, STEP_READ_BUYERS, W::CLICKED, nullptr, &T::BuyersRead, STEP_READ_TWO_FEEDINGS, C::NONE, P::NONE},
-        {3, STEP_READ_TWO_FEEDINGS, W::CLICKED_WITH_TWO_PETS, nullptr, &T::TwoFeedingsRead, STEP_TAKE_TWO_FOODS,
-         C::NONE, P::NONE},
-        {3, STEP_TAKE_TWO_FOODS, W::TWO_FOODS, nullptr, &T::TwoFoodsTaken, STEP_FEED_BOTH, C::TAKE_FOOD, P::NONE},
+        {3, STEP_READ_TWO_FEEDINGS, W::CLICKED_WITH_TWO_PETS, nullptr, &T::TwoFeedingsRead,
+         STEP_TAKE_TWO_FOODS, C::NONE, P::NONE},
+        {3, STEP_TAKE_TWO_FOODS, W::TWO_FOODS, nullptr, &T::TwoFoodsTaken, STEP_FEED_BOTH, C::TAKE_FOOD,
+         P::NONE},
         {3, STEP_FEED_BOTH, W::TWO_PETS_GROWN, nullptr, &T::BothFed, STEP_CLEAN_UP, C::FLOOR, P::NONE},
         {3, STEP_CLEAN_UP, W::WASTE_CLEARED, nullptr, &T::WasteCleared, STEP_SELL_BOTH, C::WASTE, P::NONE},
         {3, STEP_SELL_BOTH, W::NO_CUSTOMERS, nullptr, &T::LessonThreeDone, STEP_SELL_BOTH, C::DROP_CUSTOMER,
          P::CUSTOMER},
 
-        {4, STEP_LESSON_START, W::THREE_BEDS, nullptr, &T::BeginLessonFour, STEP_READ_CAGES, C::NONE, P::NONE},
-        {4, STEP_READ_CAGES, W::CLICKED, nullptr, &T::CagesRead, STEP_CAGE_ONE_PET, C::NONE, P::NONE},
-        {4, STEP_CAGE_ONE_PET, W::FIRST_CAGE_TAKEN, nullptr, &T::FirstCageTaken, STEP_CAGE_TWO_PETS, C::DROP_PET,
-         P::PET},
-        {4, STEP_CAGE_TWO_PETS, W::SECOND_CAGE_FULL, nullptr, &T::SecondCageFilled, STEP_CAGES_SHOWN, C::DROP_PET,
-         P::PET},
-        {4, STEP_CAGES_SHOWN, W::STEP_TIME_PASSED, nullptr, &T::CagesShown, STEP_PLACE_ANY_PET, C::NONE, P::NONE},
-        {4, STEP_PLACE_ANY_PET, W::BED_PET_PLACED, nullptr, &T::AnyPetPlaced, STEP_EMPTY_BEDS, C::FLOOR_OR_BED_MENU,
+        {4, STEP_LESSON_START, W::THREE_BEDS, nullptr, &T::BeginLessonFour, STEP_READ_CAGES, C::NONE,
          P::NONE},
+        {4, STEP_READ_CAGES, W::CLICKED, nullptr, &T::CagesRead, STEP_CAGE_ONE_PET, C::NONE, P::NONE},
+        {4, STEP_CAGE_ONE_PET, W::FIRST_CAGE_TAKEN, nullptr, &T::FirstCageTaken, STEP_CAGE_TWO_PETS,
+         C::DROP_PET, P::PET},
+        {4, STEP_CAGE_TWO_PETS, W::SECOND_CAGE_FULL, nullptr, &T::SecondCageFilled, STEP_CAGES_SHOWN,
+         C::DROP_PET, P::PET},
+        {4, STEP_CAGES_SHOWN, W::STEP_TIME_PASSED, nullptr, &T::CagesShown, STEP_PLACE_ANY_PET, C::NONE,
+         P::NONE},
+        {4, STEP_PLACE_ANY_PET, W::BED_PET_PLACED, nullptr, &T::AnyPetPlaced, STEP_EMPTY_BEDS,
+         C::FLOOR_OR_BED_MENU, P::NONE},
         {4, STEP_EMPTY_BEDS, W::BEDS_EMPTY, nullptr, &T::BedsEmptied, STEP_SELL_FROM_CAGES, C::DROP_CUSTOMER,
          P::CUSTOMER},
-        {4, STEP_SELL_FROM_CAGES, W::NO_CUSTOMERS, &T::PointAtEmptyCages, &T::LessonFourDone, STEP_LESSON_FOUR_DONE,
-         C::DROP_CUSTOMER, P::CUSTOMER},
+        {4, STEP_SELL_FROM_CAGES, W::NO_CUSTOMERS, &T::PointAtEmptyCages, &T::LessonFourDone,
+         STEP_LESSON_FOUR_DONE, C::DROP_CUSTOMER, P::CUSTOMER},
         {4, STEP_LESSON_FOUR_DONE, W::NEVER, nullptr, nullptr, STEP_LESSON_FOUR_DONE, C::NONE, P::NONE},
     };
     for (const StepRule& aRule : STEPS)
@@ -233,7 +235,6 @@ bool Tutor_stage::TrashBinOpen() const
 {
     return mTutorialStep == STEP_CLEAN_UP;
 }
-
 
 // ---- helpers ----
 
@@ -309,8 +310,8 @@ void Tutor_stage::SpawnLessonCustomer(int theType, int theKind, int theBreed)
     for (int p = 0; p < 16; ++p)
         if (BUTTON_KIND[p / 4] == theKind && p % 4 + 1 == theBreed)
             aSpecies[p] = 100;
-    mSpawner.SpawnCustomer(NPCSpawner::DOOR_X, NPCSpawner::DOOR_Y, mCustomerChairList.GetChair(aPresent).mCell, aTypes, aSupplies,
-                           aSpecies, 0);
+    mSpawner.SpawnCustomer(NPCSpawner::DOOR_X, NPCSpawner::DOOR_Y,
+                           mCustomerChairList.GetChair(aPresent).mCell, aTypes, aSupplies, aSpecies, 0);
 }
 
 Bed* Tutor_stage::BedAt(int theBed) const

@@ -35,12 +35,12 @@ enum LessonStep : int
     STEP_SERVE_BAR_DRAINING = 11,
     STEP_SERVE_BAR = 12, // then the lesson's end, every update
     // lesson 3
-    STEP_READ_HANDS = 13, // any click
-    STEP_READ_BUYERS = 14, // any click
+    STEP_READ_HANDS = 13,        // any click
+    STEP_READ_BUYERS = 14,       // any click
     STEP_READ_TWO_FEEDINGS = 15, // any click, with both pets on their beds
     STEP_TAKE_TWO_FOODS = 16,
     STEP_FEED_BOTH = 17,
-    STEP_CLEAN_UP = 18, // the only step whose bin is open
+    STEP_CLEAN_UP = 18,  // the only step whose bin is open
     STEP_SELL_BOTH = 19, // then the lesson's end, every update
     // lesson 4
     STEP_READ_CAGES = 20, // any click
@@ -111,11 +111,11 @@ private:
         NONE,
         FLOOR_OR_BED_MENU, // idle: a station, else the floor; at a bed: its menu
         BED_MENU,
-        FEED,   // idle with food in station 0: a station, else the floor; otherwise the floor
-        COUNTER, // idle: a station, else the floor; attending: the counter
+        FEED,      // idle with food in station 0: a station, else the floor; otherwise the floor
+        COUNTER,   // idle: a station, else the floor; attending: the counter
         TAKE_FOOD, // idle with food in station 0: the station
-        FLOOR,  // idle: a station, else the floor
-        WASTE,  // as FLOOR, and walking: fetch, else the floor
+        FLOOR,     // idle: a station, else the floor
+        WASTE,     // as FLOOR, and walking: fetch, else the floor
         DROP_CUSTOMER,
         DROP_PET,
     };
@@ -133,7 +133,7 @@ private:
         StepWait mWait;
         void (Tutor_stage::*mWhileWaiting)(); // every update before the wait is checked; may be null
         void (Tutor_stage::*mMoveOn)();       // once the wait is over; may be null
-        int mNext;                           // the step itself: the effects repeat every update
+        int mNext;                            // the step itself: the effects repeat every update
         StepClick mClick;
         StepPress mPress;
     };

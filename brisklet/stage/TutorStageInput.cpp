@@ -219,7 +219,8 @@ void Tutor_stage::DropLessonCustomer()
     const int aMouseY = mCurrentView->mMouseY;
     for (NPC& aCustomer : mSpawner.mCustomers)
     {
-        if (aCustomer.mType != CUSTOMER_PET_BUYER || aCustomer.mState != CUSTOMER_WAITING || aCustomer.mHover != HOVER_DRAGGED)
+        if (aCustomer.mType != CUSTOMER_PET_BUYER || aCustomer.mState != CUSTOMER_WAITING ||
+            aCustomer.mHover != HOVER_DRAGGED)
             continue;
         for (Pet* aPet : mPetList.mPets)
         {

@@ -183,7 +183,7 @@ void Tutor_stage::DrainingCustomerServed()
     SetPatienceDropRate(0);
     ShowPanels(mTutorialStep, 0);
     SpawnLessonCustomer(mTutorialStep == STEP_SERVE_TARGETS_DRAINING ? CUSTOMER_THREE_TARGETS
-                                                                      : CUSTOMER_TARGET_BAR);
+                                                                     : CUSTOMER_TARGET_BAR);
 }
 
 void Tutor_stage::LessonTwoDone()
