@@ -1,6 +1,7 @@
 #include "brisklet/stage/NPC.h"
 
 #include "brisklet/shell/GameApp.h"
+#include "brisklet/stage/CustomerSteps.h"
 #include "brisklet/stage/FloorGrid.h"
 #include "brisklet/stage/Keeper.h"
 #include "brisklet/stage/Mission.h"
@@ -12,8 +13,6 @@
 
 namespace
 {
-constexpr int FRAME_TICKS = 5;
-constexpr int WALK_LAST_FRAME = 14;
 constexpr uint32_t PATIENCE_STEP_MS = 1000;
 constexpr int HIT_INSET = 30;
 constexpr int SOUND_ACT = 45;
@@ -65,27 +64,25 @@ NPC::NPC(int theX, int theY, int theWidth, int theHeight, int theSpeed, int theT
         mWalkToY = theGrid.mCells[theChairCell].mCenterY;
     }
 
-    // A negative mission number from a damaged profile must not divide by zero.
-    int aLooks = theMissionNumber / 5 + 5 > 0 ? theMissionNumber / 5 + 5 : 1;
-    auto aRandomLook = [aLooks]
-    {
-        int aDraw = platform::CrtRand() % aLooks + 1;
-        return aDraw == 1 ? 1 : aDraw + 19;
-    };
-    switch (mType)
-    {
-    case CUSTOMER_SUPPLY_BUYER:
-        mWantedPetKind = mWantedBreed = 0;
-        mLook = aRandomLook();
-        break;
-    case CUSTOMER_PET_BUYER:
+    const CustomerKind& aKind =
+        mType >= 0 && mType < NUM_CUSTOMER_TYPES ? CUSTOMER_KINDS[mType] : UNKNOWN_CUSTOMER_KIND;
+    if (!aKind.mKeepsSupply)
         mWantedSupply = 0;
-        mLook = aRandomLook();
-        break;
-    case CUSTOMER_TARGET_BAR:
+    if (!aKind.mKeepsPetWish)
+        mWantedPetKind = mWantedBreed = 0;
+    if (aKind.mActDelay > 0)
+        mActDelay = aKind.mActDelay;
+    if (aKind.mLook == LookRule::RANDOM)
     {
-        mWantedSupply = mWantedPetKind = mWantedBreed = 0;
-        mActDelay = 300;
+        // A negative mission number from a damaged profile must not divide by zero.
+        int aLooks = theMissionNumber / 5 + 5 > 0 ? theMissionNumber / 5 + 5 : 1;
+        int aDraw = platform::CrtRand() % aLooks + 1;
+        mLook = aDraw == 1 ? 1 : aDraw + 19;
+    }
+    else if (aKind.mLook == LookRule::WHEEL)
+        mLook = WHEEL_LOOK;
+    if (aKind.mTargets == TargetRule::DRAWN)
+    {
         // Distinct quarters of the bar, in the order drawn.
         int aCount = platform::CrtRand() % 4 + 1;
         bool aTaken[5] = {};
@@ -97,20 +94,9 @@ NPC::NPC(int theX, int theY, int theWidth, int theHeight, int theSpeed, int theT
             aTaken[aZone] = true;
             mTargets.push_back(aZone * 30 - 15);
         }
-        break;
     }
-    case CUSTOMER_THREE_TARGETS:
-        mWantedSupply = mWantedPetKind = mWantedBreed = 0;
+    else if (aKind.mTargets == TargetRule::THREE)
         mTargets = {20, 60, 100};
-        break;
-    case CUSTOMER_WHEEL:
-        mLook = WHEEL_LOOK;
-        mWantedSupply = 0;
-        break;
-    default:
-        mWantedSupply = mWantedPetKind = mWantedBreed = 0;
-        break;
-    }
 
     mNeedleRight = true;
     SetPath();
@@ -220,11 +206,6 @@ void NPC::RunOnce(int thePeriod, int theLast)
 
 void NPC::Walk()
 {
-    ++mTick;
-    if (mTick % FRAME_TICKS == 0)
-        ++mFrame;
-    if (mFrame > WALK_LAST_FRAME)
-        mFrame = 0;
     bool anArrived = true;
     if (!mPoints.empty())
     {
@@ -300,6 +281,59 @@ void NPC::Drain(int theDrop, int theDecorLevel)
     mPatience = static_cast<int>(std::clamp<int64_t>(aLeft, 0, INT32_MAX));
 }
 
+void NPC::Animate(const FrameStep& theStep)
+{
+    int aLast = theStep.mLast;
+    if (aLast == LOOK_WAITING_LAST)
+        aLast = FrameCount(mLook, WAITING_COLUMN) - 1;
+    else if (aLast == LOOK_ANGRY_LAST)
+        aLast = FrameCount(mLook, ANGRY_COLUMN) - 1;
+    switch (theStep.mRule)
+    {
+    case FrameRule::NONE:
+        break;
+    case FrameRule::REST:
+        Rest(aLast);
+        break;
+    case FrameRule::CYCLE:
+        Cycle(aLast);
+        break;
+    case FrameRule::LOOP:
+        Loop(aLast);
+        break;
+    case FrameRule::RUN_ONCE:
+        RunOnce(theStep.mPeriod, aLast);
+        break;
+    }
+}
+
+const FrameStep* NPC::FramesFor(const CustomerStep& theStep, int theState, bool theCalm) const
+{
+    const CustomerStep* aStep = &theStep;
+    if (theStep.mFlags & BY_LOOK)
+    {
+        if (mLook == WHEEL_LOOK)
+            aStep = &CUSTOMER_STEPS[CUSTOMER_WHEEL][theState];
+        else if (!HasFrameRow(mLook))
+            return nullptr;
+    }
+    return theCalm ? &aStep->mCalm : &aStep->mAngry;
+}
+
+void NPC::FreeSpin()
+{
+    mWheelAngle += FREE_SPIN_STEP;
+    if (mWheelAngle >= TWO_PI)
+        mWheelAngle = 0;
+}
+
+void NPC::FollowBar()
+{
+    mNeedleX = mBarX;
+    mNeedleY = mBarY;
+    PlaceNeedle();
+}
+
 void NPC::Update(int theDecorLevel, int theMouseX, int theMouseY, StageManagement::Mission* theMission,
                  Ovra::GameApp* theApp)
 {
@@ -315,20 +349,17 @@ void NPC::Update(int theDecorLevel, int theMouseX, int theMouseY, StageManagemen
         aDrop = theMission ? theMission->ClientPatientDropRate : 0;
         mLastSecond = aNow;
     }
-
-    bool aCalm = mPatience > ANGRY_PATIENCE;
-    int aWaitLast = FrameCount(mLook, WAITING_COLUMN) - 1;
-    int anAngryLast = FrameCount(mLook, ANGRY_COLUMN) - 1;
+    const bool aCalm = mPatience > ANGRY_PATIENCE;
 
     if (mHover == HOVER_DRAGGED)
     {
         // Only pet buyers are dragged; the sprite follows the mouse, the point stays on the chair.
         if (mType != CUSTOMER_PET_BUYER)
             return;
-        if (mLook == 1)
-            Rest(aCalm ? aWaitLast : anAngryLast);
-        else if (mLook == WHEEL_LOOK)
-            aCalm ? Rest(34) : Cycle(29);
+        // Of the looks, only the first and the wheel customer's move while dragged.
+        if (mLook == 1 || mLook == WHEEL_LOOK)
+            Animate(
+                *FramesFor(CUSTOMER_STEPS[CUSTOMER_PET_BUYER][CUSTOMER_WAITING], CUSTOMER_WAITING, aCalm));
         ++mTick;
         Drain(aDrop, theDecorLevel);
         PlaceAround(theMouseX, theMouseY);
@@ -338,236 +369,44 @@ void NPC::Update(int theDecorLevel, int theMouseX, int theMouseY, StageManagemen
     PlaceAround(mX, mY);
     PlaceBar();
 
-    auto aPlaySound = [this, theApp]
-    {
-        if (mFrame == 0 && theApp)
-            theApp->PlaySample(SOUND_ACT);
-    };
-    auto aFollowBar = [this]
-    {
-        mNeedleX = mBarX;
-        mNeedleY = mBarY;
-        PlaceNeedle();
-    };
+    if (mType < 0 || mType >= NUM_CUSTOMER_TYPES || mState < 0 || mState >= NUM_CUSTOMER_STATES)
+        return;
+    const CustomerStep& aStep = CUSTOMER_STEPS[mType][mState];
+    if (aStep.mFlags & ACT_SOUND && mFrame == 0 && theApp)
+        theApp->PlaySample(SOUND_ACT);
+    if (aStep.mFlags & TICK_BEFORE)
+        ++mTick;
+    if (const FrameStep* aFrames = FramesFor(aStep, mState, aCalm))
+        Animate(*aFrames);
+    if (aStep.mFlags & TICK_AFTER)
+        ++mTick;
+    if (aStep.mFlags & DRAINS)
+        Drain(aDrop, theDecorLevel);
+    if (aStep.mFlags & LEAVE_NEXT)
+        mNextState = CUSTOMER_LEAVING;
 
-    switch (mType)
+    switch (aStep.mAction)
     {
-    case CUSTOMER_SUPPLY_BUYER:
-        switch (mState)
-        {
-        case CUSTOMER_WAITING:
-            Rest(aCalm ? aWaitLast : anAngryLast);
-            ++mTick;
-            Drain(aDrop, theDecorLevel);
-            break;
-        case CUSTOMER_WALKING:
-            Walk();
-            break;
-        case CUSTOMER_LEAVING_LATER:
-            Cycle(anAngryLast);
-            mNextState = CUSTOMER_LEAVING;
-            ++mTick;
-            break;
-        case CUSTOMER_LEAVING:
-            ++mTick;
-            mNextState = CUSTOMER_LEAVING;
-            break;
-        case CUSTOMER_PAID:
-            ++mTick;
-            Cycle(24);
-            break;
-        }
+    case CustomerAction::NONE:
         break;
-    case CUSTOMER_PET_BUYER:
-        switch (mState)
-        {
-        case CUSTOMER_WAITING:
-            if (HasFrameRow(mLook))
-                Rest(aCalm ? aWaitLast : anAngryLast);
-            else if (mLook == WHEEL_LOOK)
-                aCalm ? Rest(34) : Cycle(29);
-            mHover = HitTest(theMouseX, theMouseY) ? HOVER_OVER : HOVER_NONE;
-            ++mTick;
-            Drain(aDrop, theDecorLevel);
-            break;
-        case CUSTOMER_WALKING:
-            Walk();
-            break;
-        case CUSTOMER_LEAVING_LATER:
-            if (HasFrameRow(mLook))
-                Cycle(anAngryLast);
-            else if (mLook == WHEEL_LOOK)
-                Cycle(29);
-            ++mTick;
-            mNextState = CUSTOMER_LEAVING;
-            break;
-        case CUSTOMER_LEAVING:
-            ++mTick;
-            mNextState = CUSTOMER_LEAVING;
-            break;
-        case CUSTOMER_PAID:
-            ++mTick;
-            mNextState = CUSTOMER_LEAVING;
-            Cycle(24);
-            break;
-        }
+    case CustomerAction::WALK:
+        Walk();
         break;
-    case CUSTOMER_TARGET_BAR:
-        switch (mState)
-        {
-        case CUSTOMER_WAITING:
-            aCalm ? Rest(34) : Cycle(14);
-            ++mTick;
-            Drain(aDrop, theDecorLevel);
-            break;
-        case CUSTOMER_WALKING:
-            Walk();
-            aFollowBar();
-            break;
-        case CUSTOMER_LEAVING_LATER:
-            ++mTick;
-            Cycle(14);
-            mNextState = CUSTOMER_LEAVING;
-            break;
-        case CUSTOMER_LEAVING:
-            ++mTick;
-            mNextState = CUSTOMER_LEAVING;
-            break;
-        case CUSTOMER_ATTENDED:
-            ++mTick;
-            Rest(34);
-            SweepNeedle();
-            break;
-        case CUSTOMER_PAID:
-            ++mTick;
-            mNextState = CUSTOMER_LEAVING;
-            Rest(34);
-            break;
-        case CUSTOMER_ACTING:
-            mNextState = CUSTOMER_LEAVING;
-            aPlaySound();
-            ++mTick;
-            RunOnce(7, 37);
-            break;
-        }
+    case CustomerAction::WALK_WITH_BAR:
+        Walk();
+        FollowBar();
         break;
-    case CUSTOMER_THREE_TARGETS:
-        switch (mState)
-        {
-        case CUSTOMER_WAITING:
-            Rest(aCalm ? 39 : 29);
-            ++mTick;
-            Drain(aDrop, theDecorLevel);
-            break;
-        case CUSTOMER_WALKING:
-            Walk();
-            aFollowBar();
-            break;
-        case CUSTOMER_LEAVING_LATER:
-            mNextState = CUSTOMER_LEAVING;
-            ++mTick;
-            Cycle(29);
-            break;
-        case CUSTOMER_LEAVING:
-            ++mTick;
-            mNextState = CUSTOMER_LEAVING;
-            break;
-        case CUSTOMER_ATTENDED:
-            Rest(39);
-            ++mTick;
-            SweepNeedle();
-            break;
-        case CUSTOMER_PAID:
-            ++mTick;
-            Rest(39);
-            mNextState = CUSTOMER_LEAVING;
-            break;
-        case CUSTOMER_ACTING:
-            aPlaySound();
-            mNextState = CUSTOMER_LEAVING;
-            ++mTick;
-            Loop(19);
-            break;
-        }
+    case CustomerAction::HOVER:
+        mHover = HitTest(theMouseX, theMouseY) ? HOVER_OVER : HOVER_NONE;
         break;
-    case CUSTOMER_CLICK_COUNT:
-        switch (mState)
-        {
-        case CUSTOMER_WAITING:
-            aCalm ? Rest(34) : Cycle(14);
-            ++mTick;
-            Drain(aDrop, theDecorLevel);
-            break;
-        case CUSTOMER_WALKING:
-            Walk();
-            aFollowBar();
-            break;
-        case CUSTOMER_LEAVING_LATER:
-            Cycle(14);
-            ++mTick;
-            mNextState = CUSTOMER_LEAVING;
-            break;
-        case CUSTOMER_LEAVING:
-            ++mTick;
-            mNextState = CUSTOMER_LEAVING;
-            break;
-        case CUSTOMER_ATTENDED:
-            ++mTick;
-            Rest(34);
-            break;
-        case CUSTOMER_PAID:
-            Rest(34);
-            ++mTick;
-            mNextState = CUSTOMER_LEAVING;
-            break;
-        case CUSTOMER_ACTING:
-            aPlaySound();
-            ++mTick;
-            RunOnce(5, 19);
-            mNextState = CUSTOMER_LEAVING;
-            break;
-        }
+    case CustomerAction::SWEEP_NEEDLE:
+        SweepNeedle();
         break;
-    case CUSTOMER_WHEEL:
-        switch (mState)
-        {
-        case CUSTOMER_WAITING:
-            aCalm ? Rest(34) : Cycle(29);
-            ++mTick;
-            Drain(aDrop, theDecorLevel);
-            break;
-        case CUSTOMER_WALKING:
-            Walk();
-            break;
-        case CUSTOMER_LEAVING_LATER:
-            Cycle(29);
-            ++mTick;
-            mNextState = CUSTOMER_LEAVING;
-            break;
-        case CUSTOMER_LEAVING:
-            ++mTick;
-            mNextState = CUSTOMER_LEAVING;
-            break;
-        case CUSTOMER_ATTENDED:
-            ++mTick;
-            Cycle(29);
-            mWheelAngle += FREE_SPIN_STEP;
-            if (mWheelAngle >= TWO_PI)
-                mWheelAngle = 0;
-            break;
-        case CUSTOMER_WHEEL_SLOWING:
-            ++mTick;
-            Cycle(29);
-            SlowWheel();
-            break;
-        case CUSTOMER_PAID:
-            ++mTick;
-            mNextState = CUSTOMER_LEAVING;
-            break;
-        case CUSTOMER_ACTING:
-            ++mTick;
-            break;
-        }
+    case CustomerAction::FREE_SPIN:
+        FreeSpin();
+        break;
+    case CustomerAction::SLOW_WHEEL:
+        SlowWheel();
         break;
     }
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 class FloorGrid;
+struct CustomerStep;
+struct FrameStep;
 
 namespace Ovra
 {
@@ -118,6 +120,12 @@ public:
     static int FrameCount(int theLook, int theColumn);
 
 private:
+    // The frame rules of a step for this customer's look, null where its look has none.
+    const FrameStep* FramesFor(const CustomerStep& theStep, int theState, bool theCalm) const;
+    // Moves the frame on by theStep's rule.
+    void Animate(const FrameStep& theStep);
+    void FollowBar();
+    void FreeSpin();
     void PlaceBar();
     void PlaceNeedle();
     void Walk();

@@ -15,6 +15,44 @@ class Tutor_View;
 
 namespace StageManagement
 {
+// Tutor_stage::mTutorialStep. Every lesson starts at step 0; the others belong to one lesson and
+// are named for what they wait for.
+enum LessonStep : int
+{
+    STEP_LESSON_START = 0,
+    // lesson 1
+    STEP_OPEN_BED_MENU = 1,
+    STEP_PLACE_PET = 2,
+    STEP_READ_FEEDING = 3, // any click
+    STEP_FEED_PET = 4,
+    STEP_SELL_PET = 5,
+    STEP_LESSON_ONE_DONE = 6,
+    // lesson 2: the customers left alone, then each served at the counter
+    STEP_LEAVE_CUSTOMERS = 7,
+    STEP_SERVE_CLICKS = 8,
+    STEP_SERVE_TARGETS_DRAINING = 9,
+    STEP_SERVE_TARGETS = 10,
+    STEP_SERVE_BAR_DRAINING = 11,
+    STEP_SERVE_BAR = 12, // then the lesson's end, every update
+    // lesson 3
+    STEP_READ_HANDS = 13,        // any click
+    STEP_READ_BUYERS = 14,       // any click
+    STEP_READ_TWO_FEEDINGS = 15, // any click, with both pets on their beds
+    STEP_TAKE_TWO_FOODS = 16,
+    STEP_FEED_BOTH = 17,
+    STEP_CLEAN_UP = 18,  // the only step whose bin is open
+    STEP_SELL_BOTH = 19, // then the lesson's end, every update
+    // lesson 4
+    STEP_READ_CAGES = 20, // any click
+    STEP_CAGE_ONE_PET = 21,
+    STEP_CAGE_TWO_PETS = 22,
+    STEP_CAGES_SHOWN = 23, // a while of the day
+    STEP_PLACE_ANY_PET = 24,
+    STEP_EMPTY_BEDS = 25,
+    STEP_SELL_FROM_CAGES = 26,
+    STEP_LESSON_FOUR_DONE = 27,
+};
+
 class Tutor_stage : public CountryStage
 {
 public:
@@ -45,14 +83,97 @@ public:
     int LessonNumber() const;
 
 private:
-    void LessonOne();
-    void LessonTwo();
-    void LessonThree();
-    void LessonFour();
-    void LessonOneClick();
-    void LessonTwoClick();
-    void LessonThreeClick();
-    void LessonFourClick();
+    // What a step waits for before it moves on.
+    enum class StepWait
+    {
+        NEVER,
+        ALWAYS,
+        THREE_BEDS,
+        CLICKED,
+        BED_MENU_OPEN, // bed 0's
+        BED_PET,
+        BED_PET_GROWN,
+        BED_MENU_CLOSED,
+        NO_CUSTOMERS,
+        CLICKED_WITH_TWO_PETS, // beds 0 and 1
+        TWO_FOODS,
+        TWO_PETS_GROWN,
+        WASTE_CLEARED,
+        FIRST_CAGE_TAKEN,
+        SECOND_CAGE_FULL,
+        STEP_TIME_PASSED,
+        BED_PET_PLACED, // on bed 0, 1 or 2
+        BEDS_EMPTY,
+    };
+    // What a click does at a step, by the keeper's state.
+    enum class StepClick
+    {
+        NONE,
+        FLOOR_OR_BED_MENU, // idle: a station, else the floor; at a bed: its menu
+        BED_MENU,
+        FEED,      // idle with food in station 0: a station, else the floor; otherwise the floor
+        COUNTER,   // idle: a station, else the floor; attending: the counter
+        TAKE_FOOD, // idle with food in station 0: the station
+        FLOOR,     // idle: a station, else the floor
+        WASTE,     // as FLOOR, and walking: fetch, else the floor
+        DROP_CUSTOMER,
+        DROP_PET,
+    };
+    // What a mouse press picks up at a step.
+    enum class StepPress
+    {
+        NONE,
+        CUSTOMER,
+        PET,
+    };
+    struct StepRule
+    {
+        int mLesson; // 1..4
+        int mStep;
+        StepWait mWait;
+        void (Tutor_stage::*mWhileWaiting)(); // every update before the wait is checked; may be null
+        void (Tutor_stage::*mMoveOn)();       // once the wait is over; may be null
+        int mNext;                            // the step itself: the effects repeat every update
+        StepClick mClick;
+        StepPress mPress;
+    };
+    // Lesson theLesson's rule for theStep; null for a step it does not have. A lesson of 0 finds
+    // any lesson's.
+    static const StepRule* FindStep(int theLesson, int theStep);
+    bool StepReady(StepWait theWait) const;
+    void StepClicked(StepClick theClick);
+
+    // Each step's effects as it moves on, in the order the lesson shows them.
+    void BeginLessonOne();
+    void BedMenuOpened();
+    void PetPlaced();
+    void FeedingRead();
+    void PetFed();
+    void PetSold();
+    void BeginLessonTwo();
+    void HoldSecondCustomer();
+    void CustomersLeft();
+    void ShowCounterPanel();
+    void CalmCustomerServed();
+    void DrainingCustomerServed();
+    void LessonTwoDone();
+    void BeginLessonThree();
+    void HandsRead();
+    void BuyersRead();
+    void TwoFeedingsRead();
+    void TwoFoodsTaken();
+    void BothFed();
+    void WasteCleared();
+    void LessonThreeDone();
+    void BeginLessonFour();
+    void CagesRead();
+    void FirstCageTaken();
+    void SecondCageFilled();
+    void CagesShown();
+    void AnyPetPlaced();
+    void BedsEmptied();
+    void PointAtEmptyCages();
+    void LessonFourDone();
 
     // A day of play with the lesson's differences from the country stages' day.
     void PlayUpdate();
