@@ -137,8 +137,10 @@ DDImage* OvraAppBase::GetImage(const std::string& theFileName, bool commitBits)
 
     DDImage* aDDImage = new DDImage(mDDInterface);
     aDDImage->mFilePath = theFileName;
-    aDDImage->SetBits(anImageLibImage->GetBits(), anImageLibImage->GetWidth(), anImageLibImage->GetHeight(),
-                      commitBits);
+    // The decoded pixels become the image's own, with no copy.
+    const int aWidth = anImageLibImage->GetWidth();
+    const int aHeight = anImageLibImage->GetHeight();
+    aDDImage->TakeBits(anImageLibImage->TakeBits(), aWidth, aHeight, commitBits);
     return aDDImage;
 }
 

@@ -110,6 +110,9 @@ public:
     virtual void ClearPixels();
     // Copies the pixels. A size that cannot be held leaves the image 0 x 0 without bits.
     virtual void SetBits(uint32_t* theBits, int theWidth, int theHeight, bool commit);
+    // As SetBits, but takes theBits (new[]-allocated for theWidth × theHeight + 1 words) as
+    // the image's own instead of copying them; they are freed when the size cannot be held.
+    void TakeBits(uint32_t* theBits, int theWidth, int theHeight, bool commit);
     // Sets the size and drops every form of the old pixels; the next GetBits makes them,
     // transparent black. A size that cannot be held gives 0 x 0.
     virtual void Create(int theWidth, int theHeight);

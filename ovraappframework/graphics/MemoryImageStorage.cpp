@@ -202,6 +202,30 @@ void MemoryImage::SetBits(uint32_t* theBits, int theWidth, int theHeight, bool c
         ScanTransparency();
 }
 
+void MemoryImage::TakeBits(uint32_t* theBits, int theWidth, int theHeight, bool commit)
+{
+    if (theBits == mBits)
+        return;
+
+    FreePalette();
+    FreeBits();
+    if (theBits == nullptr || !IsValidSize(theWidth, theHeight))
+    {
+        delete[] theBits;
+        SetEmpty();
+    }
+    else
+    {
+        mWidth = theWidth;
+        mHeight = theHeight;
+        mBits = theBits;
+        mBits[theWidth * theHeight] = MEMORYCHECK_ID;
+    }
+    MarkBitsChanged();
+    if (commit)
+        ScanTransparency();
+}
+
 uint32_t* MemoryImage::GetBits()
 {
     if (mBits != nullptr)

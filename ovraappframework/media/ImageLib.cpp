@@ -23,7 +23,14 @@ uint32_t* AllocateImageBits(uint64_t theWidth, uint64_t theHeight)
     if (theWidth == 0 || theHeight == 0 || theWidth > MAX_IMAGE_PIXELS || theHeight > MAX_IMAGE_PIXELS ||
         theWidth * theHeight > MAX_IMAGE_PIXELS)
         return nullptr;
-    return new (std::nothrow) uint32_t[theWidth * theHeight]();
+    return new (std::nothrow) uint32_t[theWidth * theHeight + 1]();
+}
+
+uint32_t* Image::TakeBits()
+{
+    uint32_t* aBits = mBits;
+    mBits = nullptr;
+    return aBits;
 }
 
 Image* MakeImage(int theWidth, int theHeight, uint32_t* theBits)

@@ -31,6 +31,9 @@ public:
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }
     uint32_t* GetBits() const { return mBits; }
+    // Hands over the pixels (new[]-allocated, with one spare word past them, as every
+    // loader makes them); the image keeps its size but no bits.
+    uint32_t* TakeBits();
 };
 
 // Colour (0xRRGGBB) given to an image made from an alpha image alone. Per thread: the

@@ -318,6 +318,8 @@ d3d::TargetView TargetOf(MemorySurface* theTarget, const D3DVIEWPORT7& theViewpo
 {
     d3d::TargetView aView;
     const PixelView aPixels = theTarget->View();
+    // The device draws straight into the target's memory.
+    PixelsChanging(aPixels.mPixels);
     aView.mPixels = aPixels.mPixels;
     aView.mPitch = aPixels.mPitch;
     aView.mFormat = aPixels.mFormat;

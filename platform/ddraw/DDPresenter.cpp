@@ -187,6 +187,14 @@ DDPresenter* FindPresenter(HWND theWindow)
     return anEntry != Presenters().end() ? anEntry->second.get() : nullptr;
 }
 
+void PixelsChanging(const uint8_t* thePixels, DDPresenter* theExcept)
+{
+    std::lock_guard<std::recursive_mutex> aLock(DDrawMutex());
+    for (auto& anEntry : Presenters())
+        if (anEntry.second.get() != theExcept)
+            anEntry.second->PixelsChanging(thePixels);
+}
+
 DDPresenter* DisplayPresenter(HWND theWindow)
 {
     std::lock_guard<std::recursive_mutex> aLock(DDrawMutex());

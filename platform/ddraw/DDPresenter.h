@@ -54,8 +54,12 @@ public:
     virtual DesktopFormat GetDesktopFormat() = 0;
     // Hz; 0 when unknown.
     virtual uint32_t GetMonitorFrequency() = 0;
-    // Main thread only.
+    // Main thread only. A presenter may go on reading theFrame's pixels afterwards, until
+    // PixelsChanging names them.
     virtual void Present(const DDFrame& theFrame) = 0;
+    // The memory at thePixels (a surface's, a frame shown from it) is about to change or go
+    // away: a presenter that still reads it must keep its own copy now.
+    virtual void PixelsChanging(const uint8_t* thePixels) { (void)thePixels; }
 
     // A picture of theWidth x theHeight (a virtual mode's) scaled into the client area; 0 x 0
     // for none: the client area is then shown one to one.
@@ -93,6 +97,9 @@ void ClosePresenter(HWND theWindow);
 void CloseAllPresenters();
 // Null when the window has none.
 DDPresenter* FindPresenter(HWND theWindow);
+// Tells every presenter but theExcept (may be null) that the memory at thePixels is about to
+// change or go away.
+void PixelsChanging(const uint8_t* thePixels, DDPresenter* theExcept = nullptr);
 
 // The desktop of the most recently opened presenter; 1024 x 768, answering false, when there
 // is none or it knows none.

@@ -86,6 +86,7 @@ MemorySurface::MemorySurface(DDrawDevice* theDevice, int32_t theWidth, int32_t t
 MemorySurface::~MemorySurface()
 {
     std::lock_guard<std::recursive_mutex> aLock(DDrawMutex());
+    PixelsChanging(mMemory.get());
     RemoveLiveSurface(this);
     if (mDC != nullptr)
         DeleteBitmapDC(mDC);
@@ -218,6 +219,9 @@ HRESULT MemorySurface::BltFrom(RECT* theDestRect, MemorySurface* theSource, bool
         aCopy.assign(mMemory.get(), mMemory.get() + static_cast<size_t>(mPitch) * mHeight);
         aSource.mPixels = aCopy.data();
     }
+    // The main thread shows a primary's change at once to its window's presenter; any other
+    // presenter still reading these pixels keeps its copy first.
+    PixelsChanging(mMemory.get(), IsPrimary() && IsMainThread() ? FindPresenter(mDevice->GetWindow()) : nullptr);
     BlitPixels(View(), aDestRect, aClip, aSource, aSrcRect,
                (theFlags & DDBLT_KEYSRC) ? &theSource->mKey : nullptr);
     Shown();
@@ -406,6 +410,7 @@ template <typename TDesc> HRESULT MemorySurface::LockInto(RECT* theRect, TDesc* 
         return DDERR_INVALIDRECT;
     Describe(theDesc);
     theDesc->dwFlags |= DDSD_LPSURFACE;
+    PixelsChanging(mMemory.get());
     theDesc->lpSurface = mMemory.get() + static_cast<size_t>(aRect.top) * mPitch +
                          static_cast<size_t>(aRect.left) * mFormat.BytesPerPixel();
     mLocked = true;
@@ -513,6 +518,7 @@ HRESULT MemorySurface::GetDC(HDC* theDC)
     aBitmap.mGreenMask = mFormat.Green().mMask;
     aBitmap.mBlueMask = mFormat.Blue().mMask;
     mDC = CreateBitmapDC(aBitmap);
+    PixelsChanging(mMemory.get());
     mLocked = true;
     *theDC = mDC;
     return DD_OK;

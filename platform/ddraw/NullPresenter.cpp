@@ -31,15 +31,22 @@ void NullPresenter::SetDesktopSize(int32_t theWidth, int32_t theHeight)
 
 void NullPresenter::Present(const DDFrame& theFrame)
 {
-    const size_t aRowBytes = static_cast<size_t>(theFrame.mWidth) * (theFrame.mBitCount / 8);
-    mLastPixels.resize(aRowBytes * static_cast<size_t>(theFrame.mHeight));
-    for (int32_t y = 0; y < theFrame.mHeight; ++y)
-        std::memcpy(mLastPixels.data() + y * aRowBytes,
-                    theFrame.mPixels + static_cast<ptrdiff_t>(y) * theFrame.mPitch, aRowBytes);
+    // Nothing is copied until the memory changes under the frame (see PixelsChanging).
     mLastFrame = theFrame;
+    ++mPresentCount;
+}
+
+void NullPresenter::PixelsChanging(const uint8_t* thePixels)
+{
+    if (thePixels == nullptr || mLastFrame.mPixels != thePixels || OwnsLastFrame())
+        return;
+    const size_t aRowBytes = static_cast<size_t>(mLastFrame.mWidth) * (mLastFrame.mBitCount / 8);
+    mLastPixels.resize(aRowBytes * static_cast<size_t>(mLastFrame.mHeight));
+    for (int32_t y = 0; y < mLastFrame.mHeight; ++y)
+        std::memcpy(mLastPixels.data() + y * aRowBytes,
+                    mLastFrame.mPixels + static_cast<ptrdiff_t>(y) * mLastFrame.mPitch, aRowBytes);
     mLastFrame.mPixels = mLastPixels.data();
     mLastFrame.mPitch = static_cast<int32_t>(aRowBytes);
-    ++mPresentCount;
 }
 
 uint32_t NullPresenter::GetLastPixel(int32_t theX, int32_t theY) const

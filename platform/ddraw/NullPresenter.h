@@ -1,5 +1,7 @@
-// The "null" presenter driver: shows nothing, keeps a copy of the last frame and counts the
-// presents, and reports a window, desktop and monitor that tests set.
+// The "null" presenter driver: shows nothing, keeps the last frame and counts the presents,
+// and reports a window, desktop and monitor that tests set. The last frame is read where the
+// surface holds it; the presenter copies it only when that memory is about to change or go
+// away before another frame is shown.
 #pragma once
 
 #include "platform/ddraw/DDPresenter.h"
@@ -17,6 +19,7 @@ public:
     DesktopFormat GetDesktopFormat() override { return mDesktopFormat; }
     uint32_t GetMonitorFrequency() override { return mFrequency; }
     void Present(const DDFrame& theFrame) override;
+    void PixelsChanging(const uint8_t* thePixels) override;
 
     // 800 x 600 until set.
     void SetClientSize(int32_t theWidth, int32_t theHeight);
@@ -28,8 +31,10 @@ public:
     void SetMonitorFrequency(uint32_t theFrequency) { mFrequency = theFrequency; }
 
     int GetPresentCount() const { return mPresentCount; }
-    // The last frame with its own copy of the pixels, rows packed; no pixels before the first.
+    // The last frame as it was shown; no pixels before the first.
     const DDFrame& GetLastFrame() const { return mLastFrame; }
+    // Whether the last frame's pixels are the presenter's own copy (else still the surface's).
+    bool OwnsLastFrame() const { return mLastFrame.mPixels != nullptr && mLastFrame.mPixels == mLastPixels.data(); }
     // A pixel of the last frame as stored; 0 outside it.
     uint32_t GetLastPixel(int32_t theX, int32_t theY) const;
 

@@ -234,6 +234,8 @@ TEST_F(AppGetImageTest, LoadsAFileIntoANewDisplayImage)
     EXPECT_EQ(aCommitted->GetHeight(), 2);
     EXPECT_EQ(aCommitted->mFilePath, aPath);
     EXPECT_TRUE(std::equal(aPixels, aPixels + 6, aCommitted->GetBits()));
+    // The decoded array became the image's, with room for the check word past the pixels.
+    EXPECT_EQ(aCommitted->mBits[6], MEMORYCHECK_ID);
     // Committed: the transparency scan has run.
     EXPECT_FALSE(aCommitted->mBitsChanged);
     EXPECT_TRUE(aCommitted->mHasTrans);

@@ -232,6 +232,32 @@ TEST(MemoryImageTest, SetBits)
     EXPECT_EQ(anImage->mHeight, 6);
 }
 
+TEST(MemoryImageTest, TakeBitsKeepsTheGivenArray)
+{
+    auto anImage = MakeImage(4, 4, FewColours());
+    ASSERT_TRUE(anImage->ConvertToPalette());
+    const int aCount = anImage->mBitsChangedCount;
+    const std::vector<uint32_t> aPixels = {0xFF000001, 0x80000002, 0x00000000, 0xFF000004, 0xFF000005, 0xFF000006};
+    uint32_t* aBits = new uint32_t[aPixels.size() + 1];
+    std::copy(aPixels.begin(), aPixels.end(), aBits);
+    anImage->TakeBits(aBits, 3, 2, true);
+    EXPECT_EQ(anImage->mBits, aBits) << "taken, not copied";
+    EXPECT_EQ(anImage->mWidth, 3);
+    EXPECT_EQ(anImage->mHeight, 2);
+    EXPECT_EQ(PixelsOf(*anImage), aPixels);
+    EXPECT_EQ(anImage->mBits[6], MEMORYCHECK_ID);
+    EXPECT_EQ(anImage->mColorTable, nullptr) << "the palette is dropped";
+    EXPECT_EQ(anImage->mBitsChangedCount, aCount + 1);
+    EXPECT_TRUE(anImage->mHasTrans) << "committed: scanned at once";
+    EXPECT_TRUE(anImage->mHasAlpha);
+
+    // A size that cannot be held frees the array (the leak check sees it) and empties the image.
+    anImage->TakeBits(new uint32_t[2], 46341, 46341, false);
+    EXPECT_EQ(anImage->mWidth, 0);
+    EXPECT_EQ(anImage->mHeight, 0);
+    EXPECT_EQ(anImage->mBits, nullptr);
+}
+
 TEST(MemoryImageTest, SizesThatCannotBeHeldLeaveAnEmptyImage)
 {
     EXPECT_TRUE(MemoryImage::IsValidSize(0, 0));

@@ -2,6 +2,7 @@
 
 #include "platform/win32/Screen.h"
 
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -144,6 +145,69 @@ TEST_F(DisplayTest, ABltOntoThePrimaryPresentsItAtOnce)
     RECT aBad = {0, 0, 5, 3};
     EXPECT_EQ(aPrimary->Blt(&aBad, aDraw.get(), nullptr, DDBLT_WAIT, nullptr), DDERR_INVALIDRECT);
     EXPECT_EQ(mPresenter->GetPresentCount(), 1);
+}
+
+// The null presenter reads a frame where the primary holds it and copies it only when that
+// memory is about to change or go away before the next frame is shown.
+TEST_F(DisplayTest, TheLastFrameStaysAsShownWhenThePixelsChangeUnshown)
+{
+    const uint32_t SHOWN = 0x00123456;
+    const uint32_t LATER = 0x00ABCDEF;
+    const struct
+    {
+        const char* mName;
+        // Changes the shown primary's memory to LATER without presenting.
+        std::function<void(SurfaceRef& thePrimary, IDirectDrawSurface* theLater)> mChange;
+    } CASES[] = {
+        {"a lock", [&](SurfaceRef& p, IDirectDrawSurface*) { Fill(p.get(), [&](int, int) { return LATER; }); }},
+        {"a blt from another thread",
+         [&](SurfaceRef& p, IDirectDrawSurface* theLater)
+         {
+             std::thread aThread([&] { EXPECT_EQ(p->Blt(nullptr, theLater, nullptr, DDBLT_WAIT, nullptr), DD_OK); });
+             aThread.join();
+         }},
+        {"the primary's release", [&](SurfaceRef& p, IDirectDrawSurface*) { p.reset(); }},
+    };
+    mPresenter->SetClientSize(4, 3);
+    platform::ForceDesktopFormat(platform::DesktopFormat::X8R8G8B8);
+    for (const auto& aCase : CASES)
+    {
+        SCOPED_TRACE(aCase.mName);
+        SurfaceRef aPrimary = MakePrimary();
+        SurfaceRef aShown = MakeSurface(4, 3);
+        SurfaceRef aLater = MakeSurface(4, 3);
+        Fill(aShown.get(), [&](int, int) { return SHOWN; });
+        Fill(aLater.get(), [&](int, int) { return LATER; });
+        const int aCount = mPresenter->GetPresentCount();
+        ASSERT_EQ(aPrimary->Blt(nullptr, aShown.get(), nullptr, DDBLT_WAIT, nullptr), DD_OK);
+        ASSERT_EQ(mPresenter->GetPresentCount(), aCount + 1);
+        // Shown at once on the main thread: nothing copied.
+        EXPECT_FALSE(mPresenter->OwnsLastFrame());
+        EXPECT_EQ(mPresenter->GetLastPixel(3, 2), SHOWN);
+
+        aCase.mChange(aPrimary, aLater.get());
+        EXPECT_EQ(mPresenter->GetPresentCount(), aCount + 1);
+        EXPECT_TRUE(mPresenter->OwnsLastFrame());
+        EXPECT_EQ(mPresenter->GetLastPixel(0, 0), SHOWN);
+        EXPECT_EQ(mPresenter->GetLastPixel(3, 2), SHOWN);
+        EXPECT_EQ(mPresenter->GetLastFrame().mPitch, 16);
+        platform::PresentPendingFrames();
+    }
+
+    // A flip on another thread swaps the shown memory into the back buffer before the main
+    // loop presents; drawing into the back buffer leaves the last frame as it was.
+    EnterMode(4, 2, 32);
+    SurfaceRef aPrimary = MakeFlippingPrimary();
+    SurfaceRef aBack = BackBufferOf(aPrimary.get());
+    Fill(aBack.get(), [&](int, int) { return SHOWN; });
+    ASSERT_EQ(aPrimary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    EXPECT_FALSE(mPresenter->OwnsLastFrame());
+    std::thread aThread([&] { EXPECT_EQ(aPrimary->Flip(nullptr, DDFLIP_WAIT), DD_OK); });
+    aThread.join();
+    Fill(aBack.get(), [&](int, int) { return LATER; });
+    EXPECT_EQ(mPresenter->GetLastPixel(3, 1), SHOWN);
+    EXPECT_EQ(platform::PresentPendingFrames(), 1);
+    EXPECT_FALSE(mPresenter->OwnsLastFrame());
 }
 
 TEST_F(DisplayTest, FromAnotherThreadABltMarksThePrimaryForTheMainLoop)
