@@ -15,7 +15,6 @@ namespace ViewManagement
 namespace
 {
 constexpr int TRACK_ENDING = 20;
-constexpr int TUTORIAL_DONE_FLAG = 4;
 constexpr int ENGLAND = 0;
 } // namespace
 
@@ -36,7 +35,7 @@ void OpenComicView::Activate()
 {
     mPage = 0;
     User* aUser = mApp->mUser;
-    if (aUser && aUser->mMissionNumber >= LAST_MISSION)
+    if (aUser && aUser->mMissionNumber >= User::LAST_MISSION)
     {
         mEnding = true;
         mApp->PlayTrack(TRACK_ENDING);
@@ -76,7 +75,7 @@ void OpenComicView::MouseUp(int, int, int)
         mPage = 1;
         return;
     }
-    if (aUser->mTutorialShown[TUTORIAL_DONE_FLAG] == 0)
+    if (aUser->mTutorialShown[User::TUTORIAL_DONE_FLAG] == 0)
     {
         mBoard->SelectCountry(ENGLAND, 1);
         StageManagement::Stage* aStage = mBoard->mStageSet ? mBoard->mStageSet->GetCurrentStage() : nullptr;

@@ -18,7 +18,6 @@ class AwardView;
 class OpenComicView : public GameView
 {
 public:
-    static constexpr int LAST_MISSION = 39;
     static constexpr int ENDING_PHOTO = 15;
 
 #define SCREEN_IMAGE(FIELD, PATH, WIDTH, HEIGHT) Ovra::Image* FIELD = nullptr;

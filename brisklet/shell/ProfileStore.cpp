@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr int LAST_MISSION = User::NUM_MISSIONS - 1;
 
 // Visits the saved fields of a profile in file order with (value, width in bits, signed).
 template <class TheUser, class TheVisit> void ForEachSavedField(TheUser& theUser, TheVisit theVisit)
@@ -167,13 +166,13 @@ bool ProfileStore::ReadUser(Ovra::Buffer* theBuffer, User* theUser)
     ReadSavedFields(theBuffer, *theUser);
 
     // Both numbers index the mission states elsewhere.
-    if (theUser->mMissionNumber > LAST_MISSION)
+    if (theUser->mMissionNumber > User::LAST_MISSION)
     {
         Ovra::OutputDebug("Profile: mission number %d is out of range; using mission 0\n",
                           theUser->mMissionNumber);
         theUser->mMissionNumber = 0;
     }
-    if (theUser->mNewlyUnlockedMission < -1 || theUser->mNewlyUnlockedMission > LAST_MISSION)
+    if (theUser->mNewlyUnlockedMission < -1 || theUser->mNewlyUnlockedMission > User::LAST_MISSION)
     {
         Ovra::OutputDebug("Profile: newly unlocked mission %d is out of range; none\n",
                           theUser->mNewlyUnlockedMission);

@@ -3,6 +3,7 @@
 #include "brisklet/resources/Resources.h"
 #include "brisklet/shell/Board.h"
 #include "brisklet/shell/GameApp.h"
+#include "brisklet/shell/LoadingList.h"
 #include "ovraappframework/graphics/Font.h"
 #include "ovraappframework/graphics/Graphics.h"
 #include "ovraappframework/graphics/MemoryImage.h"

@@ -21,7 +21,6 @@ class TitleScreen : public Widget, public ButtonListener
 {
 public:
     static constexpr int CONTINUE_LINK_ID = 1;
-    static constexpr int LOGO_SOUND_ID = 55;
     // The total loading counts against once it has completed: the bar then shows full.
     static constexpr int COMPLETED_LOADING_TASKS = 380;
     static constexpr int LOADING_BAR_X = 216;

@@ -29,8 +29,13 @@ class User
 public:
     static constexpr int NUM_REWARD_ITEMS = 62;
     static constexpr int NUM_MISSIONS = 40;
+    static constexpr int LAST_MISSION = NUM_MISSIONS - 1;
     static constexpr int NUM_AWARDS = 16;
     static constexpr int NUM_TUTORIAL_FLAGS = 8;
+    // mTutorialShown's flags that the views read by name.
+    static constexpr int DAY_RESULTS_HINT_FLAG = 1;
+    static constexpr int BLOG_HINT_FLAG = 2;
+    static constexpr int TUTORIAL_DONE_FLAG = 4;
     static constexpr int NUM_PET_KINDS = 4;
     static constexpr int NUM_CAGES = 3;
     static constexpr int NUM_BEDS = 10;

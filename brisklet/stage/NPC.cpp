@@ -16,7 +16,6 @@ namespace
 constexpr uint32_t PATIENCE_STEP_MS = 1000;
 constexpr int HIT_INSET = 30;
 constexpr int SOUND_ACT = 45;
-constexpr double TWO_PI = 6.283185307179586;
 constexpr double FREE_SPIN_STEP = 0.05;
 
 // Frames by row (look - 20 for looks 20..31, the last row for any other look) and column

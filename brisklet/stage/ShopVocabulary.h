@@ -3,6 +3,8 @@
 // bytes); these plain enums compare and assign with them as they are.
 #pragma once
 
+#include <numbers>
+
 // Stage::mPhase: which view the stage shows. Only the playing day runs the simulation.
 enum StagePhase : int
 {
@@ -113,3 +115,6 @@ enum BedMenuState : int
     MENU_LAST_ANIMAL = 5,
     MENU_PET = 7, // a pet stands on the bed
 };
+
+// A whole turn in radians: the day dial's hand and a customer's spinning wheel.
+constexpr double TWO_PI = 2.0 * std::numbers::pi;

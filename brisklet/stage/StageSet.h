@@ -9,6 +9,8 @@
 
 namespace StageManagement
 {
+constexpr int MISSIONS_PER_COUNTRY = 5;
+
 class StageSet
 {
 public:
@@ -46,8 +48,8 @@ public:
     {
         return GetStageByNumber(CountryOfLevel(theGlobalMission));
     }
-    static int CountryOfLevel(int theGlobalMission) { return theGlobalMission / 5 + 1; }
-    static int LevelInCountry(int theGlobalMission) { return theGlobalMission % 5 + 1; }
+    static int CountryOfLevel(int theGlobalMission) { return theGlobalMission / MISSIONS_PER_COUNTRY + 1; }
+    static int LevelInCountry(int theGlobalMission) { return theGlobalMission % MISSIONS_PER_COUNTRY + 1; }
     // The music track of a country index 0..8; -1 for none.
     static int TrackOfCountry(int theCountry);
 };

@@ -12,9 +12,7 @@ namespace ViewManagement
 {
 namespace
 {
-constexpr int SOUND_BUTTON = 29;
-constexpr int TUTORIAL_DONE_FLAG = 4;
-constexpr int TUTORIAL_COUNTRY = 8;
+constexpr int SOUND_CHIME = 29;
 constexpr int SKIP_X = 640;
 constexpr int START_X = 570;
 constexpr int START_Y = 520;
@@ -50,7 +48,7 @@ void FailureView::Activate()
 #define SCREEN_IMAGE(FIELD, FILE, WIDTH, HEIGHT) FIELD = aCache.GetImageByPath(FILE);
 #include "brisklet/views/FailureViewImages.def"
 
-    const bool aDone = mApp->mUser != nullptr && mApp->mUser->mTutorialShown[TUTORIAL_DONE_FLAG] != 0;
+    const bool aDone = mApp->mUser != nullptr && mApp->mUser->mTutorialShown[User::TUTORIAL_DONE_FLAG] != 0;
     if (aDone)
         mStartButton =
             AddImageButton(START_BUTTON_ID, mStartImage, mStartOverImage, mStartOverImage, START_X, START_Y);
@@ -102,18 +100,18 @@ void FailureView::Draw(Ovra::Graphics* g)
 
 void FailureView::ButtonClicked(int theId)
 {
-    mApp->PlaySample(SOUND_BUTTON);
+    mApp->PlaySample(SOUND_CHIME);
     User* aUser = mApp->mUser;
     if (theId == START_BUTTON_ID)
     {
         if (aUser)
-            aUser->mTutorialShown[TUTORIAL_DONE_FLAG] = 1;
+            aUser->mTutorialShown[User::TUTORIAL_DONE_FLAG] = 1;
         mBoard->SetState(Ovra::Board::STATE_WORLD_MAP);
     }
     else if (theId >= FIRST_STAR_ID && theId < FIRST_STAR_ID + NUM_STARS)
     {
         const int aLesson = theId - FIRST_STAR_ID + 1;
-        mBoard->SelectCountry(TUTORIAL_COUNTRY, aLesson);
+        mBoard->SelectCountry(StageManagement::TUTORIAL_COUNTRY, aLesson);
         StageManagement::Stage* aStage = mBoard->mStageSet ? mBoard->mStageSet->GetCurrentStage() : nullptr;
         if (aStage)
         {
@@ -122,7 +120,7 @@ void FailureView::ButtonClicked(int theId)
             aStage->SetState(PHASE_PLAYING);
         }
         if (aLesson == NUM_STARS && aUser)
-            aUser->mTutorialShown[TUTORIAL_DONE_FLAG] = 1;
+            aUser->mTutorialShown[User::TUTORIAL_DONE_FLAG] = 1;
     }
     else if (theId == MENU_BUTTON_ID)
     {

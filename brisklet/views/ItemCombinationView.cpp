@@ -5,6 +5,7 @@
 #include "brisklet/shell/GameApp.h"
 #include "brisklet/shell/User.h"
 #include "brisklet/stage/Stage.h"
+#include "brisklet/stage/StageSounds.h"
 #include "ovraappframework/foundation/Common.h"
 #include "ovraappframework/graphics/Graphics.h"
 #include "ovraappframework/graphics/Image.h"
@@ -126,7 +127,6 @@ constexpr int HOW_TO_USE_X = 600;
 constexpr int HOW_TO_USE_Y = 50;
 constexpr int ANIM_ELAPSED = 5;
 
-constexpr int SOUND_PICK = 2;
 constexpr int SOUND_EMPTY_BOXES = 11;
 // The profile's second mission opens the page proper.
 constexpr int OPENING_MISSION = 1;
@@ -460,7 +460,7 @@ void ItemCombinationView::PickGridItem(int x, int y)
         if (mResultBox != -1)
             TakeResult(mResultBox, false);
     }
-    mApp->PlaySample(SOUND_PICK);
+    mApp->PlaySample(StageManagement::SOUND_PICK);
 }
 
 int ItemCombinationView::LookUpCombination() const

@@ -27,6 +27,10 @@ public:
     static constexpr int NUM_ITEMS = 62;
     static constexpr int NUM_TABS = 4;
     static constexpr int NUM_ROWS = 6;
+    // The item rows' top-left corner and spacing, as drawn and as clicked.
+    static constexpr int ROW_X = 560;
+    static constexpr int ROW_Y = 130;
+    static constexpr int ROW_PITCH = 70;
     static constexpr int MAX_SLOTS_IN_USE = 5;
     static constexpr int BACK_BUTTON_ID = 11;
     static constexpr int CHAIRS_TAB = 32;

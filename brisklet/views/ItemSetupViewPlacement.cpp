@@ -16,11 +16,8 @@ namespace ViewManagement
 {
 namespace
 {
-constexpr int ROW_LEFT = 560;
 constexpr int ROW_RIGHT = 620;
-constexpr int ROW_TOP = 130;
 constexpr int ROW_BOTTOM = 549;
-constexpr int ROW_PITCH = 70;
 constexpr int SOUND_PLACED = 35;
 constexpr int SOUND_REMOVED = 11;
 constexpr int FX_CELS = 25;
@@ -119,9 +116,9 @@ void ItemSetupView::MouseDown(int x, int y, int)
 {
     if (mSetupStep == STEP_PRESENTING)
         return;
-    if (x < ROW_LEFT || x > ROW_RIGHT || y < ROW_TOP || y > ROW_BOTTOM)
+    if (x < ROW_X || x > ROW_RIGHT || y < ROW_Y || y > ROW_BOTTOM)
         return;
-    const int aRow = (y - ROW_TOP) / ROW_PITCH;
+    const int aRow = (y - ROW_Y) / ROW_PITCH;
     const int n = mListScroll + aRow;
     // Without a shown list (a reward that has none) nothing can be picked.
     mSelectedRow = ListOf(mCategory) != nullptr && n >= 0 && n < mListCount ? aRow : -1;

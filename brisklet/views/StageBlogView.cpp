@@ -43,7 +43,6 @@ constexpr const char* BLOG_TEXT_FILE = "properties/blog_txt.txt";
 constexpr const char* TEXT_PARTICLE_IMAGE = "particle/stageunlock.png";
 constexpr const char* TEXT_PARTICLE_FILE = "particle/textout.psi";
 constexpr int SOUND_BUTTON_ENTER = 10;
-constexpr int HINT_FLAG = 2;
 constexpr int NUM_COUNTRIES = 8;
 constexpr int BLOG_BACKGROUND_ID = 65;
 constexpr int MAX_DECORATIONS_PER_PAGE = 5;
@@ -369,7 +368,7 @@ void StageBlogView::Draw(Ovra::Graphics* g)
         g->DrawImage(mInteriorGreyImage, 502, 528);
     g->DrawImage(mMessageBoardImage, 0, 0);
 
-    if (mApp->mUser->mTutorialShown[HINT_FLAG] == 0)
+    if (mApp->mUser->mTutorialShown[User::BLOG_HINT_FLAG] == 0)
         DrawHint(g);
 
     DrawEntries(g);
@@ -471,7 +470,7 @@ void StageBlogView::ButtonClicked(int theId)
             aKeeper->mTargetCell = -1;
         }
         mStage->SetState(PHASE_PLAYING);
-        aUser->mTutorialShown[HINT_FLAG] = 1;
+        aUser->mTutorialShown[User::BLOG_HINT_FLAG] = 1;
         break;
     }
     default:

@@ -29,7 +29,6 @@ constexpr int MENU_BUTTON_Y = 540;
 constexpr int IN_MISSION_MODE = 1;
 // The country item pictures cover global missions 0..44, five to a country.
 constexpr int NUM_COUNTRY_ITEMS = 9;
-constexpr int MISSIONS_PER_COUNTRY = 5;
 
 namespace paths
 {
@@ -152,11 +151,11 @@ void StageView::Activate()
 
     // Missions past the last country's (run-time only) have no item picture.
     const int aMission = mApp->mUser ? mApp->mUser->mMissionNumber : -1;
-    if (aMission < 0 || aMission >= NUM_COUNTRY_ITEMS * MISSIONS_PER_COUNTRY)
+    if (aMission < 0 || aMission >= NUM_COUNTRY_ITEMS * StageManagement::MISSIONS_PER_COUNTRY)
         return;
     DCapAnim& aTemplate = mAnimTemplates[COUNTRY_ITEM_TEMPLATE];
     const TemplateTiming& aTiming = TEMPLATE_TIMINGS[COUNTRY_ITEM_TEMPLATE];
-    aTemplate.Init(mApp->mImages[Ovra::IMG_ITEM_0082 + aMission / MISSIONS_PER_COUNTRY],
+    aTemplate.Init(mApp->mImages[Ovra::IMG_ITEM_0082 + aMission / StageManagement::MISSIONS_PER_COUNTRY],
                    cels::COUNTRY_ITEM_STRIP, HeightOf(mMenuButtonImage), aTiming.mDuration, aTiming.mLoops,
                    aTiming.mRemoveWhenDone);
 

@@ -12,7 +12,6 @@ namespace ViewManagement
 {
 namespace
 {
-constexpr double TWO_PI = 2.0 * std::numbers::pi;
 constexpr int BAR_X = 255;
 constexpr double BAR_WIDTH = 262.0;
 constexpr int STAR_TEMPLATE = 7;

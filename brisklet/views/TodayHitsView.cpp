@@ -37,7 +37,6 @@ constexpr int BACK_X = 25;
 constexpr int BACK_Y = 520;
 constexpr int BACK_HIDDEN_X = -500;
 constexpr int REVEAL_END_MS = 3000;
-constexpr int HINT_FLAG = 1;
 constexpr int HINT_DONE = 4;
 constexpr int HINT_OFF_SCREEN_Y = -4000;
 // Where each column's need chance sits in a pet's table (needs 3..8).
@@ -120,7 +119,7 @@ void TodayHitsView::Deactivate()
         if (aSystem)
             aSystem->Stop(true);
     DeleteParticles();
-    int32_t& aShown = mApp->mUser->mTutorialShown[HINT_FLAG];
+    int32_t& aShown = mApp->mUser->mTutorialShown[User::DAY_RESULTS_HINT_FLAG];
     if (aShown == 0)
         aShown = 1;
 }
@@ -171,7 +170,7 @@ void TodayHitsView::Draw(Ovra::Graphics* g)
         aSystem->Update(0.01f);
         aSystem->Render(g);
     }
-    if (mApp->mUser->mTutorialShown[HINT_FLAG] == 0)
+    if (mApp->mUser->mTutorialShown[User::DAY_RESULTS_HINT_FLAG] == 0)
         DrawHints(g);
 }
 

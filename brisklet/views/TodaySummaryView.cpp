@@ -34,8 +34,6 @@ constexpr const char* PARTICLE_FILE = "particle/stageunlock.psi";
 constexpr int SOUND_REVEAL = 13;
 constexpr int PASSED_BONUS = 2000;
 constexpr int PLAIN_BONUS = 500;
-constexpr int LAST_MISSION = 39;
-constexpr int MISSIONS_PER_COUNTRY = 5;
 constexpr float VALUE_SCALE = 1.2f;
 const Ovra::Color TEXT_COLOR(253, 220, 184, 255);
 
@@ -189,13 +187,13 @@ void TodaySummaryView::DrawFigures(Ovra::Graphics* g)
     {
         if (IsPassed())
         {
-            DrawValue(g, aMission / MISSIONS_PER_COUNTRY + 1, 187, 150, VALUE_SCALE);
-            DrawValue(g, aMission % MISSIONS_PER_COUNTRY + 1, 327, 150, VALUE_SCALE);
+            DrawValue(g, aMission / StageManagement::MISSIONS_PER_COUNTRY + 1, 187, 150, VALUE_SCALE);
+            DrawValue(g, aMission % StageManagement::MISSIONS_PER_COUNTRY + 1, 327, 150, VALUE_SCALE);
             DrawValue(g, aStage.mDay, 572, 150, VALUE_SCALE);
         }
         else
         {
-            DrawValue(g, aMission % MISSIONS_PER_COUNTRY + 1, 187, 150, VALUE_SCALE);
+            DrawValue(g, aMission % StageManagement::MISSIONS_PER_COUNTRY + 1, 187, 150, VALUE_SCALE);
             DrawValue(g, aStage.mDay, 327, 150, VALUE_SCALE);
             DrawValue(g, aStage.mMission ? aStage.mMission->NumberOfDay : 0, 542, 150, VALUE_SCALE);
         }
@@ -261,7 +259,7 @@ void TodaySummaryView::ButtonClicked(int theId)
     aUser->mSuppliesBought = 0;
     const bool aPassed = IsPassed();
     const int aStageMission = mStage->mMission ? mStage->mMission->GlobalMissionNumber : 0;
-    if (aUser->mMissionNumber >= LAST_MISSION && aPassed)
+    if (aUser->mMissionNumber >= User::LAST_MISSION && aPassed)
     {
         mBoard->SetState(Ovra::Board::STATE_COMIC);
     }

@@ -77,7 +77,7 @@ constexpr int HEADER_NUMBER_Y = 23;
 constexpr int SCREEN_WIDTH = 800;
 constexpr int LEVEL_MAP_BOTTOM = 590;
 constexpr float PARTICLE_STEP = 0.01f;
-constexpr int SOUND_REVEAL = 46;
+constexpr int SOUND_FLOURISH = 46;
 constexpr int SOUND_HOVER = 10;
 constexpr const char* RETURN_QUESTION = "Do you want to return to menu ?";
 constexpr const char* STAR_IMAGE = "particle/star.png";
@@ -309,7 +309,7 @@ void WorldMapView::Draw(Ovra::Graphics* g)
         if (gMapElapsed < REVEAL_END_MS)
         {
             FireAtMarker(mExploreParticles, gMapUnlockMission);
-            mApp->PlaySample(SOUND_REVEAL);
+            mApp->PlaySample(SOUND_FLOURISH);
         }
         else
         {
