@@ -71,6 +71,23 @@ Keeper::Keeper(Ovra::GameApp* theApp, int theX, int theY, int theWidth, int theH
     mTop = mY - mHeight / 2 - 40;
 }
 
+void Keeper::OrderSupply(int theKind)
+{
+    const bool aHand1 = mHand1 != 0;
+    const bool aHand2 = mHand2 != 0;
+    if (!aHand1 && !aHand2)
+    {
+        if (mOrder1 == 0)
+            mOrder1 = theKind;
+        else if (mOrder2 == 0)
+            mOrder2 = theKind;
+    }
+    else if (aHand1 && !aHand2)
+        mOrder2 = theKind;
+    else if (!aHand1 && aHand2)
+        mOrder1 = theKind;
+}
+
 void Keeper::QueueTarget(int theCell)
 {
     if (!mTargets.empty() && mTargets.back() == theCell)

@@ -64,6 +64,8 @@ public:
     Keeper& operator=(const Keeper&) = delete;
 
     void QueueTarget(int theCell);
+    // A supply of theKind ordered at a station: the order of the free hand, the first when both are.
+    void OrderSupply(int theKind);
     void PlanToNextTarget();
     void SetPathFromGrid(FloorGrid* theGrid);
     void BuildSegment(int theFrom, int theTo, FloorGrid* theGrid);

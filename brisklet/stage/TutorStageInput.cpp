@@ -127,19 +127,7 @@ bool Tutor_stage::StationClick()
     if (mApp)
         mApp->PlaySample(SOUND_PICK);
     Keeper& k = *mKeeper;
-    const bool aHand1 = k.mHand1 != 0;
-    const bool aHand2 = k.mHand2 != 0;
-    if (!aHand1 && !aHand2)
-    {
-        if (k.mOrder1 == 0)
-            k.mOrder1 = aStation.mKind;
-        else if (k.mOrder2 == 0)
-            k.mOrder2 = aStation.mKind;
-    }
-    else if (aHand1 && !aHand2)
-        k.mOrder2 = aStation.mKind;
-    else if (!aHand1 && aHand2)
-        k.mOrder1 = aStation.mKind;
+    k.OrderSupply(aStation.mKind);
     mStationTaken = true;
     if (aStation.mIndex >= 0 && aStation.mIndex < mItemTableList.Count())
     {
