@@ -115,12 +115,8 @@ void ScanRectangle(const TargetView& theTarget, const DrawState& theState, const
         RowQuotient aU = aValue[SPAN_U];
         aU.mStepValue = theTriangle.mStepValue[SPAN_U];
         aU.mStepRest = theTriangle.mStepRest[SPAN_U];
-        const int32_t aWidth = theTriangle.mTexelWidth;
         auto anAddress = [&](int64_t theTexel)
-        {
-            return static_cast<int32_t>(theTriangle.mWrapU ? theTexel & (aWidth - 1)
-                                                           : std::clamp<int64_t>(theTexel, 0, aWidth - 1));
-        };
+        { return AddressTexel(theTexel, theTriangle.mTexelWidth, theState.mTexture.mAddressU); };
         for (int32_t i = 0; i < aCount; ++i)
         {
             // Filtered samples at u - 0.5.
@@ -151,6 +147,9 @@ void ScanRectangle(const TargetView& theTarget, const DrawState& theState, const
         tRowTexels.resize((static_cast<size_t>(aCount) * aTexelBytes + 3) / 4);
     if (isMixed)
         tMixedRows.Start(aCount);
+    // A texel row addressed as the kernels address it (wrapping only power-of-two sizes).
+    auto aTexelRow = [&](int32_t theRow)
+    { return AddressTexel(theRow, theTriangle.mTexelHeight, theState.mTexture.mAddressV); };
     uint8_t* aRow = theTarget.mPixels + static_cast<intptr_t>(theTop) * theTarget.mPitch + theLeft * aBytes;
     for (int64_t y = theTop; y <= theBottom; ++y, aRow += theTarget.mPitch)
     {
@@ -163,13 +162,11 @@ void ScanRectangle(const TargetView& theTarget, const DrawState& theState, const
         }
         if (isGathered)
         {
-            const int32_t aV = aStart.mValue[SPAN_V] >> 16;
-            const int32_t aTexelRow = theTriangle.mWrapV ? aV & (theTriangle.mTexelHeight - 1)
-                                                         : std::clamp(aV, 0, theTriangle.mTexelHeight - 1);
-            if (aTexelRow != aGatheredRow)
+            const int32_t aRowNow = aTexelRow(aStart.mValue[SPAN_V] >> 16);
+            if (aRowNow != aGatheredRow)
             {
-                GatherRow(theTriangle, aTexelRow, aTexelBytes, aCount, tRowTexels.data());
-                aGatheredRow = aTexelRow;
+                GatherRow(theTriangle, aRowNow, aTexelBytes, aCount, tRowTexels.data());
+                aGatheredRow = aRowNow;
             }
             theTriangle.mRowTexels = reinterpret_cast<const uint8_t*>(tRowTexels.data());
         }
@@ -177,10 +174,7 @@ void ScanRectangle(const TargetView& theTarget, const DrawState& theState, const
         {
             // The two rows about v - 0.5, as the kernel addresses them.
             const int32_t aV = (aStart.mValue[SPAN_V] - 0x8000) >> 16;
-            int32_t aTexelRows[2];
-            for (int r = 0; r < 2; ++r)
-                aTexelRows[r] = theTriangle.mWrapV ? (aV + r) & (theTriangle.mTexelHeight - 1)
-                                                   : std::clamp(aV + r, 0, theTriangle.mTexelHeight - 1);
+            const int32_t aTexelRows[2] = {aTexelRow(aV), aTexelRow(aV + 1)};
             const MixedRows::Slot* aSlots[2];
             aSlots[0] = tMixedRows.Find(theTriangle, aTexelRows[0], aTexelRows[1], theMix);
             aSlots[1] = tMixedRows.Find(theTriangle, aTexelRows[1], aTexelRows[0], theMix);

@@ -129,22 +129,15 @@ std::vector<MappedWindow> XScreen::MappedWindows()
     if (mDisplay == nullptr)
         return aWindows;
     XSync(mDisplay, False);
-    Window aRoot = 0, aParent = 0;
-    Window* aChildren = nullptr;
-    unsigned int aCount = 0;
-    if (!XQueryTree(mDisplay, DefaultRootWindow(mDisplay), &aRoot, &aParent, &aChildren, &aCount))
-        return aWindows;
-    for (unsigned int i = 0; i < aCount; ++i)
+    for (Window aWindow : TopLevels())
     {
         XWindowAttributes anAttributes;
-        if (!XGetWindowAttributes(mDisplay, aChildren[i], &anAttributes) ||
-            anAttributes.map_state != IsViewable || anAttributes.c_class == InputOnly)
+        if (!XGetWindowAttributes(mDisplay, aWindow, &anAttributes) || anAttributes.map_state != IsViewable ||
+            anAttributes.c_class == InputOnly)
             continue;
         aWindows.push_back(
-            {aChildren[i], anAttributes.x, anAttributes.y, anAttributes.width, anAttributes.height});
+            {aWindow, anAttributes.x, anAttributes.y, anAttributes.width, anAttributes.height});
     }
-    if (aChildren != nullptr)
-        XFree(aChildren);
     return aWindows;
 }
 
