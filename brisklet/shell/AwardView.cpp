@@ -2,6 +2,7 @@
 
 #include "brisklet/shell/Board.h"
 #include "brisklet/shell/GameApp.h"
+#include "brisklet/shell/ScreenLayout.h"
 #include "brisklet/shell/User.h"
 #include "ovraappframework/graphics/Graphics.h"
 #include "ovraappframework/graphics/Image.h"
@@ -27,13 +28,11 @@ struct Place
 {
     int x, y;
 };
-const Place PHOTO_PLACES[AwardView::NUM_PHOTOS] = {
+const Place PHOTO_PLACES[User::NUM_AWARDS] = {
     {338, 135}, {187, 95},  {489, 91}, {635, 50},  {346, 276}, {211, 328}, {451, 445}, {282, 439},
     {646, 180}, {495, 207}, {16, 229}, {167, 215}, {498, 332}, {649, 302}, {11, 111},  {44, 0},
 };
 
-constexpr int SCREEN_WIDTH = 800;
-constexpr int SCREEN_HEIGHT = 600;
 constexpr int SPARKLE_DX = 80;
 constexpr int SPARKLE_DY = 50;
 constexpr int SPARKLE_CEL_WIDTH = 100;
@@ -98,13 +97,13 @@ AwardView::AwardView(Ovra::GameApp* theApp, Ovra::Board* theBoard) : GameView(th
             if (std::strcmp(anEntry.mRole, aNamed.mRole) == 0)
                 *aNamed.mField = anImage;
         for (Row& aRow : aRows)
-            if (std::strcmp(anEntry.mRole, aRow.mRole) == 0 && aRow.mCount < NUM_PHOTOS)
+            if (std::strcmp(anEntry.mRole, aRow.mRole) == 0 && aRow.mCount < User::NUM_AWARDS)
                 aRow.mArray[aRow.mCount++] = anImage;
     }
-    for (int i = 0; i < NUM_PHOTOS; ++i)
+    for (int i = 0; i < User::NUM_AWARDS; ++i)
         mPhotoOverImages[i] = mPhotoImages[i];
 
-    for (int i = 0; i < NUM_PHOTOS; ++i)
+    for (int i = 0; i < User::NUM_AWARDS; ++i)
     {
         Ovra::Image* aPhoto = mPhotoImages[i];
         mPhotoButtons[i] = AddButton(BUTTON_FIRST_PHOTO + i, aPhoto, mPhotoOverImages[i], mPhotoOverImages[i],
@@ -151,7 +150,7 @@ void AwardView::Activate()
 {
     mSelectedPhoto = -1;
     User* aUser = mApp->mUser;
-    for (int i = 0; i < NUM_PHOTOS; ++i)
+    for (int i = 0; i < User::NUM_AWARDS; ++i)
     {
         mBoard->AddWidget(mPhotoButtons[i]);
         mPhotoButtons[i]->SetDisabled(aUser == nullptr || aUser->mAwardStates[i] == 0);
@@ -171,7 +170,7 @@ void AwardView::Deactivate()
 
 void AwardView::Draw(Ovra::Graphics* g)
 {
-    if (mUnlockedPhoto >= 0 && mUnlockedPhoto < NUM_PHOTOS)
+    if (mUnlockedPhoto >= 0 && mUnlockedPhoto < User::NUM_AWARDS)
         mAnims.AddAnim(&mUnlockAnimTemplate, PhotoX(mUnlockedPhoto) + SPARKLE_DX,
                        PhotoY(mUnlockedPhoto) + SPARKLE_DY);
     mUnlockedPhoto = -1;
@@ -179,7 +178,7 @@ void AwardView::Draw(Ovra::Graphics* g)
     for (Ovra::ButtonWidget* aButton : mPhotoButtons)
         aButton->DrawAtOwnPosition(g);
     mNextButton->DrawAtOwnPosition(g);
-    if (mSelectedPhoto >= 0 && mSelectedPhoto < NUM_PHOTOS)
+    if (mSelectedPhoto >= 0 && mSelectedPhoto < User::NUM_AWARDS)
     {
         g->DrawImage(mFrameImage, 0, 15);
         g->DrawImage(mBigPhotoImages[mSelectedPhoto], 155, 69);
@@ -201,7 +200,7 @@ void AwardView::ButtonClicked(int theId)
         mBlankButton->SetVisible(false);
         mOkButton->SetVisible(false);
     }
-    else if (theId >= BUTTON_FIRST_PHOTO && theId < BUTTON_FIRST_PHOTO + NUM_PHOTOS)
+    else if (theId >= BUTTON_FIRST_PHOTO && theId < BUTTON_FIRST_PHOTO + User::NUM_AWARDS)
         mSelectedPhoto = theId - BUTTON_FIRST_PHOTO;
 }
 } // namespace ViewManagement

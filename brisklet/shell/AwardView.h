@@ -7,6 +7,7 @@
 // off the Board, the destructor deletes them. Delete the view only while it is not current.
 #pragma once
 
+#include "brisklet/shell/User.h"
 #include "brisklet/views/DCapAnim.h"
 #include "brisklet/views/DCapAnimManager.h"
 #include "brisklet/views/GameView.h"
@@ -16,7 +17,6 @@ namespace ViewManagement
 class AwardView : public GameView
 {
 public:
-    static constexpr int NUM_PHOTOS = 16;
     enum
     {
         BUTTON_NEXT = 201,
@@ -31,17 +31,17 @@ public:
     Ovra::Image* mOkImage = nullptr;
     Ovra::Image* mOkOverImage = nullptr;
     Ovra::Image* mBlankImage = nullptr;
-    Ovra::Image* mPhotoImages[NUM_PHOTOS] = {};
-    Ovra::Image* mPhotoOverImages[NUM_PHOTOS] = {};
-    Ovra::Image* mPhotoDisabledImages[NUM_PHOTOS] = {};
-    Ovra::Image* mBigPhotoImages[NUM_PHOTOS] = {};
-    Ovra::Image* mCaptionImages[NUM_PHOTOS] = {};
+    Ovra::Image* mPhotoImages[::User::NUM_AWARDS] = {};
+    Ovra::Image* mPhotoOverImages[::User::NUM_AWARDS] = {};
+    Ovra::Image* mPhotoDisabledImages[::User::NUM_AWARDS] = {};
+    Ovra::Image* mBigPhotoImages[::User::NUM_AWARDS] = {};
+    Ovra::Image* mCaptionImages[::User::NUM_AWARDS] = {};
     Ovra::Image* mBackgroundImage = nullptr;
     Ovra::Image* mFrameImage = nullptr;
     Ovra::ButtonWidget* mOkButton = nullptr;
     Ovra::ButtonWidget* mNextButton = nullptr;
     Ovra::ButtonWidget* mBlankButton = nullptr;
-    Ovra::ButtonWidget* mPhotoButtons[NUM_PHOTOS] = {};
+    Ovra::ButtonWidget* mPhotoButtons[::User::NUM_AWARDS] = {};
     int mSelectedPhoto = -1;
     DCapAnim mUnlockAnimTemplate;
     DCapAnimManager mAnims;

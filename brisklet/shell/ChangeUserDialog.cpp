@@ -3,6 +3,7 @@
 #include "brisklet/shell/Board.h"
 #include "brisklet/shell/DialogButton.h"
 #include "brisklet/shell/GameApp.h"
+#include "brisklet/shell/ScreenLayout.h"
 #include "brisklet/shell/User.h"
 #include "ovraappframework/graphics/Font.h"
 #include "ovraappframework/graphics/Graphics.h"
@@ -15,8 +16,8 @@ namespace Ovra
 {
 namespace
 {
+using ViewManagement::CENTRED;
 const Color TEXT_COLOR(172, 65, 62, 255);
-constexpr int CENTRED = 0;
 const char* const DELETE_QUESTION = "Are you sure you want to delete this player ?";
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "brisklet/shell/GameApp.h"
 #include "brisklet/shell/InputNameDialog.h"
 #include "brisklet/shell/ScoreView.h"
+#include "brisklet/shell/ScreenLayout.h"
 #include "brisklet/shell/User.h"
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/graphics/Graphics.h"
@@ -17,7 +18,6 @@ namespace ViewManagement
 {
 namespace
 {
-constexpr int SOUND_BUTTON_ENTER = 10;
 constexpr int TRACK_SCORES = 13;
 const Ovra::Color GREETING_COLOR(255, 151, 151, 255);
 constexpr int GREETING_X = 200;

@@ -2,6 +2,7 @@
 
 #include "brisklet/shell/DialogButton.h"
 #include "brisklet/shell/GameApp.h"
+#include "brisklet/shell/ScreenLayout.h"
 #include "brisklet/shell/User.h"
 #include "ovraappframework/graphics/Graphics.h"
 #include "ovraappframework/graphics/Image.h"
@@ -15,6 +16,7 @@ namespace Ovra
 {
 namespace
 {
+using ViewManagement::CENTRED;
 struct PictureEntry
 {
     const char* mRole;
@@ -29,7 +31,6 @@ const char* const TAKEN_TEXT = "^AC4062^You have take this item.";
 constexpr int TEXT_X = 250;
 constexpr int TEXT_Y = 355;
 constexpr int TEXT_WIDTH = 229;
-constexpr int CENTRED = 0;
 constexpr double FRAME_SCALE = 0.9;
 } // namespace
 
@@ -49,7 +50,7 @@ PopUpRewardDlg::PopUpRewardDlg(GameApp* theApp) : mApp(theApp)
     for (const PictureEntry& anEntry : PICTURES)
     {
         Image* anImage = mApp->mImageCache.GetImageByPath(anEntry.mPath);
-        if (std::strcmp(anEntry.mRole, "PHOTO") == 0 && aPhoto < NUM_PHOTOS)
+        if (std::strcmp(anEntry.mRole, "PHOTO") == 0 && aPhoto < User::NUM_AWARDS)
             mPhotoImages[aPhoto++] = anImage;
         for (const Named& aNamed : NAMED)
             if (std::strcmp(anEntry.mRole, aNamed.mRole) == 0)
@@ -79,7 +80,7 @@ void PopUpRewardDlg::Draw(Graphics* g)
     }
     else if (mKind == KIND_PHOTO)
     {
-        if (mIndex >= 0 && mIndex < NUM_PHOTOS)
+        if (mIndex >= 0 && mIndex < User::NUM_AWARDS)
             g->DrawImage(mPhotoImages[mIndex], 100, 0);
         if (mFrameImage != nullptr)
             g->DrawImageStretched(mFrameImage, 0, 0,

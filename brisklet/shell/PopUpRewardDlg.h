@@ -3,6 +3,7 @@
 // opener sets mKind and mIndex, places it and adds it to the widget manager.
 #pragma once
 
+#include "brisklet/shell/User.h"
 #include "ovraappframework/widgets/ButtonListener.h"
 #include "ovraappframework/widgets/CheckboxListener.h"
 #include "ovraappframework/widgets/EditListener.h"
@@ -22,7 +23,6 @@ class PopUpRewardDlg : public Widget,
                        public EditListener
 {
 public:
-    static constexpr int NUM_PHOTOS = 16;
     enum
     {
         BUTTON_OK = 101,
@@ -39,7 +39,7 @@ public:
     Image* mOkImage = nullptr;
     Image* mOkOverImage = nullptr;
     Image* mFrameImage = nullptr;
-    Image* mPhotoImages[NUM_PHOTOS] = {};
+    Image* mPhotoImages[User::NUM_AWARDS] = {};
     ButtonWidget* mOkButton;
     Image* mBackgroundImage = nullptr;
     int mIndex = 0; // reward item (kind 1) or photo (kind 2)

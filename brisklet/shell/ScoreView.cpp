@@ -4,6 +4,7 @@
 #include "brisklet/shell/Board.h"
 #include "brisklet/shell/GameApp.h"
 #include "brisklet/shell/ProfileStore.h"
+#include "brisklet/shell/ScreenLayout.h"
 #include "ovraappframework/foundation/Buffer.h"
 #include "ovraappframework/foundation/Common.h"
 #include "ovraappframework/graphics/Graphics.h"
@@ -14,12 +15,11 @@ namespace ViewManagement
 namespace
 {
 constexpr int SCORE_IMAGE_IDS[] = {ScoreView::BACK_IMAGE_ID, 21, 22, 23, 24, 0, 1};
-constexpr int SOUND_BUTTON_ENTER = 10;
 const Ovra::Color TEXT_COLOR(96, 58, 22, 255);
 constexpr int NAME_X = 200;
 constexpr int SCORE_X = 530;
 constexpr int FIRST_ROW_Y = 300;
-constexpr int ROW_PITCH = 30;
+constexpr int SCORE_ROW_PITCH = 30;
 } // namespace
 
 const std::vector<PointData>& ScoreView::DefaultPoints()
@@ -94,7 +94,7 @@ void ScoreView::Draw(Ovra::Graphics* g)
     g->SetColor(TEXT_COLOR);
     for (size_t i = 0; i < mPoints.size() && i < SHOWN_ROWS; ++i)
     {
-        const int y = FIRST_ROW_Y + ROW_PITCH * static_cast<int>(i);
+        const int y = FIRST_ROW_Y + SCORE_ROW_PITCH * static_cast<int>(i);
         g->DrawString(Ovra::StrFormat("%d. %s", static_cast<int>(i) + 1, mPoints[i].mName.c_str()), NAME_X,
                       y);
         g->DrawString(Ovra::StrFormat("$%d", mPoints[i].mScore), SCORE_X, y);

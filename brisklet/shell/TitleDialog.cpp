@@ -5,6 +5,7 @@
 #include "brisklet/shell/GameApp.h"
 #include "brisklet/shell/InputNameDialog.h"
 #include "brisklet/shell/ProfileStore.h"
+#include "brisklet/shell/ScreenLayout.h"
 #include "ovraappframework/foundation/Buffer.h"
 #include "ovraappframework/graphics/Graphics.h"
 #include "ovraappframework/graphics/MemoryImage.h"
@@ -18,11 +19,11 @@ namespace Ovra
 {
 namespace
 {
+using ViewManagement::CENTRED;
 const char* const ADD_PLAYER = "<Add Player>";
 const Color WHITE(255, 255, 255, 255);
 const TRectangle<int> MESSAGE_RECT(280, 263, 274, 83);
 constexpr int MESSAGE_LINE_SPACING = 0;
-constexpr int CENTRED = 0;
 constexpr int LEFT_JUSTIFIED = -1;
 
 struct Place

@@ -27,8 +27,11 @@ struct SetupEquip
 class User
 {
 public:
-    static constexpr int NUM_REWARD_ITEMS = 62;
-    static constexpr int NUM_MISSIONS = 40;
+    static constexpr int NUM_REWARD_ITEMS = RewardCatalogue::NUM_RECORDS;
+    // The tour: eight countries of five missions each; a global mission number is 0-based.
+    static constexpr int NUM_COUNTRIES = 8;
+    static constexpr int MISSIONS_PER_COUNTRY = 5;
+    static constexpr int NUM_MISSIONS = NUM_COUNTRIES * MISSIONS_PER_COUNTRY;
     static constexpr int LAST_MISSION = NUM_MISSIONS - 1;
     static constexpr int NUM_AWARDS = 16;
     static constexpr int NUM_TUTORIAL_FLAGS = 8;

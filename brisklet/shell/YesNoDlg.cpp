@@ -2,6 +2,7 @@
 
 #include "brisklet/shell/DialogButton.h"
 #include "brisklet/shell/GameApp.h"
+#include "brisklet/shell/ScreenLayout.h"
 #include "ovraappframework/graphics/Graphics.h"
 #include "ovraappframework/graphics/SysFont.h"
 #include "ovraappframework/widgets/ButtonWidget.h"
@@ -11,9 +12,9 @@ namespace Ovra
 {
 namespace
 {
-constexpr int MESSAGE_X = 250;
-constexpr int MESSAGE_WIDTH = 269;
-constexpr int CENTRED = 0;
+using ViewManagement::CENTRED;
+constexpr int QUESTION_X = 250;
+constexpr int QUESTION_WIDTH = 269;
 } // namespace
 
 YesNoDlg::YesNoDlg(GameApp* theApp) : mApp(theApp), mScale(0.5f), mCallback(nullptr)
@@ -42,7 +43,7 @@ void YesNoDlg::Draw(Graphics* g)
     {
         const int y = static_cast<int>((1.0 - mScale) * 175.0 + 175.0);
         const std::string aText = "^AC4062^" + mMessage;
-        WriteString(g, aText, MESSAGE_X, y, MESSAGE_WIDTH, CENTRED, true, 0, static_cast<int>(aText.size()));
+        WriteString(g, aText, QUESTION_X, y, QUESTION_WIDTH, CENTRED, true, 0, static_cast<int>(aText.size()));
     }
     mOkButton->DrawAtOwnPosition(g);
     mCancelButton->DrawAtOwnPosition(g);

@@ -7,8 +7,6 @@
 
 #include <cstdint>
 
-// A frame moves on every this many ticks.
-constexpr int FRAME_TICKS = 5;
 constexpr int WALK_LAST_FRAME = 14;
 
 // How the frame moves on, up to a last frame.

@@ -7,7 +7,7 @@
 namespace
 {
 constexpr int SOUND_FOOTSTEP = 24;
-constexpr int WALK_FRAMES = 15;
+constexpr int KEEPER_WALK_FRAMES = 15;
 constexpr int IDLE_CHANGE_TICKS = 600;
 
 struct FacingEntry
@@ -148,7 +148,7 @@ void Keeper::Update(FloorGrid* theGrid)
 {
     if (mState == STATE_WALKING)
     {
-        if (mTick % 4 == 0 && ++mFrame >= WALK_FRAMES)
+        if (mTick % 4 == 0 && ++mFrame >= KEEPER_WALK_FRAMES)
             mFrame = 0;
         if (mSegment < 1)
         {

@@ -2,6 +2,7 @@
 
 #include "brisklet/shell/GameApp.h"
 #include "brisklet/stage/Mission.h"
+#include "brisklet/stage/ShopVocabulary.h"
 #include "platform/win32/CrtRand.h"
 #include "platform/win32/Time.h"
 
@@ -17,7 +18,6 @@ constexpr int NEED_CHANCES[4][4][6] = {
 
 constexpr int FULL_HAPPINESS = 1000;
 constexpr uint32_t DRAIN_INTERVAL_MS = 999; // a drain once more than this has passed
-constexpr int FRAME_TICKS = 5;
 
 // The last frame of the eating and toy strips by kind; 0 means the idle wrap.
 constexpr int EATING_LAST_FRAME[4] = {27, 9, 7, 17};

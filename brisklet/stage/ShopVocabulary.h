@@ -116,5 +116,8 @@ enum BedMenuState : int
     MENU_PET = 7, // a pet stands on the bed
 };
 
+// Customers' and pets' animations move on a frame every this many ticks.
+constexpr int FRAME_TICKS = 5;
+
 // A whole turn in radians: the day dial's hand and a customer's spinning wheel.
 constexpr double TWO_PI = 2.0 * std::numbers::pi;

@@ -3,14 +3,13 @@
 // number (1..9) with a mission within it (1..5).
 #pragma once
 
+#include "brisklet/shell/User.h"
 #include "brisklet/stage/TutorStage.h"
 
 #include <memory>
 
 namespace StageManagement
 {
-constexpr int MISSIONS_PER_COUNTRY = 5;
-
 class StageSet
 {
 public:
@@ -48,8 +47,8 @@ public:
     {
         return GetStageByNumber(CountryOfLevel(theGlobalMission));
     }
-    static int CountryOfLevel(int theGlobalMission) { return theGlobalMission / MISSIONS_PER_COUNTRY + 1; }
-    static int LevelInCountry(int theGlobalMission) { return theGlobalMission % MISSIONS_PER_COUNTRY + 1; }
+    static int CountryOfLevel(int theGlobalMission) { return theGlobalMission / ::User::MISSIONS_PER_COUNTRY + 1; }
+    static int LevelInCountry(int theGlobalMission) { return theGlobalMission % ::User::MISSIONS_PER_COUNTRY + 1; }
     // The music track of a country index 0..8; -1 for none.
     static int TrackOfCountry(int theCountry);
 };

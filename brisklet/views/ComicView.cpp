@@ -9,8 +9,8 @@ namespace ViewManagement
 {
 namespace
 {
-constexpr int NEXT_X = 440;
-constexpr int NEXT_Y = 520;
+constexpr int NEXT_BUTTON_X = 440;
+constexpr int NEXT_BUTTON_Y = 520;
 constexpr int NEXT_WIDTH = 130;
 constexpr int NEXT_HEIGHT = 29;
 } // namespace
@@ -32,7 +32,7 @@ void ComicView::Activate()
 #define SCREEN_IMAGE(FIELD, FILE, WIDTH, HEIGHT) FIELD = mApp->GetImage(FILE, true);
 #include "brisklet/views/ComicViewImages.def"
     }
-    mNextButton = AddButton(NEXT_BUTTON_ID, mNextImage, mNextOverImage, mNextOverImage, NEXT_X, NEXT_Y,
+    mNextButton = AddButton(NEXT_BUTTON_ID, mNextImage, mNextOverImage, mNextOverImage, NEXT_BUTTON_X, NEXT_BUTTON_Y,
                             NEXT_WIDTH, NEXT_HEIGHT);
 }
 

@@ -2,6 +2,7 @@
 
 #include "brisklet/shell/Board.h"
 #include "brisklet/shell/GameApp.h"
+#include "brisklet/shell/ScreenLayout.h"
 #include "brisklet/shell/User.h"
 #include "brisklet/stage/Stage.h"
 #include "brisklet/stage/StageSet.h"
@@ -16,10 +17,9 @@ constexpr int SOUND_CHIME = 29;
 constexpr int SKIP_X = 640;
 constexpr int START_X = 570;
 constexpr int START_Y = 520;
-constexpr int MENU_X = 10;
 constexpr int MENU_Y = 540;
 // Out of sight and out of the mouse's reach.
-constexpr int HIDDEN_Y = 4000;
+constexpr int STARS_HIDDEN_Y = 4000;
 constexpr int NUMBER_PRESSED_SHIFT = 2;
 
 struct Star
@@ -55,7 +55,7 @@ void FailureView::Activate()
     else
         mStartButton =
             AddImageButton(START_BUTTON_ID, mSkipImage, mSkipOverImage, mSkipOverImage, SKIP_X, START_Y);
-    AddImageButton(MENU_BUTTON_ID, mMenuButtonImage, mMenuButtonOverImage, mMenuButtonOverImage, MENU_X,
+    AddImageButton(MENU_BUTTON_ID, mMenuButtonImage, mMenuButtonOverImage, mMenuButtonOverImage, MENU_BUTTON_X,
                    MENU_Y);
     for (int i = 0; i < NUM_STARS; ++i)
     {
@@ -81,7 +81,7 @@ void FailureView::Draw(Ovra::Graphics* g)
     {
         if (mStarButtons[i] == nullptr || IsStarOpen(i))
             continue;
-        mStarButtons[i]->Move(STARS[i].mX, HIDDEN_Y);
+        mStarButtons[i]->Move(STARS[i].mX, STARS_HIDDEN_Y);
         g->DrawImage(mLockedStarImage, STARS[i].mX, STARS[i].mY);
     }
     for (int i = 0; i < NUM_STARS; ++i)

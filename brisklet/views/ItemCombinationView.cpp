@@ -3,6 +3,7 @@
 #include "brisklet/resources/Resources.h"
 #include "brisklet/shell/Board.h"
 #include "brisklet/shell/GameApp.h"
+#include "brisklet/shell/ScreenLayout.h"
 #include "brisklet/shell/User.h"
 #include "brisklet/stage/Stage.h"
 #include "brisklet/stage/StageSounds.h"
@@ -108,14 +109,12 @@ constexpr int MESSAGE_PITCH = 20;
 constexpr float LABEL_SCALE = 1.2f;
 constexpr float LABEL_SCALE_X = 570.0f;
 constexpr float LABEL_SCALE_Y = 330.0f;
-constexpr int LABEL_X = 550;
-constexpr int LABEL_Y = 320;
+constexpr int SHOWN_LABEL_X = 550;
+constexpr int SHOWN_LABEL_Y = 320;
 constexpr int EFFECT_INSET = 5;
 
-constexpr int GO_RIGHT = 790;
-constexpr int GO_BOTTOM = 590;
-constexpr int RIGHT_X = 90;
-constexpr int LEFT_X = 30;
+constexpr int RIGHT_BUTTON_X = 90;
+constexpr int LEFT_BUTTON_X = 30;
 constexpr int PAGE_BUTTON_Y = 460;
 
 constexpr float COMBINE_FRAME_TIME = 0.5f / 12;
@@ -125,7 +124,6 @@ constexpr int GROW_X = 630;
 constexpr int GROW_Y = 50;
 constexpr int HOW_TO_USE_X = 600;
 constexpr int HOW_TO_USE_Y = 50;
-constexpr int ANIM_ELAPSED = 5;
 
 constexpr int SOUND_EMPTY_BOXES = 11;
 // The profile's second mission opens the page proper.
@@ -190,14 +188,14 @@ ItemCombinationView::ItemCombinationView(StageManagement::Stage* theStage, Ovra:
     mRightOverImage = aCache.GetImageByPath(paths::RIGHT_OVER);
     mLeftImage = aCache.GetImageByPath(paths::LEFT);
     mLeftOverImage = aCache.GetImageByPath(paths::LEFT_OVER);
-    for (int i = 0; i < NUM_ITEMS; ++i)
+    for (int i = 0; i < ::User::NUM_REWARD_ITEMS; ++i)
         mItemLabels[i] = aCache.GetImageByPath(Ovra::StrFormat(paths::LABEL_FORMAT, i + 1));
     for (int i = 0; i < NUM_TUTORIAL_PAGES; ++i)
         mTutorialPages[i] = aCache.GetImageByPath(Ovra::StrFormat(paths::TUTORIAL_PAGE_FORMAT, i + 1));
     mHowToUseImage = aCache.GetImageByPath(paths::HOW_TO_USE);
 
     User* aUser = theApp->mUser;
-    for (int i = 0; i < NUM_ITEMS; ++i)
+    for (int i = 0; i < ::User::NUM_REWARD_ITEMS; ++i)
     {
         const ItemLook aLook = LookOf(i);
         mShopItems[i].mItem = aUser ? &aUser->mRewardItems[i] : nullptr;
@@ -231,10 +229,10 @@ void ItemCombinationView::Activate()
     const int aGoHeight = mGoImage ? mGoImage->mHeight : 0;
     mGoButton = AddButton(GO_BUTTON_ID, mGoImage, mGoOverImage, mGoOverImage, GO_RIGHT - aGoWidth,
                           GO_BOTTOM - aGoHeight, aGoWidth, aGoHeight);
-    mRightButton = AddImageButton(RIGHT_BUTTON_ID, mRightImage, mRightOverImage, mRightOverImage, RIGHT_X,
+    mRightButton = AddImageButton(RIGHT_BUTTON_ID, mRightImage, mRightOverImage, mRightOverImage, RIGHT_BUTTON_X,
                                   PAGE_BUTTON_Y);
     mLeftButton =
-        AddImageButton(LEFT_BUTTON_ID, mLeftImage, mLeftOverImage, mLeftOverImage, LEFT_X, PAGE_BUTTON_Y);
+        AddImageButton(LEFT_BUTTON_ID, mLeftImage, mLeftOverImage, mLeftOverImage, LEFT_BUTTON_X, PAGE_BUTTON_Y);
     mRightButton->mNoAutoDraw = true;
     mLeftButton->mNoAutoDraw = true;
 
@@ -249,7 +247,7 @@ void ItemCombinationView::Activate()
 
     // The profile may have been replaced (a new game, a deleted player) since the last visit.
     User* aUser = mApp->mUser;
-    for (int i = 0; i < NUM_ITEMS; ++i)
+    for (int i = 0; i < ::User::NUM_REWARD_ITEMS; ++i)
         mShopItems[i].mItem = &aUser->mRewardItems[i];
     mGrid.clear();
     for (bool aCombinable : {true, false})
@@ -287,10 +285,10 @@ void ItemCombinationView::Draw(Ovra::Graphics* g)
     DrawGrid(g);
     DrawBoxes(g);
     DrawMessage(g);
-    if (mShownLabel >= 0 && mShownLabel < NUM_ITEMS)
+    if (mShownLabel >= 0 && mShownLabel < ::User::NUM_REWARD_ITEMS)
     {
         g->SetScale(LABEL_SCALE, LABEL_SCALE, LABEL_SCALE_X, LABEL_SCALE_Y);
-        g->DrawImage(mItemLabels[mShownLabel], LABEL_X, LABEL_Y);
+        g->DrawImage(mItemLabels[mShownLabel], SHOWN_LABEL_X, SHOWN_LABEL_Y);
         g->SetScale(1.0f, 1.0f, 0.0f, 0.0f);
     }
     DrawCombineEffect(g);
@@ -359,7 +357,7 @@ void ItemCombinationView::DrawBoxes(Ovra::Graphics* g)
         if (RewardItem* anItem = GridItem(mResultBox))
             DrawCentred(g, anItem->mImage, RESULT_BOX.mX, RESULT_BOX.mY);
     }
-    else if (mResultBox > NOT_OWNED_RESULT && mResultBox < NOT_OWNED_RESULT + NUM_ITEMS)
+    else if (mResultBox > NOT_OWNED_RESULT && mResultBox < NOT_OWNED_RESULT + ::User::NUM_REWARD_ITEMS)
     {
         g->SetTintImages(true);
         g->SetColor(NOT_COMBINABLE_TINT);
@@ -490,7 +488,7 @@ void ItemCombinationView::TakeResult(int theItem, bool theUnlock)
         mResultBox = theItem + NOT_OWNED_RESULT;
         return;
     }
-    if (theItem < 0 || theItem >= NUM_ITEMS)
+    if (theItem < 0 || theItem >= ::User::NUM_REWARD_ITEMS)
         return;
     const int n = static_cast<int>(mGrid.size());
     mGrid.push_back(&mShopItems[theItem]);

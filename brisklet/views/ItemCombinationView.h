@@ -4,6 +4,7 @@
 // shows four hint pictures, turned by go.
 #pragma once
 
+#include "brisklet/shell/User.h"
 #include "brisklet/views/DCapAnim.h"
 #include "brisklet/views/DCapAnimManager.h"
 #include "brisklet/views/StageView.h"
@@ -47,7 +48,6 @@ struct CombineEffect
 class ItemCombinationView : public StageView
 {
 public:
-    static constexpr int NUM_ITEMS = 62;
     static constexpr int TABLE_SIZE = 27;
     static constexpr int NUM_TUTORIAL_PAGES = 4;
     static constexpr int NUM_PAGES = 4;
@@ -59,8 +59,8 @@ public:
 
     using CombinationTable = std::array<std::array<int, TABLE_SIZE>, TABLE_SIZE>;
 
-    Shop_Item mShopItems[NUM_ITEMS];
-    Ovra::Image* mItemLabels[NUM_ITEMS] = {};
+    Shop_Item mShopItems[::User::NUM_REWARD_ITEMS];
+    Ovra::Image* mItemLabels[::User::NUM_REWARD_ITEMS] = {};
     std::vector<Shop_Item*> mGrid; // grid order
     Ovra::Image* mPageBackground = nullptr;
     Ovra::Font* mPageFont = nullptr;

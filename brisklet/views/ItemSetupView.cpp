@@ -2,6 +2,7 @@
 
 #include "brisklet/shell/Board.h"
 #include "brisklet/shell/GameApp.h"
+#include "brisklet/shell/ScreenLayout.h"
 #include "brisklet/shell/User.h"
 #include "brisklet/stage/FloorGrid.h"
 #include "brisklet/stage/Stage.h"
@@ -77,11 +78,6 @@ constexpr int LAST_LARGE_ITEM = 36;
 constexpr int SCROLL_X = 635;
 constexpr int SCROLL_UP_Y = 104;
 constexpr int SCROLL_DOWN_Y = 543;
-constexpr int GO_RIGHT = 790;
-constexpr int GO_BOTTOM = 590;
-constexpr int BACK_X = 25;
-constexpr int BACK_HIDDEN_X = -500;
-constexpr int BACK_Y = 520;
 constexpr int STORE_X = 37;
 constexpr int STORE_Y = 25;
 constexpr int ROW_SIZE = 60;
@@ -101,10 +97,7 @@ constexpr int PRESENT_MS = 3000;
 constexpr float SPARKLE_X = 590.0f;
 constexpr float SPARKLE_Y = 160.0f;
 constexpr int SETUP_TUTORIAL_FLAG = 3;
-constexpr int TUTORIAL_STEP = 4;
-constexpr int ANIM_ELAPSED = 5;
 constexpr float FX_STEP = 0.02f;
-constexpr float PARTICLE_STEP = 0.01f;
 
 struct TutorialRow
 {
@@ -207,7 +200,7 @@ void ItemSetupView::Activate()
 
     User* aUser = mApp->mUser;
     ImageCache& aCache = mApp->mImageCache;
-    for (int i = 0; i < NUM_ITEMS; ++i)
+    for (int i = 0; i < ::User::NUM_REWARD_ITEMS; ++i)
     {
         char aPath[64];
         snprintf(aPath, sizeof(aPath), LABEL_FORMAT, i + 1);
@@ -240,7 +233,7 @@ void ItemSetupView::Activate()
     mSelectedRow = -1;
 
     mNewRewards.clear();
-    for (int k = aUser->PickNextReward(); k >= 0 && k < NUM_ITEMS; k = aUser->PickNextReward())
+    for (int k = aUser->PickNextReward(); k >= 0 && k < ::User::NUM_REWARD_ITEMS; k = aUser->PickNextReward())
     {
         mNewRewards.push_back(k);
         aUser->mRewardItems[k].mAvailable = false;
@@ -250,7 +243,7 @@ void ItemSetupView::Activate()
     mBedList.clear();
     mCageList.clear();
     mFloorList.clear();
-    for (int i = 0; i < NUM_ITEMS; ++i)
+    for (int i = 0; i < ::User::NUM_REWARD_ITEMS; ++i)
     {
         RewardItem* anItem = &aUser->mRewardItems[i];
         for (const Tab& aTab : TABS)
@@ -348,7 +341,7 @@ void ItemSetupView::DrawList(Ovra::Graphics* g)
         else
             g->SetColor(Ovra::Color::White);
         g->DrawImageStretched(anItem->mImage, ROW_X, ROW_Y + ROW_PITCH * i, ROW_SIZE, ROW_SIZE);
-        if (anItem->mId >= 0 && anItem->mId < NUM_ITEMS)
+        if (anItem->mId >= 0 && anItem->mId < ::User::NUM_REWARD_ITEMS)
             g->DrawImage(mItemLabels[anItem->mId], LABEL_X, LABEL_Y + ROW_PITCH * i);
     }
     g->SetColor(Ovra::Color::White);
@@ -417,7 +410,7 @@ void ItemSetupView::DrawPreview(Ovra::Graphics* g)
     const User* aUser = mApp->mUser;
     const int aSpotC = aUser->mKeeperItem;
     const int aCell = mStage->mKeeperItemSlot.mCell;
-    if (aSpotC > 0 && aSpotC < NUM_ITEMS && aCell >= 0 && aCell < static_cast<int>(mFloorGrid->mCells.size()))
+    if (aSpotC > 0 && aSpotC < ::User::NUM_REWARD_ITEMS && aCell >= 0 && aCell < static_cast<int>(mFloorGrid->mCells.size()))
         g->DrawImage(aUser->mRewardItems[aSpotC].mImage, mFloorGrid->mCells[aCell].mX,
                      mFloorGrid->mCells[aCell].mY);
     aCountryView->DrawWaitingArea(g, false);

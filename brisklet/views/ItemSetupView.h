@@ -4,6 +4,7 @@
 // pages. Placement and removal are in ItemSetupViewPlacement.cpp.
 #pragma once
 
+#include "brisklet/shell/User.h"
 #include "brisklet/views/DCapAnimManager.h"
 #include "brisklet/views/StageView.h"
 
@@ -24,7 +25,6 @@ class ParticleSystem;
 class ItemSetupView : public StageView
 {
 public:
-    static constexpr int NUM_ITEMS = 62;
     static constexpr int NUM_TABS = 4;
     static constexpr int NUM_ROWS = 6;
     // The item rows' top-left corner and spacing, as drawn and as clicked.
@@ -67,7 +67,7 @@ public:
 
     Ovra::Image* mSparkleImage = nullptr; // owned; every other picture is the image cache's
     ParticleSystem* mSetupParticles = nullptr;
-    Ovra::Image* mItemLabels[NUM_ITEMS] = {};
+    Ovra::Image* mItemLabels[::User::NUM_REWARD_ITEMS] = {};
     Ovra::Image* mStoreImage = nullptr;
     Ovra::Image* mTabImages[NUM_TABS][2] = {}; // normal, over/down; tabs 32, 33, 34, 35
     Ovra::Image* mTabSelectedImages[NUM_TABS] = {};

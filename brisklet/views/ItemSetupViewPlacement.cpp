@@ -82,7 +82,7 @@ bool ItemSetupView::PreviewHit(int theCell, int x, int y) const
 
 bool ItemSetupView::TryPlace(int theItem, int theSlotCode)
 {
-    if (theItem < 0 || theItem >= NUM_ITEMS)
+    if (theItem < 0 || theItem >= ::User::NUM_REWARD_ITEMS)
         return false;
     std::vector<SetupEquip>& aPlaced = mApp->mUser->mPlacedEquipment;
     for (SetupEquip& anEntry : aPlaced)

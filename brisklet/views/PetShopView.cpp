@@ -2,6 +2,7 @@
 
 #include "brisklet/shell/Board.h"
 #include "brisklet/shell/GameApp.h"
+#include "brisklet/shell/ScreenLayout.h"
 #include "brisklet/shell/User.h"
 #include "brisklet/stage/Stage.h"
 #include "brisklet/views/StageViewTables.h"
@@ -53,20 +54,12 @@ constexpr int TOTAL_Y = 495;
 constexpr int LEFT_Y = 530;
 constexpr int ROW_BUTTON_WIDTH = 55;
 constexpr int ROW_BUTTON_HEIGHT = 31;
-constexpr int GO_X = 650;
-constexpr int GO_Y = 520;
-constexpr int GO_WIDTH = 114;
-constexpr int GO_HEIGHT = 60;
-constexpr int BACK_X = 25;
-constexpr int BACK_HIDDEN_X = -500;
-constexpr int BACK_Y = 520;
-constexpr int PAGE_X = 84;
-constexpr int PAGE_Y = 32;
+constexpr int BACKGROUND_X = 84;
+constexpr int BACKGROUND_Y = 32;
 constexpr int SOUND_UP = 19;
 constexpr int SOUND_DOWN = 20;
 constexpr int SHOP_TUTORIAL_FLAG = 0;
-constexpr int TUTORIAL_STEP = 4; // pixels per Draw
-constexpr int HIDDEN_Y = 1000;
+constexpr int WINDOW_HIDDEN_Y = 1000;
 
 struct TutorialPage
 {
@@ -155,7 +148,7 @@ void PetShopView::Activate()
     for (TutorialWindow& aWindow : mShopTutorialWindows)
     {
         aWindow.mImage = nullptr;
-        aWindow.mY = HIDDEN_Y;
+        aWindow.mY = WINDOW_HIDDEN_Y;
     }
     mTutorialStep = 0;
     mTutorialAdvance = 0;
@@ -184,7 +177,7 @@ void PetShopView::Draw(Ovra::Graphics* g)
     if (mBackButton)
         mBackButton->Move(mOpenedFromBlog ? BACK_HIDDEN_X : BACK_X, mBackButton->mY);
     g->DrawImage(mPageBackdrop, 0, 0);
-    g->DrawImage(mBackgroundImage, PAGE_X, PAGE_Y);
+    g->DrawImage(mBackgroundImage, BACKGROUND_X, BACKGROUND_Y);
 
     SupplyShelf* aShelf = mStage->GetSupplyShelf();
     auto aStockAfter = [&](int theRow) { return aShelf->GetStation(theRow).mStock + mQuantities[theRow]; };

@@ -3,6 +3,7 @@
 #include "brisklet/resources/Resources.h"
 #include "brisklet/shell/Board.h"
 #include "brisklet/shell/GameApp.h"
+#include "brisklet/shell/ScreenLayout.h"
 #include "brisklet/shell/User.h"
 #include "brisklet/stage/Keeper.h"
 #include "brisklet/stage/Mission.h"
@@ -42,8 +43,6 @@ constexpr const char* DECOR_PATHS[StageBlogView::NUM_DECORATIONS] = {
 constexpr const char* BLOG_TEXT_FILE = "properties/blog_txt.txt";
 constexpr const char* TEXT_PARTICLE_IMAGE = "particle/stageunlock.png";
 constexpr const char* TEXT_PARTICLE_FILE = "particle/textout.psi";
-constexpr int SOUND_BUTTON_ENTER = 10;
-constexpr int NUM_COUNTRIES = 8;
 constexpr int BLOG_BACKGROUND_ID = 65;
 constexpr int MAX_DECORATIONS_PER_PAGE = 5;
 const Ovra::Color TEXT_COLOR(172, 65, 62, 255);
@@ -62,7 +61,7 @@ struct CountryPage
     Decoration mDecorations[MAX_DECORATIONS_PER_PAGE];
 };
 
-constexpr CountryPage COUNTRY_PAGES[NUM_COUNTRIES] = {
+constexpr CountryPage COUNTRY_PAGES[User::NUM_COUNTRIES] = {
     {"Artwork/Travel Blog UI/England/blog-bg(England)",
      {"Artwork/Travel Blog UI/text7", "Artwork/Travel Blog UI/text8"},
      {{577, 211, 0}, {0, 0, -1}}},
@@ -109,9 +108,9 @@ constexpr int ENTRY_X = 145;
 constexpr int ENTRY_PITCH_X = 370;
 constexpr int ENTRY_Y = 55;
 constexpr int LINE_PITCH = 22;
-constexpr int SPARKLE_X = 125;
+constexpr int SPARKLE_LEFT = 125;
 constexpr int SPARKLE_PITCH_X = 320;
-constexpr int SPARKLE_Y = 60;
+constexpr int SPARKLE_TOP = 60;
 constexpr int CHAR_PITCH = 10;
 constexpr float TEXT_SCALE = 0.9f;
 } // namespace
@@ -297,7 +296,7 @@ void StageBlogView::Deactivate()
 Ovra::Image* StageBlogView::GetBackdrop() const
 {
     const int aCountry = mStage->mCountryIndex;
-    if (aCountry < 0 || aCountry >= NUM_COUNTRIES)
+    if (aCountry < 0 || aCountry >= User::NUM_COUNTRIES)
         return mBackgroundImage;
     // Loaded by the page's first Draw; until then there is none.
     return mApp->mImageCache.FindImage(BLOG_BACKGROUND_ID + aCountry);
@@ -306,7 +305,7 @@ Ovra::Image* StageBlogView::GetBackdrop() const
 void StageBlogView::Draw(Ovra::Graphics* g)
 {
     const int aCountry = mStage->mCountryIndex;
-    if (aCountry < 0 || aCountry >= NUM_COUNTRIES)
+    if (aCountry < 0 || aCountry >= User::NUM_COUNTRIES)
     {
         // Only the eight countries have a page.
         g->DrawImage(mBackgroundImage, 0, 0);
@@ -424,8 +423,8 @@ void StageBlogView::DrawEntries(Ovra::Graphics* g)
                 g->DrawString(aLines[i].substr(0, static_cast<size_t>(c)), x, y);
                 if (mTextParticles)
                     mTextParticles->FireAt(
-                        static_cast<float>(SPARKLE_X + SPARKLE_PITCH_X * t + CHAR_PITCH * c),
-                        static_cast<float>(SPARKLE_Y + LINE_PITCH * static_cast<int>(i)));
+                        static_cast<float>(SPARKLE_LEFT + SPARKLE_PITCH_X * t + CHAR_PITCH * c),
+                        static_cast<float>(SPARKLE_TOP + LINE_PITCH * static_cast<int>(i)));
                 // The particles that follow are drawn at the text's scale.
                 return;
             }

@@ -2,6 +2,7 @@
 
 #include "brisklet/shell/GameApp.h"
 #include "brisklet/shell/LoadingList.h"
+#include "brisklet/shell/ScreenLayout.h"
 #include "brisklet/shell/User.h"
 #include "brisklet/stage/StageModel.h"
 #include "brisklet/views/ParticleSystem.h"
@@ -20,11 +21,10 @@ namespace
 {
 constexpr int FLOOR_ROWS = 9;
 constexpr int FLOOR_COLUMNS = 10;
-constexpr int CELL_WIDTH = 80;
-constexpr int CELL_HEIGHT = 66;
+constexpr int FLOOR_CELL_WIDTH = 80;
+constexpr int FLOOR_CELL_HEIGHT = 66;
 constexpr int MENU_IMAGE_ID = 47;
 constexpr int MENU_OVER_IMAGE_ID = 48;
-constexpr int MENU_BUTTON_X = 10;
 constexpr int MENU_BUTTON_Y = 540;
 constexpr int IN_MISSION_MODE = 1;
 // The country item pictures cover global missions 0..44, five to a country.
@@ -86,7 +86,7 @@ int HeightOf(const Ovra::Image* theImage)
 
 StageView::StageView(StageManagement::Stage* theStage, Ovra::GameApp* theApp, Ovra::Board* theBoard)
     : GameView(theApp, theBoard),
-      mFloorGrid(new FloorGrid(FLOOR_ROWS, FLOOR_COLUMNS, CELL_WIDTH, CELL_HEIGHT)), mStage(theStage)
+      mFloorGrid(new FloorGrid(FLOOR_ROWS, FLOOR_COLUMNS, FLOOR_CELL_WIDTH, FLOOR_CELL_HEIGHT)), mStage(theStage)
 {
     // The base's own hook, not a subclass's: subclasses set their background themselves.
     StageView::LoadBackground(&mBackgroundImage);
@@ -151,11 +151,11 @@ void StageView::Activate()
 
     // Missions past the last country's (run-time only) have no item picture.
     const int aMission = mApp->mUser ? mApp->mUser->mMissionNumber : -1;
-    if (aMission < 0 || aMission >= NUM_COUNTRY_ITEMS * StageManagement::MISSIONS_PER_COUNTRY)
+    if (aMission < 0 || aMission >= NUM_COUNTRY_ITEMS * ::User::MISSIONS_PER_COUNTRY)
         return;
     DCapAnim& aTemplate = mAnimTemplates[COUNTRY_ITEM_TEMPLATE];
     const TemplateTiming& aTiming = TEMPLATE_TIMINGS[COUNTRY_ITEM_TEMPLATE];
-    aTemplate.Init(mApp->mImages[Ovra::IMG_ITEM_0082 + aMission / StageManagement::MISSIONS_PER_COUNTRY],
+    aTemplate.Init(mApp->mImages[Ovra::IMG_ITEM_0082 + aMission / ::User::MISSIONS_PER_COUNTRY],
                    cels::COUNTRY_ITEM_STRIP, HeightOf(mMenuButtonImage), aTiming.mDuration, aTiming.mLoops,
                    aTiming.mRemoveWhenDone);
 

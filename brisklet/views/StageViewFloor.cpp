@@ -1,6 +1,7 @@
 // The shop floor's frame, in z-order, and the drawing of its fixed objects.
 #include "brisklet/shell/GameApp.h"
 #include "brisklet/shell/LoadingList.h"
+#include "brisklet/shell/ScreenLayout.h"
 #include "brisklet/shell/User.h"
 #include "brisklet/stage/StageModel.h"
 #include "brisklet/views/ParticleSystem.h"
@@ -18,9 +19,8 @@ namespace ViewManagement
 {
 namespace
 {
-// Milliseconds each layer advances per frame, and the banner's particle step.
+// Milliseconds each layer advances per frame.
 constexpr int LAYER_STEP = 5;
-constexpr float PARTICLE_STEP = 0.01f;
 constexpr int MAX_TARGET_BADGES = 8;
 constexpr int BANNER_FIRE_UNTIL = 250;
 constexpr int BANNER_PHASE = 500;

@@ -3,6 +3,7 @@
 #include "brisklet/shell/Board.h"
 #include "brisklet/shell/GameApp.h"
 #include "brisklet/shell/LoadingList.h"
+#include "brisklet/shell/ScreenLayout.h"
 #include "brisklet/shell/User.h"
 #include "brisklet/stage/Pet.h"
 #include "brisklet/stage/Stage.h"
@@ -29,14 +30,7 @@ namespace paths
 
 constexpr const char* PARTICLE_IMAGE = "particle/ball.png";
 constexpr const char* PARTICLE_FILE = "particle/stageunlock.psi";
-constexpr int GO_X = 650;
-constexpr int GO_Y = 520;
-constexpr int GO_WIDTH = 114;
-constexpr int GO_HEIGHT = 60;
-constexpr int BACK_X = 25;
-constexpr int BACK_Y = 520;
-constexpr int BACK_HIDDEN_X = -500;
-constexpr int REVEAL_END_MS = 3000;
+constexpr int HITS_REVEAL_END_MS = 3000;
 constexpr int HINT_DONE = 4;
 constexpr int HINT_OFF_SCREEN_Y = -4000;
 // Where each column's need chance sits in a pet's table (needs 3..8).
@@ -189,7 +183,7 @@ void TodayHitsView::DrawRow(Ovra::Graphics* g, int theRow, int* theParticle)
         RankColumns(aChances, aRanked);
 
         int& k = *theParticle;
-        if (mElapsed < REVEAL_END_MS)
+        if (mElapsed < HITS_REVEAL_END_MS)
         {
             if (mElapsed > 500 && mRevealStep < 1.6f)
             {

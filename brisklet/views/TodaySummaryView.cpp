@@ -187,13 +187,13 @@ void TodaySummaryView::DrawFigures(Ovra::Graphics* g)
     {
         if (IsPassed())
         {
-            DrawValue(g, aMission / StageManagement::MISSIONS_PER_COUNTRY + 1, 187, 150, VALUE_SCALE);
-            DrawValue(g, aMission % StageManagement::MISSIONS_PER_COUNTRY + 1, 327, 150, VALUE_SCALE);
+            DrawValue(g, aMission / ::User::MISSIONS_PER_COUNTRY + 1, 187, 150, VALUE_SCALE);
+            DrawValue(g, aMission % ::User::MISSIONS_PER_COUNTRY + 1, 327, 150, VALUE_SCALE);
             DrawValue(g, aStage.mDay, 572, 150, VALUE_SCALE);
         }
         else
         {
-            DrawValue(g, aMission % StageManagement::MISSIONS_PER_COUNTRY + 1, 187, 150, VALUE_SCALE);
+            DrawValue(g, aMission % ::User::MISSIONS_PER_COUNTRY + 1, 187, 150, VALUE_SCALE);
             DrawValue(g, aStage.mDay, 327, 150, VALUE_SCALE);
             DrawValue(g, aStage.mMission ? aStage.mMission->NumberOfDay : 0, 542, 150, VALUE_SCALE);
         }

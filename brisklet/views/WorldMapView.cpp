@@ -3,6 +3,7 @@
 #include "brisklet/shell/AwardView.h"
 #include "brisklet/shell/Board.h"
 #include "brisklet/shell/GameApp.h"
+#include "brisklet/shell/ScreenLayout.h"
 #include "brisklet/shell/User.h"
 #include "brisklet/stage/Stage.h"
 #include "brisklet/stage/StageSet.h"
@@ -39,7 +40,7 @@ struct Place
     int x, y;
 };
 // Mission c * 5 + l - 1 at row c, column l - 1.
-const Place MARKER_PLACES[WorldMapView::NUM_COUNTRIES][WorldMapView::NUM_LEVELS] = {
+const Place MARKER_PLACES[User::NUM_COUNTRIES][User::MISSIONS_PER_COUNTRY] = {
     {{193, 181}, {165, 223}, {145, 270}, {135, 319}, {138, 371}},
     {{215, 449}, {267, 439}, {298, 401}, {310, 356}, {305, 310}},
     {{348, 267}, {387, 293}, {399, 336}, {407, 375}, {432, 406}},
@@ -50,7 +51,7 @@ const Place MARKER_PLACES[WorldMapView::NUM_COUNTRIES][WorldMapView::NUM_LEVELS]
     {{634, 373}, {624, 410}, {639, 445}, {675, 467}, {717, 462}},
 };
 // Each country's first picture, dot and second picture.
-const Place COUNTRY_PLACES[WorldMapView::NUM_COUNTRIES][3] = {
+const Place COUNTRY_PLACES[User::NUM_COUNTRIES][3] = {
     {{181, 35}, {232, 126}, {219, 132}},  {{86, 472}, {148, 415}, {130, 420}},
     {{202, 225}, {275, 244}, {258, 252}}, {{396, 411}, {471, 409}, {453, 417}},
     {{325, 151}, {413, 218}, {394, 221}}, {{535, 32}, {540, 12}, {524, 19}},
@@ -60,11 +61,10 @@ const int AWARD_MISSIONS[WorldMapView::NUM_AWARD_PHOTOS] = {3,  5,  8,  11, 13, 
                                                             23, 26, 28, 31, 33, 35, 38};
 
 constexpr int MENU_X = 16;
-constexpr int GO_X = 650;
 constexpr int BUTTONS_Y = 518;
 constexpr int MARKER_CENTRE = 13;
-constexpr int REVEAL_START_MS = 500;
-constexpr int REVEAL_END_MS = 1100;
+constexpr int MARKER_REVEAL_START_MS = 500;
+constexpr int MARKER_REVEAL_END_MS = 1100;
 constexpr int HEADER_STEP_1_MS = 200;
 constexpr int HEADER_STEP_2_MS = 750;
 constexpr int HEADER_STOP_MS = 1250;
@@ -74,11 +74,8 @@ constexpr int HEADER_BURST_Y = 44;
 constexpr int COUNTRY_NUMBER_X = 106;
 constexpr int LEVEL_NUMBER_X = 726;
 constexpr int HEADER_NUMBER_Y = 23;
-constexpr int SCREEN_WIDTH = 800;
 constexpr int LEVEL_MAP_BOTTOM = 590;
-constexpr float PARTICLE_STEP = 0.01f;
 constexpr int SOUND_FLOURISH = 46;
-constexpr int SOUND_HOVER = 10;
 constexpr const char* RETURN_QUESTION = "Do you want to return to menu ?";
 constexpr const char* STAR_IMAGE = "particle/star.png";
 constexpr const char* UNLOCK_IMAGE = "particle/stageunlock.png";
@@ -114,12 +111,12 @@ void StepAndRender(ParticleSystem* theSystem, Ovra::Graphics* g)
 
 int WorldMapView::MarkerX(int theMission)
 {
-    return MARKER_PLACES[theMission / NUM_LEVELS][theMission % NUM_LEVELS].x;
+    return MARKER_PLACES[theMission / User::MISSIONS_PER_COUNTRY][theMission % User::MISSIONS_PER_COUNTRY].x;
 }
 
 int WorldMapView::MarkerY(int theMission)
 {
-    return MARKER_PLACES[theMission / NUM_LEVELS][theMission % NUM_LEVELS].y;
+    return MARKER_PLACES[theMission / User::MISSIONS_PER_COUNTRY][theMission % User::MISSIONS_PER_COUNTRY].y;
 }
 
 int WorldMapView::AwardMission(int theIndex)
@@ -162,7 +159,7 @@ WorldMapView::WorldMapView(Ovra::GameApp* theApp, Ovra::Board* theBoard, bool) :
             if (std::strcmp(anEntry.mRole, aNamed.mRole) == 0)
                 *aNamed.mField = anImage;
         for (Row& aRow : aRows)
-            if (std::strcmp(anEntry.mRole, aRow.mRole) == 0 && aRow.mCount < NUM_COUNTRIES)
+            if (std::strcmp(anEntry.mRole, aRow.mRole) == 0 && aRow.mCount < User::NUM_COUNTRIES)
                 aRow.mArray[aRow.mCount++] = anImage;
     }
 }
@@ -240,7 +237,7 @@ void WorldMapView::Activate()
     // Go takes the menu picture's size as well.
     AddButton(BUTTON_GO, mGoImage, mGoOverImage, mGoOverImage, GO_X, BUTTONS_Y, WidthOf(mMenuImage),
               HeightOf(mMenuImage));
-    for (int i = 0; i < NUM_MISSIONS; ++i)
+    for (int i = 0; i < User::NUM_MISSIONS; ++i)
     {
         mMarkers[i] = AddButton(MarkerId(i), mMarkerImage, mMarkerOverImage, mMarkerImage, MarkerX(i),
                                 MarkerY(i), MARKER_SIZE, MARKER_SIZE);
@@ -250,7 +247,7 @@ void WorldMapView::Activate()
     }
 
     const int n = aUser->mNewlyUnlockedMission;
-    const bool aNew = n >= 0 && n < NUM_MISSIONS;
+    const bool aNew = n >= 0 && n < User::NUM_MISSIONS;
     if (aNew)
         aUser->mMissionStates[n] = 1;
     const int aPhoto = NextAwardPhoto();
@@ -273,7 +270,7 @@ void WorldMapView::Activate()
     }
     if (n <= 0)
     {
-        const int aCurrent = std::min(aUser->mMissionNumber, NUM_MISSIONS - 1);
+        const int aCurrent = std::min(aUser->mMissionNumber, User::NUM_MISSIONS - 1);
         if (aCurrent >= 0)
             FireAtMarker(mUnlockParticles, aCurrent);
     }
@@ -298,7 +295,7 @@ void WorldMapView::Draw(Ovra::Graphics* g)
     gMapElapsed += static_cast<int>(aNow - mLastTick);
     mLastTick = aNow;
 
-    if (mUnlockState == 1 && gMapElapsed >= REVEAL_START_MS)
+    if (mUnlockState == 1 && gMapElapsed >= MARKER_REVEAL_START_MS)
     {
         // Opened here as well when no Draw fell inside the reveal's window.
         if (Ovra::ButtonWidget* aMarker = mMarkers[gMapUnlockMission])
@@ -306,7 +303,7 @@ void WorldMapView::Draw(Ovra::Graphics* g)
             aMarker->mNoAutoDraw = false;
             aMarker->SetDisabled(false);
         }
-        if (gMapElapsed < REVEAL_END_MS)
+        if (gMapElapsed < MARKER_REVEAL_END_MS)
         {
             FireAtMarker(mExploreParticles, gMapUnlockMission);
             mApp->PlaySample(SOUND_FLOURISH);
@@ -340,7 +337,7 @@ void WorldMapView::Draw(Ovra::Graphics* g)
     }
 
     g->DrawImage(mMapImage, 0, 0);
-    for (int c = 0; c < NUM_COUNTRIES; ++c)
+    for (int c = 0; c < User::NUM_COUNTRIES; ++c)
     {
         g->DrawImage(mCountryImages1[c], COUNTRY_PLACES[c][0].x, COUNTRY_PLACES[c][0].y);
         g->DrawImage(mCountryDotImage, COUNTRY_PLACES[c][1].x, COUNTRY_PLACES[c][1].y);
@@ -355,9 +352,9 @@ void WorldMapView::Draw(Ovra::Graphics* g)
 
     const int m = mApp->mUser ? mApp->mUser->mMissionNumber : 0;
     if (mHeaderStep >= 1)
-        DrawNumber(g, m / NUM_LEVELS + 1, COUNTRY_NUMBER_X, HEADER_NUMBER_Y, 1.0f);
+        DrawNumber(g, m / User::MISSIONS_PER_COUNTRY + 1, COUNTRY_NUMBER_X, HEADER_NUMBER_Y, 1.0f);
     if (mHeaderStep >= 2)
-        DrawNumber(g, m % NUM_LEVELS + 1, LEVEL_NUMBER_X, HEADER_NUMBER_Y, 1.0f);
+        DrawNumber(g, m % User::MISSIONS_PER_COUNTRY + 1, LEVEL_NUMBER_X, HEADER_NUMBER_Y, 1.0f);
 
     DrawParticles(g, mExploreParticles);
     DrawParticles(g, mUnlockParticles);
@@ -392,7 +389,7 @@ void WorldMapView::ButtonClicked(int theId)
     if (theId == BUTTON_GO)
     {
         const int m = aUser->mMissionNumber;
-        PlayMission(m / NUM_LEVELS, m % NUM_LEVELS + 1);
+        PlayMission(m / User::MISSIONS_PER_COUNTRY, m % User::MISSIONS_PER_COUNTRY + 1);
         return;
     }
     const int t = theId - BUTTON_FIRST_MARKER;
@@ -400,14 +397,14 @@ void WorldMapView::ButtonClicked(int theId)
     const int aLevel = t % 10;
     if (aLevel == 0)
         return;
-    aUser->mMissionNumber = (aCountry - 1) * NUM_LEVELS + aLevel - 1;
-    if (aCountry >= 1 && aCountry <= NUM_COUNTRIES)
+    aUser->mMissionNumber = (aCountry - 1) * User::MISSIONS_PER_COUNTRY + aLevel - 1;
+    if (aCountry >= 1 && aCountry <= User::NUM_COUNTRIES)
         PlayMission(aCountry - 1, aLevel);
 }
 
 void WorldMapView::ButtonMouseEnter(int)
 {
-    mApp->PlaySample(SOUND_HOVER);
+    mApp->PlaySample(SOUND_BUTTON_ENTER);
 }
 
 void WorldMapView::ReturnToMenuCallback(Ovra::GameApp* theApp, bool theYes)

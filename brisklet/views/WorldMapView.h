@@ -11,6 +11,7 @@
 // destructor deletes the rest.
 #pragma once
 
+#include "brisklet/shell/User.h"
 #include "brisklet/views/GameView.h"
 
 #include <cstdint>
@@ -36,9 +37,6 @@ extern int gMapUnlockMission;
 class WorldMapView : public GameView
 {
 public:
-    static constexpr int NUM_COUNTRIES = 8;
-    static constexpr int NUM_LEVELS = 5;
-    static constexpr int NUM_MISSIONS = NUM_COUNTRIES * NUM_LEVELS;
     static constexpr int NUM_AWARD_PHOTOS = 15;
     static constexpr int MARKER_SIZE = 28;
     enum
@@ -48,7 +46,7 @@ public:
         BUTTON_FIRST_MARKER = 200
     };
 
-    Ovra::ButtonWidget* mMarkers[NUM_MISSIONS] = {};
+    Ovra::ButtonWidget* mMarkers[::User::NUM_MISSIONS] = {};
     Ovra::Image* mMapImage = nullptr; // these from the image cache
     Ovra::Image* mGoImage = nullptr;
     Ovra::Image* mGoOverImage = nullptr;
@@ -61,8 +59,8 @@ public:
     Ovra::Image* mStageLabelImage = nullptr;
     Ovra::Image* mLevelLabelImage = nullptr;
     int mHeaderStep = 0; // 0..3: how far the header numbers are revealed
-    Ovra::Image* mCountryImages2[NUM_COUNTRIES] = {};
-    Ovra::Image* mCountryImages1[NUM_COUNTRIES] = {};
+    Ovra::Image* mCountryImages2[::User::NUM_COUNTRIES] = {};
+    Ovra::Image* mCountryImages1[::User::NUM_COUNTRIES] = {};
     uint32_t mLastTick = 0;            // 0: not drawn since Activate
     int mUnlockState = 0;              // 1 while a newly opened mission is revealed
     Ovra::Image* mStarImage = nullptr; // owned, as are the other particle pictures

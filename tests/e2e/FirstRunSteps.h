@@ -298,7 +298,7 @@ inline std::vector<FirstRunStep> FirstRunSteps()
              auto* aMap = dynamic_cast<ViewManagement::WorldMapView*>(g.mBoard->mCurrentView);
              if (aMap == nullptr || aMap->mMarkers[0] == nullptr || aMap->mMarkers[0]->mDisabled)
                  return false;
-             for (int i = 1; i < ViewManagement::WorldMapView::NUM_MISSIONS; ++i)
+             for (int i = 1; i < ::User::NUM_MISSIONS; ++i)
                  EXPECT_TRUE(aMap->mMarkers[i]->mDisabled) << "a new player's marker " << i << " is closed";
              ClickCentre(r, aMap->mMarkers[0]);
              return true;

@@ -37,7 +37,6 @@ TEST_F(StageViewDriverTest, EachCountryFloorIsDrawnWithoutAMissingPicture)
     SWTri_AddAllDrawTriFuncs();
     MakePlayer("abc");
     auto aGame = std::make_unique<StartedGame>();
-    constexpr int NUM_COUNTRIES = 8;
     int aCountry = -1;
     int aWaits = 0;
     bool aBannerDrawn = false;
@@ -82,7 +81,7 @@ TEST_F(StageViewDriverTest, EachCountryFloorIsDrawnWithoutAMissingPicture)
             aDrawn.push_back(aCountry);
             aBannerDrawn = false;
             aWaits = 0;
-            if (++aCountry == NUM_COUNTRIES)
+            if (++aCountry == ::User::NUM_COUNTRIES)
                 theGame.Quit();
             return;
         }

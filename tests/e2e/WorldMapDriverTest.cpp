@@ -73,7 +73,7 @@ TEST_F(WorldMapDriverTest, MarkerClickedOnTheMapOpensItsMissionsHits)
             auto* aMap = dynamic_cast<ViewManagement::WorldMapView*>(g.mBoard->mCurrentView);
             if (aMap == nullptr || aMap->mMarkers[0] == nullptr)
                 return;
-            for (int i = 0; i < ViewManagement::WorldMapView::NUM_MISSIONS; ++i)
+            for (int i = 0; i < ::User::NUM_MISSIONS; ++i)
                 if (!aMap->mMarkers[i]->mDisabled)
                     anOpen.push_back(i);
             g.Click(193 + 14, 181 + 14); // marker 211

@@ -42,7 +42,7 @@ protected:
     {
         StageScreenTest::SetUp();
         mView = mStage->mItemCombinationView;
-        for (int i = 0; i < ItemCombinationView::NUM_ITEMS; ++i)
+        for (int i = 0; i < ::User::NUM_REWARD_ITEMS; ++i)
         {
             mItemImages.push_back(std::make_unique<SizedImage>(ITEM_WIDTH, ITEM_HEIGHT));
             TheUser().mRewardItems[i].mImage = mItemImages.back().get();
@@ -78,7 +78,7 @@ protected:
     void OwnAllBut(const std::set<int>& theMissing)
     {
         std::vector<int> anOwned;
-        for (int i = 0; i < ItemCombinationView::NUM_ITEMS; ++i)
+        for (int i = 0; i < ::User::NUM_REWARD_ITEMS; ++i)
             if (!theMissing.contains(i))
                 anOwned.push_back(i);
         Own(anOwned);

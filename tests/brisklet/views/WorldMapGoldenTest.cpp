@@ -54,7 +54,7 @@ TEST_F(WorldMapGoldenTest, MapAfterItsRevealMatchesItsGoldenCrop)
 {
     ViewManagement::WorldMapView* aMap = mBoard->mViewCache->GetWorldMapView(false);
     aMap->mMapImage = Keep(Picture(800, 600, 0x204060));
-    for (int c = 0; c < ViewManagement::WorldMapView::NUM_COUNTRIES; ++c)
+    for (int c = 0; c < ::User::NUM_COUNTRIES; ++c)
     {
         aMap->mCountryImages1[c] = Keep(Picture(90, 60, 0x406020 + 0x100010u * c));
         aMap->mCountryImages2[c] = Keep(Picture(60, 24, 0x603020 + 0x001010u * c));

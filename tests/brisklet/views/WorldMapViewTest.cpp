@@ -65,7 +65,7 @@ protected:
     // Each stage's five missions, numbered as the level files number them.
     void GiveMissions()
     {
-        for (int c = 0; c < WorldMapView::NUM_COUNTRIES; ++c)
+        for (int c = 0; c < ::User::NUM_COUNTRIES; ++c)
         {
             StageManagement::Stage* aStage = mBoard->mStageSet->GetStageByNumber(c + 1);
             for (int l = 1; l <= 5; ++l)
@@ -86,7 +86,7 @@ protected:
     std::vector<int> OpenMissions() const
     {
         std::vector<int> anOpen;
-        for (int i = 0; i < WorldMapView::NUM_MISSIONS; ++i)
+        for (int i = 0; i < ::User::NUM_MISSIONS; ++i)
         {
             const Ovra::ButtonWidget* aMarker = mMap->mMarkers[i];
             if (aMarker == nullptr)
@@ -157,7 +157,7 @@ protected:
 TEST(WorldMapTables, MarkerIdsAndAwardMissions)
 {
     std::set<int> anIds;
-    for (int m = 0; m < WorldMapView::NUM_MISSIONS; ++m)
+    for (int m = 0; m < ::User::NUM_MISSIONS; ++m)
         anIds.insert(WorldMapView::MarkerId(m));
     EXPECT_EQ(anIds.size(), 40u);
     EXPECT_EQ(*anIds.begin(), 211);
