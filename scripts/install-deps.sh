@@ -12,7 +12,6 @@ PACKAGES=(
   libx11-dev libxtst-dev x11-utils
   xdg-utils
   libunwind-dev
-  libx11-dev libxtst-dev
   python3
 )
 
