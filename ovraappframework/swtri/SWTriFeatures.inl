@@ -43,7 +43,10 @@ public:
         if constexpr (HAS_SPAN_KERNEL)
         {
             mSpanFuncs = &SWTri_ActiveSpanFuncs();
-            mSpanTexels = {mTexels.mBits, mTexels.mWidth, mTexels.mCount, {aGlobal[0], aGlobal[1], aGlobal[2], aGlobal[3]}};
+            mSpanTexels = {mTexels.mBits,
+                           mTexels.mWidth,
+                           mTexels.mCount,
+                           {aGlobal[0], aGlobal[1], aGlobal[2], aGlobal[3]}};
         }
     }
 

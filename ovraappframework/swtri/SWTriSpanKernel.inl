@@ -71,7 +71,8 @@ template <class V> struct SpanMath
 
     // Sums of channel x weight stay below 2^16: the four alpha weights add up to 255 at
     // most, so a half-lane sum of four products cannot carry into its neighbour.
-    [[gnu::always_inline]] static T Bilinear(const SWTriSpanTexels& theTexels, T theU, T theV, int32_t theLanes)
+    [[gnu::always_inline]] static T Bilinear(const SWTriSpanTexels& theTexels, T theU, T theV,
+                                             int32_t theLanes)
     {
         const T aSampleU = V::Sub(theU, V::Set(0x8000));
         const T aSampleV = V::Sub(theV, V::Set(0x8000));
@@ -79,7 +80,8 @@ template <class V> struct SpanMath
         const T aBase =
             V::Add(V::Mul32(V::template Sra<16>(aSampleV), aWidth), V::template Sra<16>(aSampleU));
         const T aOne = V::Set(1);
-        const T aTaps[4] = {Fetch(theTexels, aBase, theLanes), Fetch(theTexels, V::Add(aBase, aOne), theLanes),
+        const T aTaps[4] = {Fetch(theTexels, aBase, theLanes),
+                            Fetch(theTexels, V::Add(aBase, aOne), theLanes),
                             Fetch(theTexels, V::Add(aBase, aWidth), theLanes),
                             Fetch(theTexels, V::Add(V::Add(aBase, aWidth), aOne), theLanes)};
 

@@ -257,14 +257,18 @@ struct Lanes
         if (theLanes <= 4)
         {
             const __m128i anIndex = _mm256_castsi256_si128(theIndex);
-            auto aTexel = [&](uint32_t theAt) { return static_cast<int>(theAt < theCount ? theBits[theAt] : 0); };
+            auto aTexel = [&](uint32_t theAt)
+            { return static_cast<int>(theAt < theCount ? theBits[theAt] : 0); };
             __m128i aWords = _mm_cvtsi32_si128(aTexel(static_cast<uint32_t>(_mm_cvtsi128_si32(anIndex))));
             if (theLanes > 1)
-                aWords = _mm_insert_epi32(aWords, aTexel(static_cast<uint32_t>(_mm_extract_epi32(anIndex, 1))), 1);
+                aWords =
+                    _mm_insert_epi32(aWords, aTexel(static_cast<uint32_t>(_mm_extract_epi32(anIndex, 1))), 1);
             if (theLanes > 2)
-                aWords = _mm_insert_epi32(aWords, aTexel(static_cast<uint32_t>(_mm_extract_epi32(anIndex, 2))), 2);
+                aWords =
+                    _mm_insert_epi32(aWords, aTexel(static_cast<uint32_t>(_mm_extract_epi32(anIndex, 2))), 2);
             if (theLanes > 3)
-                aWords = _mm_insert_epi32(aWords, aTexel(static_cast<uint32_t>(_mm_extract_epi32(anIndex, 3))), 3);
+                aWords =
+                    _mm_insert_epi32(aWords, aTexel(static_cast<uint32_t>(_mm_extract_epi32(anIndex, 3))), 3);
             return _mm256_zextsi128_si256(aWords);
         }
         const T aMask = And(LessU(theIndex, Set(theCount)), FirstLanes(theLanes));

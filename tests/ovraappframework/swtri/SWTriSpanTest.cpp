@@ -436,8 +436,8 @@ TEST_F(SWTriSpanTest, SmallQuadsThroughTheStripMatchThePlainStep)
             return aBase + static_cast<float>(aRandom() % 1024) / 1024.0f;
         }
     };
-    for (int32_t aFormat : {SWTRI_FORMAT_A8R8G8B8, SWTRI_FORMAT_X8R8G8B8, SWTRI_FORMAT_R5G6B5,
-                            SWTRI_FORMAT_X1R5G5B5})
+    for (int32_t aFormat :
+         {SWTRI_FORMAT_A8R8G8B8, SWTRI_FORMAT_X8R8G8B8, SWTRI_FORMAT_R5G6B5, SWTRI_FORMAT_X1R5G5B5})
         for (int aCase = 0; aCase < 600; ++aCase)
         {
             const int32_t aWidth = ovratest::Random(aRandom, 1, 8), aHeight = ovratest::Random(aRandom, 1, 8);
@@ -473,21 +473,22 @@ TEST_F(SWTriSpanTest, SmallQuadsThroughTheStripMatchThePlainStep)
             const bool aTextured = aRandom() % 6 != 0;
             const bool aLinear = aRandom() % 3 == 0;
             const bool aVertexColors = aRandom() % 3 == 0;
-            const Ovra::Color aColor = aRandom() % 3 == 0 ? Ovra::Color::White
-                                                          : Ovra::Color(static_cast<int>(aRandom() % 256),
-                                                                        static_cast<int>(aRandom() % 256),
-                                                                        static_cast<int>(aRandom() % 256),
-                                                                        static_cast<int>(aRandom() % 256));
-            SCOPED_TRACE(::testing::Message() << "format 0x" << std::hex << aFormat << std::dec << ", case "
-                                              << aCase << ", " << aWidth << " x " << aHeight << " at " << aLeft
-                                              << ", " << aTop);
+            const Ovra::Color aColor =
+                aRandom() % 3 == 0
+                    ? Ovra::Color::White
+                    : Ovra::Color(static_cast<int>(aRandom() % 256), static_cast<int>(aRandom() % 256),
+                                  static_cast<int>(aRandom() % 256), static_cast<int>(aRandom() % 256));
+            SCOPED_TRACE(::testing::Message()
+                         << "format 0x" << std::hex << aFormat << std::dec << ", case " << aCase << ", "
+                         << aWidth << " x " << aHeight << " at " << aLeft << ", " << aTop);
             auto aDraw = [&](auto theTarget)
             {
                 const std::vector<uint32_t> aTexels = aTexture.mBits;
                 SWTri_UseSpanIsa(Ovra::BLIT_ISA_PLAIN);
                 auto anExpected = theTarget;
                 SWTri_DrawTriangleStrip(aQuad, 4, aTextured ? &aTexture : nullptr, aColor, 0, aClip,
-                                        anExpected.Bits(), anExpected.Pitch(), aFormat, aLinear, aVertexColors);
+                                        anExpected.Bits(), anExpected.Pitch(), aFormat, aLinear,
+                                        aVertexColors);
                 for (BlitIsa anIsa : ovratest::SupportedIsas())
                 {
                     SWTri_UseSpanIsa(anIsa);
