@@ -175,3 +175,25 @@ void SWTri_ConvertVertices(const Ovra::TexturedVertex* const* theList, int32_t t
     for (int32_t k = 0; k < theCount; ++k)
         ConvertOne(*theList[k], &theScan[k], theTextured, theTexWidth, theTexHeight, theVertexColors);
 }
+
+bool SWTri_ConvertInsideStrip(const Ovra::TexturedVertex* theVertices, int32_t theCount,
+                              const SWTriClipBounds& theBounds, SWTriScanVertex* theScan, bool theTextured,
+                              int32_t theTexWidth, int32_t theTexHeight, bool theVertexColors)
+{
+    if (theCount > SWTRI_INSIDE_STRIP_VERTICES)
+        return false;
+    bool anInside = true;
+    for (int32_t k = 0; k < theCount; ++k)
+    {
+        const Ovra::TexturedVertex& aVertex = theVertices[k];
+        anInside &= std::isfinite(aVertex.x) & std::isfinite(aVertex.y) & std::isfinite(aVertex.u) &
+                    std::isfinite(aVertex.v);
+        anInside &= !(aVertex.x < theBounds.mLeft) & !(aVertex.x > theBounds.mRight) &
+                    !(aVertex.y < theBounds.mTop) & !(aVertex.y > theBounds.mBottom);
+    }
+    if (!anInside)
+        return false;
+    for (int32_t k = 0; k < theCount; ++k)
+        ConvertOne(theVertices[k], &theScan[k], theTextured, theTexWidth, theTexHeight, theVertexColors);
+    return true;
+}

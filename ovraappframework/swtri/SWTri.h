@@ -140,6 +140,14 @@ void SWTri_ConvertVertex(const Ovra::TexturedVertex& theVertex, SWTriScanVertex*
 // left bound (16.16 theLeft), and that column outside it. For such a triangle only, this
 // gives a copy with every x raised to theLeft in theGuarded and returns true.
 bool SWTri_GuardLeftColumn(const SWTriScanVertex* theVertices, int32_t theLeft, SWTriScanVertex* theGuarded);
+// The longest strip that SWTri_ConvertInsideStrip takes.
+constexpr int32_t SWTRI_INSIDE_STRIP_VERTICES = 8;
+// For a strip of at most SWTRI_INSIDE_STRIP_VERTICES vertices, every x, y, u and v finite
+// and every vertex within theBounds (as SWTri_ClipTriangle tests them): converts each
+// vertex into theScan and returns true. Returns false, converting nothing, otherwise.
+bool SWTri_ConvertInsideStrip(const Ovra::TexturedVertex* theVertices, int32_t theCount,
+                              const SWTriClipBounds& theBounds, SWTriScanVertex* theScan, bool theTextured,
+                              int32_t theTexWidth, int32_t theTexHeight, bool theVertexColors);
 // SWTri_ConvertVertex over a clipped list of theCount vertices.
 void SWTri_ConvertVertices(const Ovra::TexturedVertex* const* theList, int32_t theCount,
                            SWTriScanVertex* theScan, bool theTextured, int32_t theTexWidth,

@@ -31,18 +31,22 @@ public:
     SWTriFeatures(const SWTriTextureInfo* theTexture, const int32_t* theGlobalDiffuse)
         : mTexels(TEXTURED ? swtri::Texels(theTexture) : swtri::Texels()), mGlobalDiffuse(theGlobalDiffuse)
     {
+        // Both copies of the global colour are made from the caller's words: read back from
+        // mGlobal at once, the words just stored one by one would stall the load.
+        uint32_t aGlobal[4] = {};
         if constexpr (GLOBAL_COLOR && !TINTS_COPIES)
         {
             for (int i = 0; i < 4; ++i)
-                mGlobal[i] = static_cast<uint32_t>(theGlobalDiffuse[i]);
+                aGlobal[i] = static_cast<uint32_t>(theGlobalDiffuse[i]);
         }
+        std::copy_n(aGlobal, 4, mGlobal);
         if constexpr (HAS_SPAN_KERNEL)
         {
             mSpanFuncs = &SWTri_ActiveSpanFuncs();
             mSpanTexels = {mTexels.mBits,
                            mTexels.mWidth,
                            mTexels.mCount,
-                           {mGlobal[0], mGlobal[1], mGlobal[2], mGlobal[3]}};
+                           {aGlobal[0], aGlobal[1], aGlobal[2], aGlobal[3]}};
         }
     }
 

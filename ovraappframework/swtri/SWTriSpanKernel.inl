@@ -8,7 +8,8 @@
 // Srl16<N> and Sll16<N> (per 16-bit half), AddSat16 and SubSat16 (unsigned, per half), Mul32 (low word),
 // MulHi32 (high word, unsigned), Mul16 and MulHi16 (per 16-bit half, unsigned), MulSmall (the 32-bit product
 // of two values below 2^16), CmpEq, CmpGt (signed), LessU, Select, All, Any, Load32, Store32, Load16,
-// Store16, Gather (the texel or 0 past the count) and Lookup (a table word).
+// Store16, Gather (the texel or 0 past the count), GatherFirst (Gather's words in the first n lanes, 0 in
+// the others, whose indexes are not read) and Lookup (a table word).
 
 template <class V> struct SpanMath
 {
@@ -53,16 +54,25 @@ template <class V> struct SpanMath
         return V::Gather(theTexels.mBits, V::Add(V::Set(theFirst), V::Ramp()), theTexels.mCount);
     }
 
-    [[gnu::always_inline]] static T Point(const SWTriSpanTexels& theTexels, T theU, T theV)
+    // The texels at theIndex, read only for the first theLanes lanes of a partial block.
+    [[gnu::always_inline]] static T Fetch(const SWTriSpanTexels& theTexels, T theIndex, int32_t theLanes)
+    {
+        if (theLanes == V::LANES)
+            return V::Gather(theTexels.mBits, theIndex, theTexels.mCount);
+        return V::GatherFirst(theTexels.mBits, theIndex, theTexels.mCount, theLanes);
+    }
+
+    [[gnu::always_inline]] static T Point(const SWTriSpanTexels& theTexels, T theU, T theV, int32_t theLanes)
     {
         const T anIndex =
             V::Add(V::Mul32(V::template Srl<16>(theV), V::Set(theTexels.mWidth)), V::template Srl<16>(theU));
-        return V::Gather(theTexels.mBits, anIndex, theTexels.mCount);
+        return Fetch(theTexels, anIndex, theLanes);
     }
 
     // Sums of channel x weight stay below 2^16: the four alpha weights add up to 255 at
     // most, so a half-lane sum of four products cannot carry into its neighbour.
-    [[gnu::always_inline]] static T Bilinear(const SWTriSpanTexels& theTexels, T theU, T theV)
+    [[gnu::always_inline]] static T Bilinear(const SWTriSpanTexels& theTexels, T theU, T theV,
+                                             int32_t theLanes)
     {
         const T aSampleU = V::Sub(theU, V::Set(0x8000));
         const T aSampleV = V::Sub(theV, V::Set(0x8000));
@@ -70,11 +80,10 @@ template <class V> struct SpanMath
         const T aBase =
             V::Add(V::Mul32(V::template Sra<16>(aSampleV), aWidth), V::template Sra<16>(aSampleU));
         const T aOne = V::Set(1);
-        const T aTaps[4] = {
-            V::Gather(theTexels.mBits, aBase, theTexels.mCount),
-            V::Gather(theTexels.mBits, V::Add(aBase, aOne), theTexels.mCount),
-            V::Gather(theTexels.mBits, V::Add(aBase, aWidth), theTexels.mCount),
-            V::Gather(theTexels.mBits, V::Add(V::Add(aBase, aWidth), aOne), theTexels.mCount)};
+        const T aTaps[4] = {Fetch(theTexels, aBase, theLanes),
+                            Fetch(theTexels, V::Add(aBase, aOne), theLanes),
+                            Fetch(theTexels, V::Add(aBase, aWidth), theLanes),
+                            Fetch(theTexels, V::Add(V::Add(aBase, aWidth), aOne), theLanes)};
 
         const T aWu = V::Add(V::And(aSampleU, V::Set(0xFFFE)), aOne);
         const T aWv = V::Add(V::And(aSampleV, V::Set(0xFFFE)), aOne);
@@ -233,6 +242,7 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
     struct Whole
     {
         Pixel* mPixels;
+        static constexpr int32_t Lanes() { return L; }
         T Load() const { return M::Load(mPixels); }
         void Store(T theWords) const { M::Store(mPixels, theWords); }
     };
@@ -243,6 +253,7 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
     {
         Pixel* mPixels;
         int32_t mCount;
+        int32_t Lanes() const { return mCount; }
         T Load() const
         {
             if constexpr (WIDE && V::MASKED)
@@ -270,8 +281,8 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
 
     // Copies of the texture, global colour and gradients, which stores to the pixels cannot change.
     SWTriSpanTexels mTexels;
-    uint32_t mGradients[N];
-    T mSteps[N];
+    // What a block adds to each interpolant, and each lane's offset from the block's first pixel.
+    T mSteps[N], mLaneOffsets[N];
     // The global colour's factors: alpha, red, green, blue; red and blue paired; alpha paired.
     T mFactors[4], mRedBlueFactors, mAlphaFactors;
     // Whether the spans step one texel a pixel along a texture row (point-sampled entries).
@@ -281,8 +292,8 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
     {
         for (int k = 0; k < N; ++k)
         {
-            mGradients[k] = theGradients[k];
             mSteps[k] = V::Set(theGradients[k] * L);
+            mLaneOffsets[k] = V::Mul32(V::Ramp(), V::Set(theGradients[k]));
         }
         for (int i = 0; i < 4; ++i)
             mFactors[i] = V::Set(mTexels.mGlobal[i]);
@@ -355,14 +366,14 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
         {
             T aTexel;
             if constexpr (LINEAR)
-                aTexel = M::Bilinear(mTexels, aU, aV);
+                aTexel = M::Bilinear(mTexels, aU, aV, theAccess.Lanes());
             else if constexpr (RUN)
             {
                 aTexel = M::Run(mTexels, theIndex);
                 theIndex += L;
             }
             else
-                aTexel = M::Point(mTexels, aU, aV);
+                aTexel = M::Point(mTexels, aU, aV, theAccess.Lanes());
             if constexpr (!ALPHA && !MODULATES)
             {
                 theAccess.Store(WIDE ? V::Or(aTexel, V::Set(0xFF000000)) : M::template Pack<FORMAT>(aTexel));
@@ -443,7 +454,7 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
     {
         T aValues[N];
         for (int k = RUN ? 2 : 0; k < N; ++k)
-            aValues[k] = V::Add(V::Set(theFirst[k]), V::Mul32(V::Ramp(), V::Set(mGradients[k])));
+            aValues[k] = V::Add(V::Set(theFirst[k]), mLaneOffsets[k]);
         for (; theCount >= L; theCount -= L, thePixels += L)
             Block<RUN>(Whole{thePixels}, aValues, theIndex);
         if (theCount > 0)

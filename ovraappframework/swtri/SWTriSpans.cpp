@@ -110,6 +110,15 @@ struct Lanes
             aWords[i] = anIndex[i] < theCount ? theBits[anIndex[i]] : 0;
         return _mm_load_si128(reinterpret_cast<const __m128i*>(aWords));
     }
+    // The first theLanes lanes as Gather gives them, 0 in the others, which are not read.
+    static T GatherFirst(const uint32_t* theBits, T theIndex, uint32_t theCount, int32_t theLanes)
+    {
+        alignas(16) uint32_t anIndex[4], aWords[4] = {};
+        _mm_store_si128(reinterpret_cast<__m128i*>(anIndex), theIndex);
+        for (int i = 0; i < theLanes; ++i)
+            aWords[i] = anIndex[i] < theCount ? theBits[anIndex[i]] : 0;
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(aWords));
+    }
     static T Lookup(const uint32_t* theTable, T theIndex)
     {
         alignas(16) uint32_t anIndex[4], aWords[4];
@@ -183,14 +192,46 @@ struct Lanes
     {
         return _mm256_cmpgt_epi32(Set(static_cast<uint32_t>(theCount)), Ramp());
     }
+    // Up to four words go through the low half by plain loads and stores, cheaper than the
+    // masked ones.
     static T LoadFirst32(const uint32_t* p, int32_t theCount, uint32_t theFill)
     {
         const T aMask = FirstLanes(theCount);
+        if (theCount <= 4)
+        {
+            __m128i aWords;
+            if (theCount == 4)
+                aWords = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            else if (theCount >= 2)
+            {
+                aWords = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+                if (theCount == 3)
+                    aWords = _mm_insert_epi32(aWords, static_cast<int>(p[2]), 2);
+            }
+            else
+                aWords = _mm_loadu_si32(p);
+            return _mm256_or_si256(_mm256_zextsi128_si256(aWords), _mm256_andnot_si256(aMask, Set(theFill)));
+        }
         return _mm256_or_si256(_mm256_maskload_epi32(reinterpret_cast<const int*>(p), aMask),
                                _mm256_andnot_si256(aMask, Set(theFill)));
     }
     static void StoreFirst32(uint32_t* p, T a, int32_t theCount)
     {
+        if (theCount <= 4)
+        {
+            const __m128i aWords = _mm256_castsi256_si128(a);
+            if (theCount == 4)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(p), aWords);
+            else if (theCount >= 2)
+            {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(p), aWords);
+                if (theCount == 3)
+                    p[2] = static_cast<uint32_t>(_mm_extract_epi32(aWords, 2));
+            }
+            else
+                _mm_storeu_si32(p, aWords);
+            return;
+        }
         _mm256_maskstore_epi32(reinterpret_cast<int*>(p), FirstLanes(theCount), a);
     }
     static T Load16(const uint16_t* p)
@@ -207,6 +248,30 @@ struct Lanes
     static T Gather(const uint32_t* theBits, T theIndex, uint32_t theCount)
     {
         const T aMask = LessU(theIndex, Set(theCount));
+        return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(theBits),
+                                           theIndex, aMask, 4);
+    }
+    // Up to four lanes are read one by one, cheaper than a gather of so few.
+    static T GatherFirst(const uint32_t* theBits, T theIndex, uint32_t theCount, int32_t theLanes)
+    {
+        if (theLanes <= 4)
+        {
+            const __m128i anIndex = _mm256_castsi256_si128(theIndex);
+            auto aTexel = [&](uint32_t theAt)
+            { return static_cast<int>(theAt < theCount ? theBits[theAt] : 0); };
+            __m128i aWords = _mm_cvtsi32_si128(aTexel(static_cast<uint32_t>(_mm_cvtsi128_si32(anIndex))));
+            if (theLanes > 1)
+                aWords =
+                    _mm_insert_epi32(aWords, aTexel(static_cast<uint32_t>(_mm_extract_epi32(anIndex, 1))), 1);
+            if (theLanes > 2)
+                aWords =
+                    _mm_insert_epi32(aWords, aTexel(static_cast<uint32_t>(_mm_extract_epi32(anIndex, 2))), 2);
+            if (theLanes > 3)
+                aWords =
+                    _mm_insert_epi32(aWords, aTexel(static_cast<uint32_t>(_mm_extract_epi32(anIndex, 3))), 3);
+            return _mm256_zextsi128_si256(aWords);
+        }
+        const T aMask = And(LessU(theIndex, Set(theCount)), FirstLanes(theLanes));
         return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(theBits),
                                            theIndex, aMask, 4);
     }

@@ -53,6 +53,34 @@ void SWTri_DrawTriangleStrip(const Ovra::TexturedVertex* theVertices, int32_t th
     SWTriTextureInfo textureInfo{};
     const uint32_t* aFilledBits = nullptr;
 
+    // A short strip wholly inside the bounds (a sprite's or a particle's quad) clips to its
+    // own triangles: each vertex is converted once, and no triangle is clipped.
+    SWTriScanVertex anInside[SWTRI_INSIDE_STRIP_VERTICES];
+    if (theNumVertices >= 3 && SWTri_ConvertInsideStrip(theVertices, theNumVertices, aBounds, anInside,
+                                                        aTextured, aTexWidth, aTexHeight, theVertexColors))
+    {
+        for (int32_t i = 0; i + 3 <= theNumVertices; ++i)
+        {
+            if (aTextured)
+            {
+                const uint32_t* aBits = theTexture->GetBits();
+                if (aBits == nullptr)
+                    continue;
+                if (aBits != aFilledBits)
+                {
+                    SWTri_FillTextureInfo(&textureInfo, aBits, aTexWidth, aTexHeight);
+                    aFilledBits = aBits;
+                }
+            }
+            const int32_t anOdd = i & 1;
+            pVerts[0] = anInside[i];
+            pVerts[1] = anInside[i + 1 + anOdd];
+            pVerts[2] = anInside[i + 2 - anOdd];
+            aDraw(pVerts, &textureInfo);
+        }
+        return;
+    }
+
     for (int32_t i = 0; i + 3 <= theNumVertices; ++i)
     {
         const int32_t anOdd = i & 1;

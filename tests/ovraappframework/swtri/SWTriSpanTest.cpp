@@ -5,13 +5,16 @@
 #include "ovraappframework/swtri/SWTriPixel16.inl"
 #include "ovraappframework/swtri/SWTriPixel32.inl"
 #include "ovraappframework/swtri/SWTriSpans.h"
+#include "ovraappframework/swtri/SWTriStrip.inl"
 
 #include "SWTriTestSupport.h"
 #include "tests/ovraappframework/graphics/SpanIsaTestUtil.h"
 
+#include <cmath>
 #include <random>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 using namespace swtritest;
 using Ovra::BlitIsa;
@@ -407,4 +410,101 @@ TEST_F(SWTriSpanTest, UnscaledQuadsMatchThePlainStep)
                         return;
                 }
             }
+}
+
+// Particle-sized quads through the strip entry: 1 to 8 pixels a side at sub-pixel places,
+// inside the clip rectangle, touching its bounds or cut by them, their texture scaled,
+// unscaled or shrunk, on every format and combination of switches. Their spans are the
+// short partial blocks of one to seven pixels, and each instruction set must leave the
+// target, guards included, as the plain step does.
+TEST_F(SWTriSpanTest, SmallQuadsThroughTheStripMatchThePlainStep)
+{
+    std::mt19937 aRandom(5381);
+    const Ovra::TRectangle<int> aClip(2, 1, 33, 25);
+    auto aCoordinate = [&](int32_t theLow, int32_t theHigh)
+    {
+        const float aBase = static_cast<float>(ovratest::Random(aRandom, theLow, theHigh));
+        switch (aRandom() % 4)
+        {
+        case 0:
+            return aBase;
+        case 1:
+            return aBase + 0.5f;
+        case 2:
+            return std::nextafter(aBase, -1.0e9f);
+        default:
+            return aBase + static_cast<float>(aRandom() % 1024) / 1024.0f;
+        }
+    };
+    for (int32_t aFormat :
+         {SWTRI_FORMAT_A8R8G8B8, SWTRI_FORMAT_X8R8G8B8, SWTRI_FORMAT_R5G6B5, SWTRI_FORMAT_X1R5G5B5})
+        for (int aCase = 0; aCase < 600; ++aCase)
+        {
+            const int32_t aWidth = ovratest::Random(aRandom, 1, 8), aHeight = ovratest::Random(aRandom, 1, 8);
+            // Mostly wholly inside; now and then across a bound.
+            const bool anInside = aRandom() % 4 != 0;
+            const float aLeft = anInside ? aCoordinate(aClip.mX, aClip.mX + aClip.mWidth - 1 - aWidth)
+                                         : aCoordinate(aClip.mX - aWidth, aClip.mX + aClip.mWidth);
+            const float aTop = anInside ? aCoordinate(aClip.mY, aClip.mY + aClip.mHeight - 1 - aHeight)
+                                        : aCoordinate(aClip.mY - aHeight, aClip.mY + aClip.mHeight);
+
+            TestTexture aTexture(ovratest::Random(aRandom, 1, 33), ovratest::Random(aRandom, 1, 33));
+            aTexture.mHasAlpha = aRandom() % 4 != 0;
+            const WordKind aKind = RandomKind(aRandom);
+            for (size_t i = 0; i + 1 < aTexture.mBits.size(); ++i)
+                aTexture.mBits[i] = RandomWord(aRandom, aKind);
+            // The whole texture, a texel a pixel, or a stretch of texels from anywhere.
+            const uint32_t aMapping = static_cast<uint32_t>(aRandom() % 3);
+            const float aU0 = aMapping == 2 ? static_cast<float>(aRandom() % 64) / 32.0f : 0.0f;
+            const float aV0 = aMapping == 2 ? static_cast<float>(aRandom() % 64) / 32.0f : 0.0f;
+            const float aUSpan = aMapping == 0   ? 1.0f
+                                 : aMapping == 1 ? static_cast<float>(aWidth) / aTexture.mWidth
+                                                 : static_cast<float>(aRandom() % 64) / 16.0f;
+            const float aVSpan = aMapping == 0   ? 1.0f
+                                 : aMapping == 1 ? static_cast<float>(aHeight) / aTexture.mHeight
+                                                 : static_cast<float>(aRandom() % 64) / 16.0f;
+            Ovra::TexturedVertex aQuad[4];
+            const float aCorners[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+            for (int i = 0; i < 4; ++i)
+                aQuad[i] = {aLeft + aCorners[i][0] * aWidth, aTop + aCorners[i][1] * aHeight,
+                            aU0 + aCorners[i][0] * aUSpan, aV0 + aCorners[i][1] * aVSpan,
+                            RandomWord(aRandom, RandomKind(aRandom))};
+
+            const bool aTextured = aRandom() % 6 != 0;
+            const bool aLinear = aRandom() % 3 == 0;
+            const bool aVertexColors = aRandom() % 3 == 0;
+            const Ovra::Color aColor =
+                aRandom() % 3 == 0
+                    ? Ovra::Color::White
+                    : Ovra::Color(static_cast<int>(aRandom() % 256), static_cast<int>(aRandom() % 256),
+                                  static_cast<int>(aRandom() % 256), static_cast<int>(aRandom() % 256));
+            SCOPED_TRACE(::testing::Message()
+                         << "format 0x" << std::hex << aFormat << std::dec << ", case " << aCase << ", "
+                         << aWidth << " x " << aHeight << " at " << aLeft << ", " << aTop);
+            auto aDraw = [&](auto theTarget)
+            {
+                const std::vector<uint32_t> aTexels = aTexture.mBits;
+                SWTri_UseSpanIsa(Ovra::BLIT_ISA_PLAIN);
+                auto anExpected = theTarget;
+                SWTri_DrawTriangleStrip(aQuad, 4, aTextured ? &aTexture : nullptr, aColor, 0, aClip,
+                                        anExpected.Bits(), anExpected.Pitch(), aFormat, aLinear,
+                                        aVertexColors);
+                for (BlitIsa anIsa : ovratest::SupportedIsas())
+                {
+                    SWTri_UseSpanIsa(anIsa);
+                    auto aDrawn = theTarget;
+                    SWTri_DrawTriangleStrip(aQuad, 4, aTextured ? &aTexture : nullptr, aColor, 0, aClip,
+                                            aDrawn.Bits(), aDrawn.Pitch(), aFormat, aLinear, aVertexColors);
+                    ASSERT_TRUE(aDrawn == anExpected) << ovratest::IsaName(anIsa);
+                    ASSERT_TRUE(aDrawn.GuardIntact()) << ovratest::IsaName(anIsa);
+                }
+                ASSERT_EQ(aTexture.mBits, aTexels);
+            };
+            if (aFormat == SWTRI_FORMAT_A8R8G8B8 || aFormat == SWTRI_FORMAT_X8R8G8B8)
+                aDraw(RandomTarget<TestTarget>(aRandom));
+            else
+                aDraw(RandomTarget<TestTarget16>(aRandom));
+            if (HasFatalFailure())
+                return;
+        }
 }
