@@ -1,13 +1,18 @@
 // One Draw of the store set-up page on the sample data (England, three items placed: a bed, the
 // waiting area and a floor spot), onto 800 x 600 R5G6B5 and X8R8G8B8 screen images (null
-// presenter), in 2-D with fast stretch, the surface locked once per frame. Beside it in the same
-// run: pixman's bilinear scaling of an 800 x 600 picture to 480 x 360 (the preview's size) and
-// memcpy of the screen's bytes. Rates are frames per second.
+// presenter), in 2-D with fast stretch, the surface locked once per frame. Each frame is timed
+// three ways: the page under the list (backdrop, tabs, the reduced floor with its items) copied
+// from the kept pixels (as the page runs), drawn anew and kept (the frame after a change), and
+// drawn without keeping. Beside it in the same run: pixman's
+// bilinear scaling of an 800 x 600 picture to 480 x 360 (the preview's size) and memcpy of the
+// screen's bytes, alone and paired with each frame ("memcpys": the frame's time in memcpys of the
+// screen, both timed in turn in one loop). Rates are frames per second.
 //
 //   cd build/release/sample-data && ../bin/SetupBench
 // (the sample data's folder is the working directory; OVRA_SAMPLE_DATA names another one)
 #include "bench/BenchDisplayHost.h"
 #include "bench/BenchGame.h"
+#include "bench/PairTiming.h"
 #include "brisklet/shell/Board.h"
 #include "brisklet/shell/GameApp.h"
 #include "brisklet/shell/LoadingList.h"
@@ -100,24 +105,59 @@ template <platform::DesktopFormat Format> Scene* SceneOf()
     return aScene;
 }
 
-template <platform::DesktopFormat Format> void BM_Setup(benchmark::State& theState)
+enum class Page
+{
+    KEPT,  // the page under the list copied from the kept pixels
+    ANEW,  // drawn anew and kept: the frame after a change
+    PLAIN, // drawn, nothing kept
+};
+
+void DrawFrame(Scene* theScene, Page thePage)
+{
+    ViewManagement::ItemSetupView* aView = theScene->mStage->mItemSetupView;
+    Ovra::DDImage* aScreen = theScene->mDisplay->GetScreenImage();
+    aView->mStill.mEnabled = thePage != Page::PLAIN;
+    if (thePage == Page::ANEW)
+        aView->mStill.Drop();
+    const bool isLocked = aScreen->LockSurface();
+    Ovra::Graphics g(aScreen);
+    g.SetFastStretch(true);
+    g.SetLinearFilter(false);
+    aView->Draw(&g);
+    if (isLocked)
+        aScreen->UnlockSurface();
+}
+
+template <platform::DesktopFormat Format, Page ThePage> void BM_Setup(benchmark::State& theState)
 {
     Scene* aScene = SceneOf<Format>();
-    ViewManagement::ItemSetupView* aView = aScene->mStage->mItemSetupView;
-    Ovra::DDImage* aScreen = aScene->mDisplay->GetScreenImage();
+    DrawFrame(aScene, ThePage);
+    const int aCopies = aScene->mStage->mItemSetupView->mStill.mCopies;
     for (auto _ : theState)
     {
-        const bool isLocked = aScreen->LockSurface();
-        Ovra::Graphics g(aScreen);
-        g.SetFastStretch(true);
-        g.SetLinearFilter(false);
-        aView->Draw(&g);
-        if (isLocked)
-            aScreen->UnlockSurface();
+        DrawFrame(aScene, ThePage);
         benchmark::ClobberMemory();
     }
     SetFrames(theState);
+    // The share of frames that copied the kept page.
+    theState.counters["copied"] =
+        static_cast<double>(aScene->mStage->mItemSetupView->mStill.mCopies - aCopies) /
+        static_cast<double>(theState.iterations());
     theState.counters["placed"] = static_cast<double>(aScene->mApp->mUser->mPlacedEquipment.size());
+}
+
+// The frame and a memcpy of the screen's bytes in turn.
+template <platform::DesktopFormat Format, Page ThePage> void BM_SetupVsMemcpy(benchmark::State& theState)
+{
+    constexpr size_t BYTES = Format == platform::DesktopFormat::R5G6B5 ? 2 : 4;
+    Scene* aScene = SceneOf<Format>();
+    DrawFrame(aScene, ThePage);
+    std::vector<uint8_t> aFrom(static_cast<size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * BYTES, 0x5A);
+    std::vector<uint8_t> aTo(aFrom.size());
+    ovrabench::RunPairTimed(
+        theState, [&] { DrawFrame(aScene, ThePage); },
+        [&] { std::memcpy(aTo.data(), aFrom.data(), aFrom.size()); }, SCREEN_WIDTH * SCREEN_HEIGHT);
+    theState.counters["memcpys"] = 1.0 / theState.counters["ratio"];
 }
 
 void BM_PixmanBilinearScale(benchmark::State& theState)
@@ -147,10 +187,19 @@ void BM_PixmanBilinearScale(benchmark::State& theState)
 } // namespace
 
 using platform::DesktopFormat;
-BENCHMARK(BM_Setup<DesktopFormat::R5G6B5>);
+BENCHMARK(BM_Setup<DesktopFormat::R5G6B5, Page::KEPT>);
+BENCHMARK(BM_Setup<DesktopFormat::R5G6B5, Page::ANEW>);
+BENCHMARK(BM_Setup<DesktopFormat::R5G6B5, Page::PLAIN>);
 BENCHMARK(BM_Memcpy<2>);
-BENCHMARK(BM_Setup<DesktopFormat::X8R8G8B8>);
+BENCHMARK(BM_SetupVsMemcpy<DesktopFormat::R5G6B5, Page::KEPT>);
+BENCHMARK(BM_SetupVsMemcpy<DesktopFormat::R5G6B5, Page::ANEW>);
+BENCHMARK(BM_SetupVsMemcpy<DesktopFormat::R5G6B5, Page::PLAIN>);
+BENCHMARK(BM_Setup<DesktopFormat::X8R8G8B8, Page::KEPT>);
+BENCHMARK(BM_Setup<DesktopFormat::X8R8G8B8, Page::ANEW>);
+BENCHMARK(BM_Setup<DesktopFormat::X8R8G8B8, Page::PLAIN>);
 BENCHMARK(BM_Memcpy<4>);
+BENCHMARK(BM_SetupVsMemcpy<DesktopFormat::X8R8G8B8, Page::KEPT>);
+BENCHMARK(BM_SetupVsMemcpy<DesktopFormat::X8R8G8B8, Page::PLAIN>);
 BENCHMARK(BM_PixmanBilinearScale);
 
 int main(int argc, char** argv)

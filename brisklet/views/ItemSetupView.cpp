@@ -197,6 +197,7 @@ void ItemSetupView::Activate()
     delete mFXObjects;
     mFXObjects = new Ovra::FXObjectList();
     mFXFrameCount = 0;
+    mStill.Drop();
 
     User* aUser = mApp->mUser;
     ImageCache& aCache = mApp->mImageCache;
@@ -283,17 +284,10 @@ void ItemSetupView::Draw(Ovra::Graphics* g)
 {
     if (mBackButton)
         mBackButton->Move(mOpenedFromBlog ? BACK_HIDDEN_X : BACK_X, mBackButton->mY);
-    g->DrawImage(mBackgroundImage, 0, 0);
-    g->DrawImage(mStoreImage, STORE_X, STORE_Y);
-    for (const Tab& aTab : TABS)
-        if (aTab.mId != mCategory && mTabButtons[TabSlot(aTab.mId)])
-            mTabButtons[TabSlot(aTab.mId)]->DrawAtOwnPosition(g);
-    if (mUpButton)
-        mUpButton->DrawAtOwnPosition(g);
-    if (mDownButton)
-        mDownButton->DrawAtOwnPosition(g);
-
-    DrawPreview(g);
+    const Ovra::TRectangle<int> aPage(static_cast<int>(g->mTransX), static_cast<int>(g->mTransY),
+                                      mBackgroundImage ? mBackgroundImage->mWidth : 0,
+                                      mBackgroundImage ? mBackgroundImage->mHeight : 0);
+    mStill.Draw(g, aPage, [this](Ovra::Graphics* theG) { DrawStill(theG); });
 
     if (mSetupParticles)
     {
@@ -322,6 +316,20 @@ void ItemSetupView::Draw(Ovra::Graphics* g)
     // No tab is selected after a reward that has no list.
     if (const Tab* aTab = FindTab(mCategory))
         g->DrawImage(mTabSelectedImages[TabSlot(aTab->mId)], aTab->mSelectedX, TAB_Y);
+}
+
+void ItemSetupView::DrawStill(Ovra::Graphics* g)
+{
+    g->DrawImage(mBackgroundImage, 0, 0);
+    g->DrawImage(mStoreImage, STORE_X, STORE_Y);
+    for (const Tab& aTab : TABS)
+        if (aTab.mId != mCategory && mTabButtons[TabSlot(aTab.mId)])
+            mTabButtons[TabSlot(aTab.mId)]->DrawAtOwnPosition(g);
+    if (mUpButton)
+        mUpButton->DrawAtOwnPosition(g);
+    if (mDownButton)
+        mDownButton->DrawAtOwnPosition(g);
+    DrawPreview(g);
 }
 
 void ItemSetupView::DrawList(Ovra::Graphics* g)
@@ -410,7 +418,8 @@ void ItemSetupView::DrawPreview(Ovra::Graphics* g)
     const User* aUser = mApp->mUser;
     const int aSpotC = aUser->mKeeperItem;
     const int aCell = mStage->mKeeperItemSlot.mCell;
-    if (aSpotC > 0 && aSpotC < ::User::NUM_REWARD_ITEMS && aCell >= 0 && aCell < static_cast<int>(mFloorGrid->mCells.size()))
+    if (aSpotC > 0 && aSpotC < ::User::NUM_REWARD_ITEMS && aCell >= 0 &&
+        aCell < static_cast<int>(mFloorGrid->mCells.size()))
         g->DrawImage(aUser->mRewardItems[aSpotC].mImage, mFloorGrid->mCells[aCell].mX,
                      mFloorGrid->mCells[aCell].mY);
     aCountryView->DrawWaitingArea(g, false);

@@ -7,6 +7,7 @@
 #include "brisklet/shell/User.h"
 #include "brisklet/views/DCapAnimManager.h"
 #include "brisklet/views/StageView.h"
+#include "ovraappframework/display/KeptDrawing.h"
 
 #include <cstdint>
 #include <vector>
@@ -100,6 +101,9 @@ public:
     uint32_t mPresentStartTick = 0; // 0 not started
     DCapAnimManager mSetupAnims;
     DCapAnim* mTutorialArrow = nullptr; // in mSetupAnims
+    // The page under the list (backdrop, store, tabs, scroll buttons and the reduced floor with
+    // its items), copied while it shows the same.
+    Ovra::KeptDrawing mStill;
 
     ItemSetupView(StageManagement::Stage* theStage, Ovra::GameApp* theApp, Ovra::Board* theBoard);
     ~ItemSetupView() override;
@@ -131,6 +135,7 @@ public:
 private:
     bool HasCell(int theCell) const;
     void PresentNewReward(uint32_t theNow);
+    void DrawStill(Ovra::Graphics* g);
     void DrawPreview(Ovra::Graphics* g);
     void DrawList(Ovra::Graphics* g);
     void AddPlacementEffect(int theCell, int theOffsetX);
