@@ -267,6 +267,7 @@ void ItemSetupView::Deactivate()
     // Nulled: the Board may deactivate a view twice.
     delete mFXObjects;
     mFXObjects = nullptr;
+    mStill.Release();
     RemoveBoardWidgets();
     mGoButton = mBackButton = mUpButton = mDownButton = nullptr;
     for (Ovra::ButtonWidget*& aButton : mTabButtons)

@@ -366,6 +366,12 @@ void KeptDrawing::Drop()
     mKey.clear();
 }
 
+void KeptDrawing::Release()
+{
+    Drop();
+    std::vector<uint8_t>().swap(mPixels);
+}
+
 void KeptDrawing::Draw(Graphics* g, const TRectangle<int>& theRect,
                        const std::function<void(Graphics*)>& theDraw)
 {

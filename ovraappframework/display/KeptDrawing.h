@@ -33,6 +33,8 @@ public:
     void Draw(Graphics* g, const TRectangle<int>& theRect, const std::function<void(Graphics*)>& theDraw);
     // The next Draw draws anew.
     void Drop();
+    // Drops and frees the kept pixels.
+    void Release();
 
     bool mEnabled = true; // false: drawn every frame, what is kept left as it is
     int mDraws = 0;       // real draws whose pixels were kept

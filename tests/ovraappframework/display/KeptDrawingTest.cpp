@@ -191,7 +191,8 @@ TEST_P(KeptDrawingTest, EachFrameShowsWhatThePlainDrawingShows)
     }
 }
 
-// Dropped, it draws anew; switched off, it draws plainly and copies again once back on.
+// Dropped or released, it draws anew; switched off, it draws plainly and copies again once back
+// on.
 TEST_P(KeptDrawingTest, DroppedDrawsAnewSwitchedOffDrawsPlainly)
 {
     Scene aScene{mFloor.get(), mItem.get(), mOtherItem.get()};
@@ -210,6 +211,11 @@ TEST_P(KeptDrawingTest, DroppedDrawsAnewSwitchedOffDrawsPlainly)
     EXPECT_EQ(Differing(Frame(4, &aKept, aDraw), Frame(4, nullptr, aDraw)), 0u);
     EXPECT_EQ(aKept.mDraws, 2);
     EXPECT_EQ(aKept.mCopies, 2);
+    aKept.Release();
+    EXPECT_EQ(Differing(Frame(5, &aKept, aDraw), Frame(5, nullptr, aDraw)), 0u);
+    EXPECT_EQ(Differing(Frame(6, &aKept, aDraw), Frame(6, nullptr, aDraw)), 0u);
+    EXPECT_EQ(aKept.mDraws, 3);
+    EXPECT_EQ(aKept.mCopies, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, KeptDrawingTest,
