@@ -79,7 +79,7 @@ protected:
 struct Change
 {
     const char* mName;
-    bool mChangesPage; // what the kept page shows
+    bool mChangesPage; // what the kept page shows (the tabs are on it)
     std::function<void(FramedGame&)> mDo;
     std::function<bool(FramedGame&)> mDone; // the change took effect
 };
@@ -112,13 +112,13 @@ TEST_F(SetupPreviewTest, AKeptPageShowsWhatAFreshDrawShowsAfterEachChange)
          [&](FramedGame&) { return aUser->mBedItems[0] == aListItem(aSetup->mBedList, 0); }},
         {"second bed placed", true, [&](FramedGame& g) { ClickRow(g, 1); },
          [&](FramedGame&) { return aUser->mBedItems[1] == aListItem(aSetup->mBedList, 1); }},
-        {"chairs tab", false, [&](FramedGame& g) { ClickButton(g, aSetup, ItemSetupView::CHAIRS_TAB); },
+        {"chairs tab", true, [&](FramedGame& g) { ClickButton(g, aSetup, ItemSetupView::CHAIRS_TAB); },
          [&](FramedGame&) { return aSetup->mCategory == ItemSetupView::CHAIRS_TAB; }},
         {"waiting area placed", true, [&](FramedGame& g) { ClickRow(g, 0); },
          [&](FramedGame&) { return aUser->mDecorationItem == aListItem(aSetup->mChairList, 0); }},
         {"waiting area replaced", true, [&](FramedGame& g) { ClickRow(g, 1); },
          [&](FramedGame&) { return aUser->mDecorationItem == aListItem(aSetup->mChairList, 1); }},
-        {"floor tab", false, [&](FramedGame& g) { ClickButton(g, aSetup, ItemSetupView::FLOOR_TAB); },
+        {"floor tab", true, [&](FramedGame& g) { ClickButton(g, aSetup, ItemSetupView::FLOOR_TAB); },
          [&](FramedGame&) { return aSetup->mCategory == ItemSetupView::FLOOR_TAB; }},
         {"floor spot placed", true, [&](FramedGame& g) { ClickRow(g, 0); },
          [&](FramedGame&)
@@ -132,7 +132,7 @@ TEST_F(SetupPreviewTest, AKeptPageShowsWhatAFreshDrawShowsAfterEachChange)
         {"waiting area removed", true,
          [&](FramedGame& g) { ClickCell(g, aSetup, aStage->mChairSlots[0].mCell); },
          [&](FramedGame&) { return aUser->mDecorationItem == 0; }},
-        {"cages tab", false, [&](FramedGame& g) { ClickButton(g, aSetup, ItemSetupView::CAGES_TAB); },
+        {"cages tab", true, [&](FramedGame& g) { ClickButton(g, aSetup, ItemSetupView::CAGES_TAB); },
          [&](FramedGame&) { return aSetup->mCategory == ItemSetupView::CAGES_TAB; }},
         {"cage placed", true, [&](FramedGame& g) { ClickRow(g, 0); },
          [&](FramedGame&) { return aUser->mCageItems[0] == aListItem(aSetup->mCageList, 0); }},
