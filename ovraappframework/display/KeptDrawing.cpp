@@ -121,7 +121,7 @@ public:
         Put(c.mBlue);
         Put(c.mAlpha);
     }
-    // The picture by identity, size and change count; marked drawn as a real blit marks it.
+    // The picture by identity, serial, size and change count; marked drawn as a real blit marks it.
     void Put(Image* theImage)
     {
         Put(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(theImage)));
@@ -130,7 +130,9 @@ public:
         theImage->mDrawn = true;
         Put(theImage->mWidth);
         Put(theImage->mHeight);
+        // The serial tells a picture made where a freed one stood from it.
         const auto* aMemory = dynamic_cast<const MemoryImage*>(theImage);
+        Put(aMemory != nullptr ? aMemory->mSerial : 0);
         Put(aMemory != nullptr ? aMemory->mBitsChangedCount : -1);
     }
 

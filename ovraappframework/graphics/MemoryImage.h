@@ -28,6 +28,7 @@ class MemoryImage : public Image
 public:
     uint32_t* mBits;            // mWidth * mHeight words and the guard word, or null
     int mBitsChangedCount;      // raised by every MarkBitsChanged
+    uint64_t mSerial;           // this image's own, never given to another in the process
     TextureData* mTextureData;  // the 3-D code's; only tested for null here
     int mTextureFlags;          // hints for the 3-D texture code
     uint32_t* mColorTable;      // 256 entries of a palettised image, or null

@@ -6,6 +6,7 @@
 #include "ovraappframework/graphics/ImageHost.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 
@@ -23,6 +24,15 @@ template <class T> T* CopyArray(const T* theSource, int theCount)
 }
 } // namespace
 
+namespace
+{
+uint64_t NextSerial()
+{
+    static std::atomic<uint64_t> theLast{0};
+    return ++theLast;
+}
+} // namespace
+
 MemoryImage::MemoryImage() : MemoryImage(GetImageHost()) {}
 
 MemoryImage::MemoryImage(ImageHost* theApp)
@@ -35,6 +45,7 @@ void MemoryImage::Init()
 {
     mBits = nullptr;
     mBitsChangedCount = 0;
+    mSerial = NextSerial();
     mTextureData = nullptr;
     mTextureFlags = 0;
     mColorTable = nullptr;
@@ -55,11 +66,12 @@ void MemoryImage::Init()
 }
 
 MemoryImage::MemoryImage(const MemoryImage& theImage)
-    : Image(theImage), mBits(nullptr), mBitsChangedCount(theImage.mBitsChangedCount), mTextureData(nullptr),
-      mTextureFlags(theImage.mTextureFlags), mColorTable(nullptr), mColorIndices(nullptr), mForcedMode(false),
-      mHasTrans(theImage.mHasTrans), mHasAlpha(theImage.mHasAlpha), mIsVolatile(theImage.mIsVolatile),
-      mWantsNoBits(theImage.mWantsNoBits), mWantsPalette(theImage.mWantsPalette), mNativeAlphaData(nullptr),
-      mRLAlphaData(nullptr), mRLAdditiveData(nullptr), mBitsChanged(theImage.mBitsChanged), mApp(theImage.mApp),
+    : Image(theImage), mBits(nullptr), mBitsChangedCount(theImage.mBitsChangedCount), mSerial(NextSerial()),
+      mTextureData(nullptr), mTextureFlags(theImage.mTextureFlags), mColorTable(nullptr),
+      mColorIndices(nullptr), mForcedMode(false), mHasTrans(theImage.mHasTrans),
+      mHasAlpha(theImage.mHasAlpha), mIsVolatile(theImage.mIsVolatile), mWantsNoBits(theImage.mWantsNoBits),
+      mWantsPalette(theImage.mWantsPalette), mNativeAlphaData(nullptr), mRLAlphaData(nullptr),
+      mRLAdditiveData(nullptr), mBitsChanged(theImage.mBitsChanged), mApp(theImage.mApp),
       mNativeAlphaIsTable(false)
 {
     // A bitless source makes its bits for the copy and drops them again afterwards.
@@ -184,7 +196,8 @@ void MemoryImage::SetBits(uint32_t* theBits, int theWidth, int theHeight, bool c
         SetEmpty();
     else
     {
-        if (static_cast<int64_t>(theWidth) * theHeight != static_cast<int64_t>(mWidth) * mHeight || mBits == nullptr)
+        if (static_cast<int64_t>(theWidth) * theHeight != static_cast<int64_t>(mWidth) * mHeight ||
+            mBits == nullptr)
         {
             FreeBits();
             mWidth = theWidth;
@@ -261,7 +274,8 @@ void MemoryImage::MarkBitsChanged()
     FreeNativeAlphaData();
     FreeRunLengths();
     if (mBits != nullptr)
-        OVRA_ASSERT_TEXT(mBits[mWidth * mHeight] == MEMORYCHECK_ID, "mBits[mWidth*mHeight] == MEMORYCHECK_ID");
+        OVRA_ASSERT_TEXT(mBits[mWidth * mHeight] == MEMORYCHECK_ID,
+                         "mBits[mWidth*mHeight] == MEMORYCHECK_ID");
 }
 
 void MemoryImage::ScanTransparency()

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -156,6 +157,20 @@ TEST_P(KeptDrawingTest, EachFrameShowsWhatThePlainDrawingShows)
          {
              if (theFrame == 2)
                  s.mItem = s.mOtherItem;
+         },
+         2, 3},
+        {"a picture of the same size and changes made where the item stood",
+         [this](Scene& s, int theFrame)
+         {
+             if (theFrame != 2)
+                 return;
+             DDImage* aPlace = mItem.release();
+             aPlace->~DDImage();
+             new (aPlace) DDImage(mDisplay.get());
+             mItem.reset(aPlace);
+             std::vector<uint32_t> aPixels = Pixels(24 * 20, false, 9);
+             aPlace->SetBits(aPixels.data(), 24, 20, true);
+             s.mItem = aPlace;
          },
          2, 3},
         {"nothing covers the rectangle first", [](Scene& s, int) { s.mItemFirst = true; }, 0, 0},
