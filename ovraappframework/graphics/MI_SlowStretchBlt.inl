@@ -90,12 +90,14 @@ static void MI_SLOW_STRETCH_NAME(uint32_t* theDestBits, int theDestImageWidth,
     {
         uint32_t* aDestPixels = aDestRow(r);
         OVRA_ASSERT_TEXT(aDestPixels + aDestWidth <= aDestEnd, "aDestPixels < aDestEnd");
-        if (isOntoClear)
-            std::fill_n(aDestPixels, aDestWidth, 0u);
         const size_t aFirst = aShare;
         while (aShare < aShareCount && aShares[aShare].mRow == r + 1)
             aShare++;
         const size_t aCount = aShare - aFirst;
+        // The narrow store onto a clear row writes it whole.
+        const bool isStoredWhole = isOntoClear && isNarrow && aCount >= 1 && aCount <= 2;
+        if (isOntoClear && !isStoredWhole)
+            std::fill_n(aDestPixels, aDestWidth, 0u);
         if (aCount == 0)
             continue; // all sums 0: the pixels are left
         if (aCount <= 2)
@@ -105,7 +107,10 @@ static void MI_SLOW_STRETCH_NAME(uint32_t* theDestBits, int theDestImageWidth,
             const void* aTopSums = aHorzRow(aTop.mSource);
             const void* aBottomSums = aCount == 1 ? aTopSums : aHorzRow(aShares[aFirst + 1].mSource);
             const uint32_t aBottomWeight = aCount == 1 ? 0 : aShares[aFirst + 1].mWeight;
-            if (isNarrow)
+            if (isStoredWhole)
+                theSpans.mStoreRows16OntoClear(aDestPixels, aNarrow(aTopSums), aTop.mWeight,
+                                               aNarrow(aBottomSums), aBottomWeight, aDestWidth);
+            else if (isNarrow)
                 theSpans.mStoreRows16(aDestPixels, aNarrow(aTopSums), aTop.mWeight, aNarrow(aBottomSums),
                                       aBottomWeight, aDestWidth);
             else
