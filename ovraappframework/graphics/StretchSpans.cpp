@@ -5,6 +5,7 @@
 
 #include "ovraappframework/graphics/PixelBlend.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -119,9 +120,16 @@ void StoreRows16Plain(uint32_t* theDest, const int16_t* theFirst, uint32_t theFi
     }
 }
 
-const StretchSpanFuncs PLAIN_FUNCS = {AccumulateColumnsPlain,  AddWeightedRowPlain, StoreSumsPlain,
-                                      InterpolateColumnsPlain, StoreRowsPlain,      InterpolateColumns16Plain,
-                                      StoreRows16Plain};
+void StoreRows16OntoClearPlain(uint32_t* theDest, const int16_t* theFirst, uint32_t theFirstWeight,
+                               const int16_t* theSecond, uint32_t theSecondWeight, int theCount)
+{
+    std::fill_n(theDest, theCount, 0u);
+    StoreRows16Plain(theDest, theFirst, theFirstWeight, theSecond, theSecondWeight, theCount);
+}
+
+const StretchSpanFuncs PLAIN_FUNCS = {
+    AccumulateColumnsPlain, AddWeightedRowPlain,       StoreSumsPlain,   InterpolateColumnsPlain,
+    StoreRowsPlain,         InterpolateColumns16Plain, StoreRows16Plain, StoreRows16OntoClearPlain};
 
 #ifdef OVRA_STRETCH_X86
 // SSE2 -------------------------------------------------------------------------------
@@ -373,9 +381,39 @@ void StoreRows16SSE2(uint32_t* theDest, const int16_t* theFirst, uint32_t theFir
                      theSecond + static_cast<ptrdiff_t>(i) * 4, theSecondWeight, theCount - i);
 }
 
-const StretchSpanFuncs SSE2_FUNCS = {AccumulateColumnsSSE2,  AddWeightedRowSSE2, StoreSumsSSE2,
-                                     InterpolateColumnsSSE2, StoreRowsSSE2,      InterpolateColumns16SSE2,
-                                     StoreRows16SSE2};
+// The sums of two pixels a step as StoreRows16SSE2 makes them, each channel times the
+// pixel's alpha, the alpha itself kept.
+void StoreRows16OntoClearSSE2(uint32_t* theDest, const int16_t* theFirst, uint32_t theFirstWeight,
+                              const int16_t* theSecond, uint32_t theSecondWeight, int theCount)
+{
+    const __m128i aWeights = _mm_set1_epi32(static_cast<int>(theFirstWeight | (theSecondWeight << 16)));
+    const __m128i aBias = _mm_set1_epi32(static_cast<int>(32768 * (theFirstWeight + theSecondWeight)));
+    const __m128i anAlphaWords = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    int i = 0;
+    for (; i + 2 <= theCount; i += 2)
+    {
+        const __m128i f =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(theFirst + static_cast<ptrdiff_t>(i) * 4));
+        const __m128i s =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(theSecond + static_cast<ptrdiff_t>(i) * 4));
+        const __m128i v0 =
+            _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(f, s), aWeights), aBias), 16);
+        const __m128i v1 =
+            _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(f, s), aWeights), aBias), 16);
+        const __m128i v = _mm_packs_epi32(v0, v1);
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
+        const __m128i aLanes =
+            _mm_or_si128(_mm_andnot_si128(anAlphaWords, _mm_srli_epi16(_mm_mullo_epi16(v, a), 8)),
+                         _mm_and_si128(anAlphaWords, a));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(theDest + i), _mm_packus_epi16(aLanes, aLanes));
+    }
+    StoreRows16OntoClearPlain(theDest + i, theFirst + static_cast<ptrdiff_t>(i) * 4, theFirstWeight,
+                              theSecond + static_cast<ptrdiff_t>(i) * 4, theSecondWeight, theCount - i);
+}
+
+const StretchSpanFuncs SSE2_FUNCS = {
+    AccumulateColumnsSSE2, AddWeightedRowSSE2,       StoreSumsSSE2,   InterpolateColumnsSSE2,
+    StoreRowsSSE2,         InterpolateColumns16SSE2, StoreRows16SSE2, StoreRows16OntoClearSSE2};
 
 // AVX2 -------------------------------------------------------------------------------
 #define OVRA_AVX2 __attribute__((target("avx2")))
@@ -555,11 +593,38 @@ OVRA_AVX2 void StoreRows16AVX2(uint32_t* theDest, const int16_t* theFirst, uint3
                      theCount - i);
 }
 
+// Four pixels a step, as the SSE2 form.
+OVRA_AVX2 void StoreRows16OntoClearAVX2(uint32_t* theDest, const int16_t* theFirst, uint32_t theFirstWeight,
+                                        const int16_t* theSecond, uint32_t theSecondWeight, int theCount)
+{
+    const __m256i aWeights = _mm256_set1_epi32(static_cast<int>(theFirstWeight | (theSecondWeight << 16)));
+    const __m256i aBias = _mm256_set1_epi32(static_cast<int>(32768 * (theFirstWeight + theSecondWeight)));
+    int i = 0;
+    for (; i + 4 <= theCount; i += 4)
+    {
+        const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theFirst + i * 4));
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theSecond + i * 4));
+        // Pixels 0 and 2, then 1 and 3; the pack puts them back in order.
+        const __m256i v02 = _mm256_srli_epi32(
+            _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(f, s), aWeights), aBias), 16);
+        const __m256i v13 = _mm256_srli_epi32(
+            _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(f, s), aWeights), aBias), 16);
+        const __m256i v = _mm256_packs_epi32(v02, v13);
+        const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF);
+        const __m256i aLanes = _mm256_blend_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(v, a), 8), a, 0x88);
+        const __m256i aPacked = _mm256_permute4x64_epi64(_mm256_packus_epi16(aLanes, aLanes), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(theDest + i), _mm256_castsi256_si128(aPacked));
+    }
+    _mm256_zeroupper();
+    StoreRows16OntoClearSSE2(theDest + i, theFirst + i * 4, theFirstWeight, theSecond + i * 4,
+                             theSecondWeight, theCount - i);
+}
+
 // The accumulating column pass gains nothing from wider registers: a tap touches one
 // 4-lane entry, and two taps may share it.
-const StretchSpanFuncs AVX2_FUNCS = {AccumulateColumnsSSE2,  AddWeightedRowAVX2, StoreSumsAVX2,
-                                     InterpolateColumnsAVX2, StoreRowsAVX2,      InterpolateColumns16AVX2,
-                                     StoreRows16AVX2};
+const StretchSpanFuncs AVX2_FUNCS = {
+    AccumulateColumnsSSE2, AddWeightedRowAVX2,       StoreSumsAVX2,   InterpolateColumnsAVX2,
+    StoreRowsAVX2,         InterpolateColumns16AVX2, StoreRows16AVX2, StoreRows16OntoClearAVX2};
 #endif
 } // namespace
 

@@ -56,6 +56,10 @@ struct StretchSpanFuncs
                                   const uint32_t* theWeights, int theCount);
     void (*mStoreRows16)(uint32_t* theDest, const int16_t* theFirst, uint32_t theFirstWeight,
                          const int16_t* theSecond, uint32_t theSecondWeight, int theCount);
+    // mStoreRows16 onto pixels of 0, written whole without being read: a channel is
+    // (v * a) >> 8 and the alpha a.
+    void (*mStoreRows16OntoClear)(uint32_t* theDest, const int16_t* theFirst, uint32_t theFirstWeight,
+                                  const int16_t* theSecond, uint32_t theSecondWeight, int theCount);
 };
 
 // The forms of one instruction set; the plain ones where it is not supported.

@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <latch>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Ovra;
@@ -526,4 +528,152 @@ TEST(MemoryImageStretchTest, SlowStretchMatchesTheWholeBufferReferenceWithEveryK
         aDest->SlowStretchBlt(aSrc.get(), aDestRect, aSrcRect, Color::White, 0);
         ASSERT_EQ(PixelsOf(*aDest), anExpected) << "trial " << aTrial;
     }
+}
+
+namespace
+{
+// One filtered stretch onto a 24 x 20 image: the source's size, kind and seed, the
+// destination area and the source area.
+struct StretchCall
+{
+    int mSrcWidth;
+    int mSrcHeight;
+    bool mPalettised;
+    uint32_t mSeed;
+    TRectangle<int> mDest;
+    TRectangle<double> mSrc;
+};
+
+constexpr int CALL_DEST_WIDTH = 24, CALL_DEST_HEIGHT = 20;
+
+std::vector<uint32_t> CallSourceBits(const StretchCall& theCall)
+{
+    return theCall.mPalettised
+               ? MakeSprite(theCall.mSeed, theCall.mSrcWidth, theCall.mSrcHeight)
+               : RandomPixels(theCall.mSeed, size_t(theCall.mSrcWidth) * theCall.mSrcHeight, -1);
+}
+
+// theCall drawn onto theBackground, and what the whole-buffer reference draws.
+std::pair<std::vector<uint32_t>, std::vector<uint32_t>> DrawCall(const StretchCall& theCall,
+                                                                 const std::vector<uint32_t>& theBackground)
+{
+    const std::vector<uint32_t> aBits = CallSourceBits(theCall);
+    auto aSrc = theCall.mPalettised ? MakePalettised(theCall.mSrcWidth, theCall.mSrcHeight, aBits)
+                                    : MakeImage(theCall.mSrcWidth, theCall.mSrcHeight, aBits);
+    auto aDest = MakeImage(CALL_DEST_WIDTH, CALL_DEST_HEIGHT, theBackground);
+    SlowStretchWith(*aDest, aSrc.get(), theCall.mDest, theCall.mSrc, GetStretchSpanFuncs(), false);
+    std::vector<uint32_t> anExpected = theBackground;
+    ReferenceSlowStretch(anExpected, CALL_DEST_WIDTH, theCall.mDest, aBits, theCall.mSrcWidth,
+                         theCall.mSrcHeight, theCall.mSrc);
+    return {PixelsOf(*aDest), anExpected};
+}
+
+// The source area and destination of an integer stretch cut by theClip.
+StretchCall Clipped(StretchCall theCall, const TRectangle<int>& theSrc, const TRectangle<int>& theClip)
+{
+    EXPECT_TRUE(MemoryImage::ClipStretchRects(theSrc, theClip, theCall.mDest, theCall.mSrc, theCall.mDest));
+    return theCall;
+}
+} // namespace
+
+// The tables kept from the last call serve the next one only when its geometry is the same:
+// each pair of calls differs in one thing (or only in what the tables do not hang on), and
+// drawn turn about, every call gives the reference's pixels.
+TEST(MemoryImageStretchTest, SlowStretchReusesItsTablesOnlyForTheSameGeometry)
+{
+    // Enlarging and shrinking both ways, at fractional source areas.
+    const StretchCall anUp = {12, 10, false, 1, {2, 3, 17, 13}, {1.25, 2.5, 6.5, 5.25}};
+    const StretchCall aDown = {12, 10, false, 1, {1, 1, 7, 5}, {0.5, 1.25, 10.5, 8.5}};
+    auto aWith = [](StretchCall theCall, auto theChange)
+    {
+        theChange(theCall);
+        return theCall;
+    };
+    const StretchCall anUnclipped = {12, 10, false, 1, {0, 0, 20, 16}, {}};
+    const StretchCall aSmall = {12, 10, false, 1, {0, 0, 8, 6}, {}};
+    const struct
+    {
+        const char* mName;
+        StretchCall mFirst;
+        StretchCall mSecond;
+    } aCases[] = {
+        {"destination width", anUp, aWith(anUp, [](StretchCall& c) { c.mDest.mWidth = 18; })},
+        {"destination height", anUp, aWith(anUp, [](StretchCall& c) { c.mDest.mHeight = 12; })},
+        {"shrunk destination width", aDown, aWith(aDown, [](StretchCall& c) { c.mDest.mWidth = 6; })},
+        {"shrunk destination height", aDown, aWith(aDown, [](StretchCall& c) { c.mDest.mHeight = 4; })},
+        {"source x", anUp, aWith(anUp, [](StretchCall& c) { c.mSrc.mX = 1.75; })},
+        {"source y", anUp, aWith(anUp, [](StretchCall& c) { c.mSrc.mY = 2.0; })},
+        {"source width", anUp, aWith(anUp, [](StretchCall& c) { c.mSrc.mWidth = 6.0; })},
+        {"source height", anUp, aWith(anUp, [](StretchCall& c) { c.mSrc.mHeight = 5.75; })},
+        {"shrunk source x", aDown, aWith(aDown, [](StretchCall& c) { c.mSrc.mX = 0.75; })},
+        {"shrunk source height", aDown, aWith(aDown, [](StretchCall& c) { c.mSrc.mHeight = 8.0; })},
+        // The area reaches past a narrower or shorter image, which holds it inside.
+        {"source image width", anUp, aWith(anUp, [](StretchCall& c) { c.mSrcWidth = 7; })},
+        {"source image height", anUp, aWith(anUp, [](StretchCall& c) { c.mSrcHeight = 7; })},
+        {"shrunk source image width", aDown, aWith(aDown, [](StretchCall& c) { c.mSrcWidth = 10; })},
+        // The same destination size from another part of the source.
+        {"clip", Clipped(anUnclipped, {1, 1, 8, 6}, {0, 0, 17, 16}),
+         Clipped(anUnclipped, {1, 1, 8, 6}, {3, 0, 17, 16})},
+        {"shrunk clip", Clipped(aSmall, {0, 0, 12, 10}, {0, 0, 5, 6}),
+         Clipped(aSmall, {0, 0, 12, 10}, {3, 0, 5, 6})},
+        {"enlarging and shrinking", anUp, aDown},
+        // The tables hang on none of these.
+        {"source pixels", anUp, aWith(anUp, [](StretchCall& c) { c.mSeed = 2; })},
+        {"source kind", anUp, aWith(anUp, [](StretchCall& c) { c.mPalettised = true; })},
+        {"destination place", anUp, aWith(anUp, [](StretchCall& c) { c.mDest.mX = 6, c.mDest.mY = 5; })},
+    };
+    const std::vector<uint32_t> aBackground = RandomPixels(5, size_t(CALL_DEST_WIDTH) * CALL_DEST_HEIGHT, -1);
+    for (const auto& aCase : aCases)
+        for (int aTurn = 0; aTurn < 4; aTurn++)
+        {
+            const auto [aDrawn, anExpected] =
+                DrawCall(aTurn % 2 == 0 ? aCase.mFirst : aCase.mSecond, aBackground);
+            ASSERT_EQ(aDrawn, anExpected) << aCase.mName << ", turn " << aTurn;
+            ASSERT_NE(aDrawn, aBackground) << aCase.mName << ", turn " << aTurn;
+        }
+}
+
+// A geometry whose shares fall past the accumulators reports them on every call, its
+// tables built or kept.
+TEST(MemoryImageStretchTest, SlowStretchReportsDroppedSharesOnEveryCall)
+{
+    auto aSrc = MakeImage(6, 6, 0xFF8040C0);
+    auto aDest = MakeImage(8, 8, 0xFF000000);
+    for (const TRectangle<double>& anArea :
+         {TRectangle<double>(-10, 0, 5, 5), TRectangle<double>(0, -10, 5, 5)})
+    {
+        std::vector<size_t> aCounts;
+        for (int aCall = 0; aCall < 3; aCall++)
+        {
+            AssertCatcher aCatcher;
+            aDest->SlowStretchBlt(aSrc.get(), TRectangle<int>(1, 1, 3, 3), anArea, Color::White, 0);
+            aCounts.push_back(aCatcher.Records().size());
+        }
+        EXPECT_GT(aCounts[0], 0u) << anArea.mX;
+        EXPECT_EQ(aCounts, std::vector<size_t>(3, aCounts[0])) << anArea.mX;
+    }
+}
+
+// Two threads stretching their own geometries at once keep their own tables.
+TEST(MemoryImageStretchTest, SlowStretchTablesArePerThread)
+{
+    const StretchCall aCalls[2] = {{12, 10, false, 1, {2, 3, 17, 13}, {1.25, 2.5, 6.5, 5.25}},
+                                   {12, 10, false, 3, {1, 1, 7, 5}, {0.5, 1.25, 10.5, 8.5}}};
+    const std::vector<uint32_t> aBackground = RandomPixels(5, size_t(CALL_DEST_WIDTH) * CALL_DEST_HEIGHT, -1);
+    std::latch aStart(2);
+    int aMismatches[2] = {0, 0};
+    auto aRun = [&](int theIndex)
+    {
+        aStart.arrive_and_wait();
+        for (int i = 0; i < 1000; i++)
+        {
+            const auto [aDrawn, anExpected] = DrawCall(aCalls[theIndex], aBackground);
+            aMismatches[theIndex] += aDrawn != anExpected;
+        }
+    };
+    std::thread aFirst(aRun, 0), aSecond(aRun, 1);
+    aFirst.join();
+    aSecond.join();
+    EXPECT_EQ(aMismatches[0], 0);
+    EXPECT_EQ(aMismatches[1], 0);
 }

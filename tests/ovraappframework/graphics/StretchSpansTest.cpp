@@ -271,7 +271,7 @@ TEST(StretchSpansTest, NarrowColumnInterpolationKeepsTheSumsLess32768)
 
 // The narrow row store over every length up to 40 at each offset, any 16-bit sums (the
 // extremes often) and weights that come to at most 256: the pixels of the wide store of
-// the same sums plus 32768.
+// the same sums plus 32768, onto the destination and onto zeros.
 TEST(StretchSpansTest, NarrowStoredRowsBlendAsTheWideOnes)
 {
     for (BlitIsa anIsa : SupportedIsas())
@@ -308,9 +308,21 @@ TEST(StretchSpansTest, NarrowStoredRowsBlendAsTheWideOnes)
             GetStretchSpanFuncs(BLIT_ISA_PLAIN)
                 .mStoreRows(anExpected.data() + anOffset, aWideFirst.data(), aFirstWeight, aWideSecond.data(),
                             aSecondWeight, aCount);
+            std::vector<uint32_t> aCleared = aDest;
             GetStretchSpanFuncs(anIsa).mStoreRows16(aDest.data() + anOffset, aFirst.data(), aFirstWeight,
                                                     aSecond.data(), aSecondWeight, aCount);
             ASSERT_EQ(aDest, anExpected) << IsaName(anIsa) << ", trial " << aTrial;
+
+            // Onto pixels of 0, written whole whatever they held: the wide store onto zeros.
+            std::vector<uint32_t> anExpectedCleared = aCleared;
+            std::fill_n(anExpectedCleared.begin() + anOffset, aCount, 0u);
+            GetStretchSpanFuncs(BLIT_ISA_PLAIN)
+                .mStoreRows(anExpectedCleared.data() + anOffset, aWideFirst.data(), aFirstWeight,
+                            aWideSecond.data(), aSecondWeight, aCount);
+            GetStretchSpanFuncs(anIsa).mStoreRows16OntoClear(aCleared.data() + anOffset, aFirst.data(),
+                                                             aFirstWeight, aSecond.data(), aSecondWeight,
+                                                             aCount);
+            ASSERT_EQ(aCleared, anExpectedCleared) << IsaName(anIsa) << " onto clear, trial " << aTrial;
         }
     }
 }
