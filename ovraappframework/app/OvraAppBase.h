@@ -232,7 +232,7 @@ public:
     std::atomic<bool> mShutdownRequested{false};
     std::atomic<bool> mCursorThreadRunning{false};
     std::atomic<bool> mCursorThreadStop{false};
-    std::atomic<bool> mCursorThreadWake{false}; // ends the cursor thread's sleep
+    std::atomic<bool> mCursorThreadWake{false};   // ends the cursor thread's sleep
     std::atomic<uint32_t> mCursorThreadPasses{0}; // passes of the cursor thread's loop
     bool mCustomCursors = false;
     std::atomic<bool> mCursorImageChanged{false};

@@ -289,7 +289,8 @@ void OvraAppBase::CursorThreadProc(DDInterface* theDisplay)
         ++mCursorThreadPasses;
         // A move left to the next frame, or drawn while a present was under way, is looked at
         // again until the display shows it.
-        platform::WorkerSleep(isMoving ? CURSOR_POLL_MILLIS : platform::WORKER_WAIT_FOREVER, &mCursorThreadWake);
+        platform::WorkerSleep(isMoving ? CURSOR_POLL_MILLIS : platform::WORKER_WAIT_FOREVER,
+                              &mCursorThreadWake);
     }
     mCursorThreadRunning = false;
 }

@@ -71,7 +71,8 @@ void MonotonicClock::WorkerSleep(uint32_t theMilliseconds, const std::atomic<boo
     if (theMilliseconds == WORKER_WAIT_FOREVER)
         mWoken.wait(aLock, [theCancel] { return theCancel->load(); });
     else
-        mWoken.wait_for(aLock, std::chrono::milliseconds(theMilliseconds), [theCancel] { return theCancel->load(); });
+        mWoken.wait_for(aLock, std::chrono::milliseconds(theMilliseconds),
+                        [theCancel] { return theCancel->load(); });
 }
 
 void MonotonicClock::WakeWorkers()

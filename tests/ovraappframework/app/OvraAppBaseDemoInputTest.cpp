@@ -191,12 +191,13 @@ TEST_F(DemoInputTest, ReplayedMovesWakeTheCursorThread)
     {
         mApp.mCursorThreadWake = false;
         mApp.ReplayDemoCommands();
-        aWakes.push_back(std::to_string(mApp.mUpdateCount) + (mApp.mCursorThreadWake ? " woken at " : " asleep at ") +
+        aWakes.push_back(std::to_string(mApp.mUpdateCount) +
+                         (mApp.mCursorThreadWake ? " woken at " : " asleep at ") +
                          std::to_string(mApp.mDemoMouseX) + "," + std::to_string(mApp.mDemoMouseY));
         mApp.UpdateStep();
     }
-    EXPECT_EQ(aWakes, (Log{"0 woken at 100,100", "1 woken at 103,98", "2 asleep at 103,98", "3 asleep at 103,98",
-                           "4 woken at 300,200"}));
+    EXPECT_EQ(aWakes, (Log{"0 woken at 100,100", "1 woken at 103,98", "2 asleep at 103,98",
+                           "3 asleep at 103,98", "4 woken at 300,200"}));
 }
 
 // Recorded at given updates, replayed by ReplayDemoCommands before the updates.
