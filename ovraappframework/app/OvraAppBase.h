@@ -232,7 +232,8 @@ public:
     std::atomic<bool> mShutdownRequested{false};
     std::atomic<bool> mCursorThreadRunning{false};
     std::atomic<bool> mCursorThreadStop{false};
-    std::atomic<uint32_t> mCursorThreadPasses{0}; // passes of the cursor thread's poll
+    std::atomic<bool> mCursorThreadWake{false};   // ends the cursor thread's sleep
+    std::atomic<uint32_t> mCursorThreadPasses{0}; // passes of the cursor thread's loop
     bool mCustomCursors = false;
     std::atomic<bool> mCursorImageChanged{false};
     bool mPreviousRunEndedCleanly = true;
@@ -578,6 +579,9 @@ public:
     void StartCursorThread();
     // Stops the cursor thread and waits for it; nothing when it does not run.
     void StopCursorThread();
+    // Has the cursor thread look at the pointer again: it sleeps until then, except while a
+    // move waits for a frame.
+    void WakeCursorThread();
     // Deletes the shared images nobody holds; once per update step.
     void CleanSharedImages();
     // A new image holding theRect of theImage, with its cel grid and animation; the caller

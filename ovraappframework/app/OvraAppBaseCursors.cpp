@@ -1,7 +1,8 @@
 // The cursor: numbered system cursors, the application's two hand cursors, image cursors
 // drawn by the display's software cursor, and the cursor thread that moves the software
 // cursor between frames. The thread only moves the cursor on the display's primary surface;
-// the main loop presents what it drew.
+// the main loop presents what it drew. It sleeps until the pointer moves (live or in a played
+// demo), and polls only while a move it saw is not yet on the screen.
 #include "ovraappframework/app/OvraAppBase.h"
 
 #include "ovraappframework/display/DDInterface.h"
@@ -220,16 +221,23 @@ void OvraAppBase::StartCursorThread()
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
     mCursorThread =
         platform::StartThread([this, aDisplay = mDDInterface] { CursorThreadEntry(this, aDisplay); });
+    platform::SetPointerMoveListener([this] { WakeCursorThread(); });
 }
 
 void OvraAppBase::StopCursorThread()
 {
     if (!mCursorThread.joinable() || mCursorThread.get_id() == std::this_thread::get_id())
         return;
+    platform::SetPointerMoveListener({});
     mCursorThreadStop = true;
-    platform::WakeWorkers();
-    // The thread sees the flag within one poll.
+    WakeCursorThread();
     mCursorThread.join();
+}
+
+void OvraAppBase::WakeCursorThread()
+{
+    mCursorThreadWake = true;
+    platform::WakeWorkers();
 }
 
 void OvraAppBase::CursorThreadEntry(OvraAppBase* theApp, DDInterface* theDisplay)
@@ -243,6 +251,9 @@ void OvraAppBase::CursorThreadProc(DDInterface* theDisplay)
     POINT aLastPos = {0, 0};
     while (!mCursorThreadStop)
     {
+        // Cleared before the look, so a move from now on ends the next sleep.
+        mCursorThreadWake = false;
+        bool isMoving = false;
         POINT aPos = {0, 0};
         bool isKnown = true;
         if (mDemoPlaying)
@@ -261,6 +272,7 @@ void OvraAppBase::CursorThreadProc(DDInterface* theDisplay)
             }
             if (aPos.x != aLastPos.x || aPos.y != aLastPos.y)
             {
+                isMoving = true;
                 // A last present in the future wraps to a large age and counts as overdue.
                 if (timeGetTime() - mNextDrawTick > aFramePeriod + CURSOR_MOVE_SLACK)
                 {
@@ -275,7 +287,10 @@ void OvraAppBase::CursorThreadProc(DDInterface* theDisplay)
             }
         }
         ++mCursorThreadPasses;
-        platform::WorkerSleep(CURSOR_POLL_MILLIS, &mCursorThreadStop);
+        // A move left to the next frame, or drawn while a present was under way, is looked at
+        // again until the display shows it.
+        platform::WorkerSleep(isMoving ? CURSOR_POLL_MILLIS : platform::WORKER_WAIT_FOREVER,
+                              &mCursorThreadWake);
     }
     mCursorThreadRunning = false;
 }

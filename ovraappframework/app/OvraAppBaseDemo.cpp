@@ -107,6 +107,8 @@ bool OvraAppBase::DemoHasBits(int64_t theBits, const char* theCheck)
 void OvraAppBase::DemoDiverged(const std::string& theCheck)
 {
     mDemoPlaying = false;
+    // The cursor follows the live pointer from now on.
+    WakeCursorThread();
     OutputDebugStringA(("Demo playback diverged: " + theCheck + "\n").c_str());
 }
 

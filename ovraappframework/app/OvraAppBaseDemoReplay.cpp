@@ -176,6 +176,7 @@ void OvraAppBase::ReplayDemoCommands()
                     return;
                 mDemoMouseX += mDemoBuffer.ReadNumBits(DEMO_DELTA_COORD_BITS, true);
                 mDemoMouseY += mDemoBuffer.ReadNumBits(DEMO_DELTA_COORD_BITS, true);
+                WakeCursorThread();
                 int aX = mDemoMouseX;
                 int aY = mDemoMouseY;
                 mWidgetManager->RemapMouse(aX, aY);
@@ -210,6 +211,7 @@ void OvraAppBase::ReplayDemoCommands()
                 return;
             mDemoMouseX = mDemoBuffer.ReadNumBits(DEMO_COORD_BITS, false);
             mDemoMouseY = mDemoBuffer.ReadNumBits(DEMO_COORD_BITS, false);
+            WakeCursorThread();
             int aX = mDemoMouseX;
             int aY = mDemoMouseY;
             mWidgetManager->RemapMouse(aX, aY);

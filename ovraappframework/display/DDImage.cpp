@@ -281,9 +281,7 @@ void DDImage::DeleteNonSurfaceData()
 {
     delete[] mBits;
     mBits = nullptr;
-    delete[] mNativeAlphaData;
-    mNativeAlphaData = nullptr;
-    mNativeAlphaIsTable = false;
+    FreeNativeAlphaData();
     delete[] mRLAlphaData;
     mRLAlphaData = nullptr;
     delete[] mRLAdditiveData;

@@ -46,6 +46,11 @@ public:
     ImageHost* mApp;            // not owned; may be null
     bool mNativeAlphaIsTable;   // mNativeAlphaData holds 256 words, one per colour-table entry
     NativeDisplay mNativeAlphaFormat; // the pixel format mNativeAlphaData was built for
+    // The per-pixel native buffer of pixels since changed, kept to be filled again; its size
+    // in words. An image drawn into each frame then allocates it once.
+    uint32_t* mSpareNativeAlpha = nullptr;
+    int mSpareNativeAlphaCount = 0;
+    int mNativeAlphaCount = 0; // words in mNativeAlphaData
 
     // Registers with the process-wide host.
     MemoryImage();
@@ -201,7 +206,14 @@ private:
     uint32_t* AllocBits() const;
     void FreeBits();
     void FreePalette();
+    // Drops the native data but keeps a per-pixel buffer as the spare.
+    void RetireNativeAlphaData();
+
+protected:
+    // The native data and the spare, freed.
     void FreeNativeAlphaData();
+
+private:
     void FreeRunLengths();
     // 0 x 0 without any form of pixels.
     void SetEmpty();

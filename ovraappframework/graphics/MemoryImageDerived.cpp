@@ -159,7 +159,9 @@ uint32_t* MemoryImage::GetPremultipliedAlphaData(NativeDisplay* theDisplay)
     ScanTransparency();
     if (mColorTable != nullptr)
     {
+        FreeNativeAlphaData();
         mNativeAlphaData = new uint32_t[256];
+        mNativeAlphaCount = 256;
         for (int i = 0; i < 256; i++)
             mNativeAlphaData[i] = PixelToNative(mColorTable[i], *theDisplay);
         mNativeAlphaIsTable = true;
@@ -168,7 +170,19 @@ uint32_t* MemoryImage::GetPremultipliedAlphaData(NativeDisplay* theDisplay)
     {
         const uint32_t* aBits = GetBits();
         const int aPixelCount = mWidth * mHeight;
-        mNativeAlphaData = new uint32_t[aPixelCount];
+        // Every word is written below, so a spare of the size serves as it is.
+        if (mSpareNativeAlpha != nullptr && mSpareNativeAlphaCount == aPixelCount)
+        {
+            mNativeAlphaData = mSpareNativeAlpha;
+            mSpareNativeAlpha = nullptr;
+            mSpareNativeAlphaCount = 0;
+        }
+        else
+        {
+            FreeNativeAlphaData();
+            mNativeAlphaData = new uint32_t[aPixelCount];
+        }
+        mNativeAlphaCount = aPixelCount;
         const NativePacker aPacker(*theDisplay);
         for (int i = 0; i < aPixelCount; i++)
             mNativeAlphaData[i] = aPacker(aBits[i]);

@@ -99,6 +99,7 @@ MemoryImage::MemoryImage(const MemoryImage& theImage)
     {
         mNativeAlphaIsTable = theImage.mNativeAlphaIsTable;
         mNativeAlphaFormat = theImage.mNativeAlphaFormat;
+        mNativeAlphaCount = theImage.mNativeAlphaIsTable ? 256 : aPixelCount;
     }
 
     if (mApp != nullptr)
@@ -149,6 +150,24 @@ void MemoryImage::FreeNativeAlphaData()
     delete[] mNativeAlphaData;
     mNativeAlphaData = nullptr;
     mNativeAlphaIsTable = false;
+    mNativeAlphaCount = 0;
+    delete[] mSpareNativeAlpha;
+    mSpareNativeAlpha = nullptr;
+    mSpareNativeAlphaCount = 0;
+}
+
+void MemoryImage::RetireNativeAlphaData()
+{
+    if (mNativeAlphaData == nullptr || mNativeAlphaIsTable)
+    {
+        FreeNativeAlphaData();
+        return;
+    }
+    delete[] mSpareNativeAlpha;
+    mSpareNativeAlpha = mNativeAlphaData;
+    mSpareNativeAlphaCount = mNativeAlphaCount;
+    mNativeAlphaData = nullptr;
+    mNativeAlphaCount = 0;
 }
 
 void MemoryImage::FreeRunLengths()
@@ -271,7 +290,7 @@ void MemoryImage::MarkBitsChanged()
 {
     mBitsChanged = true;
     mBitsChangedCount++;
-    FreeNativeAlphaData();
+    RetireNativeAlphaData();
     FreeRunLengths();
     if (mBits != nullptr)
         OVRA_ASSERT_TEXT(mBits[mWidth * mHeight] == MEMORYCHECK_ID,

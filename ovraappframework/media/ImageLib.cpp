@@ -3,6 +3,8 @@
 #include "ovraappframework/foundation/Common.h"
 #include "ovraappframework/media/ImageLibPrivate.h"
 
+#include <algorithm>
+#include <atomic>
 #include <new>
 
 namespace ImageLib
@@ -18,12 +20,52 @@ Image::~Image()
     delete[] mBits;
 }
 
+namespace
+{
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int64_t DEFAULT_UNWRITTEN_FILL = 0xA5C3E1F0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int64_t DEFAULT_UNWRITTEN_FILL = 0xA5C3E1F0;
+#else
+constexpr int64_t DEFAULT_UNWRITTEN_FILL = -1;
+#endif
+#else
+constexpr int64_t DEFAULT_UNWRITTEN_FILL = -1;
+#endif
+std::atomic<int64_t> gUnwrittenFill{DEFAULT_UNWRITTEN_FILL};
+
+bool IsAllowedSize(uint64_t theWidth, uint64_t theHeight)
+{
+    return theWidth != 0 && theHeight != 0 && theWidth <= MAX_IMAGE_PIXELS && theHeight <= MAX_IMAGE_PIXELS &&
+           theWidth * theHeight <= MAX_IMAGE_PIXELS;
+}
+} // namespace
+
+int64_t SetUnwrittenPixelFill(int64_t theFill)
+{
+    return gUnwrittenFill.exchange(theFill);
+}
+
 uint32_t* AllocateImageBits(uint64_t theWidth, uint64_t theHeight)
 {
-    if (theWidth == 0 || theHeight == 0 || theWidth > MAX_IMAGE_PIXELS || theHeight > MAX_IMAGE_PIXELS ||
-        theWidth * theHeight > MAX_IMAGE_PIXELS)
+    if (!IsAllowedSize(theWidth, theHeight))
         return nullptr;
     return new (std::nothrow) uint32_t[theWidth * theHeight + 1]();
+}
+
+uint32_t* AllocateDecodedBits(uint64_t theWidth, uint64_t theHeight)
+{
+    if (!IsAllowedSize(theWidth, theHeight))
+        return nullptr;
+    const size_t aCount = static_cast<size_t>(theWidth * theHeight);
+    auto* aBits = new (std::nothrow) uint32_t[aCount + 1];
+    if (aBits == nullptr)
+        return nullptr;
+    if (const int64_t aFill = gUnwrittenFill; aFill >= 0)
+        std::fill(aBits, aBits + aCount, static_cast<uint32_t>(aFill));
+    aBits[aCount] = 0;
+    return aBits;
 }
 
 uint32_t* Image::TakeBits()

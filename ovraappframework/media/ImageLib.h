@@ -55,6 +55,12 @@ Image* GetPNGImage(const std::string& theFileName);
 Image* GetGIFImage(const std::string& theFileName);
 Image* GetJPEG2000Image(const std::string& theFileName);
 
+// PNG, JPEG and TGA decoders write every pixel of their buffer, which is not cleared first.
+// For tests: each pixel of such a fresh buffer starts as theFill, so one the decoder missed
+// shows; a negative fill leaves the memory as allocated. Sanitizer builds start with a
+// pattern. Gives the fill before.
+int64_t SetUnwrittenPixelFill(int64_t theFill);
+
 // Loads the "j2k-codec.dll" module (none when it is not there); the application does so once
 // at start-up and frees it at shut-down. A module that lacks an entry or is older than
 // version 0x120000 is freed at the first JPEG 2000 load and never used.

@@ -108,7 +108,7 @@ bool ReadJPEG(JPEGReadState* theState, PakFile* theFile)
     int aComponents = anInfo->output_components;
     if (aComponents != 1 && aComponents != 3)
         return false;
-    theState->mBits = AllocateImageBits(anInfo->output_width, anInfo->output_height);
+    theState->mBits = AllocateDecodedBits(anInfo->output_width, anInfo->output_height);
     if (!theState->mBits)
         return false;
     theState->mWidth = static_cast<int>(anInfo->output_width);

@@ -66,7 +66,7 @@ bool ReadPNG(PNGReadState* theState)
     if (png_get_rowbytes(aPng, anInfo) != static_cast<size_t>(theState->mWidth) * 4)
         return false;
 
-    theState->mBits = AllocateImageBits(theState->mWidth, theState->mHeight);
+    theState->mBits = AllocateDecodedBits(theState->mWidth, theState->mHeight);
     if (!theState->mBits)
         return false;
     for (int aPass = 0; aPass < aPassCount; ++aPass)

@@ -14,6 +14,8 @@ namespace ImageLib
 // A zero-filled pixel array with one spare word past the pixels (so an image can take it as
 // its own bits), or null for a side of 0, too many pixels or no memory.
 uint32_t* AllocateImageBits(uint64_t theWidth, uint64_t theHeight);
+// The same for a decoder that writes every pixel: not cleared (see SetUnwrittenPixelFill).
+uint32_t* AllocateDecodedBits(uint64_t theWidth, uint64_t theHeight);
 // Takes ownership of theBits, from AllocateImageBits for theWidth × theHeight pixels.
 Image* MakeImage(int theWidth, int theHeight, uint32_t* theBits);
 

@@ -53,7 +53,7 @@ Image* GetTGAImage(const std::string& theFileName)
         PakFSeek(aFile, aPixelsAt, SEEK_SET) != 0)
         return nullptr;
 
-    uint32_t* aBits = AllocateImageBits(aWidth, aHeight);
+    uint32_t* aBits = AllocateDecodedBits(aWidth, aHeight);
     if (!aBits)
         return nullptr;
     int aCount = static_cast<int>(aWidth * aHeight);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <mutex>
 #include <set>
 
 struct OvraCursor
@@ -70,6 +71,8 @@ bool gAppliedValid = false;
 
 std::atomic<uint64_t> gPointerPos{0};
 std::atomic<bool> gPointerKnown{false};
+std::mutex gPointerListenerMutex;
+std::function<void()> gPointerListener;
 
 bool VideoRuns()
 {
@@ -164,9 +167,20 @@ bool GetLastPointerPos(POINT* thePoint)
 
 void SetLastPointerPos(int32_t theX, int32_t theY)
 {
-    gPointerPos.store((static_cast<uint64_t>(static_cast<uint32_t>(theY)) << 32) | static_cast<uint32_t>(theX),
-                      std::memory_order_relaxed);
-    gPointerKnown.store(true, std::memory_order_release);
+    const uint64_t aPacked = (static_cast<uint64_t>(static_cast<uint32_t>(theY)) << 32) | static_cast<uint32_t>(theX);
+    const uint64_t aBefore = gPointerPos.exchange(aPacked, std::memory_order_relaxed);
+    const bool wasKnown = gPointerKnown.exchange(true, std::memory_order_release);
+    if (wasKnown && aBefore == aPacked)
+        return;
+    std::lock_guard<std::mutex> aLock(gPointerListenerMutex);
+    if (gPointerListener)
+        gPointerListener();
+}
+
+void SetPointerMoveListener(std::function<void()> theListener)
+{
+    std::lock_guard<std::mutex> aLock(gPointerListenerMutex);
+    gPointerListener = std::move(theListener);
 }
 } // namespace platform
 

@@ -9,6 +9,7 @@
 #include "platform/win32/WinDefs.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #ifndef MAKEINTRESOURCEA
@@ -82,4 +83,7 @@ void ReleaseSdlCursors();
 // thread; false before the first mouse event.
 bool GetLastPointerPos(POINT* thePoint);
 void SetLastPointerPos(int32_t theX, int32_t theY);
+// Called by SetLastPointerPos, on its thread, when the position is new; empty for none.
+// Once this returns, the listener it replaced is not running and is never called again.
+void SetPointerMoveListener(std::function<void()> theListener);
 } // namespace platform

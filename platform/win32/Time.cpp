@@ -1,6 +1,7 @@
 #include "platform/win32/Time.h"
 
 #include <atomic>
+#include <chrono>
 #include <ctime>
 #include <thread>
 #if defined(__x86_64__) || defined(__i386__)
@@ -59,6 +60,28 @@ void MonotonicClock::Sleep(uint32_t theMilliseconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(theMilliseconds));
 }
 
+void MonotonicClock::WorkerSleep(uint32_t theMilliseconds, const std::atomic<bool>* theCancel)
+{
+    if (theCancel == nullptr)
+    {
+        Sleep(theMilliseconds);
+        return;
+    }
+    std::unique_lock<std::mutex> aLock(mMutex);
+    if (theMilliseconds == WORKER_WAIT_FOREVER)
+        mWoken.wait(aLock, [theCancel] { return theCancel->load(); });
+    else
+        mWoken.wait_for(aLock, std::chrono::milliseconds(theMilliseconds),
+                        [theCancel] { return theCancel->load(); });
+}
+
+void MonotonicClock::WakeWorkers()
+{
+    // Taking the lock orders the caller's cancel flag before a sleeper's next look at it.
+    std::lock_guard<std::mutex> aLock(mMutex);
+    mWoken.notify_all();
+}
+
 FakeClock::FakeClock(uint32_t theStartTick, int64_t theFrequency)
     : mTick(theStartTick), mFrequency(theFrequency)
 {
@@ -111,9 +134,15 @@ void FakeClock::Sleep(uint32_t theMilliseconds)
 void FakeClock::WorkerSleep(uint32_t theMilliseconds, const std::atomic<bool>* theCancel)
 {
     std::unique_lock<std::mutex> aLock(mMutex);
+    ++mSleepingWorkers;
+    if (theMilliseconds == WORKER_WAIT_FOREVER)
+    {
+        mAdvanced.wait(aLock, [&] { return theCancel != nullptr && theCancel->load(); });
+        --mSleepingWorkers;
+        return;
+    }
     const uint64_t anEnd = mElapsedMs + theMilliseconds;
     auto aWake = mWakeTimes.insert(anEnd);
-    ++mSleepingWorkers;
     mAdvanced.wait(aLock, [&] { return mElapsedMs >= anEnd || (theCancel != nullptr && theCancel->load()); });
     --mSleepingWorkers;
     mWakeTimes.erase(aWake);
@@ -123,6 +152,12 @@ int FakeClock::SleepingWorkers() const
 {
     std::lock_guard<std::mutex> aLock(mMutex);
     return mSleepingWorkers;
+}
+
+int FakeClock::TimedSleepingWorkers() const
+{
+    std::lock_guard<std::mutex> aLock(mMutex);
+    return static_cast<int>(mWakeTimes.size());
 }
 
 void FakeClock::WakeWorkers()

@@ -11,6 +11,9 @@
 
 namespace platform
 {
+// A worker's sleep with no time limit: only its cancel flag ends it.
+constexpr uint32_t WORKER_WAIT_FOREVER = 0xFFFFFFFF;
+
 class Clock
 {
 public:
@@ -24,14 +27,10 @@ public:
     // The calendar time in whole seconds since 1970 (UTC).
     virtual int64_t CalendarSeconds() = 0;
     virtual void Sleep(uint32_t theMilliseconds) = 0;
-    // The sleep of a background thread that polls: it must not move a fake clock itself.
-    // A fake clock also ends it when theCancel is set and WakeWorkers is called.
-    virtual void WorkerSleep(uint32_t theMilliseconds, const std::atomic<bool>* theCancel)
-    {
-        (void)theCancel;
-        Sleep(theMilliseconds);
-    }
-    virtual void WakeWorkers() {}
+    // The sleep of a background thread: it must not move a fake clock itself. It also ends
+    // when theCancel is set and WakeWorkers is called; WORKER_WAIT_FOREVER needs theCancel.
+    virtual void WorkerSleep(uint32_t theMilliseconds, const std::atomic<bool>* theCancel) = 0;
+    virtual void WakeWorkers() = 0;
 };
 
 // Real time on CLOCK_MONOTONIC.
@@ -44,6 +43,12 @@ public:
     uint64_t CycleCounter() override;
     int64_t CalendarSeconds() override;
     void Sleep(uint32_t theMilliseconds) override;
+    void WorkerSleep(uint32_t theMilliseconds, const std::atomic<bool>* theCancel) override;
+    void WakeWorkers() override;
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mWoken;
 };
 
 // For tests: time moves only when told to, or by Sleep. WorkerSleep waits until the time
@@ -70,6 +75,8 @@ public:
     // Threads now waiting in WorkerSleep. A test that advances the clock for a worker waits
     // for it to be asleep first, so the advance counts toward that sleep.
     int SleepingWorkers() const;
+    // Of those, the ones whose sleep has a time limit (an advance can end it).
+    int TimedSleepingWorkers() const;
 
 private:
     // Changes take the mutex, so a sleeper sees them in order; the times are atomic so that

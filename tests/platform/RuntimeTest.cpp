@@ -99,6 +99,44 @@ TEST(FakeClockTest, EachWorkerWakesAtItsOwnTime)
     platform::SetClock(nullptr);
 }
 
+// A sleep with no time limit waits on its flag alone: on the fake clock no advance ends it
+// and it counts as sleeping but not timed; on the real clock WakeWorkers ends it too.
+TEST(FakeClockTest, AWorkerWaitingForeverWakesOnlyOnItsFlag)
+{
+    platform::FakeClock aClock(0);
+    platform::SetClock(&aClock);
+    std::atomic<bool> aFlag{false}, aWoke{false};
+    std::thread aWorker(
+        [&]
+        {
+            platform::WorkerSleep(platform::WORKER_WAIT_FOREVER, &aFlag);
+            aWoke = true;
+        });
+    while (aClock.SleepingWorkers() < 1)
+        std::this_thread::yield();
+    EXPECT_EQ(aClock.TimedSleepingWorkers(), 0);
+    aClock.Advance(0xFFFFFFF0u);
+    aClock.WakeWorkers(); // without the flag, nothing
+    EXPECT_EQ(aClock.SleepingWorkers(), 1);
+    EXPECT_FALSE(aWoke);
+    aFlag = true;
+    aClock.WakeWorkers();
+    aWorker.join();
+    EXPECT_TRUE(aWoke);
+    EXPECT_EQ(aClock.SleepingWorkers(), 0);
+    platform::SetClock(nullptr);
+
+    platform::MonotonicClock aRealClock;
+    for (int i = 0; i < 20; ++i)
+    {
+        std::atomic<bool> aRealFlag{false};
+        std::thread aRealWorker([&] { aRealClock.WorkerSleep(platform::WORKER_WAIT_FOREVER, &aRealFlag); });
+        aRealFlag = true;
+        aRealClock.WakeWorkers();
+        aRealWorker.join();
+    }
+}
+
 TEST(FakeClockTest, CalendarDateMovesWithTheClockInWholeSeconds)
 {
     platform::FakeClock aClock(0xFFFFFC00u);

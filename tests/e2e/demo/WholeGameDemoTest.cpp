@@ -106,6 +106,8 @@ public:
     std::chrono::steady_clock::time_point mLoadedWall;
     int mFrames = 0;
     uint32_t mLastFrameCrc = 0;
+    // A frame was presented whose checksum is not yet taken: the screen still holds it.
+    bool mFrameUnhashed = false;
     Bytes mLastProfile;
     std::string mProfilePath;
     const int mLogEvery = LogEvery();
@@ -152,6 +154,7 @@ public:
             Add("music " + mMusic->mCalls[mMusicSeen]);
         if (anUpdated && mLoadedAt >= 0 && (mUpdateCount - mLoadedAt) % mLogEvery == 0)
         {
+            HashFrame();
             char aLine[96];
             std::snprintf(aLine, sizeof(aLine), "frames %d crc %08x rand %08x", mFrames, mLastFrameCrc,
                           platform::CrtRandState());
@@ -180,12 +183,31 @@ public:
             crc32(aCrc, reinterpret_cast<const Bytef*>(theScreen.GetBits()), static_cast<uInt>(aSize)));
     }
 
+    // The last presented frame's checksum, taken only when something needs it: a check that
+    // logs it, or a draw that could change the screen without presenting it.
+    void HashFrame()
+    {
+        if (!mFrameUnhashed || mDDInterface == nullptr || mDDInterface->GetScreenImage() == nullptr)
+            return;
+        mLastFrameCrc = ScreenCrc(*mDDInterface->GetScreenImage());
+        mFrameUnhashed = false;
+    }
+
+    // A draw whose present is not due yet would leave another picture on the screen than the
+    // one last presented.
+    bool DrawFrame() override
+    {
+        if (mShowOverlay || static_cast<int32_t>(timeGetTime() - mNextDrawTick) < 0)
+            HashFrame();
+        return StartedGame::DrawFrame();
+    }
+
     // The frame as the game drew it, before the software cursor goes over it.
     void PresentFrame(Ovra::TRectangle<int>* theClipRect) override
     {
         if (mLoadedAt >= 0 && mDDInterface != nullptr && mDDInterface->GetScreenImage() != nullptr)
         {
-            mLastFrameCrc = ScreenCrc(*mDDInterface->GetScreenImage());
+            mFrameUnhashed = true;
             ++mFrames;
         }
         StartedGame::PresentFrame(theClipRect);

@@ -1,6 +1,6 @@
 // Cursors over the SDL cursor stand-in and a display on the null presenter: what each cursor
 // number shows, the bits of the two hand cursors, image cursors drawn by the software cursor
-// into presented frames, and the cursor thread polling on the fake clock.
+// into presented frames, and the cursor thread sleeping and waking on the fake clock.
 #include "TestApp.h"
 
 #include "ovraappframework/display/DDInterface.h"
@@ -327,17 +327,16 @@ TEST_F(AppCursorTest, TheSoftwareCursorFollowsThePointerIntoPresentedFrames)
     EXPECT_TRUE(CursorShownAt(100, 80));
     EXPECT_TRUE(ScreenShownAt(300, 200));
 
+    // A move wakes the thread without the clock moving.
     platform::SetLastPointerPos(300, 200);
-    mClock.Advance(10);
     ASSERT_TRUE(WaitForPasses(*mApp, 3));
     MessagePass();
     EXPECT_TRUE(CursorShownAt(300, 200));
     EXPECT_TRUE(ScreenShownAt(100, 80)) << "the old place got its pixels back";
 
     // Frames come regularly: the thread leaves the move to the next frame.
+    mApp->mNextDrawTick = timeGetTime(); // a frame presented just as the thread looks
     platform::SetLastPointerPos(500, 400);
-    mApp->mNextDrawTick = timeGetTime() + 10; // a frame presented just as the thread looks
-    mClock.Advance(10);
     ASSERT_TRUE(WaitForPasses(*mApp, 4));
     EXPECT_EQ(mApp->mDDInterface->mNextCursorX.load(), 500);
     EXPECT_EQ(mApp->mDDInterface->mNextCursorY.load(), 400);
@@ -351,27 +350,58 @@ TEST_F(AppCursorTest, TheSoftwareCursorFollowsThePointerIntoPresentedFrames)
     mApp->StopCursorThread();
 }
 
-TEST_F(AppCursorTest, TheCursorThreadPollsEveryTenMillisecondsUntilStopped)
+// Idle, the thread sleeps with no time limit, so the clock moving does not wake it; a move
+// wakes it, and a move left to the next frame is looked at again each 10 ms until a frame
+// shows it.
+TEST_F(AppCursorTest, TheCursorThreadSleepsUntilThePointerMovesAndPollsOnlyUntilTheMoveIsShown)
 {
+    mApp->mDrawCount = 1; // frames were drawn: the thread compares with the display's cursor
+    platform::SetLastPointerPos(mApp->mDDInterface->mCursorX, mApp->mDDInterface->mCursorY);
     mApp->StartCursorThread();
     EXPECT_TRUE(mApp->mCursorThreadRunning);
     ASSERT_TRUE(WaitForPasses(*mApp, 1));
     mApp->StartCursorThread(); // once only
-    for (uint32_t aPass = 2; aPass <= 6; ++aPass)
+    EXPECT_EQ(mClock.TimedSleepingWorkers(), 0) << "the idle thread waits for a time";
+    mClock.Advance(1000);
+    EXPECT_EQ(mApp->mCursorThreadPasses.load(), 1u);
+
+    // Frames come regularly: the move is handed to the next frame.
+    for (uint32_t aPass = 2; aPass <= 4; ++aPass)
     {
-        mClock.Advance(10);
+        SCOPED_TRACE(aPass);
+        mApp->mNextDrawTick = timeGetTime() + (aPass == 2 ? 0 : 10); // a frame as the thread looks
+        if (aPass == 2)
+            platform::SetLastPointerPos(40, 30);
+        else
+            mClock.Advance(10);
         ASSERT_TRUE(WaitForPasses(*mApp, aPass));
         EXPECT_EQ(mApp->mCursorThreadPasses.load(), aPass);
+        EXPECT_EQ(mApp->mDDInterface->mNextCursorX.load(), 40);
+        EXPECT_EQ(mClock.TimedSleepingWorkers(), 1) << "a move not shown is looked at again";
     }
+
+    // A frame shows it: the next look finds nothing to do and the thread sleeps for good.
+    mApp->PresentFrame(nullptr);
+    EXPECT_EQ(mApp->mDDInterface->mCursorX, 40);
+    mClock.Advance(10);
+    ASSERT_TRUE(WaitForPasses(*mApp, 5));
+    EXPECT_EQ(mClock.TimedSleepingWorkers(), 0);
+    mClock.Advance(1000);
+    EXPECT_EQ(mApp->mCursorThreadPasses.load(), 5u);
+
+    // The same place again is no move; a stopped thread is woken by nothing.
+    platform::SetLastPointerPos(40, 30);
+    EXPECT_FALSE(mApp->mCursorThreadWake);
     mApp->StopCursorThread();
     EXPECT_FALSE(mApp->mCursorThreadRunning);
-    uint32_t aPasses = mApp->mCursorThreadPasses;
-    mClock.Advance(1000);
-    EXPECT_EQ(mApp->mCursorThreadPasses.load(), aPasses);
+    EXPECT_EQ(mApp->mCursorThreadPasses.load(), 5u);
+    mApp->mCursorThreadWake = false;
+    platform::SetLastPointerPos(50, 30);
+    EXPECT_FALSE(mApp->mCursorThreadWake);
 
     // ExitNow stops it before the process ends.
     mApp->StartCursorThread();
-    ASSERT_TRUE(WaitForPasses(*mApp, aPasses + 1));
+    ASSERT_TRUE(WaitForPasses(*mApp, 6));
     EXPECT_THROW(mApp->ExitNow(2), ExitCalled);
     EXPECT_FALSE(mApp->mCursorThreadRunning);
 }

@@ -169,6 +169,37 @@ TEST_F(DemoInputTest, NothingIsRecordedOnceShuttingDownOrWhenNotRecording)
     EXPECT_EQ(mApp.mDemoMouseX, 0);
 }
 
+// A replayed move of the mouse, short or long, wakes the cursor thread, which sleeps until
+// the pointer it follows moves; other commands leave it asleep.
+TEST_F(DemoInputTest, ReplayedMovesWakeTheCursorThread)
+{
+    auto At = [this](int theUpdate, const DeferredMessage& theMsg) {
+        mApp.mUpdateCount = theUpdate;
+        mApp.DemoRecordMessage(theMsg);
+    };
+    At(0, Mouse(WM_MOUSEMOVE, 100, 100));
+    At(1, Mouse(WM_MOUSEMOVE, 103, 98));
+    At(2, Mouse(WM_LBUTTONDOWN, 103, 98));
+    At(3, Msg(WM_KEYDOWN, 0x41));
+    At(4, Mouse(WM_LBUTTONUP, 300, 200));
+
+    Log aLog;
+    ovratest::InputLogWidget aWidget(&mApp, &aLog);
+    ovratest::PlayRecording(mApp);
+    Log aWakes;
+    for (int i = 0; i < 5; ++i)
+    {
+        mApp.mCursorThreadWake = false;
+        mApp.ReplayDemoCommands();
+        aWakes.push_back(std::to_string(mApp.mUpdateCount) +
+                         (mApp.mCursorThreadWake ? " woken at " : " asleep at ") +
+                         std::to_string(mApp.mDemoMouseX) + "," + std::to_string(mApp.mDemoMouseY));
+        mApp.UpdateStep();
+    }
+    EXPECT_EQ(aWakes, (Log{"0 woken at 100,100", "1 woken at 103,98", "2 asleep at 103,98",
+                           "3 asleep at 103,98", "4 woken at 300,200"}));
+}
+
 // Recorded at given updates, replayed by ReplayDemoCommands before the updates.
 TEST_F(DemoInputTest, ReplayFeedsTheWidgetManagerAtTheRecordedUpdates)
 {

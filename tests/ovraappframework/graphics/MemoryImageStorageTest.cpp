@@ -587,6 +587,48 @@ TEST_F(MemoryImageHostTest, DiscardBitsIn3D)
     aPalettised->mTextureData = nullptr;
 }
 
+// Changed pixels rebuild the native data. An image drawn into again and again fills the
+// same buffer each time; one whose size changed gets a buffer of its size.
+TEST_F(MemoryImageHostTest, NativeDataFollowsChangedPixelsInAReusedBuffer)
+{
+    auto anImage = Make(4, 4, FewColours());
+    const uint32_t* aBefore = anImage->GetPremultipliedAlphaData(&mDisplay);
+    ASSERT_NE(aBefore, nullptr);
+    struct Step
+    {
+        const char* mName;
+        int mWidth, mHeight;
+        uint32_t mPixel;
+        bool mSameBuffer;
+    };
+    const Step aSteps[] = {
+        {"drawn into", 4, 4, 0x80FF0000, true},
+        {"drawn into again", 4, 4, 0xFF123456, true},
+        {"grown", 5, 7, 0x40112233, false},
+        {"drawn into at the new size", 5, 7, 0xFFFFFFFF, true},
+        {"shrunk", 2, 3, 0x80808080, false},
+    };
+    for (const Step& aStep : aSteps)
+    {
+        SCOPED_TRACE(aStep.mName);
+        std::vector<uint32_t> aBits(static_cast<size_t>(aStep.mWidth * aStep.mHeight), aStep.mPixel);
+        anImage->SetBits(aBits.data(), aStep.mWidth, aStep.mHeight, true);
+        EXPECT_EQ(anImage->mNativeAlphaData, nullptr);
+        const uint32_t* aNative = anImage->GetPremultipliedAlphaData(&mDisplay);
+        ASSERT_NE(aNative, nullptr);
+        if (aStep.mSameBuffer)
+        {
+            EXPECT_EQ(aNative, aBefore);
+        }
+        EXPECT_FALSE(anImage->mNativeAlphaIsTable);
+        const uint32_t anExpected = MemoryImage::PixelToNative(aStep.mPixel, mDisplay);
+        for (size_t i = 0; i < aBits.size(); ++i)
+            ASSERT_EQ(aNative[i], anExpected) << i;
+        EXPECT_EQ(PixelsOf(*anImage), aBits);
+        aBefore = aNative;
+    }
+}
+
 TEST_F(MemoryImageHostTest, DeletingDerivedBuffersKeepsThePixels)
 {
     auto anImage = Make(4, 4, FewColours());

@@ -295,4 +295,51 @@ TEST_F(ImageLibJPEGTest, EmptyCMYKAndForeignFilesGiveNull)
     for (const char* aName : {"cmyk.jpg", "empty.jpg", "text.jpg", "header.jpg", "missing.jpg"})
         EXPECT_EQ(ImagePtr(ImageLib::GetJPEGImage(aName)), nullptr) << aName;
 }
+// The PNG, JPEG and TGA decoders do not clear their buffer first, so each must write every
+// pixel whatever the memory held: decoded over two different fills, a file gives the same
+// pixels.
+class ImageLibUnclearedBufferTest : public TempDirTest
+{
+};
+
+TEST_F(ImageLibUnclearedBufferTest, EveryPixelIsWrittenWhateverTheBufferHeld)
+{
+    struct File
+    {
+        std::string mName;
+        std::string mBytes;
+        ImageLib::Image* (*mLoad)(const std::string&);
+    };
+    std::vector<File> aFiles;
+    std::vector<PNGCase> aPNGs = PNGCases();
+    for (size_t i = 0; i < aPNGs.size(); ++i)
+        aFiles.push_back({"p" + std::to_string(i) + ".png", EncodePNG(aPNGs[i].mPNG), ImageLib::GetPNGImage});
+    const int SIZE = 64;
+    std::vector<uint8_t> aGrey, aColour;
+    for (int i = 0; i < SIZE * SIZE; ++i)
+    {
+        aGrey.push_back(static_cast<uint8_t>(i * 7));
+        aColour.insert(aColour.end(), {static_cast<uint8_t>(i), static_cast<uint8_t>(i * 3), 200});
+    }
+    const std::string aColourJPEG = EncodeJPEG(SIZE, SIZE, 3, JCS_RGB, aColour, 90);
+    aFiles.push_back({"g.jpg", EncodeJPEG(SIZE, SIZE, 1, JCS_GRAYSCALE, aGrey, 90), ImageLib::GetJPEGImage});
+    aFiles.push_back({"c.jpg", aColourJPEG, ImageLib::GetJPEGImage});
+    aFiles.push_back({"cut.jpg", aColourJPEG.substr(0, aColourJPEG.size() / 2), ImageLib::GetJPEGImage});
+    aFiles.push_back({"t.tga", TGAHeader(0, 0, 2, 2, 2, 32, 0x28) + TGA_PIXELS, ImageLib::GetTGAImage});
+
+    const int64_t aBefore = ImageLib::SetUnwrittenPixelFill(0);
+    for (const File& aFile : aFiles)
+    {
+        SCOPED_TRACE(aFile.mName);
+        mDir.Write(aFile.mName, aFile.mBytes);
+        ImageLib::SetUnwrittenPixelFill(0);
+        ImagePtr aZeroed(aFile.mLoad(aFile.mName));
+        ImageLib::SetUnwrittenPixelFill(0xFFFFFFFF);
+        ImagePtr aFilled(aFile.mLoad(aFile.mName));
+        ASSERT_NE(aZeroed, nullptr);
+        ASSERT_NE(aFilled, nullptr);
+        EXPECT_EQ(Pixels(*aZeroed), Pixels(*aFilled));
+    }
+    ImageLib::SetUnwrittenPixelFill(aBefore);
+}
 } // namespace
