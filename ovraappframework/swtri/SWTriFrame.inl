@@ -78,10 +78,43 @@ struct SWTriWalk
     int32_t mLowerSlope;
 };
 
-// Sets up theWalk for the triangle, as the frame draws it; false when it covers no pixel.
-template <class PIXEL, class STEP>
+// 2^48 over a 16.16 length, as each set-up divides it.
+struct SWTriDivide
+{
+    int64_t operator()(int32_t theLength) const { return swtri::RECIPROCAL_ONE / theLength; }
+};
+
+// The same quotients, each length divided once: a quad's two triangles share their height
+// and, mostly, their width.
+class SWTriDivideOnce
+{
+public:
+    int64_t operator()(int32_t theLength)
+    {
+        for (int i = 0; i < mCount; ++i)
+            if (mLengths[i] == theLength)
+                return mQuotients[i];
+        const int64_t aQuotient = swtri::RECIPROCAL_ONE / theLength;
+        if (mCount < SIZE)
+        {
+            mLengths[mCount] = theLength;
+            mQuotients[mCount++] = aQuotient;
+        }
+        return aQuotient;
+    }
+
+private:
+    static constexpr int SIZE = 3;
+    int32_t mLengths[SIZE];
+    int64_t mQuotients[SIZE];
+    int mCount = 0;
+};
+
+// Sets up theWalk for the triangle, as the frame draws it, theDivide giving 2^48 over a
+// length; false when it covers no pixel.
+template <class PIXEL, class STEP, class DIVIDE = SWTriDivide>
 bool SWTri_SetUpWalk(const SWTriScanVertex* theVertices, void* theDest, int32_t thePitch, const STEP& theStep,
-                     SWTriWalk& theWalk)
+                     SWTriWalk& theWalk, DIVIDE&& theDivide = DIVIDE())
 {
     using namespace swtri;
     constexpr int N = STEP::INTERPOLANTS;
@@ -105,7 +138,7 @@ bool SWTri_SetUpWalk(const SWTriScanVertex* theVertices, void* theDest, int32_t 
         return false;
     const int32_t aMidRow = CeilRow(aMid->y);
 
-    const int64_t aLongRecip = RECIPROCAL_ONE / Diff(aBottom->y, aTop->y);
+    const int64_t aLongRecip = theDivide(Diff(aBottom->y, aTop->y));
     const int32_t aLongSlope = MulShift(Diff(aBottom->x, aTop->x), aLongRecip, 32);
     const int32_t aMidDY = Diff(aMid->y, aTop->y);
     const int32_t aLongXAtMid = Add(aTop->x, MulShift(aMidDY, aLongSlope, 16));
@@ -128,7 +161,7 @@ bool SWTri_SetUpWalk(const SWTriScanVertex* theVertices, void* theDest, int32_t 
 
     if constexpr (N > 0)
     {
-        const int64_t aWidthRecip = RECIPROCAL_ONE / Diff(aMid->x, aLongXAtMid);
+        const int64_t aWidthRecip = theDivide(Diff(aMid->x, aLongXAtMid));
         for (int i = 0; i < N; ++i)
         {
             const int32_t aTopValue = static_cast<int32_t>(aTopValues[i]);
@@ -159,7 +192,7 @@ bool SWTri_SetUpWalk(const SWTriScanVertex* theVertices, void* theDest, int32_t 
     theWalk.mUpperSlope = 0;
     if (theWalk.mUpperRows != 0)
     {
-        theWalk.mUpperSlope = MulShift(Diff(aMid->x, aTop->x), RECIPROCAL_ONE / aMidDY, 32);
+        theWalk.mUpperSlope = MulShift(Diff(aMid->x, aTop->x), theDivide(aMidDY), 32);
         theWalk.mUpperShortX = Add(aTop->x, MulShift(theWalk.mUpperSlope, aPrestep, 16));
     }
     theWalk.mLowerRows = anEndRow - aMidRow;
@@ -167,8 +200,7 @@ bool SWTri_SetUpWalk(const SWTriScanVertex* theVertices, void* theDest, int32_t 
     theWalk.mLowerSlope = 0;
     if (theWalk.mLowerRows != 0)
     {
-        theWalk.mLowerSlope =
-            MulShift(Diff(aBottom->x, aMid->x), RECIPROCAL_ONE / Diff(aBottom->y, aMid->y), 32);
+        theWalk.mLowerSlope = MulShift(Diff(aBottom->x, aMid->x), theDivide(Diff(aBottom->y, aMid->y)), 32);
         const int32_t aMidPrestep = Diff(static_cast<int32_t>(static_cast<uint32_t>(aMidRow) << 16), aMid->y);
         theWalk.mLowerShortX = Add(aMid->x, MulShift(theWalk.mLowerSlope, aMidPrestep, 16));
     }
@@ -260,8 +292,9 @@ bool SWTri_Quad(const SWTriScanVertex* theCorners, void* theDest, int32_t thePit
     const SWTriScanVertex aFirst[3] = {aTopLeft, aTopRight, aBottomLeft};
     const SWTriScanVertex aSecond[3] = {aTopRight, aBottomRight, aBottomLeft};
     SWTriWalk aLeft, aRight;
-    if (!SWTri_SetUpWalk<PIXEL>(aFirst, theDest, thePitch, aStep, aLeft) ||
-        !SWTri_SetUpWalk<PIXEL>(aSecond, theDest, thePitch, aStep, aRight))
+    SWTriDivideOnce aDivide;
+    if (!SWTri_SetUpWalk<PIXEL>(aFirst, theDest, thePitch, aStep, aLeft, aDivide) ||
+        !SWTri_SetUpWalk<PIXEL>(aSecond, theDest, thePitch, aStep, aRight, aDivide))
         return false;
     // The first triangle lies wholly below its middle vertex and the second wholly above
     // its own, over the same rows, both with their long edges on the left.
