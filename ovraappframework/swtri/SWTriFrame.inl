@@ -62,6 +62,14 @@ constexpr int32_t Max3(int32_t theA, int32_t theB, int32_t theC)
     return std::max(theA, std::max(theB, theC));
 }
 
+// RECIPROCAL_ONE / theLength as the 64-bit division gives it (toward zero), by a cheaper
+// division in double. The true quotient 2^48 / d lies at least 1 / |d| from any other whole
+// number, and the double one within half its step, 2^-4 / |d|, of it: truncated, both agree.
+inline int64_t Reciprocal(int32_t theLength)
+{
+    return static_cast<int64_t>(static_cast<double>(RECIPROCAL_ONE) / theLength);
+}
+
 #include "ovraappframework/swtri/SWTriRowWalk.inl"
 } // namespace swtri
 
@@ -81,7 +89,7 @@ struct SWTriWalk
 // 2^48 over a 16.16 length, as each set-up divides it.
 struct SWTriDivide
 {
-    int64_t operator()(int32_t theLength) const { return swtri::RECIPROCAL_ONE / theLength; }
+    int64_t operator()(int32_t theLength) const { return swtri::Reciprocal(theLength); }
 };
 
 // The same quotients, each length divided once: a quad's two triangles share their height
@@ -94,7 +102,7 @@ public:
         for (int i = 0; i < mCount; ++i)
             if (mLengths[i] == theLength)
                 return mQuotients[i];
-        const int64_t aQuotient = swtri::RECIPROCAL_ONE / theLength;
+        const int64_t aQuotient = swtri::Reciprocal(theLength);
         if (mCount < SIZE)
         {
             mLengths[mCount] = theLength;
