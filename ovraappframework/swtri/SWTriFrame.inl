@@ -162,8 +162,9 @@ bool SWTri_SetUpWalk(const SWTriScanVertex* theVertices, void* theDest, int32_t 
     }
 
     const int32_t aPrestep = Diff(static_cast<int32_t>(static_cast<uint32_t>(aFirstRow) << 16), aTop->y);
+    // Filled field by field: the interpolant words past N are never read, and clearing the
+    // whole record costs more than a small triangle's other set-up.
     SWTriRows& aRows = theWalk.mRows;
-    aRows = SWTriRows{};
     aRows.mLongX = Add(aTop->x, MulShift(aLongSlope, aPrestep, 16));
     aRows.mLongSlope = aLongSlope;
 
