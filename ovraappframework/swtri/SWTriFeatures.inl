@@ -69,6 +69,24 @@ public:
         }
     }
 
+    // Whether theCount rows from theRows' next one, up to the column theColumnHigh (16.16),
+    // share memory with the texels; never without a texture.
+    bool RowsOverlapTexels(const SWTriRows& theRows, int32_t theCount, int32_t theColumnHigh,
+                           size_t thePixelBytes) const
+    {
+        if constexpr (TEXTURED)
+        {
+            const uintptr_t aFirst = reinterpret_cast<uintptr_t>(theRows.mRow);
+            const uintptr_t aLastRowPixels = std::max<uintptr_t>(
+                theRows.mPixelsPerRow, static_cast<uint32_t>(std::max(theColumnHigh, 0)) >> 16);
+            return OverlapsTexels(
+                aFirst,
+                aFirst + (uintptr_t(theCount - 1) * theRows.mPixelsPerRow + aLastRowPixels) * thePixelBytes);
+        }
+        (void)theRows, (void)theCount, (void)theColumnHigh, (void)thePixelBytes;
+        return false;
+    }
+
 protected:
     // Every entry that draws has a kernel for whole vector blocks of a span.
     static constexpr bool HAS_SPAN_KERNEL = TEXTURED || VERTEX_COLORS;
@@ -115,20 +133,33 @@ protected:
             const SWTriRowsFunc aKernel = mSpanFuncs->mRows[theEntry];
             if (aKernel == nullptr)
                 return false;
-            if constexpr (TEXTURED)
-            {
-                const uintptr_t aFirst = reinterpret_cast<uintptr_t>(theRows.mRow);
-                const uintptr_t aLastRowPixels = std::max<uintptr_t>(
-                    theRows.mPixelsPerRow, static_cast<uint32_t>(std::max(theRows.mColumnHigh, 0)) >> 16);
-                if (OverlapsTexels(
-                        aFirst, aFirst + (uintptr_t(theCount - 1) * theRows.mPixelsPerRow + aLastRowPixels) *
-                                             sizeof(PIXEL)))
-                    return false;
-            }
+            if (RowsOverlapTexels(theRows, theCount, theRows.mColumnHigh, sizeof(PIXEL)))
+                return false;
             aKernel(theRows, theCount, theShortX, theShortSlope, mSpanTexels);
             return true;
         }
         (void)theEntry, (void)theRows, (void)theCount, (void)theShortX, (void)theShortSlope;
+        return false;
+    }
+
+    // Draws theCount rows of a quad's two triangles at once, if the set active when the step
+    // was made has a quad kernel for theEntry; returns whether it did. The caller has seen
+    // that no row of them overlaps the texels.
+    bool RunQuadKernel(int32_t theEntry, SWTriRows& theLeft, SWTriRows& theRight, bool theSameGradients,
+                       int32_t theCount, int32_t theLeftShortX, int32_t theLeftShortSlope,
+                       int32_t theRightShortX, int32_t theRightShortSlope) const
+    {
+        if constexpr (HAS_SPAN_KERNEL)
+        {
+            const SWTriQuadFunc aKernel = mSpanFuncs->mQuads[theEntry];
+            if (aKernel == nullptr)
+                return false;
+            aKernel(theLeft, theRight, theSameGradients, theCount, theLeftShortX, theLeftShortSlope,
+                    theRightShortX, theRightShortSlope, mSpanTexels);
+            return true;
+        }
+        (void)theEntry, (void)theLeft, (void)theRight, (void)theSameGradients, (void)theCount;
+        (void)theLeftShortX, (void)theLeftShortSlope, (void)theRightShortX, (void)theRightShortSlope;
         return false;
     }
 

@@ -26,6 +26,20 @@ template <int32_t ENTRY> constexpr SWTriDrawTriFunc FillerOf()
         return &SWTri_Frame<uint16_t, SWTriPixelStep16<FLAGS, SWTRI_FORMAT_X1R5G5B5>>;
 }
 
+template <int32_t ENTRY> constexpr SWTriDrawQuadFunc QuadOf()
+{
+    constexpr int32_t FLAGS = ENTRY & 31;
+    constexpr int32_t FORMAT_SLOT = ENTRY >> 5;
+    if constexpr (FORMAT_SLOT == 0)
+        return &SWTri_Quad<uint32_t, SWTriPixelStep32<FLAGS, SWTRI_FORMAT_A8R8G8B8>>;
+    else if constexpr (FORMAT_SLOT == 1)
+        return &SWTri_Quad<uint32_t, SWTriPixelStep32<FLAGS, SWTRI_FORMAT_X8R8G8B8>>;
+    else if constexpr (FORMAT_SLOT == 2)
+        return &SWTri_Quad<uint16_t, SWTriPixelStep16<FLAGS, SWTRI_FORMAT_R5G6B5>>;
+    else
+        return &SWTri_Quad<uint16_t, SWTriPixelStep16<FLAGS, SWTRI_FORMAT_X1R5G5B5>>;
+}
+
 template <int32_t ENTRY> constexpr SWTriDrawTriFunc EntryOf()
 {
     return FillerOf<SWTri_CanonicalEntry(ENTRY)>();
@@ -35,9 +49,21 @@ template <size_t... ENTRIES> constexpr SWTriFuncTable MakeTable(std::index_seque
 {
     return SWTriFuncTable{EntryOf<static_cast<int32_t>(ENTRIES)>()...};
 }
+
+template <size_t... ENTRIES> constexpr SWTriQuadTable MakeQuadTable(std::index_sequence<ENTRIES...>)
+{
+    return SWTriQuadTable{QuadOf<SWTri_CanonicalEntry(static_cast<int32_t>(ENTRIES))>()...};
+}
 } // namespace
 
 constexpr SWTriFuncTable gSWTriFamilyTable = MakeTable(std::make_index_sequence<SWTRI_NUM_DRAW_TRI_FUNCS>{});
+constexpr SWTriQuadTable gSWTriQuadFamilyTable =
+    MakeQuadTable(std::make_index_sequence<SWTRI_NUM_DRAW_TRI_FUNCS>{});
+
+const SWTriQuadTable& SWTri_QuadFamilyTable()
+{
+    return gSWTriQuadFamilyTable;
+}
 
 const SWTriFuncTable& SWTri_FamilyTable()
 {

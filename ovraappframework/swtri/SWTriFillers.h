@@ -28,3 +28,12 @@ constexpr int32_t SWTri_CanonicalEntry(int32_t theEntry)
 
 // What SWTri_AddAllDrawTriFuncs stores, entry by entry.
 const SWTriFuncTable& SWTri_FamilyTable();
+
+// Draws an axis-aligned quad (corners top-left, top-right, bottom-left, bottom-right) as
+// the entry's filler draws the strip's two triangles, or returns false having drawn nothing.
+typedef bool (*SWTriDrawQuadFunc)(const SWTriScanVertex* theCorners, void* theDest, int32_t thePitch,
+                                  const SWTriTextureInfo* theTexture, const int32_t* theGlobalDiffuse);
+typedef std::array<SWTriDrawQuadFunc, SWTRI_NUM_DRAW_TRI_FUNCS> SWTriQuadTable;
+
+// The quad form of each entry of the family table.
+const SWTriQuadTable& SWTri_QuadFamilyTable();

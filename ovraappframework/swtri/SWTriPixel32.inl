@@ -30,6 +30,17 @@ public:
                                                       theRows, theCount, theShortX, theShortSlope);
     }
 
+    // Draws theCount rows of a quad's two triangles at once where a quad kernel serves this
+    // entry; returns whether it did.
+    bool Quad(SWTriRows& theLeft, SWTriRows& theRight, bool theSameGradients, int32_t theCount,
+              int32_t theLeftShortX, int32_t theLeftShortSlope, int32_t theRightShortX,
+              int32_t theRightShortSlope) const
+    {
+        return Base::RunQuadKernel((FORMAT == SWTRI_FORMAT_X8R8G8B8 ? 32 : 0) + FLAGS, theLeft, theRight,
+                                   theSameGradients, theCount, theLeftShortX, theLeftShortSlope,
+                                   theRightShortX, theRightShortSlope);
+    }
+
     void operator()(uint32_t* theDest, const uint32_t* theValues) const
     {
         if constexpr (Base::TEXTURED)

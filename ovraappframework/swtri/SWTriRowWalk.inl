@@ -51,3 +51,86 @@ void WalkRows(SWTriRows& theRows, int32_t theCount, int32_t theShortX, int32_t t
     for (int i = 0; i < N; ++i)
         theRows.mLongValues[i] = aLongValues[i];
 }
+
+// The rows of a quad drawn as two triangles whose long edges lie on the left, walked
+// together: on every row theLeft's span comes before theRight's (or meets or crosses it).
+// Two spans that meet and carry on one another's values (the same gradients, and
+// theRight's first values those that theLeft's would reach there) go out as one span of
+// theLeft's. Calls theSpan(pixels, count, values, right), right telling whose gradients
+// the span steps by, and leaves theLeft and theRight at the row after the last.
+template <class PIXEL, int N, class SPAN>
+void WalkQuadRows(SWTriRows& theLeft, SWTriRows& theRight, bool theSameGradients, int32_t theCount,
+                  int32_t theLeftShortX, int32_t theLeftShortSlope, int32_t theRightShortX,
+                  int32_t theRightShortSlope, SPAN&& theSpan)
+{
+    PIXEL* aRow = static_cast<PIXEL*>(theLeft.mRow);
+    const uint32_t aPixelsPerRow = theLeft.mPixelsPerRow;
+    int32_t aLeftX = theLeft.mLongX, aRightX = theRight.mLongX;
+    const int32_t aLeftSlope = theLeft.mLongSlope, aRightSlope = theRight.mLongSlope;
+    const int32_t aLeftLow = theLeft.mColumnLow, aLeftHigh = theLeft.mColumnHigh;
+    const int32_t aRightLow = theRight.mColumnLow, aRightHigh = theRight.mColumnHigh;
+    std::array<uint32_t, N> aLeftValues, aLeftSteps, aLeftGradients;
+    std::array<uint32_t, N> aRightValues, aRightSteps, aRightGradients;
+    for (int i = 0; i < N; ++i)
+    {
+        aLeftValues[i] = theLeft.mLongValues[i];
+        aLeftSteps[i] = theLeft.mLongSteps[i];
+        aLeftGradients[i] = theLeft.mGradients[i];
+        aRightValues[i] = theRight.mLongValues[i];
+        aRightSteps[i] = theRight.mLongSteps[i];
+        aRightGradients[i] = theRight.mGradients[i];
+    }
+
+    for (int32_t aRowsLeft = theCount; aRowsLeft > 0; --aRowsLeft)
+    {
+        const int32_t aStart = std::max(swtri::CeilFixed(aLeftX), aLeftLow);
+        const int32_t anEnd = std::min(swtri::CeilFixed(theLeftShortX), aLeftHigh);
+        const int32_t aSpan = swtri::Diff(anEnd, aStart) >> 16;
+        const int32_t aRightStart = std::max(swtri::CeilFixed(aRightX), aRightLow);
+        const int32_t aRightEnd = std::min(swtri::CeilFixed(theRightShortX), aRightHigh);
+        const int32_t aRightSpan = swtri::Diff(aRightEnd, aRightStart) >> 16;
+        std::array<uint32_t, N> aValues, aRightFirst;
+        const int32_t aPrestep = swtri::Diff(aStart, aLeftX);
+        const int32_t aRightPrestep = swtri::Diff(aRightStart, aRightX);
+        bool aJoined = theSameGradients && aSpan > 0 && aRightSpan > 0 && anEnd == aRightStart;
+        for (int i = 0; i < N; ++i)
+        {
+            aValues[i] =
+                aLeftValues[i] +
+                static_cast<uint32_t>(swtri::MulShift(static_cast<int32_t>(aLeftGradients[i]), aPrestep, 16));
+            aRightFirst[i] = aRightValues[i] +
+                             static_cast<uint32_t>(swtri::MulShift(static_cast<int32_t>(aRightGradients[i]),
+                                                                   aRightPrestep, 16));
+            aJoined &= aRightFirst[i] == aValues[i] + static_cast<uint32_t>(aSpan) * aLeftGradients[i];
+        }
+        if (aJoined)
+            theSpan(aRow + (aStart >> 16), aSpan + aRightSpan, aValues.data(), false);
+        else
+        {
+            if (aSpan > 0)
+                theSpan(aRow + (aStart >> 16), aSpan, aValues.data(), false);
+            if (aRightSpan > 0)
+                theSpan(aRow + (aRightStart >> 16), aRightSpan, aRightFirst.data(), true);
+        }
+        aLeftX = swtri::Add(aLeftX, aLeftSlope);
+        aRightX = swtri::Add(aRightX, aRightSlope);
+        theLeftShortX = swtri::Add(theLeftShortX, theLeftShortSlope);
+        theRightShortX = swtri::Add(theRightShortX, theRightShortSlope);
+        aRow += aPixelsPerRow;
+        for (int i = 0; i < N; ++i)
+        {
+            aLeftValues[i] += aLeftSteps[i];
+            aRightValues[i] += aRightSteps[i];
+        }
+    }
+
+    theLeft.mRow = aRow;
+    theRight.mRow = aRow;
+    theLeft.mLongX = aLeftX;
+    theRight.mLongX = aRightX;
+    for (int i = 0; i < N; ++i)
+    {
+        theLeft.mLongValues[i] = aLeftValues[i];
+        theRight.mLongValues[i] = aRightValues[i];
+    }
+}

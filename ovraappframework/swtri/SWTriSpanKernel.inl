@@ -510,6 +510,29 @@ void KernelRows(SWTriRows& theRows, int32_t theCount, int32_t theShortX, int32_t
         { aDrawer.Draw(thePixels, theSpan, theValues); });
 }
 
+// Every span of theCount rows of a quad's two triangles, whole; one drawer serves both
+// where their gradients are the same.
+template <class V, int32_t FLAGS, int32_t FORMAT>
+void KernelQuad(SWTriRows& theLeft, SWTriRows& theRight, bool theSameGradients, int32_t theCount,
+                int32_t theLeftShortX, int32_t theLeftShortSlope, int32_t theRightShortX,
+                int32_t theRightShortSlope, const SWTriSpanTexels& theTexels)
+{
+    typedef SpanDrawer<V, FLAGS, FORMAT> D;
+    const D aLeft(theTexels, theLeft.mGradients);
+    auto aWalk = [&](const D& theRightDrawer)
+    {
+        WalkQuadRows<typename D::Pixel, D::N>(
+            theLeft, theRight, theSameGradients, theCount, theLeftShortX, theLeftShortSlope, theRightShortX,
+            theRightShortSlope,
+            [&](typename D::Pixel* thePixels, int32_t theSpan, const uint32_t* theValues, bool theRightSpan)
+            { (theRightSpan ? theRightDrawer : aLeft).Draw(thePixels, theSpan, theValues); });
+    };
+    if (theSameGradients)
+        aWalk(aLeft);
+    else
+        aWalk(D(theTexels, theRight.mGradients));
+}
+
 constexpr int32_t FORMAT_OF_ENTRY[4] = {SWTRI_FORMAT_A8R8G8B8, SWTRI_FORMAT_X8R8G8B8, SWTRI_FORMAT_R5G6B5,
                                         SWTRI_FORMAT_X1R5G5B5};
 
@@ -536,8 +559,17 @@ template <int32_t ENTRY, class V> constexpr SWTriRowsFunc RowsKernelOf()
         return &KernelRows<V, ENTRY & 31, FORMAT_OF_ENTRY[ENTRY >> 5]>;
 }
 
+template <int32_t ENTRY, class V> constexpr SWTriQuadFunc QuadKernelOf()
+{
+    if constexpr (!HasKernel<ENTRY>() || (ENTRY >> 5) >= 2)
+        return nullptr;
+    else
+        return &KernelQuad<V, ENTRY & 31, FORMAT_OF_ENTRY[ENTRY >> 5]>;
+}
+
 template <class V, size_t... ENTRIES> constexpr SWTriSpanFuncs MakeSpanFuncs(std::index_sequence<ENTRIES...>)
 {
     return SWTriSpanFuncs{{KernelOf<static_cast<int32_t>(ENTRIES), V>()...},
-                          {RowsKernelOf<static_cast<int32_t>(ENTRIES), V>()...}};
+                          {RowsKernelOf<static_cast<int32_t>(ENTRIES), V>()...},
+                          {QuadKernelOf<static_cast<int32_t>(ENTRIES), V>()...}};
 }

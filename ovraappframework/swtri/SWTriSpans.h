@@ -48,12 +48,21 @@ struct SWTriRows
 typedef void (*SWTriRowsFunc)(SWTriRows& theRows, int32_t theCount, int32_t theShortX, int32_t theShortSlope,
                               const SWTriSpanTexels& theTexels);
 
-// One kernel per table entry, null where the entry has none; whole-triangle kernels for
-// the entries whose every span they draw.
+// Draws theCount rows of a quad's two triangles together: theLeft's span and theRight's on
+// each row, as one where they join (see WalkQuadRows), each short edge at its x moving by
+// its slope a row. The caller keeps to itself any quad whose rows overlap the texels.
+typedef void (*SWTriQuadFunc)(SWTriRows& theLeft, SWTriRows& theRight, bool theSameGradients,
+                              int32_t theCount, int32_t theLeftShortX, int32_t theLeftShortSlope,
+                              int32_t theRightShortX, int32_t theRightShortSlope,
+                              const SWTriSpanTexels& theTexels);
+
+// One kernel per table entry, null where the entry has none; whole-triangle and quad
+// kernels for the entries whose every span they draw.
 struct SWTriSpanFuncs
 {
     std::array<SWTriSpanFunc, SWTRI_NUM_DRAW_TRI_FUNCS> mFuncs;
     std::array<SWTriRowsFunc, SWTRI_NUM_DRAW_TRI_FUNCS> mRows;
+    std::array<SWTriQuadFunc, SWTRI_NUM_DRAW_TRI_FUNCS> mQuads;
 };
 
 // The kernels of theIsa: the AVX2 ones where asked and supported, the SSE2 ones for any

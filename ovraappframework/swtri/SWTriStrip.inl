@@ -5,6 +5,7 @@
 #include "ovraappframework/graphics/Color.h"
 #include "ovraappframework/graphics/Rect.h"
 #include "ovraappframework/swtri/SWTri.h"
+#include "ovraappframework/swtri/SWTriFillers.h"
 
 // Draws theNumVertices vertices as a strip: triangle i takes vertices i, i+1, i+2, and
 // every odd one i, i+2, i+1 to keep the winding. Each triangle is clipped to
@@ -32,8 +33,9 @@ void SWTri_DrawTriangleStrip(const Ovra::TexturedVertex* theVertices, int32_t th
 
     // The table does not change during a strip: one look-up serves every triangle, and an
     // empty entry goes through the dispatcher, which reports it.
-    const SWTriDrawTriFunc aFiller = gSWTriDrawTriFuncs[SWTri_TableIndex(
-        aTextured, aTextureAlpha, theVertexColors, aGlobalColor, thePixelFormat, theLinearFilter)];
+    const int32_t anEntry = SWTri_TableIndex(aTextured, aTextureAlpha, theVertexColors, aGlobalColor,
+                                             thePixelFormat, theLinearFilter);
+    const SWTriDrawTriFunc aFiller = gSWTriDrawTriFuncs[anEntry];
     const int32_t aLeftFixed = static_cast<int32_t>(static_cast<uint32_t>(theClipRect.mX) << 16);
     auto aDraw = [&](const SWTriScanVertex* theScan, const SWTriTextureInfo* theInfo)
     {
@@ -59,17 +61,17 @@ void SWTri_DrawTriangleStrip(const Ovra::TexturedVertex* theVertices, int32_t th
     if (theNumVertices >= 3 && SWTri_ConvertInsideStrip(theVertices, theNumVertices, aBounds, anInside,
                                                         aTextured, aTexWidth, aTexHeight, theVertexColors))
     {
-        for (int32_t i = 0; i + 3 <= theNumVertices; ++i)
+        // Triangle i with theBits, null (no triangle) only when textured.
+        auto aDrawInside = [&](int32_t i, const uint32_t* theBits)
         {
             if (aTextured)
             {
-                const uint32_t* aBits = theTexture->GetBits();
-                if (aBits == nullptr)
-                    continue;
-                if (aBits != aFilledBits)
+                if (theBits == nullptr)
+                    return;
+                if (theBits != aFilledBits)
                 {
-                    SWTri_FillTextureInfo(&textureInfo, aBits, aTexWidth, aTexHeight);
-                    aFilledBits = aBits;
+                    SWTri_FillTextureInfo(&textureInfo, theBits, aTexWidth, aTexHeight);
+                    aFilledBits = theBits;
                 }
             }
             const int32_t anOdd = i & 1;
@@ -77,7 +79,32 @@ void SWTri_DrawTriangleStrip(const Ovra::TexturedVertex* theVertices, int32_t th
             pVerts[1] = anInside[i + 1 + anOdd];
             pVerts[2] = anInside[i + 2 - anOdd];
             aDraw(pVerts, &textureInfo);
+        };
+        // A quad's two triangles together, where the table holds the family's own filler;
+        // the bits are still asked for once a triangle.
+        if (theNumVertices == 4 && aFiller != nullptr && aFiller == SWTri_FamilyTable()[anEntry])
+        {
+            const uint32_t* aBits[2] = {nullptr, nullptr};
+            if (aTextured)
+            {
+                aBits[0] = theTexture->GetBits();
+                aBits[1] = theTexture->GetBits();
+            }
+            if (!aTextured || (aBits[0] != nullptr && aBits[0] == aBits[1]))
+            {
+                if (aTextured)
+                    SWTri_FillTextureInfo(&textureInfo, aBits[0], aTexWidth, aTexHeight);
+                if (SWTri_QuadFamilyTable()[anEntry](anInside, theDestBits, thePitch, &textureInfo,
+                                                     globalDiffuse))
+                    return;
+                aFilledBits = aBits[0];
+            }
+            aDrawInside(0, aBits[0]);
+            aDrawInside(1, aBits[1]);
+            return;
         }
+        for (int32_t i = 0; i + 3 <= theNumVertices; ++i)
+            aDrawInside(i, aTextured ? theTexture->GetBits() : nullptr);
         return;
     }
 

@@ -276,3 +276,34 @@ TEST(SWTriFrameTest, NoOpFillerWalksButStoresNothing)
             ASSERT_EQ(aTarget.At(x, y), 0x13579BDFu);
     ClearTable();
 }
+
+// The set-up's reciprocal through a division in double against the 64-bit division it stands
+// for: every length up to a few pixels either way, lengths on and either side of powers of two
+// and the ends of the range, and seeded ones from the whole range.
+TEST(SWTriReciprocalTest, IsTheIntegerQuotientTowardZero)
+{
+    auto anExpect = [](int32_t theLength)
+    { ASSERT_EQ(swtri::Reciprocal(theLength), swtri::RECIPROCAL_ONE / theLength) << "length " << theLength; };
+    for (int32_t aLength = -0x50000; aLength <= 0x50000 && !HasFatalFailure(); ++aLength)
+        if (aLength != 0)
+            anExpect(aLength);
+    for (int aShift = 0; aShift < 31; ++aShift)
+        for (int64_t aDelta = -3; aDelta <= 3; ++aDelta)
+            for (int64_t aSign : {1, -1})
+            {
+                const int64_t aLength = aSign * ((int64_t(1) << aShift) + aDelta);
+                if (aLength != 0 && aLength >= INT32_MIN && aLength <= INT32_MAX)
+                    anExpect(static_cast<int32_t>(aLength));
+            }
+    for (int32_t aLength : {INT32_MAX, INT32_MIN, INT32_MIN + 1, INT32_MAX - 1})
+        anExpect(aLength);
+    std::mt19937 aRandom(9001);
+    for (int i = 0; i < 1000000; ++i)
+    {
+        const int32_t aLength = static_cast<int32_t>(aRandom());
+        if (aLength != 0)
+            anExpect(aLength);
+        if (HasFatalFailure())
+            return;
+    }
+}
