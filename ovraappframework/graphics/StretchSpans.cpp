@@ -336,6 +336,20 @@ void InterpolateColumns16SSE2(int16_t* theSums, const uint32_t* theRow, const in
 
 // Pixels whose sums >> 16 (v) and alpha (a) are at most 255 blended in 16-bit lanes: every
 // product fits 16 bits, and x / 255 for x below 65536 is (x * 0x8081) >> 23.
+// Two pixels' channels from the two rows' biased sums: each channel's pair in one multiply-add,
+// the bias times the weights added back.
+inline __m128i MixRows16SSE2(const int16_t* theFirst, const int16_t* theSecond, __m128i theWeights,
+                             __m128i theBias)
+{
+    const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(theFirst));
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(theSecond));
+    const __m128i v0 =
+        _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(f, s), theWeights), theBias), 16);
+    const __m128i v1 =
+        _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(f, s), theWeights), theBias), 16);
+    return _mm_packs_epi32(v0, v1);
+}
+
 inline __m128i BlendWordsSSE2(__m128i v, __m128i d)
 {
     const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
@@ -362,15 +376,8 @@ void StoreRows16SSE2(uint32_t* theDest, const int16_t* theFirst, uint32_t theFir
     int i = 0;
     for (; i + 2 <= theCount; i += 2)
     {
-        const __m128i f =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(theFirst + static_cast<ptrdiff_t>(i) * 4));
-        const __m128i s =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(theSecond + static_cast<ptrdiff_t>(i) * 4));
-        const __m128i v0 =
-            _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(f, s), aWeights), aBias), 16);
-        const __m128i v1 =
-            _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(f, s), aWeights), aBias), 16);
-        const __m128i v = _mm_packs_epi32(v0, v1);
+        const __m128i v = MixRows16SSE2(theFirst + static_cast<ptrdiff_t>(i) * 4,
+                                        theSecond + static_cast<ptrdiff_t>(i) * 4, aWeights, aBias);
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_srli_epi64(v, 48), aZero)) == 0xFFFF)
             continue; // both alphas 0: both pixels left
         __m128i* aDest = reinterpret_cast<__m128i*>(theDest + i);
@@ -392,15 +399,8 @@ void StoreRows16OntoClearSSE2(uint32_t* theDest, const int16_t* theFirst, uint32
     int i = 0;
     for (; i + 2 <= theCount; i += 2)
     {
-        const __m128i f =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(theFirst + static_cast<ptrdiff_t>(i) * 4));
-        const __m128i s =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(theSecond + static_cast<ptrdiff_t>(i) * 4));
-        const __m128i v0 =
-            _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(f, s), aWeights), aBias), 16);
-        const __m128i v1 =
-            _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(f, s), aWeights), aBias), 16);
-        const __m128i v = _mm_packs_epi32(v0, v1);
+        const __m128i v = MixRows16SSE2(theFirst + static_cast<ptrdiff_t>(i) * 4,
+                                        theSecond + static_cast<ptrdiff_t>(i) * 4, aWeights, aBias);
         const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
         const __m128i aLanes =
             _mm_or_si128(_mm_andnot_si128(anAlphaWords, _mm_srli_epi16(_mm_mullo_epi16(v, a), 8)),
@@ -555,6 +555,20 @@ OVRA_AVX2 void InterpolateColumns16AVX2(int16_t* theSums, const uint32_t* theRow
     InterpolateColumns16SSE2(theSums + i * 4, theRow, theSources + i * 2, theWeights + i, theCount - i);
 }
 
+// Four pixels' channels, as the SSE2 form: pixels 0 and 2, then 1 and 3; the pack puts them
+// back in order.
+OVRA_AVX2 inline __m256i MixRows16AVX2(const int16_t* theFirst, const int16_t* theSecond, __m256i theWeights,
+                                       __m256i theBias)
+{
+    const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theFirst));
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theSecond));
+    const __m256i v02 = _mm256_srli_epi32(
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(f, s), theWeights), theBias), 16);
+    const __m256i v13 = _mm256_srli_epi32(
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(f, s), theWeights), theBias), 16);
+    return _mm256_packs_epi32(v02, v13);
+}
+
 // Four pixels a step, as the SSE2 form.
 OVRA_AVX2 void StoreRows16AVX2(uint32_t* theDest, const int16_t* theFirst, uint32_t theFirstWeight,
                                const int16_t* theSecond, uint32_t theSecondWeight, int theCount)
@@ -564,14 +578,7 @@ OVRA_AVX2 void StoreRows16AVX2(uint32_t* theDest, const int16_t* theFirst, uint3
     int i = 0;
     for (; i + 4 <= theCount; i += 4)
     {
-        const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theFirst + i * 4));
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theSecond + i * 4));
-        // Pixels 0 and 2, then 1 and 3; the pack puts them back in order.
-        const __m256i v02 = _mm256_srli_epi32(
-            _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(f, s), aWeights), aBias), 16);
-        const __m256i v13 = _mm256_srli_epi32(
-            _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(f, s), aWeights), aBias), 16);
-        const __m256i v = _mm256_packs_epi32(v02, v13);
+        const __m256i v = MixRows16AVX2(theFirst + i * 4, theSecond + i * 4, aWeights, aBias);
         const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF);
         if (_mm256_testz_si256(a, a))
             continue; // every alpha 0: the pixels are left
@@ -602,14 +609,7 @@ OVRA_AVX2 void StoreRows16OntoClearAVX2(uint32_t* theDest, const int16_t* theFir
     int i = 0;
     for (; i + 4 <= theCount; i += 4)
     {
-        const __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theFirst + i * 4));
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(theSecond + i * 4));
-        // Pixels 0 and 2, then 1 and 3; the pack puts them back in order.
-        const __m256i v02 = _mm256_srli_epi32(
-            _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(f, s), aWeights), aBias), 16);
-        const __m256i v13 = _mm256_srli_epi32(
-            _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(f, s), aWeights), aBias), 16);
-        const __m256i v = _mm256_packs_epi32(v02, v13);
+        const __m256i v = MixRows16AVX2(theFirst + i * 4, theSecond + i * 4, aWeights, aBias);
         const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, 0xFF), 0xFF);
         const __m256i aLanes = _mm256_blend_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(v, a), 8), a, 0x88);
         const __m256i aPacked = _mm256_permute4x64_epi64(_mm256_packus_epi16(aLanes, aLanes), 0x08);

@@ -4,6 +4,7 @@
 
 #include "ovraappframework/graphics/BlitSpans.h"
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,5 +30,22 @@ inline std::string IsaName(Ovra::BlitIsa theIsa)
 inline int Random(std::mt19937& theRandom, int theLow, int theHigh)
 {
     return std::uniform_int_distribution<int>(theLow, theHigh)(theRandom);
+}
+
+// A place from theLow to theHigh: whole, on the half, a hair below whole, or any fraction.
+inline float RandomSubPixel(std::mt19937& theRandom, int theLow, int theHigh)
+{
+    const float aBase = static_cast<float>(Random(theRandom, theLow, theHigh));
+    switch (theRandom() % 4)
+    {
+    case 0:
+        return aBase;
+    case 1:
+        return aBase + 0.5f;
+    case 2:
+        return std::nextafter(aBase, -1.0e9f);
+    default:
+        return aBase + static_cast<float>(theRandom() % 1024) / 1024.0f;
+    }
 }
 } // namespace ovratest

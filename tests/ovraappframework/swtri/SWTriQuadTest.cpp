@@ -357,20 +357,7 @@ TEST_F(SWTriQuadTest, StripOfFourMatchesItsTrianglesDrawnAlone)
     std::mt19937 aRandom(7753);
     const Ovra::TRectangle<int> aClip(1, 2, 45, 40);
     auto aPlace = [&](int32_t theLow, int32_t theHigh)
-    {
-        const float aBase = static_cast<float>(ovratest::Random(aRandom, theLow, theHigh));
-        switch (aRandom() % 4)
-        {
-        case 0:
-            return aBase;
-        case 1:
-            return aBase + 0.5f;
-        case 2:
-            return std::nextafter(aBase, -1.0e9f);
-        default:
-            return aBase + static_cast<float>(aRandom() % 1024) / 1024.0f;
-        }
-    };
+    { return ovratest::RandomSubPixel(aRandom, theLow, theHigh); };
     for (int32_t aFormat : FORMATS)
         for (int aCase = 0; aCase < 400; ++aCase)
         {

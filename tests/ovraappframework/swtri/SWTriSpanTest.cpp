@@ -422,20 +422,7 @@ TEST_F(SWTriSpanTest, SmallQuadsThroughTheStripMatchThePlainStep)
     std::mt19937 aRandom(5381);
     const Ovra::TRectangle<int> aClip(2, 1, 33, 25);
     auto aCoordinate = [&](int32_t theLow, int32_t theHigh)
-    {
-        const float aBase = static_cast<float>(ovratest::Random(aRandom, theLow, theHigh));
-        switch (aRandom() % 4)
-        {
-        case 0:
-            return aBase;
-        case 1:
-            return aBase + 0.5f;
-        case 2:
-            return std::nextafter(aBase, -1.0e9f);
-        default:
-            return aBase + static_cast<float>(aRandom() % 1024) / 1024.0f;
-        }
-    };
+    { return ovratest::RandomSubPixel(aRandom, theLow, theHigh); };
     for (int32_t aFormat :
          {SWTRI_FORMAT_A8R8G8B8, SWTRI_FORMAT_X8R8G8B8, SWTRI_FORMAT_R5G6B5, SWTRI_FORMAT_X1R5G5B5})
         for (int aCase = 0; aCase < 600; ++aCase)
