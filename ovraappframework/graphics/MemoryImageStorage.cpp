@@ -22,10 +22,7 @@ template <class T> T* CopyArray(const T* theSource, int theCount)
     std::copy(theSource, theSource + theCount, aCopy);
     return aCopy;
 }
-} // namespace
 
-namespace
-{
 uint64_t NextSerial()
 {
     static std::atomic<uint64_t> theLast{0};
