@@ -306,18 +306,26 @@ struct PixmanScene
     {
         mDest = pixman_image_create_bits(theFormat.mPixman, TARGET_WIDTH, TARGET_HEIGHT,
                                          static_cast<uint32_t*>(mTarget.Bits()), mTarget.mPitch);
-        mSource = pixman_image_create_bits(PIXMAN_a8r8g8b8, theTexture.mWidth, theTexture.mHeight,
-                                           mTexels.data(), theTexture.mWidth * 4);
         if (theTint != nullptr)
         {
-            // The tint as a solid mask: pixman modulates by the mask's premultiplied colour.
-            const double anAlpha = theTint->mAlpha / 255.0;
-            pixman_color_t aColor = {static_cast<uint16_t>(theTint->mRed * 257 * anAlpha),
-                                     static_cast<uint16_t>(theTint->mGreen * 257 * anAlpha),
-                                     static_cast<uint16_t>(theTint->mBlue * 257 * anAlpha),
-                                     static_cast<uint16_t>(theTint->mAlpha * 257)};
+            // A solid mask modulates by its alpha alone (component alpha is pixman's slow path), so the
+            // tint's colour goes into the texels once, outside the timing: every quad has the same tint.
+            const uint32_t aFactors[3] = {static_cast<uint32_t>(theTint->mBlue),
+                                          static_cast<uint32_t>(theTint->mGreen),
+                                          static_cast<uint32_t>(theTint->mRed)};
+            for (uint32_t& aTexel : mTexels)
+                for (int aChannel = 0; aChannel < 3; ++aChannel)
+                {
+                    const uint32_t aShift = aChannel * 8;
+                    const uint32_t aValue = (((aTexel >> aShift) & 0xFF) * aFactors[aChannel] + 127) / 255;
+                    aTexel = (aTexel & ~(0xFFu << aShift)) | (aValue << aShift);
+                }
+            const uint16_t anAlpha = static_cast<uint16_t>(theTint->mAlpha * 257);
+            pixman_color_t aColor = {anAlpha, anAlpha, anAlpha, anAlpha};
             mMask = pixman_image_create_solid_fill(&aColor);
         }
+        mSource = pixman_image_create_bits(PIXMAN_a8r8g8b8, theTexture.mWidth, theTexture.mHeight,
+                                           mTexels.data(), theTexture.mWidth * 4);
     }
     PixmanScene(const PixmanScene&) = delete;
     ~PixmanScene()
@@ -364,6 +372,17 @@ Scene PixmanParticles(const TargetFormat& theFormat, int32_t theSize)
     Scene aScene;
     PixmanScene* aPixman =
         Keep(aScene, std::make_shared<PixmanScene>(theFormat, MakeParticleTexture(), &PARTICLE_TINT));
+    // The whole texture fills each quad, as ours maps it: smaller quads sample it nearest.
+    if (theSize != PARTICLE_SIZE)
+    {
+        const pixman_fixed_t aStep = pixman_int_to_fixed(PARTICLE_SIZE) / theSize;
+        pixman_transform_t aScale;
+        pixman_transform_init_scale(&aScale, aStep, aStep);
+        // pixman samples nearest at the pixel's centre, just below the point; ours at its corner.
+        aScale.matrix[0][2] = aScale.matrix[1][2] = pixman_fixed_e - aStep / 2;
+        pixman_image_set_transform(aPixman->mSource, &aScale);
+        pixman_image_set_filter(aPixman->mSource, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    }
     const std::vector<Quad> aQuads = ParticleQuads(theSize);
     aScene.mDraw = [aPixman, aQuads, theSize]()
     {
@@ -419,10 +438,37 @@ BENCHMARK_CAPTURE(BM_PairRotated, bilinear_tinted, A8R8G8B8, true, true);
 BENCHMARK_CAPTURE(BM_PairRotated, r5g6b5_nearest, R5G6B5, false, false);
 BENCHMARK_CAPTURE(BM_PairRotated, r5g6b5_bilinear_tinted, R5G6B5, true, true);
 
+// Whether one frame of each scene left the 32-bit targets alike: every pixel ours drew the
+// peer drew too, each channel within theTolerance (the blends round apart, and ours skips
+// texels of the faintest alphas).
+bool SameParticles(const Scene& theOurs, const Scene& thePeer, int theTolerance)
+{
+    theOurs.mDraw();
+    thePeer.mDraw();
+    const Target& anOurs = static_cast<const OursSetup*>(theOurs.mKeep.get())->mTarget;
+    const Target& aPeer = static_cast<const PixmanScene*>(thePeer.mKeep.get())->mTarget;
+    const uint32_t aBackground = Target(A8R8G8B8).mWords[0];
+    for (size_t i = 0; i < anOurs.mWords.size(); ++i)
+    {
+        if (anOurs.mWords[i] != aBackground && aPeer.mWords[i] == aBackground)
+            return false;
+        for (int aShift = 0; aShift < 32; aShift += 8)
+            if (std::abs(int((anOurs.mWords[i] >> aShift) & 0xFF) - int((aPeer.mWords[i] >> aShift) & 0xFF)) >
+                theTolerance)
+                return false;
+    }
+    return true;
+}
+
 void BM_PairParticles(benchmark::State& theState, const TargetFormat& theFormat, int32_t theSize)
 {
-    RunPair(theState, OursParticles(theFormat, theSize), PixmanParticles(theFormat, theSize),
-            double(PARTICLE_COUNT) * theSize * theSize);
+    const Scene anOurs = OursParticles(theFormat, theSize), aPeer = PixmanParticles(theFormat, theSize);
+    if (theFormat.mBytes == 4 && !SameParticles(anOurs, aPeer, 16))
+    {
+        theState.SkipWithError("the peer draws other pixels than ours");
+        return;
+    }
+    RunPair(theState, anOurs, aPeer, double(PARTICLE_COUNT) * theSize * theSize);
 }
 BENCHMARK_CAPTURE(BM_PairParticles, a8r8g8b8, A8R8G8B8, PARTICLE_SIZE);
 BENCHMARK_CAPTURE(BM_PairParticles, r5g6b5, R5G6B5, PARTICLE_SIZE);
