@@ -287,6 +287,13 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
     T mFactors[4], mRedBlueFactors, mAlphaFactors;
     // Whether the spans step one texel a pixel along a texture row (point-sampled entries).
     bool mUnitRun = false;
+    // The global alpha and green factors paired, and whether a texel's alpha times the global
+    // one fits 16 bits, so that the pair modulates alpha and green at once.
+    T mAlphaGreenFactors;
+    bool mPairedAlpha = false;
+    // The point-sampled A8R8G8B8 entries modulated by the global colour alone, which take the
+    // short blend where a whole block can.
+    static constexpr bool SHORT_BLEND = TEXTURED && ALPHA && !LINEAR && GLOBAL && !VERTEX_COLORS && WIDE && !XRGB;
 
     SpanDrawer(const SWTriSpanTexels& theTexels, const uint32_t* theGradients) : mTexels(theTexels)
     {
@@ -299,6 +306,8 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
             mFactors[i] = V::Set(mTexels.mGlobal[i]);
         mRedBlueFactors = M::FactorPair(mFactors[1], mFactors[3]);
         mAlphaFactors = M::FactorPair(mFactors[0], mFactors[0]);
+        mAlphaGreenFactors = M::FactorPair(mFactors[0], mFactors[2]);
+        mPairedAlpha = mTexels.mGlobal[0] <= 257;
         if constexpr (TEXTURED && !LINEAR)
             mUnitRun = theGradients[0] == 0x10000 && theGradients[1] == 0;
     }
@@ -382,6 +391,13 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
 
             const T aSourceAlpha = ALPHA ? V::template Srl<24>(aTexel) : V::Set(255);
             const T aSkip = ALPHA ? V::CmpGt(V::Set(9), aSourceAlpha) : V::Set(0);
+            // Without a branch on each block's mix of skipped, translucent and opaque lanes,
+            // which follows the picture and is hard to predict.
+            if constexpr (SHORT_BLEND)
+            {
+                if (mPairedAlpha && ShortBlend(theAccess, aTexel, aSkip))
+                    return;
+            }
             if (ALPHA && V::All(aSkip))
                 return;
             T anAlpha = aSourceAlpha;
@@ -444,6 +460,41 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
                 aWords = V::Select(aSkip, aDest, aWords);
             theAccess.Store(aWords);
         }
+    }
+
+    // A block over opaque pixels: the modulation, the weighting by alpha and the blend over
+    // opaque pixels (see B::ARGB) with the channels in the 16-bit halves of each lane, red
+    // with blue and alpha with green, products taken in their half where they fit it; the
+    // skipped and opaque lanes are chosen without a branch. Returns false, having stored
+    // nothing, where a lane would blend with no alpha or over a pixel that is not opaque.
+    template <class ACCESS>
+    [[gnu::always_inline]] bool ShortBlend(const ACCESS& theAccess, T theTexel, T theSkip) const
+    {
+        const T aLowBytes = V::Set(0x00FF00FF);
+        const T anAlphaGreen =
+            V::template Srl16<8>(V::Mul16(V::And(V::template Srl<8>(theTexel), aLowBytes), mAlphaGreenFactors));
+        const T aRedBlue = V::template Srl16<8>(V::Mul16(V::And(theTexel, aLowBytes), mRedBlueFactors));
+        const T aSa = V::template Srl<16>(anAlphaGreen);
+        const T aDest = theAccess.Load();
+        const T anOpaque = V::CmpGt(aSa, V::Set(239));
+        const T aNoAlpha = V::AndNot(theSkip, V::CmpEq(aSa, V::Set(0)));
+        if (!V::All(V::AndNot(aNoAlpha, V::CmpEq(V::template Srl<24>(aDest), V::Set(0xFF)))))
+            return false;
+        const T aSaPair = M::Pair(aSa);
+        const T aWeightPair = V::Sub(V::Set(0x01000100), aSaPair);
+        const T aOne = V::Set(0x00010001), aHighBytes = V::Set(0xFF00FF00);
+        // Each source channel x alpha >> 8, left in the high byte of its half.
+        const T aRedBlueOut = V::template Srl16<8>(
+            V::AddSat16(V::Mul16(aWeightPair, V::SubSat16(V::And(aDest, aLowBytes), aOne)),
+                        V::And(V::Mul16(aRedBlue, aSaPair), aHighBytes)));
+        const T anAlphaGreenOut = V::AddSat16(
+            V::Mul16(aWeightPair, V::SubSat16(V::And(V::template Srl<8>(aDest), aLowBytes), aOne)),
+            V::And(V::Mul16(anAlphaGreen, aSaPair), aHighBytes));
+        const T aBlended = V::Or(aRedBlueOut, V::And(anAlphaGreenOut, V::Set(0xFF00)));
+        const T aColor = V::Or(aRedBlue, V::template Sll<8>(V::And(anAlphaGreen, V::Set(0xFF))));
+        const T aWords = V::Or(V::Set(0xFF000000), V::Select(anOpaque, aColor, aBlended));
+        theAccess.Store(V::Select(theSkip, aDest, aWords));
+        return true;
     }
 
     // theCount pixels from thePixels, theFirst the interpolants at the first: the whole
