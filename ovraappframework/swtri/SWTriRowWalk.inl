@@ -81,8 +81,28 @@ void WalkQuadRows(SWTriRows& theLeft, SWTriRows& theRight, bool theSameGradients
         aRightGradients[i] = theRight.mGradients[i];
     }
 
+    // The rows' pixels are asked for ahead of their drawing, the first rows' at once: a quad
+    // seldom lies in the cache, and its rows are too short for the processor's own fetching
+    // to learn their stride in time.
+    constexpr int32_t AHEAD = 2;
+    auto aFetch = [&](int32_t theRow, int32_t theFirst, int32_t theEnd)
+    {
+        const char* aFirst = reinterpret_cast<const char*>(aRow + theRow * aPixelsPerRow + theFirst);
+        const char* aLast = reinterpret_cast<const char*>(aRow + theRow * aPixelsPerRow + theEnd) - 1;
+        for (; aFirst < aLast + 64; aFirst += 64)
+            __builtin_prefetch(aFirst, 1);
+    };
+    const int32_t aQuadFirst = std::max(swtri::CeilFixed(aLeftX), aLeftLow) >> 16;
+    const int32_t aQuadEnd = std::max(std::min(swtri::CeilFixed(theRightShortX), aRightHigh) >> 16, aQuadFirst);
+    // Small quads' rows are asked for too late to gain.
+    const bool aFetches = theCount > 4 * AHEAD;
+    for (int32_t r = 0; aFetches && r < AHEAD; ++r)
+        aFetch(r, aQuadFirst, aQuadEnd);
+
     for (int32_t aRowsLeft = theCount; aRowsLeft > 0; --aRowsLeft)
     {
+        if (aFetches && aRowsLeft > AHEAD)
+            aFetch(AHEAD, aQuadFirst, aQuadEnd);
         const int32_t aStart = std::max(swtri::CeilFixed(aLeftX), aLeftLow);
         const int32_t anEnd = std::min(swtri::CeilFixed(theLeftShortX), aLeftHigh);
         const int32_t aSpan = swtri::Diff(anEnd, aStart) >> 16;

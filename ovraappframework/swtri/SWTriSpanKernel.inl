@@ -287,6 +287,9 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
     T mFactors[4], mRedBlueFactors, mAlphaFactors;
     // Whether the spans step one texel a pixel along a texture row (point-sampled entries).
     bool mUnitRun = false;
+    // How a block finds its texels: at u and v, or running on from an index, checked against
+    // the texture's end or known to lie within it.
+    static constexpr int NO_RUN = 0, RUN_CHECKED = 1, RUN_INSIDE = 2;
     // The global alpha and green factors paired, and whether a texel's alpha times the global
     // one fits 16 bits, so that the pair modulates alpha and green at once.
     T mAlphaGreenFactors;
@@ -314,7 +317,7 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
 
     // One block of L pixels, theValues advanced past it; a unit run reads the texels from
     // theIndex on instead of at u and v, and advances theIndex.
-    template <bool RUN, class ACCESS>
+    template <int RUN, class ACCESS>
     [[gnu::always_inline]] void Block(const ACCESS& theAccess, T* theValues, uint32_t& theIndex) const
     {
         T aColors[4];
@@ -376,7 +379,12 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
             T aTexel;
             if constexpr (LINEAR)
                 aTexel = M::Bilinear(mTexels, aU, aV, theAccess.Lanes());
-            else if constexpr (RUN)
+            else if constexpr (RUN == RUN_INSIDE)
+            {
+                aTexel = V::Load32(mTexels.mBits + theIndex);
+                theIndex += L;
+            }
+            else if constexpr (RUN == RUN_CHECKED)
             {
                 aTexel = M::Run(mTexels, theIndex);
                 theIndex += L;
@@ -478,20 +486,21 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
         const T aDest = theAccess.Load();
         const T anOpaque = V::CmpGt(aSa, V::Set(239));
         const T aNoAlpha = V::AndNot(theSkip, V::CmpEq(aSa, V::Set(0)));
-        if (!V::All(V::AndNot(aNoAlpha, V::CmpEq(V::template Srl<24>(aDest), V::Set(0xFF)))))
+        const T anOpaqueDest = V::CmpEq(V::template Sra<24>(aDest), V::Set(0xFFFFFFFF));
+        if (!V::All(V::AndNot(aNoAlpha, anOpaqueDest)))
             return false;
         const T aSaPair = M::Pair(aSa);
         const T aWeightPair = V::Sub(V::Set(0x01000100), aSaPair);
-        const T aOne = V::Set(0x00010001), aHighBytes = V::Set(0xFF00FF00);
+        const T aOne = V::Set(0x00010001), aGreenByte = V::Set(0xFF00);
         // Each source channel x alpha >> 8, left in the high byte of its half.
         const T aRedBlueOut = V::template Srl16<8>(
             V::AddSat16(V::Mul16(aWeightPair, V::SubSat16(V::And(aDest, aLowBytes), aOne)),
-                        V::And(V::Mul16(aRedBlue, aSaPair), aHighBytes)));
+                        V::AndNot(aLowBytes, V::Mul16(aRedBlue, aSaPair))));
         const T anAlphaGreenOut = V::AddSat16(
             V::Mul16(aWeightPair, V::SubSat16(V::And(V::template Srl<8>(aDest), aLowBytes), aOne)),
-            V::And(V::Mul16(anAlphaGreen, aSaPair), aHighBytes));
-        const T aBlended = V::Or(aRedBlueOut, V::And(anAlphaGreenOut, V::Set(0xFF00)));
-        const T aColor = V::Or(aRedBlue, V::template Sll<8>(V::And(anAlphaGreen, V::Set(0xFF))));
+            V::AndNot(aLowBytes, V::Mul16(anAlphaGreen, aSaPair)));
+        const T aBlended = V::Or(aRedBlueOut, V::And(anAlphaGreenOut, aGreenByte));
+        const T aColor = V::Or(aRedBlue, V::And(V::template Sll<8>(anAlphaGreen), aGreenByte));
         const T aWords = V::Or(V::Set(0xFF000000), V::Select(anOpaque, aColor, aBlended));
         theAccess.Store(V::Select(theSkip, aDest, aWords));
         return true;
@@ -499,7 +508,7 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
 
     // theCount pixels from thePixels, theFirst the interpolants at the first: the whole
     // blocks, then the last pixels as a part of one. A unit run needs no u and v.
-    template <bool RUN>
+    template <int RUN>
     [[gnu::always_inline]] void DrawBlocks(Pixel* thePixels, int32_t theCount, const uint32_t* theFirst,
                                            uint32_t theIndex) const
     {
@@ -520,12 +529,18 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
             // so the texel indexes run on one by one from the first pixel's.
             if (mUnitRun && (theFirst[0] >> 16) + static_cast<uint32_t>(theCount) <= 0x10000)
             {
-                DrawBlocks<true>(thePixels, theCount, theFirst,
-                                 (theFirst[1] >> 16) * mTexels.mWidth + (theFirst[0] >> 16));
+                const uint32_t anIndex = (theFirst[1] >> 16) * mTexels.mWidth + (theFirst[0] >> 16);
+                // Whole blocks' texels, the last block's included, all in the texture: no block
+                // need check its own.
+                const uint64_t aBlocksEnd = uint64_t(anIndex) + uint64_t((theCount + L - 1) / L) * L;
+                if (aBlocksEnd <= mTexels.mCount)
+                    DrawBlocks<RUN_INSIDE>(thePixels, theCount, theFirst, anIndex);
+                else
+                    DrawBlocks<RUN_CHECKED>(thePixels, theCount, theFirst, anIndex);
                 return;
             }
         }
-        DrawBlocks<false>(thePixels, theCount, theFirst, 0);
+        DrawBlocks<NO_RUN>(thePixels, theCount, theFirst, 0);
     }
 };
 
@@ -575,7 +590,7 @@ void KernelQuad(SWTriRows& theLeft, SWTriRows& theRight, bool theSameGradients, 
         WalkQuadRows<typename D::Pixel, D::N>(
             theLeft, theRight, theSameGradients, theCount, theLeftShortX, theLeftShortSlope, theRightShortX,
             theRightShortSlope,
-            [&](typename D::Pixel* thePixels, int32_t theSpan, const uint32_t* theValues, bool theRightSpan)
+            [&](typename D::Pixel* thePixels, int32_t theSpan, const uint32_t* theValues, bool theRightSpan) __attribute__((always_inline))
             { (theRightSpan ? theRightDrawer : aLeft).Draw(thePixels, theSpan, theValues); });
     };
     if (theSameGradients)
