@@ -401,13 +401,13 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
             const T aSkip = ALPHA ? V::CmpGt(V::Set(9), aSourceAlpha) : V::Set(0);
             // Without a branch on each block's mix of skipped, translucent and opaque lanes,
             // which follows the picture and is hard to predict.
+            if (ALPHA && V::All(aSkip))
+                return;
             if constexpr (SHORT_BLEND)
             {
                 if (mPairedAlpha && ShortBlend(theAccess, aTexel, aSkip))
                     return;
             }
-            if (ALPHA && V::All(aSkip))
-                return;
             T anAlpha = aSourceAlpha;
             T aColor = V::And(aTexel, V::Set(0x00FFFFFF));
             if constexpr (MODULATES)
