@@ -399,10 +399,10 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
 
             const T aSourceAlpha = ALPHA ? V::template Srl<24>(aTexel) : V::Set(255);
             const T aSkip = ALPHA ? V::CmpGt(V::Set(9), aSourceAlpha) : V::Set(0);
-            // Without a branch on each block's mix of skipped, translucent and opaque lanes,
-            // which follows the picture and is hard to predict.
             if (ALPHA && V::All(aSkip))
                 return;
+            // The short blend takes a block's mix of skipped, translucent and opaque lanes
+            // without a branch on it, which would follow the picture and be hard to predict.
             if constexpr (SHORT_BLEND)
             {
                 if (mPairedAlpha && ShortBlend(theAccess, aTexel, aSkip))
