@@ -489,7 +489,8 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
         const T anOpaqueDest = V::CmpEq(V::template Sra<24>(aDest), V::Set(0xFFFFFFFF));
         if (!V::All(V::AndNot(aNoAlpha, anOpaqueDest)))
             return false;
-        const T aSaPair = M::Pair(aSa);
+        // An opaque lane blends with alpha 256: no part of the pixel, its colour whole.
+        const T aSaPair = M::Pair(V::Select(anOpaque, V::Set(256), aSa));
         const T aWeightPair = V::Sub(V::Set(0x01000100), aSaPair);
         const T aOne = V::Set(0x00010001), aGreenByte = V::Set(0xFF00);
         // Each source channel x alpha >> 8, left in the high byte of its half.
@@ -499,9 +500,7 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
         const T anAlphaGreenOut = V::AddSat16(
             V::Mul16(aWeightPair, V::SubSat16(V::And(V::template Srl<8>(aDest), aLowBytes), aOne)),
             V::AndNot(aLowBytes, V::Mul16(anAlphaGreen, aSaPair)));
-        const T aBlended = V::Or(aRedBlueOut, V::And(anAlphaGreenOut, aGreenByte));
-        const T aColor = V::Or(aRedBlue, V::And(V::template Sll<8>(anAlphaGreen), aGreenByte));
-        const T aWords = V::Or(V::Set(0xFF000000), V::Select(anOpaque, aColor, aBlended));
+        const T aWords = V::Or(V::Or(V::Set(0xFF000000), aRedBlueOut), V::And(anAlphaGreenOut, aGreenByte));
         theAccess.Store(V::Select(theSkip, aDest, aWords));
         return true;
     }
