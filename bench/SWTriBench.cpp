@@ -147,25 +147,32 @@ const TargetFormat A8R8G8B8 = {SWTRI_FORMAT_A8R8G8B8, 4, PIXMAN_a8r8g8b8};
 const TargetFormat R5G6B5 = {SWTRI_FORMAT_R5G6B5, 2, PIXMAN_r5g6b5};
 const TargetFormat X1R5G5B5 = {SWTRI_FORMAT_X1R5G5B5, 2, PIXMAN_x1r5g5b5};
 
-// The target's pixels, every one the same dark blue-grey.
+// A word of the target's pixels, every one the same dark blue-grey (two pixels to a word
+// in 16-bit formats).
+uint32_t TargetWord(const TargetFormat& theFormat)
+{
+    const uint32_t aRed = 0x30, aGreen = 0x40, aBlue = 0x50;
+    uint32_t aWord = 0xFF000000 | (aRed << 16) | (aGreen << 8) | aBlue;
+    if (theFormat.mCode == SWTRI_FORMAT_R5G6B5)
+        aWord = ((aRed >> 3) << 11) | ((aGreen >> 2) << 5) | (aBlue >> 3);
+    else if (theFormat.mCode == SWTRI_FORMAT_X1R5G5B5)
+        aWord = ((aRed >> 3) << 10) | ((aGreen >> 3) << 5) | (aBlue >> 3);
+    if (theFormat.mBytes == 2)
+        aWord |= aWord << 16;
+    return aWord;
+}
+
+// The target's pixels.
 struct Target
 {
     std::vector<uint32_t> mWords;
     int32_t mPitch;
 
     explicit Target(const TargetFormat& theFormat)
-        : mWords(static_cast<size_t>(TARGET_WIDTH) * TARGET_HEIGHT * theFormat.mBytes / 4),
+        : mWords(static_cast<size_t>(TARGET_WIDTH) * TARGET_HEIGHT * theFormat.mBytes / 4,
+                 TargetWord(theFormat)),
           mPitch(TARGET_WIDTH * theFormat.mBytes)
     {
-        const uint32_t aRed = 0x30, aGreen = 0x40, aBlue = 0x50;
-        uint32_t aWord = 0xFF000000 | (aRed << 16) | (aGreen << 8) | aBlue;
-        if (theFormat.mCode == SWTRI_FORMAT_R5G6B5)
-            aWord = ((aRed >> 3) << 11) | ((aGreen >> 2) << 5) | (aBlue >> 3);
-        else if (theFormat.mCode == SWTRI_FORMAT_X1R5G5B5)
-            aWord = ((aRed >> 3) << 10) | ((aGreen >> 3) << 5) | (aBlue >> 3);
-        if (theFormat.mBytes == 2)
-            aWord |= aWord << 16;
-        std::fill(mWords.begin(), mWords.end(), aWord);
     }
     void* Bits() { return mWords.data(); }
     size_t Bytes() const { return mWords.size() * 4; }
@@ -447,7 +454,7 @@ bool SameParticles(const Scene& theOurs, const Scene& thePeer, int theTolerance)
     thePeer.mDraw();
     const Target& anOurs = static_cast<const OursSetup*>(theOurs.mKeep.get())->mTarget;
     const Target& aPeer = static_cast<const PixmanScene*>(thePeer.mKeep.get())->mTarget;
-    const uint32_t aBackground = Target(A8R8G8B8).mWords[0];
+    const uint32_t aBackground = TargetWord(A8R8G8B8);
     for (size_t i = 0; i < anOurs.mWords.size(); ++i)
     {
         if (anOurs.mWords[i] != aBackground && aPeer.mWords[i] == aBackground)
