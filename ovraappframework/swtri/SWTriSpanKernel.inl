@@ -7,7 +7,9 @@
 // read or written, nothing after them), Set, Ramp, Add, Sub, And, Or, AndNot, Srl<N>, Sra<N>, Sll<N>,
 // Srl16<N> and Sll16<N> (per 16-bit half), AddSat16 and SubSat16 (unsigned, per half), Mul32 (low word),
 // MulHi32 (high word, unsigned), Mul16 and MulHi16 (per 16-bit half, unsigned), MulSmall (the 32-bit product
-// of two values below 2^16), CmpEq, CmpGt (signed), LessU, Select, All, Any, Load32, Store32, Load16,
+// of two values below 2^16), CmpEq, CmpGt (signed), CmpEq16 and CmpGt16 (per half, signed), HighPair (each
+// lane's high half in both halves), LessU, Select, All, Any, AllSet (every bit of a mask set in every lane),
+// Load32, Store32, Load16,
 // Store16, Gather (the texel or 0 past the count), GatherFirst (Gather's words in the first n lanes, 0 in
 // the others, whose indexes are not read) and Lookup (a table word).
 
@@ -294,6 +296,9 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
     // one fits 16 bits, so that the pair modulates alpha and green at once.
     T mAlphaGreenFactors;
     bool mPairedAlpha = false;
+    // The short blend's constants, read from here: built in every block they would cost
+    // more than the blend's own steps.
+    T mLowBytes, mOnePair, mFullPair, mOpaquePair, mAlphaByte, mGreenByte, mSkipBelow;
     // The point-sampled A8R8G8B8 entries modulated by the global colour alone, which take the
     // short blend where a whole block can.
     static constexpr bool SHORT_BLEND = TEXTURED && ALPHA && !LINEAR && GLOBAL && !VERTEX_COLORS && WIDE && !XRGB;
@@ -311,6 +316,13 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
         mAlphaFactors = M::FactorPair(mFactors[0], mFactors[0]);
         mAlphaGreenFactors = M::FactorPair(mFactors[0], mFactors[2]);
         mPairedAlpha = mTexels.mGlobal[0] <= 257;
+        mLowBytes = V::Set(0x00FF00FF);
+        mOnePair = V::Set(0x00010001);
+        mFullPair = V::Set(0x01000100);
+        mOpaquePair = V::Set(0x00EF00EF);
+        mAlphaByte = V::Set(0xFF000000);
+        mGreenByte = V::Set(0xFF00);
+        mSkipBelow = V::Set(9);
         if constexpr (TEXTURED && !LINEAR)
             mUnitRun = theGradients[0] == 0x10000 && theGradients[1] == 0;
     }
@@ -398,7 +410,7 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
             }
 
             const T aSourceAlpha = ALPHA ? V::template Srl<24>(aTexel) : V::Set(255);
-            const T aSkip = ALPHA ? V::CmpGt(V::Set(9), aSourceAlpha) : V::Set(0);
+            const T aSkip = ALPHA ? V::CmpGt(mSkipBelow, aSourceAlpha) : V::Set(0);
             if (ALPHA && V::All(aSkip))
                 return;
             // The short blend takes a block's mix of skipped, translucent and opaque lanes
@@ -478,29 +490,26 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
     template <class ACCESS>
     [[gnu::always_inline]] bool ShortBlend(const ACCESS& theAccess, T theTexel, T theSkip) const
     {
-        const T aLowBytes = V::Set(0x00FF00FF);
-        const T anAlphaGreen =
-            V::template Srl16<8>(V::Mul16(V::And(V::template Srl<8>(theTexel), aLowBytes), mAlphaGreenFactors));
-        const T aRedBlue = V::template Srl16<8>(V::Mul16(V::And(theTexel, aLowBytes), mRedBlueFactors));
-        const T aSa = V::template Srl<16>(anAlphaGreen);
+        const T anAlphaGreen = V::template Srl16<8>(
+            V::Mul16(V::And(V::template Srl<8>(theTexel), mLowBytes), mAlphaGreenFactors));
+        const T aRedBlue = V::template Srl16<8>(V::Mul16(V::And(theTexel, mLowBytes), mRedBlueFactors));
         const T aDest = theAccess.Load();
-        const T anOpaque = V::CmpGt(aSa, V::Set(239));
-        const T aNoAlpha = V::AndNot(theSkip, V::CmpEq(aSa, V::Set(0)));
-        const T anOpaqueDest = V::CmpEq(V::template Sra<24>(aDest), V::Set(0xFFFFFFFF));
-        if (!V::All(V::AndNot(aNoAlpha, anOpaqueDest)))
+        // The alpha in both halves of each lane.
+        const T anAlphaPair = V::HighPair(anAlphaGreen);
+        const T aNoAlpha = V::AndNot(theSkip, V::CmpEq16(anAlphaPair, V::Set(0)));
+        if (!V::AllSet(V::AndNot(aNoAlpha, aDest), mAlphaByte))
             return false;
         // An opaque lane blends with alpha 256: no part of the pixel, its colour whole.
-        const T aSaPair = M::Pair(V::Select(anOpaque, V::Set(256), aSa));
-        const T aWeightPair = V::Sub(V::Set(0x01000100), aSaPair);
-        const T aOne = V::Set(0x00010001), aGreenByte = V::Set(0xFF00);
+        const T aSaPair = V::Select(V::CmpGt16(anAlphaPair, mOpaquePair), mFullPair, anAlphaPair);
+        const T aWeightPair = V::Sub(mFullPair, aSaPair);
         // Each source channel x alpha >> 8, left in the high byte of its half.
         const T aRedBlueOut = V::template Srl16<8>(
-            V::AddSat16(V::Mul16(aWeightPair, V::SubSat16(V::And(aDest, aLowBytes), aOne)),
-                        V::AndNot(aLowBytes, V::Mul16(aRedBlue, aSaPair))));
+            V::AddSat16(V::Mul16(aWeightPair, V::SubSat16(V::And(aDest, mLowBytes), mOnePair)),
+                        V::AndNot(mLowBytes, V::Mul16(aRedBlue, aSaPair))));
         const T anAlphaGreenOut = V::AddSat16(
-            V::Mul16(aWeightPair, V::SubSat16(V::And(V::template Srl<8>(aDest), aLowBytes), aOne)),
-            V::AndNot(aLowBytes, V::Mul16(anAlphaGreen, aSaPair)));
-        const T aWords = V::Or(V::Or(V::Set(0xFF000000), aRedBlueOut), V::And(anAlphaGreenOut, aGreenByte));
+            V::Mul16(aWeightPair, V::SubSat16(V::And(V::template Srl<8>(aDest), mLowBytes), mOnePair)),
+            V::AndNot(mLowBytes, V::Mul16(anAlphaGreen, aSaPair)));
+        const T aWords = V::Or(V::Or(mAlphaByte, aRedBlueOut), V::And(anAlphaGreenOut, mGreenByte));
         theAccess.Store(V::Select(theSkip, aDest, aWords));
         return true;
     }

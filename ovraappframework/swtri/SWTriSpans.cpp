@@ -88,6 +88,14 @@ struct Lanes
     {
         return _mm_or_si128(_mm_and_si128(theMask, a), _mm_andnot_si128(theMask, b));
     }
+    static T CmpEq16(T a, T b) { return _mm_cmpeq_epi16(a, b); }
+    static T CmpGt16(T a, T b) { return _mm_cmpgt_epi16(a, b); }
+    // Each lane's high 16 bits in both of its halves.
+    static T HighPair(T a) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(a, 0xF5), 0xF5); }
+    static bool AllSet(T theWords, T theBits)
+    {
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(theWords, theBits), theBits)) == 0xFFFF;
+    }
     static bool All(T theMask) { return _mm_movemask_ps(_mm_castsi128_ps(theMask)) == 0xF; }
     static bool Any(T theMask) { return _mm_movemask_ps(_mm_castsi128_ps(theMask)) != 0; }
     static T Load32(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
@@ -182,6 +190,10 @@ struct Lanes
         return _mm256_cmpgt_epi32(_mm256_xor_si256(b, aBias), _mm256_xor_si256(a, aBias));
     }
     static T Select(T theMask, T a, T b) { return _mm256_blendv_epi8(b, a, theMask); }
+    static T CmpEq16(T a, T b) { return _mm256_cmpeq_epi16(a, b); }
+    static T CmpGt16(T a, T b) { return _mm256_cmpgt_epi16(a, b); }
+    static T HighPair(T a) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a, 0xF5), 0xF5); }
+    static bool AllSet(T theWords, T theBits) { return _mm256_testc_si256(theWords, theBits) != 0; }
     static bool All(T theMask) { return _mm256_movemask_ps(_mm256_castsi256_ps(theMask)) == 0xFF; }
     static bool Any(T theMask) { return _mm256_movemask_ps(_mm256_castsi256_ps(theMask)) != 0; }
     static T Load32(const uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
