@@ -9,9 +9,8 @@
 // MulHi32 (high word, unsigned), Mul16 and MulHi16 (per 16-bit half, unsigned), MulSmall (the 32-bit product
 // of two values below 2^16), CmpEq, CmpGt (signed), CmpEq16 and CmpGt16 (per half, signed), HighPair (each
 // lane's high half in both halves), LessU, Select, All, Any, AllSet (every bit of a mask set in every lane),
-// Load32, Store32, Load16,
-// Store16, Gather (the texel or 0 past the count), GatherFirst (Gather's words in the first n lanes, 0 in
-// the others, whose indexes are not read) and Lookup (a table word).
+// Load32, Store32, Load16, Store16, Gather (the texel or 0 past the count), GatherFirst (Gather's words in
+// the first n lanes, 0 in the others, whose indexes are not read) and Lookup (a table word).
 
 template <class V> struct SpanMath
 {
@@ -296,8 +295,8 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
     // one fits 16 bits, so that the pair modulates alpha and green at once.
     T mAlphaGreenFactors;
     bool mPairedAlpha = false;
-    // The short blend's constants, read from here: built in every block they would cost
-    // more than the blend's own steps.
+    // Constants of the blocks (the short blend's and the skip threshold), read from here:
+    // otherwise the compiler builds several of them again in every block.
     T mLowBytes, mOnePair, mFullPair, mOpaquePair, mAlphaByte, mGreenByte, mSkipBelow;
     // The point-sampled A8R8G8B8 entries modulated by the global colour alone, which take the
     // short blend where a whole block can.
