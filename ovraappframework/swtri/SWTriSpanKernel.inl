@@ -296,7 +296,8 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
     T mAlphaGreenFactors;
     bool mPairedAlpha = false;
     // Constants of the blocks (the short blend's and the skip threshold), read from here:
-    // otherwise the compiler builds several of them again in every block.
+    // otherwise the compiler builds several of them again in every block. Set only for the
+    // entries that read them: a drawer is made for every span.
     T mLowBytes, mOnePair, mFullPair, mOpaquePair, mAlphaByte, mGreenByte, mSkipBelow;
     // The point-sampled A8R8G8B8 entries modulated by the global colour alone, which take the
     // short blend where a whole block can.
@@ -315,13 +316,17 @@ template <class V, int32_t FLAGS, int32_t FORMAT> struct SpanDrawer
         mAlphaFactors = M::FactorPair(mFactors[0], mFactors[0]);
         mAlphaGreenFactors = M::FactorPair(mFactors[0], mFactors[2]);
         mPairedAlpha = mTexels.mGlobal[0] <= 257;
-        mLowBytes = V::Set(0x00FF00FF);
-        mOnePair = V::Set(0x00010001);
-        mFullPair = V::Set(0x01000100);
-        mOpaquePair = V::Set(0x00EF00EF);
-        mAlphaByte = V::Set(0xFF000000);
-        mGreenByte = V::Set(0xFF00);
-        mSkipBelow = V::Set(9);
+        if constexpr (SHORT_BLEND)
+        {
+            mLowBytes = V::Set(0x00FF00FF);
+            mOnePair = V::Set(0x00010001);
+            mFullPair = V::Set(0x01000100);
+            mOpaquePair = V::Set(0x00EF00EF);
+            mAlphaByte = V::Set(0xFF000000);
+            mGreenByte = V::Set(0xFF00);
+        }
+        if constexpr (ALPHA)
+            mSkipBelow = V::Set(9);
         if constexpr (TEXTURED && !LINEAR)
             mUnitRun = theGradients[0] == 0x10000 && theGradients[1] == 0;
     }
