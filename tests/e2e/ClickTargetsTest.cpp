@@ -1,0 +1,607 @@
+// Every kind of thing a player clicks answers where its picture is drawn: the real game on the
+// full-size sample data draws a scene on England's first mission, the thing's picture is found
+// on the screen by its own pixels, and the mouse is moved onto the middle of that picture and
+// clicked there as a player does. The game must answer as for that thing: the bed menus choose,
+// the keeper is sent, a pet or a customer is picked up, a button is the one under the mouse.
+#include "tests/e2e/FramedGame.h"
+#include "tests/e2e/ScreenPictures.h"
+
+#include "brisklet/shell/LoadingList.h"
+#include "brisklet/shell/TitleScreen.h"
+#include "brisklet/stage/BedMenuLayout.h"
+#include "brisklet/stage/StageModel.h"
+#include "brisklet/views/StageView.h"
+#include "brisklet/views/StageViewTables.h"
+#include "ovraappframework/display/DDInterface.h"
+#include "ovraappframework/swtri/SWTri.h"
+#include "ovraappframework/widgets/ButtonWidget.h"
+#include "ovraappframework/widgets/WidgetManager.h"
+#include "platform/ddraw/DDrawStandIn.h"
+
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+
+using namespace ovratest;
+using Rect = Ovra::TRectangle<int>;
+
+namespace
+{
+constexpr int FRAMES_BEFORE_LOOKING = 3;
+constexpr int MAX_UPDATES = 6000;
+// Reward item: a cage for one pet of the first kind.
+constexpr int DOG_CAGE_ITEM = 3;
+
+// What a row works on while the game runs.
+struct Scene
+{
+    FramedGame* mGame = nullptr;
+    StageManagement::Stage* mStage = nullptr;
+    int mSub = 0; // a set-up's own progress
+    int mIndex = -1; // the object a row has chosen, by its list index
+    int mExpected = 0;
+    bool mParked = false;
+
+    ViewManagement::StageView* View() const { return mStage->GetCountryView(); }
+    Keeper& TheKeeper() const { return *mStage->mKeeper; }
+    Bed& BedAt(int i) const { return *mStage->mBedList.GetBed(i); }
+    const RectangleCell& Cell(int theCell) const { return mStage->GetFloorGrid()->mCells[theCell]; }
+    Rect CellRect(int theCell) const
+    {
+        const RectangleCell& c = Cell(theCell);
+        return Rect(c.mX, c.mY, c.mWidth, c.mHeight);
+    }
+    Ovra::Image* AppImage(int theId) const { return mGame->mImages[theId]; }
+    // The keeper was sent to theCell's object: its access cell queued and the cell marked.
+    bool KeeperSentTo(int theCell) const
+    {
+        const RectangleCell& c = Cell(theCell);
+        const Keeper& k = TheKeeper();
+        const int anAccess = c.mPlacedObject ? c.mPlacedObject->mAccessCell : -2;
+        return c.mVisitMark &&
+               (std::find(k.mTargets.begin(), k.mTargets.end(), anAccess) != k.mTargets.end() ||
+                k.mTargetCell == anAccess || k.mState == Keeper::STATE_WALKING);
+    }
+};
+
+// The picture a row looks for, and about where (the search stays in this area).
+struct Sought
+{
+    Ovra::Image* mImage = nullptr;
+    Rect mArea;
+    int mCel = -1;
+    bool mMirroredToo = false;
+};
+
+enum class Press
+{
+    CLICK,     // press and release
+    HOLD,      // press; the answer is read before the release
+    HOVER,     // no press: the answer is what is under the mouse
+    DROP,      // the release of a press made in the set-up
+};
+
+struct ClickRow
+{
+    const char* mName;
+    // Brings the scene up; called once an update until it says it is ready.
+    std::function<bool(Scene&)> mSetUp;
+    std::function<Sought(Scene&)> mPicture;
+    // The area the game's rule answers, for the message.
+    std::function<Rect(Scene&)> mClickArea;
+    Press mPress;
+    std::function<bool(Scene&)> mAnswered;
+};
+
+std::string Text(const Rect& r)
+{
+    return "(" + std::to_string(r.mX) + ", " + std::to_string(r.mY) + ", " + std::to_string(r.mWidth) + " x " +
+           std::to_string(r.mHeight) + ")";
+}
+
+Rect Around(int x, int y, int theReach)
+{
+    return Rect(x - theReach, y - theReach, 2 * theReach, 2 * theReach);
+}
+
+Rect Around(const Rect& r, int theReach)
+{
+    return Rect(r.mX - theReach, r.mY - theReach, r.mWidth + 2 * theReach, r.mHeight + 2 * theReach);
+}
+
+// The shop floor in play, calm: no customers come, the keeper idle where he stands.
+bool FloorReady(Scene& s)
+{
+    return s.mStage->mPhase == PHASE_PLAYING && s.View()->mLastDrawTick != 0 &&
+           s.TheKeeper().mState == Keeper::STATE_IDLE;
+}
+
+// The floor ready, the keeper standing idle where bed 0 is used from: off the other objects'
+// cells, so a click on one of them sends him walking.
+bool FloorReadyParked(Scene& s)
+{
+    if (!FloorReady(s))
+        return false;
+    if (!s.mParked)
+    {
+        Keeper& k = s.TheKeeper();
+        const RectangleCell& c = s.Cell(s.BedAt(0).mAccessCell);
+        k.mX = c.mCenterX;
+        k.mY = c.mCenterY;
+        k.mLeft = k.mX - k.mWidth / 2;
+        k.mTop = k.mY - k.mHeight / 2 - 40;
+        s.mParked = true;
+    }
+    return true;
+}
+
+// Sends the keeper to bed 0 by a click on its cell and waits for its species menu to take
+// clicks; the menu's opening effect is over by then.
+bool SpeciesMenuOpen(Scene& s)
+{
+    Bed& aBed = s.BedAt(0);
+    if (s.mSub == 0)
+    {
+        if (!FloorReady(s))
+            return false;
+        // Hovers read the position before the last move: one a pixel short, then the click.
+        const RectangleCell& c = s.Cell(aBed.mCell);
+        s.mGame->MoveTo(c.mCenterX - 1, c.mCenterY);
+        s.mGame->Click(c.mCenterX, c.mCenterY);
+        s.mSub = 1;
+        return false;
+    }
+    return s.TheKeeper().mState == Keeper::STATE_BED_MENU && s.mStage->mTargetBed == &aBed &&
+           aBed.mMenuState == MENU_SPECIES && s.mStage->mSpeciesMenuShown &&
+           s.mStage->mFrameTick > s.mStage->mBedMenuDueTick + 5;
+}
+
+int FirstEnabledSpecies(const Bed& theBed)
+{
+    for (const SelectSpeciesButton& aButton : theBed.mSpeciesButtons)
+        if (!aButton.mDisabled && std::any_of(aButton.mAnimalButtons.begin(), aButton.mAnimalButtons.end(),
+                                              [](const SelectAnimalButton& a) { return !a.mDisabled; }))
+            return aButton.mIndex;
+    return -1;
+}
+
+int FirstEnabledAnimal(const SelectSpeciesButton& theButton)
+{
+    for (const SelectAnimalButton& anAnimal : theButton.mAnimalButtons)
+        if (!anAnimal.mDisabled)
+            return anAnimal.mBreedIndex;
+    return -1;
+}
+
+// A grown pet on bed 1, as the bed menu puts one there.
+Pet* PlaceGrownPet(Scene& s)
+{
+    Bed& aBed = s.BedAt(1);
+    const RectangleCell& c = s.Cell(aBed.mCell);
+    Pet* aPet = s.mStage->mPetList.AddPet(aBed.mCell, aBed.mFacing, 1, 0, c.mCenterX, c.mCenterY, Pet::WIDTH,
+                                          Pet::HEIGHT, 0, 34);
+    aPet->mGrowth = Pet::FULL_GROWTH;
+    aPet->mGrowthStage = 3;
+    aBed.mOccupied = true;
+    aBed.mPet = aPet;
+    aBed.mMenuState = MENU_PET;
+    return aPet;
+}
+
+// A pet buyer seated on chair 0, calm.
+void SeatPetBuyer(Scene& s)
+{
+    const CustomerChair& aChair = s.mStage->mCustomerChairList.GetChair(0);
+    const RectangleCell& c = s.Cell(aChair.mCell);
+    NPC aBuyer(c.mCenterX, c.mCenterY, 130, 182, 0, CUSTOMER_PET_BUYER, 0, 2, 2, aChair.mCell,
+               *s.mStage->GetFloorGrid(), 0);
+    aBuyer.mState = CUSTOMER_WAITING;
+    aBuyer.mLook = NPC::FIRST_LOOK_SET + 1;
+    aBuyer.mPatience = 20000;
+    s.mStage->mSpawner.mCustomers.push_back(aBuyer);
+}
+
+const ClickRow ROWS[] = {
+    {"SpeciesButton",
+     SpeciesMenuOpen,
+     [](Scene& s)
+     {
+         s.mIndex = FirstEnabledSpecies(s.BedAt(0));
+         const SelectSpeciesButton& b = s.BedAt(0).mSpeciesButtons[s.mIndex];
+         return Sought{s.AppImage(ViewManagement::SPECIES_MENU_IMAGES[s.mIndex]), Around(b.mX, b.mY, 60)};
+     },
+     [](Scene& s)
+     {
+         const SelectSpeciesButton& b = s.BedAt(0).mSpeciesButtons[s.mIndex];
+         return Rect(b.mLeft + 1, b.mTop + 1, b.mWidth - 1, b.mHeight - 1);
+     },
+     Press::CLICK, [](Scene& s) { return s.BedAt(0).mMenuState == MENU_ANIMAL + s.mIndex; }},
+
+    {"AnimalButton",
+     [](Scene& s)
+     {
+         if (s.mSub < 2)
+         {
+             if (SpeciesMenuOpen(s))
+                 s.mSub = 2;
+             return false;
+         }
+         Bed& aBed = s.BedAt(0);
+         const SelectSpeciesButton& b = aBed.mSpeciesButtons[FirstEnabledSpecies(aBed)];
+         // The species is chosen on the rule's own square: the animal menu is this row's matter.
+         if (s.mSub == 2)
+             s.mGame->MoveTo(b.mX - 1, b.mY);
+         else if (s.mSub == 3)
+             s.mGame->MoveTo(b.mX, b.mY);
+         else if (s.mSub == 7)
+             s.mGame->Click(b.mX, b.mY);
+         else if (s.mSub > 7)
+         {
+             if (aBed.mMenuState != MENU_ANIMAL + b.mIndex)
+                 return false;
+             // The menu's opening effect covers it for a while.
+             if (s.mExpected == 0)
+                 s.mExpected = s.mStage->mFrameTick;
+             return s.mStage->mFrameTick > s.mExpected + 50;
+         }
+         ++s.mSub;
+         return false;
+     },
+     [](Scene& s)
+     {
+         Bed& aBed = s.BedAt(0);
+         const SelectSpeciesButton& b = aBed.mSpeciesButtons[aBed.mMenuState - MENU_ANIMAL];
+         s.mIndex = FirstEnabledAnimal(b);
+         const SelectAnimalButton& a = b.mAnimalButtons[s.mIndex];
+         return Sought{s.View()->GetSpeciesImage(BUTTON_KIND[b.mIndex], s.mIndex), Around(a.mX, a.mY, 60)};
+     },
+     [](Scene& s)
+     {
+         Bed& aBed = s.BedAt(0);
+         const SelectAnimalButton& a = aBed.mSpeciesButtons[aBed.mMenuState - MENU_ANIMAL].mAnimalButtons[s.mIndex];
+         return Rect(a.mLeft + 1, a.mTop + 1, a.mWidth - 1, a.mHeight - 1);
+     },
+     Press::CLICK,
+     [](Scene& s)
+     {
+         const Bed& aBed = s.BedAt(0);
+         return aBed.mPet != nullptr && aBed.mPet->mBreed == s.mIndex + 1;
+     }},
+
+    {"Bed",
+     FloorReadyParked,
+     [](Scene& s)
+     {
+         return Sought{s.AppImage(Ovra::IMG_CARPET1), Around(s.CellRect(s.BedAt(2).mCell), 40)};
+     },
+     [](Scene& s) { return s.CellRect(s.BedAt(2).mCell); }, Press::CLICK,
+     [](Scene& s) { return s.KeeperSentTo(s.BedAt(2).mCell); }},
+
+    {"PetOnBed",
+     [](Scene& s)
+     {
+         if (!FloorReadyParked(s))
+             return false;
+         if (s.mSub++ == 0)
+             PlaceGrownPet(s);
+         return s.mSub > 10;
+     },
+     [](Scene& s)
+     {
+         const Pet& p = *s.BedAt(1).mPet;
+         char aName[100];
+         Ovra::GameApp::BuildPetImageName(aName, p.mKind, p.mBreed, p.mState == PET_IDLE ? p.mAnimMode - 1 : 0, 2);
+         Ovra::Image* anImage = s.mGame->mImageCache.FindByPath(aName);
+         if (anImage == nullptr)
+         {
+             Ovra::GameApp::BuildPetImageName(aName, p.mKind, p.mBreed, 0, 2);
+             anImage = s.mGame->mImageCache.FindByPath(aName);
+         }
+         return Sought{anImage, Around(Rect(p.mLeft, p.mTop, p.mWidth, p.mHeight), 60), -1, true};
+     },
+     [](Scene& s)
+     {
+         const Pet& p = *s.BedAt(1).mPet;
+         return Rect(p.mLeft, p.mTop, p.mWidth, p.mHeight);
+     },
+     Press::HOLD,
+     [](Scene& s) { return s.mStage->mPetDragged && s.BedAt(1).mPet->mHover == HOVER_DRAGGED; }},
+
+    {"PetBuyer",
+     [](Scene& s)
+     {
+         if (!FloorReadyParked(s))
+             return false;
+         if (s.mSub++ == 0)
+             SeatPetBuyer(s);
+         return s.mSub > 10;
+     },
+     [](Scene& s)
+     {
+         const NPC& c = s.mStage->mSpawner.GetCustomer(0);
+         return Sought{s.mGame->mCustomerImages[c.mLook - NPC::FIRST_LOOK_SET][0],
+                       Around(Rect(c.mLeft, c.mTop, c.mWidth, c.mHeight), 60)};
+     },
+     [](Scene& s)
+     {
+         const NPC& c = s.mStage->mSpawner.GetCustomer(0);
+         return Rect(c.mLeft + 30, c.mTop, c.mWidth - 60, c.mHeight);
+     },
+     Press::HOLD,
+     [](Scene& s)
+     { return s.mStage->mCustomerDragged && s.mStage->mSpawner.GetCustomer(0).mHover == HOVER_DRAGGED; }},
+
+    {"CustomerChair",
+     FloorReadyParked,
+     [](Scene& s)
+     {
+         return Sought{s.AppImage(Ovra::IMG_CARPET2),
+                       Around(s.CellRect(s.mStage->mCustomerChairList.GetChair(0).mCell), 40)};
+     },
+     [](Scene& s) { return s.CellRect(s.mStage->mCustomerChairList.GetChair(0).mCell); }, Press::CLICK,
+     [](Scene& s) { return s.KeeperSentTo(s.mStage->mCustomerChairList.GetChair(0).mCell); }},
+
+    {"SupplyStation",
+     FloorReadyParked,
+     [](Scene& s)
+     {
+         const SupplyStation& t = s.mStage->mSupplyShelf.GetStation(0);
+         return Sought{s.AppImage(Ovra::IMG_ITEM_0033 + t.mKind - 1), Around(t.mCenterX, t.mCenterY, 60)};
+     },
+     [](Scene& s)
+     {
+         const SupplyStation& t = s.mStage->mSupplyShelf.GetStation(0);
+         return Rect(t.mLeft + 1, t.mTop + 1, t.mWidth - 1, t.mHeight - 1);
+     },
+     Press::CLICK,
+     [](Scene& s) { return s.TheKeeper().mOrder1 == s.mStage->mSupplyShelf.GetStation(0).mKind; }},
+
+    {"TrashBin",
+     FloorReadyParked,
+     [](Scene& s)
+     {
+         const DCapAnim* aBin = s.View()->mFixedAnims.empty() ? nullptr : s.View()->mFixedAnims[0];
+         return Sought{aBin ? aBin->mImage : nullptr, Around(s.CellRect(s.mStage->mTrashSlot.mCell), 60)};
+     },
+     [](Scene& s) { return s.CellRect(s.mStage->mTrashSlot.mCell); }, Press::CLICK,
+     [](Scene& s) { return s.KeeperSentTo(s.mStage->mTrashSlot.mCell); }},
+
+    // A cage answers the drop of a grown pet dragged from its bed (its keeper spot is its own cell).
+    {"Cage",
+     [](Scene& s)
+     {
+         if (s.mSub == 0)
+         {
+             if (!FloorReadyParked(s))
+                 return false;
+             // A one-pet cage for the first kind set up in the first cage, as the set-up leaves it.
+             s.mGame->mUser->mCageItems[0] = DOG_CAGE_ITEM;
+             s.mStage->mHoldSlots[0].mItemId = DOG_CAGE_ITEM;
+             s.mStage->mHoldSlots[0].SetCapacity(0);
+             PlaceGrownPet(s);
+         }
+         // The pet picked up on the rule's own rectangle: the cage is this row's matter.
+         const Pet& p = *s.BedAt(1).mPet;
+         if (s.mSub == 5)
+             s.mGame->MoveTo(p.mCenterX - 1, p.mCenterY);
+         else if (s.mSub == 6)
+             s.mGame->MoveTo(p.mCenterX, p.mCenterY);
+         else if (s.mSub == 10)
+             s.mGame->Post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.mCenterX, p.mCenterY));
+         ++s.mSub;
+         if (s.mSub > 14)
+             return s.mStage->mPetDragged;
+         return false;
+     },
+     [](Scene& s)
+     {
+         return Sought{s.mGame->mUser->mRewardItems[DOG_CAGE_ITEM].mImage,
+                       Around(s.CellRect(s.mStage->mCageSlots[0].mCell), 60)};
+     },
+     [](Scene& s)
+     {
+         // The drop counts a cell's height above the cell's top too.
+         const Rect c = s.CellRect(s.mStage->mCageSlots[0].mCell);
+         return Rect(c.mX, c.mY - c.mHeight, c.mWidth + 1, 2 * c.mHeight + 1);
+     },
+     Press::DROP,
+     [](Scene& s)
+     {
+         const Pet* p = s.mStage->mPetList.GetPet(0);
+         return p != nullptr && !p->mOnBed && p->mCell == s.mStage->mCageSlots[0].mCell;
+     }},
+
+    {"FloorMenuButton",
+     FloorReadyParked,
+     [](Scene& s)
+     {
+         const Ovra::ButtonWidget* b = s.View()->mMenuButton;
+         return Sought{b->mButtonImage, Around(Rect(b->mX, b->mY, b->mWidth, b->mHeight), 60)};
+     },
+     [](Scene& s)
+     {
+         const Ovra::ButtonWidget* b = s.View()->mMenuButton;
+         return Rect(b->mX, b->mY, b->mWidth, b->mHeight);
+     },
+     Press::HOVER,
+     [](Scene& s) { return s.mGame->mWidgetManager->mOverWidget == s.View()->mMenuButton; }},
+};
+
+void PrintTo(const ClickRow& theRow, std::ostream* theStream)
+{
+    *theStream << theRow.mName;
+}
+
+class ClickTargetsTest : public GameDriverTest, public ::testing::WithParamInterface<ClickRow>
+{
+protected:
+    // The full-size pictures: the small set's figures are not drawn at the size the game
+    // gives them.
+    void SetUp() override
+    {
+        GameDriverTest::SetUp();
+        for (const auto& anEntry : std::filesystem::directory_iterator(mData.Path()))
+            std::filesystem::remove_all(anEntry.path());
+        std::filesystem::copy(OVRA_SAMPLE_DATA_FULL, mData.Path(), std::filesystem::copy_options::recursive);
+        KeepFolderTimes(OVRA_SAMPLE_DATA_FULL, mData.Path());
+        // 32 bits a pixel: the screen keeps the pictures' colours as they are.
+        platform::ForceDesktopFormat(platform::DesktopFormat::X8R8G8B8);
+    }
+
+    void TearDown() override
+    {
+        platform::ClearForcedDesktopFormat();
+        GameDriverTest::TearDown();
+    }
+};
+
+TEST_P(ClickTargetsTest, TheMiddleOfThePictureAnswersTheClick)
+{
+    const ClickRow& aRow = GetParam();
+    SWTri_AddAllDrawTriFuncs();
+    MakePlayer("abc");
+    auto aGame = std::make_unique<FramedGame>();
+    enum Step
+    {
+        TITLE,
+        IN_PLAY,
+        SET_UP,
+        LOOK,
+        MOVE_ONTO,
+        CLICK,
+        ANSWER,
+        RELEASE,
+        DONE,
+    };
+    Step aStep = TITLE;
+    Scene aScene;
+    aScene.mGame = aGame.get();
+    int aWait = 0;
+    int aFramesSeen = -1;
+    ScreenCapture aScreen;
+    FoundPicture aPicture;
+    Rect aClickArea;
+    int x = 0;
+    int y = 0;
+    bool anAnswered = false;
+    std::string aProblem;
+    aGame->mOnFrame = [&](FramedGame& g)
+    {
+        if (aFramesSeen >= 0 && ++aFramesSeen == FRAMES_BEFORE_LOOKING)
+            aScreen.Take(g.mDDInterface->GetScreenImage());
+    };
+    aGame->mScript = [&](StartedGame& g)
+    {
+        if (++aWait > MAX_UPDATES)
+        {
+            aProblem = "stuck at step " + std::to_string(aStep);
+            g.Quit();
+            return;
+        }
+        switch (aStep)
+        {
+        case TITLE:
+            g.ClickTitleLink();
+            aStep = IN_PLAY;
+            break;
+        case IN_PLAY:
+            if (g.mBoard == nullptr)
+                return;
+            g.mUser->mMissionNumber = 0;
+            aScene.mStage = g.PutStageInPlay(0, 1, PHASE_PLAYING);
+            aScene.mStage->mMission->TotalTimeInDay = 100000;
+            aScene.mStage->mSpawner.mMaxCustomers = 0;
+            aScene.mStage->mSpawner.ClearCustomers();
+            aScene.View()->mLastDrawTick = 0;
+            aStep = SET_UP;
+            break;
+        case SET_UP:
+            if (!aRow.mSetUp(aScene))
+                return;
+            aFramesSeen = 0;
+            aStep = LOOK;
+            break;
+        case LOOK:
+        {
+            if (aScreen.Empty())
+                return;
+            const Sought aSought = aRow.mPicture(aScene);
+            if (aSought.mImage == nullptr)
+            {
+                aProblem = "the game has no picture for it";
+                g.Quit();
+                return;
+            }
+            std::vector<FoundPicture> aFound =
+                FindPicture(aScreen, aSought.mImage, aSought.mArea, aSought.mCel, aSought.mMirroredToo);
+            if (aFound.empty())
+            {
+                aProblem = "its picture " + aSought.mImage->mFilePath + " is not on the screen";
+                g.Quit();
+                return;
+            }
+            aPicture = aFound[0];
+            aClickArea = aRow.mClickArea(aScene);
+            x = aPicture.mRect.mX + aPicture.mRect.mWidth / 2;
+            y = aPicture.mRect.mY + aPicture.mRect.mHeight / 2;
+            // Hovers read the position before the last move, as a player's last move but one:
+            // a pixel short, then onto the middle.
+            g.MoveTo(x - 1, y);
+            aWait = 0;
+            aStep = MOVE_ONTO;
+            break;
+        }
+        case MOVE_ONTO:
+            g.MoveTo(x, y);
+            aStep = CLICK;
+            aWait = 0;
+            break;
+        case CLICK:
+            if (aWait < 4)
+                return;
+            if (aRow.mPress == Press::CLICK)
+                g.Click(x, y);
+            else if (aRow.mPress == Press::HOLD)
+                g.Post(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+            else if (aRow.mPress == Press::DROP)
+                g.Post(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+            aStep = ANSWER;
+            aWait = 0;
+            break;
+        case ANSWER:
+            if (aRow.mAnswered(aScene))
+                anAnswered = true;
+            else if (aWait < 60)
+                return;
+            if (aRow.mPress == Press::HOLD)
+                g.Post(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+            aStep = RELEASE;
+            aWait = 0;
+            break;
+        case RELEASE:
+            if (aWait < 3)
+                return;
+            aStep = DONE;
+            g.Quit();
+            break;
+        case DONE:
+            break;
+        }
+    };
+    aGame->Init();
+    aGame->Start();
+    ASSERT_EQ(aProblem, "");
+    ASSERT_EQ(aStep, DONE);
+    EXPECT_TRUE(anAnswered) << aRow.mName << ": drawn at " << Text(aPicture.mRect) << ", answers clicks in "
+                            << Text(aClickArea) << "; a click at (" << x << ", " << y << ") got no answer";
+    EXPECT_TRUE(aClickArea.Contains(x, y)) << aRow.mName << ": the middle of its picture (" << x << ", " << y
+                                           << ") is outside " << Text(aClickArea);
+    std::cout << "[ click target ] " << aRow.mName << ": drawn " << Text(aPicture.mRect) << " ("
+              << aPicture.mShare * 100 << "% of its pixels), answers " << Text(aClickArea) << std::endl;
+    EXPECT_EQ(aGame->mImageMisses, std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, ClickTargetsTest, ::testing::ValuesIn(ROWS),
+                         [](const ::testing::TestParamInfo<ClickRow>& theInfo) { return theInfo.param.mName; });
+} // namespace
