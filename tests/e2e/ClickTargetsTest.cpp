@@ -10,6 +10,8 @@
 #include "brisklet/shell/TitleScreen.h"
 #include "brisklet/stage/BedMenuLayout.h"
 #include "brisklet/stage/StageModel.h"
+#include "brisklet/views/ItemCombinationView.h"
+#include "brisklet/views/ItemSetupView.h"
 #include "brisklet/views/StageView.h"
 #include "brisklet/views/StageViewTables.h"
 #include "ovraappframework/display/DDInterface.h"
@@ -18,6 +20,7 @@
 #include "ovraappframework/widgets/WidgetManager.h"
 #include "platform/ddraw/DDrawStandIn.h"
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -32,6 +35,8 @@ constexpr int FRAMES_BEFORE_LOOKING = 3;
 constexpr int MAX_UPDATES = 6000;
 // Reward item: a cage for one pet of the first kind.
 constexpr int DOG_CAGE_ITEM = 3;
+// The store set-up's list draws its items this size.
+constexpr int SETUP_ROW_SIZE = 60;
 
 // What a row works on while the game runs.
 struct Scene
@@ -72,6 +77,8 @@ struct Sought
     Rect mArea;
     int mCel = -1;
     bool mMirroredToo = false;
+    int mDrawnWidth = 0; // a stretched picture's drawn size
+    int mDrawnHeight = 0;
 };
 
 enum class Press
@@ -85,6 +92,7 @@ enum class Press
 struct ClickRow
 {
     const char* mName;
+    int mPhase; // the stage's phase the row starts in
     // Brings the scene up; called once an update until it says it is ready.
     std::function<bool(Scene&)> mSetUp;
     std::function<Sought(Scene&)> mPicture;
@@ -174,6 +182,24 @@ int FirstEnabledAnimal(const SelectSpeciesButton& theButton)
     return -1;
 }
 
+// A set-up step's click on the middle of a widget.
+void ClickCentre(Scene& s, const Ovra::Widget* theWidget)
+{
+    const Ovra::TPoint<int> aPos = const_cast<Ovra::Widget*>(theWidget)->GetAbsPos();
+    s.mGame->MoveTo(aPos.mX + theWidget->mWidth / 2 - 1, aPos.mY + theWidget->mHeight / 2);
+    s.mGame->Click(aPos.mX + theWidget->mWidth / 2, aPos.mY + theWidget->mHeight / 2);
+}
+
+// A floor cell in the store set-up's reduced floor, where a click there answers.
+Rect PreviewRect(const Rect& theCell)
+{
+    using ViewManagement::ItemSetupView;
+    return Rect(theCell.mX * ItemSetupView::PREVIEW_WIDTH / 800 + ItemSetupView::PREVIEW_X,
+                theCell.mY * ItemSetupView::PREVIEW_HEIGHT / 600 + ItemSetupView::PREVIEW_Y,
+                theCell.mWidth * ItemSetupView::PREVIEW_WIDTH / 800 + 1,
+                theCell.mHeight * ItemSetupView::PREVIEW_HEIGHT / 600 + 1);
+}
+
 // A grown pet on bed 1, as the bed menu puts one there.
 Pet* PlaceGrownPet(Scene& s)
 {
@@ -204,6 +230,7 @@ void SeatPetBuyer(Scene& s)
 
 const ClickRow ROWS[] = {
     {"SpeciesButton",
+     PHASE_PLAYING,
      SpeciesMenuOpen,
      [](Scene& s)
      {
@@ -219,6 +246,7 @@ const ClickRow ROWS[] = {
      Press::CLICK, [](Scene& s) { return s.BedAt(0).mMenuState == MENU_ANIMAL + s.mIndex; }},
 
     {"AnimalButton",
+     PHASE_PLAYING,
      [](Scene& s)
      {
          if (s.mSub < 2)
@@ -270,6 +298,7 @@ const ClickRow ROWS[] = {
      }},
 
     {"Bed",
+     PHASE_PLAYING,
      FloorReadyParked,
      [](Scene& s)
      {
@@ -279,6 +308,7 @@ const ClickRow ROWS[] = {
      [](Scene& s) { return s.KeeperSentTo(s.BedAt(2).mCell); }},
 
     {"PetOnBed",
+     PHASE_PLAYING,
      [](Scene& s)
      {
          if (!FloorReadyParked(s))
@@ -309,6 +339,7 @@ const ClickRow ROWS[] = {
      [](Scene& s) { return s.mStage->mPetDragged && s.BedAt(1).mPet->mHover == HOVER_DRAGGED; }},
 
     {"PetBuyer",
+     PHASE_PLAYING,
      [](Scene& s)
      {
          if (!FloorReadyParked(s))
@@ -333,6 +364,7 @@ const ClickRow ROWS[] = {
      { return s.mStage->mCustomerDragged && s.mStage->mSpawner.GetCustomer(0).mHover == HOVER_DRAGGED; }},
 
     {"CustomerChair",
+     PHASE_PLAYING,
      FloorReadyParked,
      [](Scene& s)
      {
@@ -343,6 +375,7 @@ const ClickRow ROWS[] = {
      [](Scene& s) { return s.KeeperSentTo(s.mStage->mCustomerChairList.GetChair(0).mCell); }},
 
     {"SupplyStation",
+     PHASE_PLAYING,
      FloorReadyParked,
      [](Scene& s)
      {
@@ -358,6 +391,7 @@ const ClickRow ROWS[] = {
      [](Scene& s) { return s.TheKeeper().mOrder1 == s.mStage->mSupplyShelf.GetStation(0).mKind; }},
 
     {"TrashBin",
+     PHASE_PLAYING,
      FloorReadyParked,
      [](Scene& s)
      {
@@ -369,6 +403,7 @@ const ClickRow ROWS[] = {
 
     // A cage answers the drop of a grown pet dragged from its bed (its keeper spot is its own cell).
     {"Cage",
+     PHASE_PLAYING,
      [](Scene& s)
      {
          if (s.mSub == 0)
@@ -413,6 +448,7 @@ const ClickRow ROWS[] = {
      }},
 
     {"FloorMenuButton",
+     PHASE_PLAYING,
      FloorReadyParked,
      [](Scene& s)
      {
@@ -426,7 +462,97 @@ const ClickRow ROWS[] = {
      },
      Press::HOVER,
      [](Scene& s) { return s.mGame->mWidgetManager->mOverWidget == s.View()->mMenuButton; }},
+
+    // The store set-up: a press on an item of the list and its release put it into its place.
+    {"SetupListItem",
+     PHASE_ITEM_SETUP,
+     [](Scene& s)
+     {
+         ViewManagement::ItemSetupView* v = s.mStage->mItemSetupView;
+         if (s.mStage->mPhase != PHASE_ITEM_SETUP || v->mSetupStep != ViewManagement::ItemSetupView::STEP_IDLE)
+             return false;
+         // The cages' tab, chosen as a player does.
+         if (s.mSub == 0)
+             ClickCentre(s, v->mTabButtons[3]);
+         return ++s.mSub > 10 && v->mCategory == ViewManagement::ItemSetupView::CAGES_TAB;
+     },
+     [](Scene& s)
+     {
+         using ViewManagement::ItemSetupView;
+         return Sought{s.mGame->mUser->mRewardItems[DOG_CAGE_ITEM].mImage,
+                       Around(Rect(ItemSetupView::ROW_X, ItemSetupView::ROW_Y, 60, 60), 40), -1, false,
+                       SETUP_ROW_SIZE, SETUP_ROW_SIZE};
+     },
+     [](Scene&)
+     {
+         using ViewManagement::ItemSetupView;
+         return Rect(ItemSetupView::ROW_X, ItemSetupView::ROW_Y, 620 - ItemSetupView::ROW_X + 1,
+                     ItemSetupView::ROW_PITCH);
+     },
+     Press::CLICK, [](Scene& s) { return s.mGame->mUser->mCageItems[0] == DOG_CAGE_ITEM; }},
+
+    // The store set-up's reduced floor: a click on a placed item takes it out again.
+    {"SetupPreviewCage",
+     PHASE_ITEM_SETUP,
+     [](Scene& s)
+     {
+         ViewManagement::ItemSetupView* v = s.mStage->mItemSetupView;
+         if (s.mStage->mPhase != PHASE_ITEM_SETUP || v->mSetupStep != ViewManagement::ItemSetupView::STEP_IDLE)
+             return false;
+         if (s.mSub == 0)
+         {
+             s.mGame->mUser->mCageItems[0] = DOG_CAGE_ITEM;
+             s.mGame->mUser->mPlacedEquipment.push_back({DOG_CAGE_ITEM, ViewManagement::ItemSetupView::FIRST_CAGE_SLOT});
+         }
+         return ++s.mSub > 40;
+     },
+     [](Scene& s)
+     {
+         using ViewManagement::ItemSetupView;
+         Ovra::Image* anImage = s.mGame->mUser->mRewardItems[DOG_CAGE_ITEM].mImage;
+         const Rect c = s.CellRect(s.mStage->mCageSlots[0].mCell);
+         const int aWidth = static_cast<int>(std::ceil(anImage->mWidth * ItemSetupView::PREVIEW_SCALE));
+         const int aHeight = static_cast<int>(std::ceil(anImage->mHeight * ItemSetupView::PREVIEW_SCALE));
+         return Sought{anImage, Around(PreviewRect(c), 30), -1, false, aWidth, aHeight};
+     },
+     [](Scene& s) { return PreviewRect(s.CellRect(s.mStage->mCageSlots[0].mCell)); }, Press::CLICK,
+     [](Scene& s) { return s.mGame->mUser->mCageItems[0] == 0; }},
+
+    // The item combination's grid: a click on an item shows its label.
+    {"CombinationGridItem",
+     PHASE_ITEM_COMBINATION,
+     [](Scene& s)
+     {
+         ViewManagement::ItemCombinationView* v = s.mStage->mItemCombinationView;
+         return s.mStage->mPhase == PHASE_ITEM_COMBINATION && !v->mGrid.empty() && ++s.mSub > 10;
+     },
+     [](Scene& s)
+     {
+         const ViewManagement::Shop_Item& anEntry = *s.mStage->mItemCombinationView->mGrid[0];
+         Ovra::Image* anImage = anEntry.mItem->mImage;
+         return Sought{anImage, Rect(0, 60, 480, 400), -1, false, static_cast<int>(anEntry.mScale * anImage->mWidth),
+                       static_cast<int>(anEntry.mScale * anImage->mHeight)};
+     },
+     [](Scene&) { return Rect(20, 90, 86, 81); }, Press::CLICK,
+     [](Scene& s)
+     {
+         const ViewManagement::ItemCombinationView* v = s.mStage->mItemCombinationView;
+         return v->mShownLabel == v->mGrid[0]->mItem->mId;
+     }},
 };
+
+// A player past the first missions and their hints, owning a few items, so the screens show
+// their own pictures and nothing over them.
+void SeasonedPlayer(::User& theUser)
+{
+    theUser.mIsNewUser = 0;
+    for (int32_t& aShown : theUser.mTutorialShown)
+        aShown = 1;
+    for (int i = 0; i <= 2; ++i)
+        theUser.mMissionStates[i] = 1;
+    for (int anItem : {1, 2, DOG_CAGE_ITEM})
+        theUser.mRewardItems[anItem].mAvailable = false;
+}
 
 void PrintTo(const ClickRow& theRow, std::ostream* theStream)
 {
@@ -460,7 +586,7 @@ TEST_P(ClickTargetsTest, TheMiddleOfThePictureAnswersTheClick)
 {
     const ClickRow& aRow = GetParam();
     SWTri_AddAllDrawTriFuncs();
-    MakePlayer("abc");
+    MakePlayer("abc", SeasonedPlayer);
     auto aGame = std::make_unique<FramedGame>();
     enum Step
     {
@@ -509,7 +635,7 @@ TEST_P(ClickTargetsTest, TheMiddleOfThePictureAnswersTheClick)
             if (g.mBoard == nullptr)
                 return;
             g.mUser->mMissionNumber = 0;
-            aScene.mStage = g.PutStageInPlay(0, 1, PHASE_PLAYING);
+            aScene.mStage = g.PutStageInPlay(0, 1, aRow.mPhase);
             aScene.mStage->mMission->TotalTimeInDay = 100000;
             aScene.mStage->mSpawner.mMaxCustomers = 0;
             aScene.mStage->mSpawner.ClearCustomers();
@@ -534,7 +660,8 @@ TEST_P(ClickTargetsTest, TheMiddleOfThePictureAnswersTheClick)
                 return;
             }
             std::vector<FoundPicture> aFound =
-                FindPicture(aScreen, aSought.mImage, aSought.mArea, aSought.mCel, aSought.mMirroredToo);
+                FindPicture(aScreen, aSought.mImage, aSought.mArea, aSought.mCel, aSought.mMirroredToo,
+                            aSought.mDrawnWidth, aSought.mDrawnHeight);
             if (aFound.empty())
             {
                 aProblem = "its picture " + aSought.mImage->mFilePath + " is not on the screen";

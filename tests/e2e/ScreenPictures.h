@@ -59,10 +59,12 @@ struct Dot
 } // namespace screenpictures
 
 // Where theImage's cels (all when theCel is -1), plain and, when asked, mirrored, show in
-// theArea of the screen, best first.
+// theArea of the screen, best first. A picture drawn stretched is sought at its drawn size
+// (theDrawnWidth, theDrawnHeight), its pixels sampled as the nearest ones.
 inline std::vector<FoundPicture> FindPicture(const ScreenCapture& theScreen, Ovra::Image* theImage,
                                              const Ovra::TRectangle<int>& theArea, int theCel = -1,
-                                             bool theMirroredToo = false, double theShare = 0.85)
+                                             bool theMirroredToo = false, int theDrawnWidth = 0,
+                                             int theDrawnHeight = 0, double theShare = 0.85)
 {
     using namespace screenpictures;
     std::vector<FoundPicture> aFound;
@@ -82,13 +84,17 @@ inline std::vector<FoundPicture> FindPicture(const ScreenCapture& theScreen, Ovr
         {
             if (aMirrored && !theMirroredToo)
                 continue;
+            const int aWidth = theDrawnWidth > 0 ? theDrawnWidth : aSrc.mWidth;
+            const int aHeight = theDrawnHeight > 0 ? theDrawnHeight : aSrc.mHeight;
             std::vector<Dot> aDots;
-            for (int y = 0; y < aSrc.mHeight; ++y)
-                for (int x = 0; x < aSrc.mWidth; ++x)
+            for (int y = 0; y < aHeight; ++y)
+                for (int x = 0; x < aWidth; ++x)
                 {
-                    const uint32_t aPixel = aBits[(aSrc.mY + y) * anImage->GetWidth() + aSrc.mX + x];
+                    const int aSrcX = aSrc.mX + x * aSrc.mWidth / aWidth;
+                    const int aSrcY = aSrc.mY + y * aSrc.mHeight / aHeight;
+                    const uint32_t aPixel = aBits[aSrcY * anImage->GetWidth() + aSrcX];
                     if ((aPixel >> 24) == 0xFF)
-                        aDots.push_back({aMirrored ? aSrc.mWidth - 1 - x : x, y, aPixel & 0xFFFFFF});
+                        aDots.push_back({aMirrored ? aWidth - 1 - x : x, y, aPixel & 0xFFFFFF});
                 }
             if (aDots.empty())
                 continue;
@@ -101,8 +107,8 @@ inline std::vector<FoundPicture> FindPicture(const ScreenCapture& theScreen, Ovr
             const int anAllowed = static_cast<int>(aDots.size() * (1.0 - theShare));
             const int aLeft = std::max(0, theArea.mX);
             const int aTop = std::max(0, theArea.mY);
-            const int aRight = std::min(theScreen.mWidth, theArea.mX + theArea.mWidth) - aSrc.mWidth;
-            const int aBottom = std::min(theScreen.mHeight, theArea.mY + theArea.mHeight) - aSrc.mHeight;
+            const int aRight = std::min(theScreen.mWidth, theArea.mX + theArea.mWidth) - aWidth;
+            const int aBottom = std::min(theScreen.mHeight, theArea.mY + theArea.mHeight) - aHeight;
             auto aMissesAt = [&](const std::vector<Dot>& theDots, int x, int y, int theAllowed)
             {
                 int aMisses = 0;
@@ -119,7 +125,7 @@ inline std::vector<FoundPicture> FindPicture(const ScreenCapture& theScreen, Ovr
                         continue;
                     const int aMisses = aMissesAt(aDots, x, y, anAllowed);
                     if (aMisses <= anAllowed)
-                        aFound.push_back({Ovra::TRectangle<int>(x, y, aSrc.mWidth, aSrc.mHeight),
+                        aFound.push_back({Ovra::TRectangle<int>(x, y, aWidth, aHeight),
                                           1.0 - static_cast<double>(aMisses) / aDots.size(), aCel, aMirrored});
                 }
         }
