@@ -4,6 +4,7 @@
 // clicked there as a player does. The game must answer as for that thing: the bed menus choose,
 // the keeper is sent, a pet or a customer is picked up, a button is the one under the mouse.
 #include "tests/e2e/FramedGame.h"
+#include "tests/e2e/FullDataGame.h"
 #include "tests/e2e/ScreenPictures.h"
 
 #include "brisklet/shell/LoadingList.h"
@@ -18,10 +19,8 @@
 #include "ovraappframework/swtri/SWTri.h"
 #include "ovraappframework/widgets/ButtonWidget.h"
 #include "ovraappframework/widgets/WidgetManager.h"
-#include "platform/ddraw/DDrawStandIn.h"
 
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -33,8 +32,6 @@ namespace
 {
 constexpr int FRAMES_BEFORE_LOOKING = 3;
 constexpr int MAX_UPDATES = 6000;
-// Reward item: a cage for one pet of the first kind.
-constexpr int DOG_CAGE_ITEM = 3;
 // The store set-up's list draws its items this size.
 constexpr int SETUP_ROW_SIZE = 60;
 
@@ -541,45 +538,13 @@ const ClickRow ROWS[] = {
      }},
 };
 
-// A player past the first missions and their hints, owning a few items, so the screens show
-// their own pictures and nothing over them.
-void SeasonedPlayer(::User& theUser)
-{
-    theUser.mIsNewUser = 0;
-    for (int32_t& aShown : theUser.mTutorialShown)
-        aShown = 1;
-    for (int i = 0; i <= 2; ++i)
-        theUser.mMissionStates[i] = 1;
-    for (int anItem : {1, 2, DOG_CAGE_ITEM})
-        theUser.mRewardItems[anItem].mAvailable = false;
-}
-
 void PrintTo(const ClickRow& theRow, std::ostream* theStream)
 {
     *theStream << theRow.mName;
 }
 
-class ClickTargetsTest : public GameDriverTest, public ::testing::WithParamInterface<ClickRow>
+class ClickTargetsTest : public FullDataDriverTest, public ::testing::WithParamInterface<ClickRow>
 {
-protected:
-    // The full-size pictures: the small set's figures are not drawn at the size the game
-    // gives them.
-    void SetUp() override
-    {
-        GameDriverTest::SetUp();
-        for (const auto& anEntry : std::filesystem::directory_iterator(mData.Path()))
-            std::filesystem::remove_all(anEntry.path());
-        std::filesystem::copy(OVRA_SAMPLE_DATA_FULL, mData.Path(), std::filesystem::copy_options::recursive);
-        KeepFolderTimes(OVRA_SAMPLE_DATA_FULL, mData.Path());
-        // 32 bits a pixel: the screen keeps the pictures' colours as they are.
-        platform::ForceDesktopFormat(platform::DesktopFormat::X8R8G8B8);
-    }
-
-    void TearDown() override
-    {
-        platform::ClearForcedDesktopFormat();
-        GameDriverTest::TearDown();
-    }
 };
 
 TEST_P(ClickTargetsTest, TheMiddleOfThePictureAnswersTheClick)

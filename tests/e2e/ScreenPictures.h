@@ -6,10 +6,12 @@
 
 #include "ovraappframework/display/DDImage.h"
 #include "ovraappframework/graphics/Rect.h"
+#include "ovraappframework/media/ImageLib.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace ovratest
@@ -30,6 +32,17 @@ struct ScreenCapture
             aPixel &= 0xFFFFFF;
     }
     bool Empty() const { return mPixels.empty(); }
+    // For a look at what a failing test saw.
+    bool WritePng(const std::string& thePath) const
+    {
+        ImageLib::Image anImage;
+        anImage.mWidth = mWidth;
+        anImage.mHeight = mHeight;
+        anImage.mBits = new uint32_t[mPixels.size()];
+        for (size_t i = 0; i < mPixels.size(); ++i)
+            anImage.mBits[i] = mPixels[i] | 0xFF000000u;
+        return ImageLib::WritePNGImage(thePath, &anImage);
+    }
 };
 
 struct FoundPicture
@@ -105,17 +118,23 @@ inline std::vector<FoundPicture> FindPicture(const ScreenCapture& theScreen, Ovr
                 aSample.push_back(aDots[i]);
             const int aSampleAllowed = static_cast<int>(aSample.size() * (1.0 - theShare)) + 2;
             const int anAllowed = static_cast<int>(aDots.size() * (1.0 - theShare));
-            const int aLeft = std::max(0, theArea.mX);
-            const int aTop = std::max(0, theArea.mY);
-            const int aRight = std::min(theScreen.mWidth, theArea.mX + theArea.mWidth) - aWidth;
-            const int aBottom = std::min(theScreen.mHeight, theArea.mY + theArea.mHeight) - aHeight;
+            // A picture may run a little past the screen's edges; its dots out there count as misses.
+            const int aLeft = std::max(-aWidth / 10, theArea.mX);
+            const int aTop = std::max(-aHeight / 10, theArea.mY);
+            const int aRight = std::min(theScreen.mWidth + aWidth / 10, theArea.mX + theArea.mWidth) - aWidth;
+            const int aBottom = std::min(theScreen.mHeight + aHeight / 10, theArea.mY + theArea.mHeight) - aHeight;
             auto aMissesAt = [&](const std::vector<Dot>& theDots, int x, int y, int theAllowed)
             {
                 int aMisses = 0;
                 for (const Dot& d : theDots)
-                    if (!Near(theScreen.mPixels[(y + d.mY) * theScreen.mWidth + x + d.mX], d.mRgb) &&
-                        ++aMisses > theAllowed)
+                {
+                    const int aX = x + d.mX;
+                    const int aY = y + d.mY;
+                    const bool aShown = aX >= 0 && aY >= 0 && aX < theScreen.mWidth && aY < theScreen.mHeight &&
+                                        Near(theScreen.mPixels[aY * theScreen.mWidth + aX], d.mRgb);
+                    if (!aShown && ++aMisses > theAllowed)
                         break;
+                }
                 return aMisses;
             };
             for (int y = aTop; y <= aBottom; ++y)
