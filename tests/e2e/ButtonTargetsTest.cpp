@@ -125,6 +125,34 @@ Ovra::Widget* TheBoard(ButtonScene& s)
     return s.mGame->mBoard;
 }
 
+// The main menu's button theId clicked; then the screen (or dialog) it opens left to settle.
+std::function<bool(ButtonScene&)> FromMainMenu(int theId)
+{
+    return [theId](ButtonScene& s)
+    {
+        if (s.mSub == 0)
+        {
+            auto* aMenu = dynamic_cast<ViewManagement::MainMenuView*>(s.mGame->mBoard->mCurrentView);
+            if (!MainMenuShown(s) || aMenu == nullptr)
+                return false;
+            for (Ovra::ButtonWidget* aButton : aMenu->GetMadeButtons())
+                if (aButton->mId == theId)
+                {
+                    ClickCentre(s, aButton);
+                    s.mSub = 1;
+                }
+            return false;
+        }
+        return ++s.mSub > SETTLE_UPDATES;
+    };
+}
+
+// The dialog on top of everything.
+Ovra::Widget* TopWidget(ButtonScene& s)
+{
+    return s.mGame->mWidgetManager->mWidgets.empty() ? nullptr : s.mGame->mWidgetManager->mWidgets.back();
+}
+
 template <class TheDialog> bool Grown(TheDialog* theDialog)
 {
     return theDialog != nullptr && theDialog->mParent != nullptr && theDialog->mScale >= 1.0f;
@@ -186,6 +214,11 @@ const ButtonScreen SCREENS[] = {
          return Grown(s.mGame->mStartGameDialog) && ++s.mSub > 2 * SETTLE_UPDATES;
      },
      [](ButtonScene& s) -> Ovra::Widget* { return s.mGame->mStartGameDialog; }},
+    {"Help", FromMainMenu(ViewManagement::MainMenuView::BUTTON_HELP), TheBoard},
+    {"Awards", FromMainMenu(ViewManagement::MainMenuView::BUTTON_AWARDS), TheBoard},
+    {"Scores", FromMainMenu(ViewManagement::MainMenuView::BUTTON_SCORES), TheBoard},
+    {"OptionsDialog", FromMainMenu(ViewManagement::MainMenuView::BUTTON_OPTIONS), TopWidget},
+    {"ChangePlayerDialog", FromMainMenu(ViewManagement::MainMenuView::BUTTON_CHANGE_PLAYER), TopWidget},
     {"MapQuestion",
      [](ButtonScene& s)
      {
