@@ -2,7 +2,8 @@
 // full-size sample data draws a scene on England's first mission, the thing's picture is found
 // on the screen by its own pixels, and the mouse is moved onto the middle of that picture and
 // clicked there as a player does. The game must answer as for that thing: the bed menus choose,
-// the keeper is sent, a pet or a customer is picked up, a button is the one under the mouse.
+// the keeper is sent, a pet or a customer is picked up, an item is placed or shown. (Buttons
+// are checked screen by screen in ButtonTargetsTest.)
 #include "tests/e2e/FramedGame.h"
 #include "tests/e2e/FullDataGame.h"
 #include "tests/e2e/ScreenPictures.h"
@@ -18,8 +19,8 @@
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/swtri/SWTri.h"
 #include "ovraappframework/widgets/ButtonWidget.h"
-#include "ovraappframework/widgets/WidgetManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <iostream>
@@ -42,7 +43,7 @@ struct Scene
     StageManagement::Stage* mStage = nullptr;
     int mSub = 0; // a set-up's own progress
     int mIndex = -1; // the object a row has chosen, by its list index
-    int mExpected = 0;
+    int mOpenedAt = 0; // frame tick a menu opened
     bool mParked = false;
 
     ViewManagement::StageView* View() const { return mStage->GetCountryView(); }
@@ -55,7 +56,8 @@ struct Scene
         return Rect(c.mX, c.mY, c.mWidth, c.mHeight);
     }
     Ovra::Image* AppImage(int theId) const { return mGame->mImages[theId]; }
-    // The keeper was sent to theCell's object: its access cell queued and the cell marked.
+    // The keeper was sent to theCell's object: the cell marked for his visit, and its access cell
+    // queued or already his walk's goal.
     bool KeeperSentTo(int theCell) const
     {
         const RectangleCell& c = Cell(theCell);
@@ -82,7 +84,6 @@ enum class Press
 {
     CLICK,     // press and release
     HOLD,      // press; the answer is read before the release
-    HOVER,     // no press: the answer is what is under the mouse
     DROP,      // the release of a press made in the set-up
 };
 
@@ -232,6 +233,8 @@ const ClickRow ROWS[] = {
      [](Scene& s)
      {
          s.mIndex = FirstEnabledSpecies(s.BedAt(0));
+         if (s.mIndex < 0)
+             return Sought{};
          const SelectSpeciesButton& b = s.BedAt(0).mSpeciesButtons[s.mIndex];
          return Sought{s.AppImage(ViewManagement::SPECIES_MENU_IMAGES[s.mIndex]), Around(b.mX, b.mY, 60)};
      },
@@ -253,7 +256,10 @@ const ClickRow ROWS[] = {
              return false;
          }
          Bed& aBed = s.BedAt(0);
-         const SelectSpeciesButton& b = aBed.mSpeciesButtons[FirstEnabledSpecies(aBed)];
+         const int aSpecies = FirstEnabledSpecies(aBed);
+         if (aSpecies < 0)
+             return false;
+         const SelectSpeciesButton& b = aBed.mSpeciesButtons[aSpecies];
          // The species is chosen on the rule's own square: the animal menu is this row's matter.
          if (s.mSub == 2)
              s.mGame->MoveTo(b.mX - 1, b.mY);
@@ -266,9 +272,9 @@ const ClickRow ROWS[] = {
              if (aBed.mMenuState != MENU_ANIMAL + b.mIndex)
                  return false;
              // The menu's opening effect covers it for a while.
-             if (s.mExpected == 0)
-                 s.mExpected = s.mStage->mFrameTick;
-             return s.mStage->mFrameTick > s.mExpected + 50;
+             if (s.mOpenedAt == 0)
+                 s.mOpenedAt = s.mStage->mFrameTick;
+             return s.mStage->mFrameTick > s.mOpenedAt + 50;
          }
          ++s.mSub;
          return false;
@@ -278,6 +284,8 @@ const ClickRow ROWS[] = {
          Bed& aBed = s.BedAt(0);
          const SelectSpeciesButton& b = aBed.mSpeciesButtons[aBed.mMenuState - MENU_ANIMAL];
          s.mIndex = FirstEnabledAnimal(b);
+         if (s.mIndex < 0)
+             return Sought{};
          const SelectAnimalButton& a = b.mAnimalButtons[s.mIndex];
          return Sought{s.View()->GetSpeciesImage(BUTTON_KIND[b.mIndex], s.mIndex), Around(a.mX, a.mY, 60)};
      },
@@ -444,22 +452,6 @@ const ClickRow ROWS[] = {
          return p != nullptr && !p->mOnBed && p->mCell == s.mStage->mCageSlots[0].mCell;
      }},
 
-    {"FloorMenuButton",
-     PHASE_PLAYING,
-     FloorReadyParked,
-     [](Scene& s)
-     {
-         const Ovra::ButtonWidget* b = s.View()->mMenuButton;
-         return Sought{b->mButtonImage, Around(Rect(b->mX, b->mY, b->mWidth, b->mHeight), 60)};
-     },
-     [](Scene& s)
-     {
-         const Ovra::ButtonWidget* b = s.View()->mMenuButton;
-         return Rect(b->mX, b->mY, b->mWidth, b->mHeight);
-     },
-     Press::HOVER,
-     [](Scene& s) { return s.mGame->mWidgetManager->mOverWidget == s.View()->mMenuButton; }},
-
     // The store set-up: a press on an item of the list and its release put it into its place.
     {"SetupListItem",
      PHASE_ITEM_SETUP,
@@ -620,7 +612,7 @@ TEST_P(ClickTargetsTest, TheMiddleOfThePictureAnswersTheClick)
             const Sought aSought = aRow.mPicture(aScene);
             if (aSought.mImage == nullptr)
             {
-                aProblem = "the game has no picture for it";
+                aProblem = "nothing to look for: no picture, or nothing of the kind offered";
                 g.Quit();
                 return;
             }
