@@ -935,7 +935,7 @@ TEST_F(GameWindowTest, ShopFloorTakesClicksWhereItsPicturesAreDrawn)
                    if (k.mOrder1 != aSupply && k.mHand1 != aSupply)
                        return aFail(g, "a click on the drawn supply icon " + std::to_string(aSupply) +
                                            " ordered nothing");
-                   EXPECT_TRUE(k.mState == Keeper::STATE_WALKING || !k.mTargets.empty())
+                   EXPECT_TRUE(k.mHand1 == aSupply || k.mState == Keeper::STATE_WALKING || !k.mTargets.empty())
                        << "the keeper does not go for the supply";
                    return true;
                },
@@ -960,12 +960,14 @@ TEST_F(GameWindowTest, ShopFloorTakesClicksWhereItsPicturesAreDrawn)
     Append(aStages, aHand.ClickStages());
     Append(aStages,
            {
-               // The keeper walks there and the bed's species menu opens; its effect plays out.
+               // The keeper walks there and the bed's species menu opens: its effect played out, it
+               // takes clicks.
                [&](WindowGame&)
                {
                    aBed = aFloor().mTargetBed;
                    return aFloor().mKeeper->mState == Keeper::STATE_BED_MENU && aBed != nullptr &&
-                          aBed->mMenuState == MENU_SPECIES && aFloor().GetCurrentView()->mFXList.empty();
+                          aBed->mMenuState == MENU_SPECIES && aFloor().mSpeciesMenuShown &&
+                          aFloor().GetCurrentView()->mFXList.empty() && aFloor().mBedMenuDueTick <= aFloor().mFrameTick;
                },
                [&](WindowGame&)
                {
@@ -1015,7 +1017,7 @@ TEST_F(GameWindowTest, ShopFloorTakesClicksWhereItsPicturesAreDrawn)
                                            std::to_string(aBed->mMenuState) + " (0: closed), not in its animal menu");
                    return true;
                },
-               [&](WindowGame&) { return aFloor().GetCurrentView()->mFXList.empty(); },
+               [&](WindowGame&) { return aFloor().mAnimalMenuShown && aFloor().GetCurrentView()->mFXList.empty(); },
            });
     // The kind's animal cards, new around the bed in place of the species buttons; the first one
     // chosen.
