@@ -843,6 +843,8 @@ TEST_F(GameWindowTest, FirstRunWindowedThroughRealInputReachesTheShopFloorsFirst
     EXPECT_EQ(aGame.mImageMisses, std::vector<std::string>{});
 }
 
+// The first day's floor played by clicking what the screen shows, found there by its pixels:
+// a supply icon on the shelf, a bed's mat, a species button of its menu, an animal card.
 TEST_F(GameWindowTest, ShopFloorTakesClicksWhereItsPicturesAreDrawn)
 {
     using namespace pictures;
@@ -862,8 +864,7 @@ TEST_F(GameWindowTest, ShopFloorTakesClicksWhereItsPicturesAreDrawn)
         g.Quit();
         return true;
     };
-    auto aWhere = [](const Patch& thePatch)
-    {
+    auto aWhere = [](const Patch& thePatch) {
         return " at (" + std::to_string(thePatch.MiddleX()) + ", " + std::to_string(thePatch.MiddleY()) + ")";
     };
     Hand aHand(*mX, aRun);
@@ -916,7 +917,8 @@ TEST_F(GameWindowTest, ShopFloorTakesClicksWhereItsPicturesAreDrawn)
                            {
                                for (int k = 1; k <= 6 && aSupply == 0; ++k)
                                {
-                                   const std::vector<Patch> anIcons = FindIcons(theShot, SUPPLY_COLOURS[k - 1]);
+                                   const std::vector<Patch> anIcons =
+                                       FindIcons(theShot, SUPPLY_COLOURS[k - 1]);
                                    if (anIcons.size() == 1)
                                    {
                                        aSupply = k;
@@ -926,25 +928,26 @@ TEST_F(GameWindowTest, ShopFloorTakesClicksWhereItsPicturesAreDrawn)
                                return aSupply != 0 || aFail(g, "no supply icon is shown on the floor");
                            }));
     Append(aStages, aHand.ClickStages());
-    Append(aStages,
-           {
-               // The keeper takes the order and goes for it.
-               [&](WindowGame& g)
-               {
-                   const Keeper& k = *aFloor().mKeeper;
-                   if (k.mOrder1 != aSupply && k.mHand1 != aSupply)
-                       return aFail(g, "a click on the drawn supply icon " + std::to_string(aSupply) +
-                                           " ordered nothing");
-                   EXPECT_TRUE(k.mHand1 == aSupply || k.mState == Keeper::STATE_WALKING || !k.mTargets.empty())
-                       << "the keeper does not go for the supply";
-                   return true;
-               },
-               [&](WindowGame&)
-               {
-                   const Keeper& k = *aFloor().mKeeper;
-                   return k.mHand1 == aSupply && k.mState == Keeper::STATE_IDLE;
-               },
-           });
+    Append(
+        aStages,
+        {
+            // The keeper takes the order and goes for it.
+            [&](WindowGame& g)
+            {
+                const Keeper& k = *aFloor().mKeeper;
+                if (k.mOrder1 != aSupply && k.mHand1 != aSupply)
+                    return aFail(g, "a click on the drawn supply icon " + std::to_string(aSupply) +
+                                        " ordered nothing");
+                EXPECT_TRUE(k.mHand1 == aSupply || k.mState == Keeper::STATE_WALKING || !k.mTargets.empty())
+                    << "the keeper does not go for the supply";
+                return true;
+            },
+            [&](WindowGame&)
+            {
+                const Keeper& k = *aFloor().mKeeper;
+                return k.mHand1 == aSupply && k.mState == Keeper::STATE_IDLE;
+            },
+        });
     // A bed's mat: the first one, all of them empty yet.
     Append(aStages, LookAt(aClient, "shop-floor-supply-fetched",
                            [&](WindowGame& g, const ScreenShot& theShot)
@@ -967,57 +970,61 @@ TEST_F(GameWindowTest, ShopFloorTakesClicksWhereItsPicturesAreDrawn)
                    aBed = aFloor().mTargetBed;
                    return aFloor().mKeeper->mState == Keeper::STATE_BED_MENU && aBed != nullptr &&
                           aBed->mMenuState == MENU_SPECIES && aFloor().mSpeciesMenuShown &&
-                          aFloor().GetCurrentView()->mFXList.empty() && aFloor().mBedMenuDueTick <= aFloor().mFrameTick;
+                          aFloor().GetCurrentView()->mFXList.empty() &&
+                          aFloor().mBedMenuDueTick <= aFloor().mFrameTick;
                },
                [&](WindowGame&)
                {
                    EXPECT_TRUE(aMat.mLeft <= aBed->mX && aBed->mX <= aMat.mRight && aMat.mTop <= aBed->mY &&
                                aBed->mY <= aMat.mBottom)
-                       << "the menu is the bed at (" << aBed->mX << ", " << aBed->mY << "), not the one clicked"
-                       << aWhere(aMat);
+                       << "the menu is the bed at (" << aBed->mX << ", " << aBed->mY
+                       << "), not the one clicked" << aWhere(aMat);
                    return true;
                },
            });
     // The four species buttons, new beside the bed, a disabled one greyed; the first enabled one
     // chosen.
-    Append(aStages, LookAt(aClient, "shop-floor-species-menu",
-                           [&](WindowGame& g, const ScreenShot& theShot)
-                           {
-                               Patch aButton;
-                               for (int k = 1; k <= 4; ++k)
-                               {
-                                   const std::vector<Patch> anEnabled =
-                                       aByTheBed(FindIcons(theShot, KIND_COLOURS[k - 1], &aBeforeMenu));
-                                   const std::vector<Patch> aDisabled =
-                                       aByTheBed(FindIcons(theShot, DisabledKindColour(k), &aBeforeMenu));
-                                   EXPECT_EQ(anEnabled.size() + aDisabled.size(), 1u) << "buttons of pet kind " << k;
-                                   EXPECT_EQ(aDisabled.size(), aBed->mSpeciesButtons[aButtonOf(k)].mDisabled ? 1u : 0u)
-                                       << "the button of pet kind " << k << " is shown greyed";
-                                   if (anEnabled.size() == 1 && aKind == 0)
-                                   {
-                                       aKind = k;
-                                       aButton = anEnabled[0];
-                                   }
-                               }
-                               if (aKind == 0)
-                                   return aFail(g, "no species button is shown enabled");
-                               aBeforeMenu = theShot;
-                               aHand.Reach(aClient, aButton.MiddleX(), aButton.MiddleY());
-                               return true;
-                           }));
+    Append(aStages,
+           LookAt(aClient, "shop-floor-species-menu",
+                  [&](WindowGame& g, const ScreenShot& theShot)
+                  {
+                      Patch aButton;
+                      for (int k = 1; k <= 4; ++k)
+                      {
+                          const std::vector<Patch> anEnabled =
+                              aByTheBed(FindIcons(theShot, KIND_COLOURS[k - 1], &aBeforeMenu));
+                          const std::vector<Patch> aDisabled =
+                              aByTheBed(FindIcons(theShot, DisabledKindColour(k), &aBeforeMenu));
+                          EXPECT_EQ(anEnabled.size() + aDisabled.size(), 1u) << "buttons of pet kind " << k;
+                          EXPECT_EQ(aDisabled.size(), aBed->mSpeciesButtons[aButtonOf(k)].mDisabled ? 1u : 0u)
+                              << "the button of pet kind " << k << " is shown greyed";
+                          if (anEnabled.size() == 1 && aKind == 0)
+                          {
+                              aKind = k;
+                              aButton = anEnabled[0];
+                          }
+                      }
+                      if (aKind == 0)
+                          return aFail(g, "no species button is shown enabled");
+                      aBeforeMenu = theShot;
+                      aHand.Reach(aClient, aButton.MiddleX(), aButton.MiddleY());
+                      return true;
+                  }));
     Append(aStages, aHand.ClickStages());
     Append(aStages,
            {
                [&](WindowGame& g)
                {
                    if (aBed->mMenuState != MENU_ANIMAL + aButtonOf(aKind))
-                       return aFail(g, "a click on the middle of the drawn species button of pet kind " +
-                                           std::to_string(aKind) + ", at (" + std::to_string(aHand.X()) + ", " +
-                                           std::to_string(aHand.Y()) + "), left the bed's menu in state " +
-                                           std::to_string(aBed->mMenuState) + " (0: closed), not in its animal menu");
+                       return aFail(
+                           g, "a click on the middle of the drawn species button of pet kind " +
+                                  std::to_string(aKind) + ", at (" + std::to_string(aHand.X()) + ", " +
+                                  std::to_string(aHand.Y()) + "), left the bed's menu in state " +
+                                  std::to_string(aBed->mMenuState) + " (0: closed), not in its animal menu");
                    return true;
                },
-               [&](WindowGame&) { return aFloor().mAnimalMenuShown && aFloor().GetCurrentView()->mFXList.empty(); },
+               [&](WindowGame&)
+               { return aFloor().mAnimalMenuShown && aFloor().GetCurrentView()->mFXList.empty(); },
            });
     // The kind's animal cards, new around the bed in place of the species buttons; the first one
     // chosen.
@@ -1040,7 +1047,8 @@ TEST_F(GameWindowTest, ShopFloorTakesClicksWhereItsPicturesAreDrawn)
                                const std::vector<SelectAnimalButton>& anAnimals =
                                    aBed->mSpeciesButtons[aButtonOf(aKind)].mAnimalButtons;
                                EXPECT_EQ(aCards, std::count_if(anAnimals.begin(), anAnimals.end(),
-                                                               [](const SelectAnimalButton& a) { return !a.mDisabled; }))
+                                                               [](const SelectAnimalButton& a)
+                                                               { return !a.mDisabled; }))
                                    << "cards shown";
                                EXPECT_EQ(aByTheBed(FindIcons(theShot, KIND_COLOURS[aKind - 1])).size(), 0u)
                                    << "the species buttons are still shown";
@@ -1056,11 +1064,11 @@ TEST_F(GameWindowTest, ShopFloorTakesClicksWhereItsPicturesAreDrawn)
                [&](WindowGame& g)
                {
                    if (aBed->mMenuState != MENU_PET || aBed->mPet == nullptr)
-                       return aFail(g, "a click on the middle of the drawn card of pet kind " + std::to_string(aKind) +
-                                           ", breed " + std::to_string(aBreed) + ", at (" +
-                                           std::to_string(aHand.X()) + ", " + std::to_string(aHand.Y()) +
-                                           "), left the bed's menu in state " + std::to_string(aBed->mMenuState) +
-                                           " with no pet");
+                       return aFail(g, "a click on the middle of the drawn card of pet kind " +
+                                           std::to_string(aKind) + ", breed " + std::to_string(aBreed) +
+                                           ", at (" + std::to_string(aHand.X()) + ", " +
+                                           std::to_string(aHand.Y()) + "), left the bed's menu in state " +
+                                           std::to_string(aBed->mMenuState) + " with no pet");
                    EXPECT_EQ(aBed->mPet->mKind, aKind);
                    EXPECT_EQ(aBed->mPet->mBreed, aBreed);
                    EXPECT_EQ(aFloor().mKeeper->mState, Keeper::STATE_IDLE);
@@ -1073,7 +1081,7 @@ TEST_F(GameWindowTest, ShopFloorTakesClicksWhereItsPicturesAreDrawn)
                            [&](WindowGame&, const ScreenShot& theShot)
                            {
                                for (int b = 1; b <= 4; ++b)
-                                   EXPECT_EQ(aByTheBed(FindIcons(theShot, BreedColour(aKind, b), &aBeforeMenu)).size(), 0u)
+                                   EXPECT_EQ(aByTheBed(FindIcons(theShot, BreedColour(aKind, b))).size(), 0u)
                                        << "a card of breed " << b << " is still shown";
                                Patch anAround = aMat;
                                anAround.mLeft -= ICON_SIZE;

@@ -43,8 +43,9 @@ inline uint32_t Scaled(uint32_t theColour, double theFactor)
 {
     uint32_t aColour = 0;
     for (int aShift : {0, 8, 16})
-        aColour |= static_cast<uint32_t>(std::min(255, static_cast<int>(((theColour >> aShift) & 0xFF) * theFactor)))
-                   << aShift;
+        aColour |=
+            static_cast<uint32_t>(std::min(255, static_cast<int>(((theColour >> aShift) & 0xFF) * theFactor)))
+            << aShift;
     return aColour;
 }
 
@@ -61,8 +62,8 @@ inline uint32_t DisabledKindColour(int theKind)
 inline bool IsNear(uint32_t thePixel, uint32_t theColour)
 {
     for (int aShift : {0, 8, 16})
-        if (std::abs(static_cast<int>((thePixel >> aShift) & 0xFF) - static_cast<int>((theColour >> aShift) & 0xFF)) >
-            COLOUR_TOLERANCE)
+        if (std::abs(static_cast<int>((thePixel >> aShift) & 0xFF) -
+                     static_cast<int>((theColour >> aShift) & 0xFF)) > COLOUR_TOLERANCE)
             return false;
     return true;
 }
@@ -193,7 +194,8 @@ inline std::vector<Patch> FindMats(const ScreenShot& theShot)
             2 * aPatch.mPixels >= aPatch.Width() * aPatch.Height())
             aMats.push_back(aPatch);
     std::sort(aMats.begin(), aMats.end(),
-              [](const Patch& a, const Patch& b) { return a.mTop != b.mTop ? a.mTop < b.mTop : a.mLeft < b.mLeft; });
+              [](const Patch& a, const Patch& b)
+              { return a.mTop != b.mTop ? a.mTop < b.mTop : a.mLeft < b.mLeft; });
     return aMats;
 }
 } // namespace pictures
