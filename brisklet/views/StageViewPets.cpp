@@ -41,6 +41,13 @@ int ActionOf(const Pet& thePet)
         return 0;
     }
 }
+
+// A bed menu's button answers a square centred on its point, so its picture is centred there too.
+void DrawCentred(Ovra::Graphics* g, Ovra::Image* theImage, int theX, int theY)
+{
+    if (theImage != nullptr)
+        g->DrawImage(theImage, theX - theImage->mWidth / 2, theY - theImage->mHeight / 2);
+}
 } // namespace
 
 Ovra::Image* StageView::GetSpeciesImage(int theKind, int theBreedIndex) const
@@ -183,12 +190,12 @@ void StageView::DrawBedMenus(Ovra::Graphics* g)
                 {
                     g->SetColor(Ovra::Color(102, 102, 102));
                     g->SetTintImages(true);
-                    g->DrawImage(anImage, aButton.mX, aButton.mY);
+                    DrawCentred(g, anImage, aButton.mX, aButton.mY);
                     g->SetTintImages(false);
                     g->SetColor(Ovra::Color(255, 255, 255));
                 }
                 else
-                    g->DrawImage(anImage, aButton.mX, aButton.mY);
+                    DrawCentred(g, anImage, aButton.mX, aButton.mY);
             }
         }
         else if (aBed->mMenuState >= MENU_ANIMAL && aBed->mMenuState <= MENU_LAST_ANIMAL)
@@ -199,7 +206,7 @@ void StageView::DrawBedMenus(Ovra::Graphics* g)
             const int aKind = BUTTON_KIND[aSpecies];
             for (const SelectAnimalButton& anAnimal : aBed->mSpeciesButtons[aSpecies].mAnimalButtons)
                 if (!anAnimal.mDisabled)
-                    g->DrawImage(GetSpeciesImage(aKind, anAnimal.mBreedIndex), anAnimal.mX, anAnimal.mY);
+                    DrawCentred(g, GetSpeciesImage(aKind, anAnimal.mBreedIndex), anAnimal.mX, anAnimal.mY);
         }
     }
 }

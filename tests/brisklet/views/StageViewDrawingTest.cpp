@@ -570,10 +570,12 @@ TEST_F(StageViewDrawingTest, SpeciesPicturesAndBedMenus)
     mView->DrawBedMenus(mGraphics.get());
     const char* aMenuPictures[4] = {"Image/Item_0129", "Image/Item_0132", "Image/Item_0131",
                                     "Image/Item_0130"};
+    // Each picture centred on its button's point: the square that answers the click.
+    const int aMenuIds[4] = {Ovra::IMG_ITEM_0129, Ovra::IMG_ITEM_0132, Ovra::IMG_ITEM_0131, Ovra::IMG_ITEM_0130};
     std::vector<Drawn> anExpected;
     for (int i = 0; i < 4; ++i)
-        anExpected.push_back(
-            {aMenuPictures[i], aBed->mSpeciesButtons[i].mX, aBed->mSpeciesButtons[i].mY, -1});
+        anExpected.push_back({aMenuPictures[i], aBed->mSpeciesButtons[i].mX - App(aMenuIds[i])->mWidth / 2,
+                              aBed->mSpeciesButtons[i].mY - App(aMenuIds[i])->mHeight / 2, -1});
     EXPECT_EQ(Blits(), anExpected);
     ASSERT_EQ(mScreen.mCalls.size(), 4u);
     for (int i = 0; i < 4; ++i)
@@ -593,8 +595,11 @@ TEST_F(StageViewDrawingTest, SpeciesPicturesAndBedMenus)
         mView->DrawBedMenus(mGraphics.get());
         anExpected.clear();
         for (int b : {0, 2, 3})
-            anExpected.push_back({NameOf(mView->GetSpeciesImage(aKinds[aState - 2], b)), anAnimals[b].mX,
-                                  anAnimals[b].mY, -1});
+        {
+            Ovra::Image* aPicture = mView->GetSpeciesImage(aKinds[aState - 2], b);
+            anExpected.push_back({NameOf(aPicture), anAnimals[b].mX - aPicture->mWidth / 2,
+                                  anAnimals[b].mY - aPicture->mHeight / 2, -1});
+        }
         EXPECT_EQ(Blits(), anExpected);
     }
     for (int aState : {0, 6, 7})
