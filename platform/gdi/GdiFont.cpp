@@ -71,7 +71,7 @@ const FaceSubstitute FACE_SUBSTITUTES[] = {
     {"Courier New", "DejaVu Sans Mono", 100},
     // The game's script face, when its font file is not there. It sets text in about half the
     // width of these faces at the same size, and the game's boxes are made for that width.
-    {"Brush Script Std", "DejaVu Serif Condensed", 60},
+    {"Brush Script Std", "DejaVu Serif Condensed", 62},
     {"Brush Script Std", "DejaVu Serif", 54},
 };
 

@@ -94,12 +94,12 @@ TEST(GdiFontTest, MissingFacesTakeTheirSubstitutesAndPresentFacesThemselves)
     }
 }
 
-// The script face's stand-in is set at 60 % of the size asked, as narrow as the script: the
-// game's 24-pixel text is a 14-pixel em, in both ways of asking for the size.
+// The script face's stand-in is set at 62 % of the size asked, as narrow as the script: the
+// game's 24-pixel text is a 15-pixel em, in both ways of asking for the size.
 TEST(GdiFontTest, TheScriptFacesStandInIsSetSmallerThanAsked)
 {
     const std::string aText = "Are you sure you want to delete this player ?";
-    auto aSmaller = MakeFont("DejaVu Serif Condensed", -14);
+    auto aSmaller = MakeFont("DejaVu Serif Condensed", -15);
     auto aScript = MakeFont("Brush Script Std", -24);
     ASSERT_TRUE(aScript->IsOpen());
     EXPECT_EQ(aScript->GetHeight(), aSmaller->GetHeight());
@@ -107,7 +107,7 @@ TEST(GdiFontTest, TheScriptFacesStandInIsSetSmallerThanAsked)
     EXPECT_EQ(aScript->GetTextExtent(aText), aSmaller->GetTextExtent(aText));
     EXPECT_LT(aScript->GetTextExtent(aText),
               MakeFont("DejaVu Serif Condensed", -24)->GetTextExtent(aText) * 2 / 3);
-    // A cell height: the em the cell gives, then 60 % of it.
+    // A cell height: the em the cell gives, then 62 % of it.
     auto aCell = MakeFont("Brush Script Std", MakeFont("DejaVu Serif Condensed", -24)->GetHeight());
     EXPECT_EQ(aCell->GetHeight(), aSmaller->GetHeight());
     // Other faces keep their size.
