@@ -232,22 +232,38 @@ def font_files(resource_id, scale, color, base=None):
 SUMMARY_FONT = ("SimsLLHP218Bold", 2, 0xFFFFFFFF)
 
 # The travel blog's texts, each ended by "#", one to a line; the last two open a new profile's
-# first blog. None wraps past five lines on the page.
+# first blog. The page cuts a text at the first blank from its 24th character on, again and
+# again, and writes two texts side by side 370 pixels apart in 10.8-pixel characters: no line
+# may be longer than BLOG_LINE_CHARS, nor a text longer than five lines.
 BLOG_TEXT_PLACES = ["the harbour", "the old market", "a quiet square", "the river bank", "a hill top",
                     "the station", "a garden"]
 BLOG_TEXT_THINGS = ["fresh bread", "street music", "a lost kitten", "warm rain", "painted boats"]
 NUM_BLOG_TEXTS = 37
+BLOG_WRAP_FROM = 23
+BLOG_LINE_CHARS = 28
+
+
+def blog_page_lines(text):
+    lines = [text]
+    while len(lines[-1]) > BLOG_WRAP_FROM and lines[-1].find(" ", BLOG_WRAP_FROM) >= 0:
+        blank = lines[-1].find(" ", BLOG_WRAP_FROM)
+        lines[-1:] = [lines[-1][:blank], lines[-1][blank + 1:]]
+    return lines
 
 
 def blog_texts():
-    lines = []
+    texts = []
     for n in range(NUM_BLOG_TEXTS - 2):
         place = BLOG_TEXT_PLACES[n % len(BLOG_TEXT_PLACES)]
         thing = BLOG_TEXT_THINGS[n % len(BLOG_TEXT_THINGS)]
-        lines.append("Note %d: a walk to %s, with %s on the way.#" % (n, place, thing))
-    lines.append("Our very first day abroad: the shop is ready.#")
-    lines.append("Pets and supplies wait for the first visitors.#")
-    return ("\n".join(lines) + "\n").encode("ascii")
+        texts.append("Note %d: to %s. We saw %s on the way." % (n, place, thing))
+    texts.append("Our very first day abroad: the shop is ready.")
+    texts.append("Pets and supplies wait for the first visitors.")
+    for text in texts:
+        lines = blog_page_lines(text)
+        if len(lines) > 5 or max(len(line) for line in lines) > BLOG_LINE_CHARS:
+            raise SystemExit("make-sample-data: the blog text %r does not fit its column" % text)
+    return "".join(text + "#\n" for text in texts).encode("ascii")
 
 
 def cursor(kind):

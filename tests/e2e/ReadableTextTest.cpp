@@ -366,7 +366,7 @@ TEST_F(ReadableTextTest, ScriptFaceTextLiesOnItsDialogsBoxAndContrastsWithIt)
 }
 
 // Every country's blog page with two entries typed out: the dark red entries lie on the page's
-// paper, clear of its band and title.
+// paper, clear of its band and title; the sample texts' widest entries keep to their columns.
 TEST_F(ReadableTextTest, BlogEntriesContrastWithEveryCountrysPage)
 {
     SWTri_AddAllDrawTriFuncs();
@@ -393,16 +393,49 @@ TEST_F(ReadableTextTest, BlogEntriesContrastWithEveryCountrysPage)
                 g.mUser->mTutorialShown[::User::BLOG_HINT_FLAG] = 1;
                 aStage = g.PutStageInPlay(aCountry, 1, PHASE_BLOG);
                 aStage->mBlogView->mEntryTexts[0] = "Our very first day abroad: the shop is ready.";
-                aStage->mBlogView->mEntryTexts[1] = "Note 3: a walk to the river bank, with street music.";
+                aStage->mBlogView->mEntryTexts[1] = "Note 3: to the river bank. We saw warm rain on the way.";
             });
+    // The two sample texts with the widest lines side by side, then the left one alone, then none:
+    // each keeps to its column.
+    auto anEntries = [&](bool theLeft, bool theRight)
+    {
+        return [&, theLeft, theRight](ShotGame&)
+        {
+            ViewManagement::StageBlogView* aView = aStage->mBlogView;
+            std::vector<std::pair<int, std::string>> aTexts;
+            for (const std::string& aText : aView->mBlogTexts)
+            {
+                int aWidest = 0;
+                for (const std::string& aLine : ViewManagement::StageBlogView::WrapEntry(aText))
+                    aWidest = std::max(aWidest, Ovra::FONT_RESULT_16->StringWidth(aLine));
+                aTexts.emplace_back(aWidest, aText);
+            }
+            ASSERT_GE(aTexts.size(), 2u);
+            std::sort(aTexts.rbegin(), aTexts.rend());
+            aView->mEntryTexts[0] = theLeft ? aTexts[0].second : "";
+            aView->mEntryTexts[1] = theRight ? aTexts[1].second : "";
+        };
+    };
+    aGame.mTurns.push_back({anEntries(true, true), 2, true});
+    aGame.mTurns.push_back({anEntries(true, false), 2, true});
+    aGame.mTurns.push_back({anEntries(false, false), 2, true});
     Run(aGame);
-    ASSERT_EQ(aGame.mShots.size(), 2u * ::User::NUM_COUNTRIES);
+    ASSERT_EQ(aGame.mShots.size(), 2u * ::User::NUM_COUNTRIES + 3);
     for (int aCountry = 0; aCountry < ::User::NUM_COUNTRIES; ++aCountry)
     {
         SCOPED_TRACE(aCountry);
         SaveForLooking(aGame.mShots[2 * aCountry], "blog-" + std::to_string(aCountry));
         EXPECT_TRUE(Readable(aGame.mShots[2 * aCountry], aGame.mShots[2 * aCountry + 1], LEAST_CONTRAST));
     }
+    const Pixels* aWidest = &aGame.mShots[2 * ::User::NUM_COUNTRIES];
+    SaveForLooking(aWidest[0], "blog-widest");
+    const Box aLeft = TextBounds(aWidest[1], aWidest[2]);
+    const Box aRight = TextBounds(aWidest[0], aWidest[1]);
+    ASSERT_FALSE(aLeft.Empty());
+    ASSERT_FALSE(aRight.Empty());
+    // At least most of a blank between them.
+    EXPECT_LT(aLeft.mRight + 8, aRight.mLeft) << aLeft << " reaches " << aRight;
+    EXPECT_TRUE(Readable(aWidest[0], aWidest[2], LEAST_CONTRAST));
 }
 
 // The day summary, passed and not, revealed one step at a time: each step's figures stand apart
