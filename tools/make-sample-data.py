@@ -595,8 +595,9 @@ def stage_picture(role, country, tint, w, h):
         c.frame_rect(0, 0, w, h, 0xFF202020, 2)
         c.centred_text(h // 2, "COUNTER", 0xFFFFFFFF, 2)
     elif role == "stand":
-        c.fill_rect(0, 0, w, h, shade(tint, 0.5))
-        c.frame_rect(0, 0, w, h, 0xFF202020, 1)
+        # The station's stock is written on it in black, or red when short.
+        c.fill_rect(0, 0, w, h, PAPER)
+        c.frame_rect(0, 0, w, h, shade(tint, 0.5), 2)
     else:
         # The page's entries are written in dark red from just below the band down: plain paper
         # there, the title low on the left, clear of the entries and the page's pictures.
@@ -1015,7 +1016,7 @@ def hint_page(lines, w, h):
 # fonts: plain paper framed in the picture's tint, its name small in the lower left corner, away
 # from where the dialogs write.
 TEXT_PANELS = {"Artwork/ui/box", "Artwork/ui/add_player", "Artwork/ui/playersetup_bg", "Artwork/ui/newitem",
-               "Artwork/score/score_bg", "Artwork/score/score_bg2", "Artwork/score/bg_g"}
+               "Artwork/score/score_bg", "Artwork/score/score_bg2", "Artwork/score/bg_g", "Artwork/comb/Untitled-1"}
 PANEL_INK = 0xFF604020
 
 

@@ -528,4 +528,22 @@ TEST_F(ReadableTextTest, SupplyShopFiguresContrastWithThePage)
     SaveForLooking(aGame.mShots[0], "shop");
     EXPECT_TRUE(Readable(aGame.mShots[0], aGame.mShots[1], LEAST_CONTRAST));
 }
+
+// The item combination page's hint, in dark red beside the boxes.
+TEST_F(ReadableTextTest, CombinationHintContrastsWithItsPage)
+{
+    MakePlayer("abc");
+    ShotGame aGame;
+    aGame.mTurns.push_back({[](ShotGame& g) { g.ClickTitleLink(); }, 3, false});
+    WithAndWithout<Ovra::Font, Ovra::ImageFont>(aGame, Ovra::FONT_RESULT_16,
+                                                [](ShotGame& g)
+                                                {
+                                                    g.mUser->mMissionNumber = 12;
+                                                    g.mUser->mMissionStates[1] = 1; // past its lessons
+                                                    g.PutStageInPlay(2, 3, PHASE_ITEM_COMBINATION);
+                                                });
+    Run(aGame);
+    ASSERT_EQ(aGame.mShots.size(), 2u);
+    EXPECT_TRUE(Readable(aGame.mShots[0], aGame.mShots[1], LEAST_CONTRAST));
+}
 } // namespace
