@@ -1012,6 +1012,45 @@ def hint_page(lines, w, h):
     return c
 
 
+def screen_image(path, w, h):
+    """The placeholder, or for the pictures whose shape the screens rely on, that shape."""
+    name = path[:-4] if path.endswith(".png") else path
+    if name in SHOP_HINT_PAGES and h >= HINT_PANEL_HEIGHT:
+        c = hint_page(SHOP_HINT_PAGES[name], w, h)
+    elif name in SUMMARY_PAGES:
+        c = summary_page(*SUMMARY_PAGES[name], w, h)
+    elif name == SUPPLIES_PAGE:
+        c = supplies_page(path, w, h)
+    elif name in TEXT_PANELS:
+        c = text_panel(path, w, h)
+    elif name == ROW_MARK:
+        c = row_mark(w, h)
+    elif name == MESSAGE_BOARD:
+        c = message_board(w, h)
+    elif name == "Artwork/help/bg_help":
+        c = placeholder(path, w, h)
+        for number, (left, top, right, bottom) in enumerate(HELP_PAGE_MARKS, 1):
+            c.fill_rect(left, top, right - left + 1, bottom - top + 1, 0xFFFFE080)
+            c.text(left + 12, top + 12, str(number), 0xFF000000)
+    elif name in ("Artwork/help/bg_help1", "Artwork/photo/frame"):
+        c = bordered_frame(name, w, h)
+    elif name == "Artwork/photo/blank":
+        c = Canvas(w, h, 0x80000000)
+    elif re.fullmatch(r"Artwork/photo/photo_\d+_disable", name):
+        c = placeholder(path, w, h)
+        c.pixels = array.array("I", [swap_red_blue(grey(swap_red_blue(p))) for p in c.pixels])
+    elif name == "Artwork/fx/FX_AwardPage_unlock":
+        # Ten cels, a star that grows and fades.
+        c = Canvas(w, h)
+        cel = w // 10
+        for i in range(10):
+            radius = 8 + i * (cel // 2 - 10) // 9
+            c.fill_ellipse(i * cel + cel // 2, h // 2, radius, radius, ((255 - i * 20) << 24) | 0xFFF080)
+    else:
+        c = placeholder(path, w, h)
+    return png_bytes(c)
+
+
 # Boxes and panels the game writes dark red or brown text on, in the script font or the image
 # fonts: plain paper framed in the picture's tint, its name small in the lower left corner, away
 # from where the dialogs write.
@@ -1104,45 +1143,6 @@ def supplies_page(path, w, h):
     for right, baseline, string in SUPPLIES_LABELS:
         right_text(c, right - left, baseline - top - 14, string, PANEL_INK)
     return c
-
-
-def screen_image(path, w, h):
-    """The placeholder, or for the pictures whose shape the screens rely on, that shape."""
-    name = path[:-4] if path.endswith(".png") else path
-    if name in SHOP_HINT_PAGES and h >= HINT_PANEL_HEIGHT:
-        c = hint_page(SHOP_HINT_PAGES[name], w, h)
-    elif name in SUMMARY_PAGES:
-        c = summary_page(*SUMMARY_PAGES[name], w, h)
-    elif name == SUPPLIES_PAGE:
-        c = supplies_page(path, w, h)
-    elif name in TEXT_PANELS:
-        c = text_panel(path, w, h)
-    elif name == ROW_MARK:
-        c = row_mark(w, h)
-    elif name == MESSAGE_BOARD:
-        c = message_board(w, h)
-    elif name == "Artwork/help/bg_help":
-        c = placeholder(path, w, h)
-        for number, (left, top, right, bottom) in enumerate(HELP_PAGE_MARKS, 1):
-            c.fill_rect(left, top, right - left + 1, bottom - top + 1, 0xFFFFE080)
-            c.text(left + 12, top + 12, str(number), 0xFF000000)
-    elif name in ("Artwork/help/bg_help1", "Artwork/photo/frame"):
-        c = bordered_frame(name, w, h)
-    elif name == "Artwork/photo/blank":
-        c = Canvas(w, h, 0x80000000)
-    elif re.fullmatch(r"Artwork/photo/photo_\d+_disable", name):
-        c = placeholder(path, w, h)
-        c.pixels = array.array("I", [swap_red_blue(grey(swap_red_blue(p))) for p in c.pixels])
-    elif name == "Artwork/fx/FX_AwardPage_unlock":
-        # Ten cels, a star that grows and fades.
-        c = Canvas(w, h)
-        cel = w // 10
-        for i in range(10):
-            radius = 8 + i * (cel // 2 - 10) // 9
-            c.fill_ellipse(i * cel + cel // 2, h // 2, radius, radius, ((255 - i * 20) << 24) | 0xFFF080)
-    else:
-        c = placeholder(path, w, h)
-    return png_bytes(c)
 
 
 # The particle files, each a burst: the block's fields in file order, then whether it draws
