@@ -20,9 +20,9 @@ struct BubbleCase
 {
     const char* mName;
     int mCountry;
-    int mBed;          // index in the stage's bed list
-    int mNeed;         // the pet's need state, 3..8
-    int mBesideType;   // a customer of this type taking the pet away beside it; -1 none
+    int mBed;        // index in the stage's bed list
+    int mNeed;       // the pet's need state, 3..8
+    int mBesideType; // a customer of this type taking the pet away beside it; -1 none
 };
 
 class PetNeedBubbleTest : public GameDriverTest
