@@ -1057,7 +1057,8 @@ def option_picture(name, w, h):
     return None
 
 
-# Disabled looks the game draws in a button's place, after the picture of the enabled button.
+# Disabled looks, each made from its enabled button's picture: the blog's grey interior button
+# (drawn where the button would be) and the album's locked photos.
 DISABLED_PICTURES = {"Artwork/newsetup/btn_interior_g.png": "Artwork/newsetup/btn_interior.png"}
 PHOTO_DISABLED = re.compile(r"(Artwork/photo/photo_\d+)_disable")
 
@@ -1091,8 +1092,6 @@ def screen_image(path, w, h):
         c = greyed_out(placeholder(DISABLED_PICTURES[path], w, h))
     elif PHOTO_DISABLED.fullmatch(name):
         c = greyed_out(placeholder(PHOTO_DISABLED.fullmatch(name).group(1), w, h))
-    elif option_picture(name, w, h) is not None:
-        c = option_picture(name, w, h)
     elif name == "Artwork/fx/FX_AwardPage_unlock":
         # Ten cels, a star that grows and fades.
         c = Canvas(w, h)
@@ -1101,7 +1100,7 @@ def screen_image(path, w, h):
             radius = 8 + i * (cel // 2 - 10) // 9
             c.fill_ellipse(i * cel + cel // 2, h // 2, radius, radius, ((255 - i * 20) << 24) | 0xFFF080)
     else:
-        c = placeholder(path, w, h)
+        c = option_picture(name, w, h) or placeholder(path, w, h)
     return png_bytes(c)
 
 
