@@ -13,6 +13,7 @@
 #include "ovraappframework/widgets/Checkbox.h"
 #include "ovraappframework/widgets/HyperlinkWidget.h"
 
+#include <algorithm>
 #include <optional>
 
 using namespace ovratest;
@@ -55,11 +56,14 @@ TEST_F(ScreenLooksTest, TheTitlePageOnceLoadedSaysNothingOfLoadingAndShowsTheLin
         EXPECT_TRUE(mText.Find(aShot, "LOADING").empty());
         // The reading finds the link's own words where the link is.
         const Ovra::HyperlinkWidget* aLink = g.mTitleScreen->mContinueLink;
-        const std::vector<FoundText> aFound = mText.Find(aShot, "CLICK TO CONTINUE");
-        ASSERT_EQ(aFound.size(), 1u);
-        EXPECT_EQ(aFound[0].mX, aLink->mX);
-        EXPECT_EQ(aFound[0].mScale, 2);
         g.Quit();
+        const std::vector<FoundText> aFound = mText.Find(aShot, "CLICK TO CONTINUE");
+        EXPECT_EQ(aFound.size(), 1u);
+        for (const FoundText& aText : aFound)
+        {
+            EXPECT_EQ(aText.mX, aLink->mX);
+            EXPECT_EQ(aText.mScale, 2);
+        }
     };
     aGame.Init();
     aGame.Start();
@@ -71,7 +75,7 @@ TEST_F(ScreenLooksTest, TheDisplayBoxIsLabelledAndShowsItsMarkOnlyForFullScreen)
     MakeReturningPlayer();
     FramedGame aGame;
     int aStep = 0;
-    int aLooks = 0;
+    std::vector<bool> aLookedChecked;
     aGame.mScript = [&](StartedGame& theGame)
     {
         auto& g = static_cast<FramedGame&>(theGame);
@@ -97,7 +101,7 @@ TEST_F(ScreenLooksTest, TheDisplayBoxIsLabelledAndShowsItsMarkOnlyForFullScreen)
             // Checked is windowed: the box is empty then, and shows a mark for full screen.
             const Look aLook(aShot, BoxOf(aBox));
             EXPECT_EQ(aLook.mOneColour > 0.9, aBox->mChecked) << aLook.mOneColour;
-            ++aLooks;
+            aLookedChecked.push_back(aBox->mChecked);
             if (aThisStep == 30)
                 ClickCentre(g, aBox);
             else
@@ -110,7 +114,9 @@ TEST_F(ScreenLooksTest, TheDisplayBoxIsLabelledAndShowsItsMarkOnlyForFullScreen)
     aGame.Init();
     aGame.Start();
     EXPECT_TRUE(aGame.mImageMisses.empty());
-    EXPECT_EQ(aLooks, 2);
+    // Both states seen: the click on the box toggled it.
+    EXPECT_EQ(aLookedChecked.size(), 2u);
+    EXPECT_EQ(std::count(aLookedChecked.begin(), aLookedChecked.end(), true), 1);
 }
 
 TEST_F(ScreenLooksTest, TheBlogsInteriorButtonLooksDisabledUntilTheSecondMissionIsReached)
