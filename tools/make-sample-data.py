@@ -307,15 +307,40 @@ def cursor(kind):
     return png_bytes(c)
 
 
+# The title page stays up once loading is over, so it names the game and shows no state: the bar
+# fills the trough where the title screen draws it, and the "CLICK TO CONTINUE" link (black text)
+# comes up on the light band at the bottom.
+TITLE_NAME = "BRISKLET"
+TITLE_LINE = "A PET SHOP ON A WORLD TOUR"
+TITLE_BAR = (216, 407, 480, 24)
+TITLE_INK = 0xFF7A3010
+TITLE_BLUE = 0xFF283C70
+
+
+def title_page():
+    c = Canvas(800, 600)
+    # Sky blue at the top to cream at the bottom.
+    top, bottom = (0x90, 0xC0, 0xF0), (0xFF, 0xF4, 0xD8)
+    for y in range(600):
+        r, g, b = (a + (z - a) * y // 599 for a, z in zip(top, bottom))
+        c.fill_rect(0, y, 800, 1, 0xFF000000 | r << 16 | g << 8 | b)
+    c.frame_rect(8, 8, 784, 584, TITLE_BLUE, 4)
+    scale = 10
+    x = (800 - len(TITLE_NAME) * 6 * scale) // 2
+    c.text(x + 4, 64, TITLE_NAME, WHITE, scale)
+    c.text(x, 60, TITLE_NAME, TITLE_INK, scale)
+    c.centred_text(160, TITLE_LINE, TITLE_BLUE, 3)
+    for kind, cx in ((1, 190), (2, 330), (3, 470), (4, 610)):
+        draw_pet(c, kind, cx, 300, 44, PET_KINDS[kind][1])
+    bx, by, bw, bh = TITLE_BAR
+    c.frame_rect(bx - 4, by - 4, bw + 8, bh + 8, TITLE_BLUE, 4)
+    c.fill_rect(bx, by, bw, bh, 0xFF3A4458)
+    return c
+
+
 def title_image(resource_id):
     if resource_id == "IMAGE_LOADING_BG":
-        c = Canvas(800, 600)
-        for y in range(600):
-            shade = 0x20 + y * 0x60 // 600
-            c.fill_rect(0, y, 800, 1, 0xFF000000 | (shade // 2 << 16) | (shade // 2 << 8) | shade)
-        c.frame_rect(8, 8, 784, 584, 0xFFC0C0E0, 4)
-        c.centred_text(40, "LOADING", 0xFFFFFFFF, 6)
-        return png_bytes(c)
+        return png_bytes(title_page())
     if resource_id == "IMAGE_LOADING_BAR":
         c = Canvas(480, 24, 0xFF30A030)
         c.frame_rect(0, 0, 480, 24, 0xFF105010, 2)
@@ -977,12 +1002,6 @@ HELP_PAGE_MARKS = [(61, 401, 91, 431), (101, 436, 131, 466), (142, 459, 172, 489
 FRAME_BORDER = 40
 
 
-def grey(color):
-    r, g, b = (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF
-    v = (r * 30 + g * 59 + b * 11) // 100
-    return (color & 0xFF000000) | (v << 16) | (v << 8) | v
-
-
 def bordered_frame(path, w, h):
     """A border, clear inside."""
     c = placeholder(path, w, h)
@@ -1012,6 +1031,81 @@ def hint_page(lines, w, h):
     return c
 
 
+# The options dialog draws its panel centred on the 800 x 600 screen and puts its controls on it
+# here: the display check box (checked: windowed, which shows "Artwork/ui/empty"; cleared: full
+# screen, which shows the sliders' thumb in the box) and the two volume sliders.
+OPTION_CHECKBOX = (401, 169, 30)
+OPTION_SLIDERS = (("MUSIC", 412, 244), ("SOUND FX", 412, 314))
+OPTION_SLIDER_HEIGHT = 30
+OPTION_INK = 0xFF604018
+OPTION_BOX = 0xFFFFFFF0
+
+
+def option_panel(w, h):
+    """The panel with its title and each control's label, and the check box's frame around where
+    the box's pictures are drawn (inside it the box is empty until the thumb shows there)."""
+    left, top = (800 - w) // 2, (600 - h) // 2
+    c = Canvas(w, h, 0xFFF0DEB0)
+    c.frame_rect(0, 0, w, h, OPTION_INK, 4)
+    c.centred_text(10, "OPTIONS", OPTION_INK, 3)
+    x, y, size = OPTION_CHECKBOX
+    x, y = x - left, y - top
+    c.frame_rect(x - 3, y - 3, size + 6, size + 6, OPTION_INK, 3)
+    c.fill_rect(x, y, size, size, OPTION_BOX)
+    text = "FULL SCREEN"
+    c.text(x - 14 - len(text) * 12, y + (size - 14) // 2, text, OPTION_INK, 2)
+    for text, x, y in OPTION_SLIDERS:
+        x, y = x - left, y - top
+        c.text(x - 14 - len(text) * 12, y + (OPTION_SLIDER_HEIGHT - 14) // 2, text, OPTION_INK, 2)
+    return c
+
+
+def option_picture(name, w, h):
+    if name == "Artwork/ui/option":
+        return option_panel(w, h)
+    if name == "Artwork/ui/empty":
+        # The box with nothing in it.
+        c = Canvas(w, h, OPTION_BOX)
+        c.fill_rect(0, 0, w, 1, shade(OPTION_BOX, 0.8))
+        c.fill_rect(0, 0, 1, h, shade(OPTION_BOX, 0.8))
+        return c
+    if name == "Artwork/ui/option_bg_o":
+        # A groove; the slider draws its thirds as ends and a repeated middle.
+        c = Canvas(w, h)
+        c.fill_rect(0, h // 2 - 5, w, 10, OPTION_INK)
+        c.fill_rect(2, h // 2 - 3, w - 4, 6, 0xFFB09060)
+        return c
+    if name == "Artwork/ui/option_btn1":
+        # The thumb, also the mark the check box shows: a knob with a tick.
+        c = Canvas(w, h)
+        c.fill_rect(1, 0, w - 2, h, OPTION_INK)
+        c.fill_rect(0, 1, w, h - 2, OPTION_INK)
+        c.fill_rect(2, 2, w - 4, h - 4, 0xFFF0A020)
+        for i in range(4):
+            c.fill_rect(4 + i, 13 + i, 3, 3, WHITE)
+        for i in range(10):
+            c.fill_rect(7 + i, 16 - i, 3, 3, WHITE)
+        return c
+    return None
+
+
+# Disabled looks, each made from its enabled button's picture: the blog's grey interior button
+# (drawn where the button would be) and the album's locked photos.
+DISABLED_PICTURES = {"Artwork/newsetup/btn_interior_g.png": "Artwork/newsetup/btn_interior.png"}
+PHOTO_DISABLED = re.compile(r"(Artwork/photo/photo_\d+)_disable")
+
+
+def greyed_out(c):
+    """c grey and faded toward a light grey, its contrast a third of what it was."""
+    faded = array.array("I")
+    for p in c.pixels:
+        v = ((p & 0xFF) * 30 + (p >> 8 & 0xFF) * 59 + (p >> 16 & 0xFF) * 11) // 100
+        v = 168 + (v - 128) // 3
+        faded.append((p & 0xFF000000) | v << 16 | v << 8 | v)
+    c.pixels = faded
+    return c
+
+
 def screen_image(path, w, h):
     """The placeholder, or for the pictures whose shape the screens rely on, that shape."""
     name = path[:-4] if path.endswith(".png") else path
@@ -1036,9 +1130,10 @@ def screen_image(path, w, h):
         c = bordered_frame(name, w, h)
     elif name == "Artwork/photo/blank":
         c = Canvas(w, h, 0x80000000)
-    elif re.fullmatch(r"Artwork/photo/photo_\d+_disable", name):
-        c = placeholder(path, w, h)
-        c.pixels = array.array("I", [swap_red_blue(grey(swap_red_blue(p))) for p in c.pixels])
+    elif path in DISABLED_PICTURES:
+        c = greyed_out(placeholder(DISABLED_PICTURES[path], w, h))
+    elif PHOTO_DISABLED.fullmatch(name):
+        c = greyed_out(placeholder(PHOTO_DISABLED.fullmatch(name).group(1), w, h))
     elif name == "Artwork/fx/FX_AwardPage_unlock":
         # Ten cels, a star that grows and fades.
         c = Canvas(w, h)
@@ -1047,7 +1142,7 @@ def screen_image(path, w, h):
             radius = 8 + i * (cel // 2 - 10) // 9
             c.fill_ellipse(i * cel + cel // 2, h // 2, radius, radius, ((255 - i * 20) << 24) | 0xFFF080)
     else:
-        c = placeholder(path, w, h)
+        c = option_picture(name, w, h) or placeholder(path, w, h)
     return png_bytes(c)
 
 
