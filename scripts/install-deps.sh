@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libopenjp2-7-dev
   libsdl2-dev libvorbisidec-dev libvorbis-dev libopenmpt-dev
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
   libgtest-dev libgmock-dev
   libbenchmark-dev libpixman-1-dev xvfb xauth
   libx11-dev libxtst-dev x11-utils

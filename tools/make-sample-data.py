@@ -228,25 +228,42 @@ def font_files(resource_id, scale, color, base=None):
 
 
 # The day summary's figures font, opened by its descriptor's path rather than through the manifest.
-SUMMARY_FONT = ("SimsLLHP218Bold", 3, 0xFFFFFFFF)
+# The page draws it 1.2 times as large with rows 25 pixels apart: its cells must stay lower.
+SUMMARY_FONT = ("SimsLLHP218Bold", 2, 0xFFFFFFFF)
 
 # The travel blog's texts, each ended by "#", one to a line; the last two open a new profile's
-# first blog. None wraps past five lines on the page.
+# first blog. The page cuts a text at the first blank from its 24th character on, again and
+# again, and writes two texts side by side 370 pixels apart in 10.8-pixel characters: no line
+# may be longer than BLOG_LINE_CHARS, nor a text longer than five lines.
 BLOG_TEXT_PLACES = ["the harbour", "the old market", "a quiet square", "the river bank", "a hill top",
                     "the station", "a garden"]
 BLOG_TEXT_THINGS = ["fresh bread", "street music", "a lost kitten", "warm rain", "painted boats"]
 NUM_BLOG_TEXTS = 37
+BLOG_WRAP_FROM = 23
+BLOG_LINE_CHARS = 28
+
+
+def blog_page_lines(text):
+    lines = [text]
+    while len(lines[-1]) > BLOG_WRAP_FROM and lines[-1].find(" ", BLOG_WRAP_FROM) >= 0:
+        blank = lines[-1].find(" ", BLOG_WRAP_FROM)
+        lines[-1:] = [lines[-1][:blank], lines[-1][blank + 1:]]
+    return lines
 
 
 def blog_texts():
-    lines = []
+    texts = []
     for n in range(NUM_BLOG_TEXTS - 2):
         place = BLOG_TEXT_PLACES[n % len(BLOG_TEXT_PLACES)]
         thing = BLOG_TEXT_THINGS[n % len(BLOG_TEXT_THINGS)]
-        lines.append("Note %d: a walk to %s, with %s on the way.#" % (n, place, thing))
-    lines.append("Our very first day abroad: the shop is ready.#")
-    lines.append("Pets and supplies wait for the first visitors.#")
-    return ("\n".join(lines) + "\n").encode("ascii")
+        texts.append("Note %d: to %s. We saw %s on the way." % (n, place, thing))
+    texts.append("Our very first day abroad: the shop is ready.")
+    texts.append("Pets and supplies wait for the first visitors.")
+    for text in texts:
+        lines = blog_page_lines(text)
+        if len(lines) > 5 or max(len(line) for line in lines) > BLOG_LINE_CHARS:
+            raise SystemExit("make-sample-data: the blog text %r does not fit its column" % text)
+    return "".join(text + "#\n" for text in texts).encode("ascii")
 
 
 def cursor(kind):
@@ -290,15 +307,40 @@ def cursor(kind):
     return png_bytes(c)
 
 
+# The title page stays up once loading is over, so it names the game and shows no state: the bar
+# fills the trough where the title screen draws it, and the "CLICK TO CONTINUE" link (black text)
+# comes up on the light band at the bottom.
+TITLE_NAME = "BRISKLET"
+TITLE_LINE = "A PET SHOP ON A WORLD TOUR"
+TITLE_BAR = (216, 407, 480, 24)
+TITLE_INK = 0xFF7A3010
+TITLE_BLUE = 0xFF283C70
+
+
+def title_page():
+    c = Canvas(800, 600)
+    # Sky blue at the top to cream at the bottom.
+    top, bottom = (0x90, 0xC0, 0xF0), (0xFF, 0xF4, 0xD8)
+    for y in range(600):
+        r, g, b = (a + (z - a) * y // 599 for a, z in zip(top, bottom))
+        c.fill_rect(0, y, 800, 1, 0xFF000000 | r << 16 | g << 8 | b)
+    c.frame_rect(8, 8, 784, 584, TITLE_BLUE, 4)
+    scale = 10
+    x = (800 - len(TITLE_NAME) * 6 * scale) // 2
+    c.text(x + 4, 64, TITLE_NAME, WHITE, scale)
+    c.text(x, 60, TITLE_NAME, TITLE_INK, scale)
+    c.centred_text(160, TITLE_LINE, TITLE_BLUE, 3)
+    for kind, cx in ((1, 190), (2, 330), (3, 470), (4, 610)):
+        draw_pet(c, kind, cx, 300, 44, PET_KINDS[kind][1])
+    bx, by, bw, bh = TITLE_BAR
+    c.frame_rect(bx - 4, by - 4, bw + 8, bh + 8, TITLE_BLUE, 4)
+    c.fill_rect(bx, by, bw, bh, 0xFF3A4458)
+    return c
+
+
 def title_image(resource_id):
     if resource_id == "IMAGE_LOADING_BG":
-        c = Canvas(800, 600)
-        for y in range(600):
-            shade = 0x20 + y * 0x60 // 600
-            c.fill_rect(0, y, 800, 1, 0xFF000000 | (shade // 2 << 16) | (shade // 2 << 8) | shade)
-        c.frame_rect(8, 8, 784, 584, 0xFFC0C0E0, 4)
-        c.centred_text(40, "LOADING", 0xFFFFFFFF, 6)
-        return png_bytes(c)
+        return png_bytes(title_page())
     if resource_id == "IMAGE_LOADING_BAR":
         c = Canvas(480, 24, 0xFF30A030)
         c.frame_rect(0, 0, 480, 24, 0xFF105010, 2)
@@ -554,6 +596,14 @@ def shade(color, factor):
     return (color & 0xFF000000) | (channels[0] << 16) | (channels[1] << 8) | channels[2]
 
 
+# Light paper for the pictures the game writes dark text on.
+PAPER = 0xFFF4EEDC
+# The travel blog's band ends above its entries' first line (from row 36 down), its title sits
+# above the bar drawn from row 513.
+BLOG_BAND_HEIGHT = 30
+BLOG_TITLE_Y = 482
+
+
 def stage_picture(role, country, tint, w, h):
     c = Canvas(w, h)
     label = country.upper()
@@ -570,14 +620,17 @@ def stage_picture(role, country, tint, w, h):
         c.frame_rect(0, 0, w, h, 0xFF202020, 2)
         c.centred_text(h // 2, "COUNTER", 0xFFFFFFFF, 2)
     elif role == "stand":
-        c.fill_rect(0, 0, w, h, shade(tint, 0.5))
-        c.frame_rect(0, 0, w, h, 0xFF202020, 1)
+        # The station's stock is written on it in black, or red when short.
+        c.fill_rect(0, 0, w, h, PAPER)
+        c.frame_rect(0, 0, w, h, shade(tint, 0.5), 2)
     else:
-        c.fill_rect(0, 0, w, h, 0xFFF4EEDC)
-        c.fill_rect(0, 0, w, 90, tint)
+        # The page's entries are written in dark red from just below the band down: plain paper
+        # there, the title low on the left, clear of the entries and the page's pictures.
+        c.fill_rect(0, 0, w, h, PAPER)
+        c.fill_rect(0, 0, w, BLOG_BAND_HEIGHT, tint)
         c.frame_rect(0, 0, w, h, shade(tint, 0.5), 6)
-        c.centred_text(24, label, 0xFFFFFFFF, 6)
-        c.centred_text(110, "TRAVEL BLOG", shade(tint, 0.7), 4)
+        c.centred_text((BLOG_BAND_HEIGHT - 21) // 2, label, 0xFFFFFFFF, 3)
+        c.text(20, BLOG_TITLE_Y, "TRAVEL BLOG", shade(tint, 0.7), 3)
     return png_bytes(c)
 
 
@@ -919,6 +972,11 @@ def loaded_picture(path, cel_w, cels, h, pets, rows):
     return None
 
 
+def placeholder_tint(path):
+    hue = zlib.crc32(path.encode("ascii")) & 0xFFFFFF
+    return 0xFF000000 | (hue & 0x7F7F7F) | 0x303030
+
+
 def placeholder(path, w, h):
     """A placeholder bearing its file name; over, pressed and second pictures are lighter, bands
     ("_over") translucent."""
@@ -926,8 +984,7 @@ def placeholder(path, w, h):
     if base.endswith(".png"):
         base = base[:-4]
     lighter = base.endswith(("_o", "2", "a")) and not base[:-1].endswith("Comics")
-    hue = zlib.crc32(path.encode("ascii")) & 0xFFFFFF
-    tint = 0xFF000000 | (hue & 0x7F7F7F) | 0x303030
+    tint = placeholder_tint(path)
     if base.endswith("_over"):
         # A translucent band drawn behind text.
         return Canvas(w, h, 0x60000000 | (shade(tint, 1.6) & 0xFFFFFF))
@@ -943,12 +1000,6 @@ def placeholder(path, w, h):
 HELP_PAGE_MARKS = [(61, 401, 91, 431), (101, 436, 131, 466), (142, 459, 172, 489), (177, 473, 207, 503),
                    (227, 485, 257, 515), (267, 495, 297, 525), (313, 500, 343, 530)]
 FRAME_BORDER = 40
-
-
-def grey(color):
-    r, g, b = (color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF
-    v = (r * 30 + g * 59 + b * 11) // 100
-    return (color & 0xFF000000) | (v << 16) | (v << 8) | v
 
 
 def bordered_frame(path, w, h):
@@ -980,11 +1031,96 @@ def hint_page(lines, w, h):
     return c
 
 
+# The options dialog draws its panel centred on the 800 x 600 screen and puts its controls on it
+# here: the display check box (checked: windowed, which shows "Artwork/ui/empty"; cleared: full
+# screen, which shows the sliders' thumb in the box) and the two volume sliders.
+OPTION_CHECKBOX = (401, 169, 30)
+OPTION_SLIDERS = (("MUSIC", 412, 244), ("SOUND FX", 412, 314))
+OPTION_SLIDER_HEIGHT = 30
+OPTION_INK = 0xFF604018
+OPTION_BOX = 0xFFFFFFF0
+
+
+def option_panel(w, h):
+    """The panel with its title and each control's label, and the check box's frame around where
+    the box's pictures are drawn (inside it the box is empty until the thumb shows there)."""
+    left, top = (800 - w) // 2, (600 - h) // 2
+    c = Canvas(w, h, 0xFFF0DEB0)
+    c.frame_rect(0, 0, w, h, OPTION_INK, 4)
+    c.centred_text(10, "OPTIONS", OPTION_INK, 3)
+    x, y, size = OPTION_CHECKBOX
+    x, y = x - left, y - top
+    c.frame_rect(x - 3, y - 3, size + 6, size + 6, OPTION_INK, 3)
+    c.fill_rect(x, y, size, size, OPTION_BOX)
+    text = "FULL SCREEN"
+    c.text(x - 14 - len(text) * 12, y + (size - 14) // 2, text, OPTION_INK, 2)
+    for text, x, y in OPTION_SLIDERS:
+        x, y = x - left, y - top
+        c.text(x - 14 - len(text) * 12, y + (OPTION_SLIDER_HEIGHT - 14) // 2, text, OPTION_INK, 2)
+    return c
+
+
+def option_picture(name, w, h):
+    if name == "Artwork/ui/option":
+        return option_panel(w, h)
+    if name == "Artwork/ui/empty":
+        # The box with nothing in it.
+        c = Canvas(w, h, OPTION_BOX)
+        c.fill_rect(0, 0, w, 1, shade(OPTION_BOX, 0.8))
+        c.fill_rect(0, 0, 1, h, shade(OPTION_BOX, 0.8))
+        return c
+    if name == "Artwork/ui/option_bg_o":
+        # A groove; the slider draws its thirds as ends and a repeated middle.
+        c = Canvas(w, h)
+        c.fill_rect(0, h // 2 - 5, w, 10, OPTION_INK)
+        c.fill_rect(2, h // 2 - 3, w - 4, 6, 0xFFB09060)
+        return c
+    if name == "Artwork/ui/option_btn1":
+        # The thumb, also the mark the check box shows: a knob with a tick.
+        c = Canvas(w, h)
+        c.fill_rect(1, 0, w - 2, h, OPTION_INK)
+        c.fill_rect(0, 1, w, h - 2, OPTION_INK)
+        c.fill_rect(2, 2, w - 4, h - 4, 0xFFF0A020)
+        for i in range(4):
+            c.fill_rect(4 + i, 13 + i, 3, 3, WHITE)
+        for i in range(10):
+            c.fill_rect(7 + i, 16 - i, 3, 3, WHITE)
+        return c
+    return None
+
+
+# Disabled looks, each made from its enabled button's picture: the blog's grey interior button
+# (drawn where the button would be) and the album's locked photos.
+DISABLED_PICTURES = {"Artwork/newsetup/btn_interior_g.png": "Artwork/newsetup/btn_interior.png"}
+PHOTO_DISABLED = re.compile(r"(Artwork/photo/photo_\d+)_disable")
+
+
+def greyed_out(c):
+    """c grey and faded toward a light grey, its contrast a third of what it was."""
+    faded = array.array("I")
+    for p in c.pixels:
+        v = ((p & 0xFF) * 30 + (p >> 8 & 0xFF) * 59 + (p >> 16 & 0xFF) * 11) // 100
+        v = 168 + (v - 128) // 3
+        faded.append((p & 0xFF000000) | v << 16 | v << 8 | v)
+    c.pixels = faded
+    return c
+
+
 def screen_image(path, w, h):
     """The placeholder, or for the pictures whose shape the screens rely on, that shape."""
     name = path[:-4] if path.endswith(".png") else path
     if name in SHOP_HINT_PAGES and h >= HINT_PANEL_HEIGHT:
         c = hint_page(SHOP_HINT_PAGES[name], w, h)
+    elif name in SUMMARY_PAGES:
+        c = summary_page(*SUMMARY_PAGES[name], w, h)
+    elif name == SUPPLIES_PAGE:
+        c = supplies_page(path, w, h)
+    elif name in TEXT_PANELS:
+        c = text_panel(path, w, h)
+    elif name == ROW_MARK:
+        c = row_mark(w, h)
+    elif name == MESSAGE_BOARD:
+        c = message_board(w, h)
     elif name == "Artwork/help/bg_help":
         c = placeholder(path, w, h)
         for number, (left, top, right, bottom) in enumerate(HELP_PAGE_MARKS, 1):
@@ -994,9 +1130,10 @@ def screen_image(path, w, h):
         c = bordered_frame(name, w, h)
     elif name == "Artwork/photo/blank":
         c = Canvas(w, h, 0x80000000)
-    elif re.fullmatch(r"Artwork/photo/photo_\d+_disable", name):
-        c = placeholder(path, w, h)
-        c.pixels = array.array("I", [swap_red_blue(grey(swap_red_blue(p))) for p in c.pixels])
+    elif path in DISABLED_PICTURES:
+        c = greyed_out(placeholder(DISABLED_PICTURES[path], w, h))
+    elif PHOTO_DISABLED.fullmatch(name):
+        c = greyed_out(placeholder(PHOTO_DISABLED.fullmatch(name).group(1), w, h))
     elif name == "Artwork/fx/FX_AwardPage_unlock":
         # Ten cels, a star that grows and fades.
         c = Canvas(w, h)
@@ -1005,8 +1142,102 @@ def screen_image(path, w, h):
             radius = 8 + i * (cel // 2 - 10) // 9
             c.fill_ellipse(i * cel + cel // 2, h // 2, radius, radius, ((255 - i * 20) << 24) | 0xFFF080)
     else:
-        c = placeholder(path, w, h)
+        c = option_picture(name, w, h) or placeholder(path, w, h)
     return png_bytes(c)
+
+
+# Boxes and panels the game writes dark red or brown text on, in the script font or the image
+# fonts: plain paper framed in the picture's tint, its name small in the lower left corner, away
+# from where the dialogs write.
+TEXT_PANELS = {"Artwork/ui/box", "Artwork/ui/add_player", "Artwork/ui/playersetup_bg", "Artwork/ui/newitem",
+               "Artwork/score/score_bg", "Artwork/score/score_bg2", "Artwork/score/bg_g", "Artwork/comb/Untitled-1"}
+PANEL_INK = 0xFF604020
+
+
+def text_panel(path, w, h):
+    tint = placeholder_tint(path)
+    c = Canvas(w, h, PAPER)
+    border = max(2, min(w, h) // 80)
+    c.frame_rect(0, 0, w, h, shade(tint, 0.6), border)
+    name = path.rsplit("/", 1)[-1]
+    c.text(border + 4, h - border - 11, (name[:-4] if name.endswith(".png") else name).upper(), shade(tint, 0.8))
+    return c
+
+
+# The player list's mark behind the current player's row: a light band the row's text reads on.
+ROW_MARK = "Artwork/ui/playersetup_over"
+
+
+# The travel blog's board over the page's top left corner, whose first entry begins below it
+# at x 130: a tab left of that, clear elsewhere.
+MESSAGE_BOARD = "Artwork/Travel Blog UI/message_board"
+
+
+def message_board(w, h):
+    c = Canvas(w, h)
+    c.fill_rect(4, 2, 118, h - 10, 0xFF705030)
+    c.frame_rect(4, 2, 118, h - 10, 0xFF302010, 2)
+    c.text(8, (h - 10 - 7) // 2 + 2, "MESSAGE BOARD", WHITE)
+    return c
+
+
+def row_mark(w, h):
+    c = Canvas(w, h, 0x70FFE070)
+    c.frame_rect(0, 0, w, h, 0xC0C09040, 2)
+    return c
+
+
+def right_text(c, right, y, string, color, scale=2):
+    c.text(right - len(string) * 6 * scale + scale, y, string, color, scale)
+
+
+# The day summary's pages: each figure is drawn right-aligned in the 100 pixels from its x, its
+# digits' tops 25 rows above its y (TodaySummaryView), in a light colour: a dark page with each
+# figure's label left of or above its place.
+SUMMARY_PAGES = {
+    "Artwork/ui/TodaySum": ("TODAY'S SUMMARY", ["MISSION", "DAY", "OF DAYS"], (187, 327, 542)),
+    "Artwork/summary/TodaySum": ("TODAY'S SUMMARY", ["MISSION", "DAY", "OF DAYS"], (187, 327, 542)),
+    "Artwork/summary/LevelSum": ("MISSION PASSED", ["COUNTRY", "MISSION", "DAY"], (187, 327, 572)),
+}
+SUMMARY_HEADER_Y = 150
+SUMMARY_ROWS = [
+    (250, 230, "PETS SOLD"), (250, 265, "CUSTOMERS"), (250, 320, "INCOME"),
+    (550, 230, "PETS SOLD"), (550, 265, "SUPPLIES BOUGHT"), (550, 290, "SUPPLY SPENDING"), (550, 320, "SUPPLY COST"),
+    (475, 380, "CASH AT START"), (470, 415, "PROFIT"), (480, 455, "CASH NOW"), (450, 500, "PASS LINE"),
+    (440, 545, "SCORE"),
+]
+SUMMARY_FIGURE_WIDTH = 100
+SUMMARY_FIGURE_RISE = 25
+SUMMARY_PAGE = 0xFF26304A
+SUMMARY_LABEL = 0xFFB8CCE8
+
+
+def summary_page(title, headers, header_xs, w, h):
+    c = Canvas(w, h, SUMMARY_PAGE)
+    c.frame_rect(0, 0, w, h, 0xFF8090B8, 6)
+    c.centred_text(30, title, 0xFFFFFFFF, 4)
+    for string, x in zip(headers, header_xs):
+        right_text(c, x + SUMMARY_FIGURE_WIDTH, SUMMARY_HEADER_Y - SUMMARY_FIGURE_RISE - 20, string, SUMMARY_LABEL)
+    for x, y, string in SUMMARY_ROWS:
+        right_text(c, x - 10, y - SUMMARY_FIGURE_RISE + 2, string, SUMMARY_LABEL)
+    return c
+
+
+# The supplies shop's page, placed at (84, 32): its figures are written in dark red at these
+# rows (PetShopView), their labels at the page's left; cash and total at x 420.
+SUPPLIES_PAGE = "Artwork/Shop/SuppliesPage-BG"
+SUPPLIES_PAGE_AT = (84, 32)
+SUPPLIES_LABELS = [(200, 250, "PRICE"), (200, 312, "UNITS"), (200, 370, "STOCK"), (200, 420, "COST"),
+                   (410, 460, "CASH"), (410, 495, "TOTAL")]
+
+
+def supplies_page(path, w, h):
+    c = text_panel(path, w, h)
+    left, top = SUPPLIES_PAGE_AT
+    c.centred_text(10, "SUPPLIES", PANEL_INK, 3)
+    for right, baseline, string in SUPPLIES_LABELS:
+        right_text(c, right - left, baseline - top - 14, string, PANEL_INK)
+    return c
 
 
 # The particle files, each a burst: the block's fields in file order, then whether it draws

@@ -175,5 +175,8 @@ void GameApp::OpenInputNameDialog(Widget* theOwner, bool theNewPlayer, int theSl
     mWidgetManager->AddWidget(mInputNameDialog);
     if (theOwner != nullptr)
         mWidgetManager->BringToFront(mInputNameDialog);
+    // A name typed at once goes into the field; the manager takes the focus only for a widget
+    // in its tree.
+    mWidgetManager->SetFocus(mInputNameDialog->mNameEdit);
 }
 } // namespace Ovra

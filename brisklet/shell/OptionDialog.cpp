@@ -57,6 +57,7 @@ OptionDialog::OptionDialog(GameApp* theApp, ViewManagement::GameView* theOwner)
 
     mScreenModeCheckbox = new Checkbox(mSliderThumbImage, mEmptyImage, CHECKBOX_WINDOWED, this);
     mScreenModeCheckbox->mChecked = mApp->mWindowed;
+    mShownWindowed = mApp->mWindowed;
     mScreenModeCheckbox->Resize(CHECKBOX_X, CHECKBOX_Y, WidthOf(mEmptyImage), HeightOf(mEmptyImage));
     AddWidget(mScreenModeCheckbox);
 
@@ -70,6 +71,20 @@ OptionDialog::~OptionDialog()
     RemoveAllWidgets(true, true);
 #define SCREEN_IMAGE(FIELD, PATH, WIDTH, HEIGHT) delete FIELD;
 #include "brisklet/shell/OptionImages.def"
+}
+
+void OptionDialog::Update()
+{
+    FollowScreenMode();
+}
+
+void OptionDialog::FollowScreenMode()
+{
+    // Only a switch moves the box: the player's own toggle stands until OK or Cancel.
+    if (mApp->mWindowed == mShownWindowed)
+        return;
+    mShownWindowed = mApp->mWindowed;
+    mScreenModeCheckbox->SetChecked(mShownWindowed, false);
 }
 
 void OptionDialog::Draw(Graphics* g)
@@ -105,6 +120,8 @@ void OptionDialog::ButtonClicked(int theId)
     switch (theId)
     {
     case BUTTON_OK:
+        // A switch since the last update counts too.
+        FollowScreenMode();
         mApp->SwitchScreenMode(mScreenModeCheckbox->mChecked);
         Close();
         break;

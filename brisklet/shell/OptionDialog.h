@@ -1,6 +1,7 @@
 // The main menu's options panel: music and sound-effect volume sliders that take effect while
 // they move, a check box for windowed display that OK applies, and Cancel, which puts the
-// volumes back as they were at opening. It slides up into place over its first twenty draws.
+// volumes back as they were at opening. It slides up into place over its first twenty draws. A
+// mode switch made while it is open (Alt+Enter) sets the check box to the new mode.
 #pragma once
 
 #include "ovraappframework/widgets/ButtonListener.h"
@@ -50,17 +51,19 @@ public:
 #define SCREEN_IMAGE(FIELD, PATH, WIDTH, HEIGHT) Image* FIELD = nullptr; // owned
 #include "brisklet/shell/OptionImages.def"
     float mSlideOffset;
+    bool mShownWindowed; // the mode the check box last followed
 
     OptionDialog(GameApp* theApp, ViewManagement::GameView* theOwner);
     // Deletes the five controls, then the pictures.
     ~OptionDialog() override;
 
-    void Update() override {}
+    void Update() override;
     void Draw(Graphics* g) override;
     void ButtonClicked(int theId) override;
     void SliderValueChanged(int theId, double theValue) override;
 
 private:
     void Close();
+    void FollowScreenMode();
 };
 } // namespace Ovra

@@ -52,7 +52,6 @@ void StageView::Draw(Ovra::Graphics* g)
     DrawFloorSpotB(g, false, false);
     DrawFloorSpotA(g, false, false);
     DrawWaitingArea(g, false);
-    DrawPetNeedBubbles(g);
     DrawCustomers(g);
     DrawHud(g);
     mMiddleAnims.UpdateAndDraw(g, LAYER_STEP);
@@ -70,6 +69,9 @@ void StageView::Draw(Ovra::Graphics* g)
         DrawSupplyShelf(g, true);
         DrawKeeper(g);
     }
+    // Over the customers, the keeper and the counter, which stand beside the beds and would
+    // hide the supply a pet asks for; under the beds' menus.
+    DrawPetNeedBubbles(g);
     DrawBedMenus(g);
     DrawCustomerEvents(g);
     DrawFloatingWindows(g);

@@ -94,10 +94,10 @@ void TutorialView::Draw(Ovra::Graphics* g)
     DrawPets(g);
     DrawPetFX(g);
     DrawWaitingArea(g, false);
-    DrawPetNeedBubbles(g);
     DrawCustomers(g);
     DrawCarFX(g);
     DrawKeeper(g);
+    DrawPetNeedBubbles(g);
     DrawBedMenus(g);
     DrawCustomerEvents(g);
     DrawHud(g);

@@ -61,14 +61,18 @@ struct FaceSubstitute
 {
     const char* mFace;
     const char* mSubstitute;
+    int32_t mSizePercent; // of the size asked: a substitute wider than its face is set smaller
 };
+// Tried in this order; a face may have several.
 const FaceSubstitute FACE_SUBSTITUTES[] = {
-    {"Arial Unicode MS", "DejaVu Sans"},
-    {"Tahoma", "DejaVu Sans"},
-    {"Arial", "DejaVu Sans"},
-    {"Courier New", "DejaVu Sans Mono"},
-    // The game's script face, when its font file is not there.
-    {"Brush Script Std", "DejaVu Serif"},
+    {"Arial Unicode MS", "DejaVu Sans", 100},
+    {"Tahoma", "DejaVu Sans", 100},
+    {"Arial", "DejaVu Sans", 100},
+    {"Courier New", "DejaVu Sans Mono", 100},
+    // The game's script face, when its font file is not there. It sets text in about half the
+    // width of these faces at the same size, and the game's boxes are made for that width.
+    {"Brush Script Std", "DejaVu Serif Condensed", 62},
+    {"Brush Script Std", "DejaVu Serif", 54},
 };
 
 struct FaceChoice
@@ -78,6 +82,7 @@ struct FaceChoice
     std::string mFamily;
     bool mBold = false;
     bool mItalic = false;
+    int32_t mSizePercent = 100;
 };
 
 std::string Lower(std::string_view theText)
@@ -173,12 +178,13 @@ std::optional<FaceChoice> MatchProcessFont(const std::string& theFace)
     return std::nullopt;
 }
 
-const char* SubstituteFor(const std::string& theFace)
+std::vector<const FaceSubstitute*> SubstitutesFor(const std::string& theFace)
 {
+    std::vector<const FaceSubstitute*> aSubstitutes;
     for (const FaceSubstitute& anEntry : FACE_SUBSTITUTES)
         if (Lower(anEntry.mFace) == Lower(theFace))
-            return anEntry.mSubstitute;
-    return nullptr;
+            aSubstitutes.push_back(&anEntry);
+    return aSubstitutes;
 }
 
 int32_t Round26(FT_Pos theValue)
@@ -371,13 +377,19 @@ GdiFont* GdiFont::Create(const LogFont& theLogFont)
             aCandidates.push_back(MatchProcessFont(aFace));
             aCandidates.push_back(MatchFamily(aFace, aBold, anItalic, true));
         }
-        if (const char* aSubstitute = SubstituteFor(aFace))
-            aCandidates.push_back(MatchFamily(aSubstitute, aBold, anItalic, true));
+        for (const FaceSubstitute* aSubstitute : SubstitutesFor(aFace))
+        {
+            std::optional<FaceChoice> aChoice = MatchFamily(aSubstitute->mSubstitute, aBold, anItalic, true);
+            if (aChoice)
+                aChoice->mSizePercent = aSubstitute->mSizePercent;
+            aCandidates.push_back(aChoice);
+        }
         aCandidates.push_back(MatchFamily(aFace, aBold, anItalic, false));
     }
     for (const std::optional<FaceChoice>& aChoice : aCandidates)
     {
-        if (aChoice && aFont->Open(aChoice->mFile, aChoice->mIndex, aChoice->mBold, aChoice->mItalic))
+        if (aChoice && aFont->Open(aChoice->mFile, aChoice->mIndex, aChoice->mBold, aChoice->mItalic,
+                                   aChoice->mSizePercent))
         {
             aFont->mFamilyName = aChoice->mFamily;
             aFont->ReadMetrics();
@@ -393,7 +405,8 @@ GdiFont* GdiFont::Create(const LogFont& theLogFont)
     return aFont;
 }
 
-bool GdiFont::Open(const std::string& theFile, int32_t theIndex, bool faceIsBold, bool faceIsItalic)
+bool GdiFont::Open(const std::string& theFile, int32_t theIndex, bool faceIsBold, bool faceIsItalic,
+                   int32_t theSizePercent)
 {
     FT_Face aFace = nullptr;
     if (FT_New_Face(gLibrary, theFile.c_str(), theIndex, &aFace) != 0)
@@ -416,6 +429,8 @@ bool GdiFont::Open(const std::string& theFile, int32_t theIndex, bool faceIsBold
             aCell = anOS2->usWinAscent + anOS2->usWinDescent;
         aPixels = aCell > 0 ? MulDiv(mLogFont.mHeight, aFace->units_per_EM, aCell) : mLogFont.mHeight;
     }
+    if (theSizePercent != 100 && aPixels > 0)
+        aPixels = MulDiv(aPixels, theSizePercent, 100);
     // Sizes beyond what a screen could show are refused rather than rendered.
     if (aPixels < 1)
         aPixels = 1;

@@ -303,14 +303,15 @@ TEST_F(ChangePlayerTest, EmptyRowMakesANewPlayer)
                   EXPECT_EQ(n->mY + n->mOkButton->mY, 342);
                   EXPECT_GE(n->mY + n->mCancelButton->mY, 600); // out of reach
                   EXPECT_EQ(g.mCurPlayer, 0);
+                  // Typed at once, while the dialog still grows: the field has the keys.
+                  g.Type("pqr");
                   return true;
               },
               [&](ChangePlayerGame& g)
               {
                   if (g.mInputNameDialog->mScale < 1.0f)
                       return false;
-                  g.Click(350, 300);
-                  g.Type("pqr");
+                  EXPECT_EQ(g.mInputNameDialog->mNameEdit->mText, "pqr");
                   g.Click(386, 347);
                   return true;
               },

@@ -513,20 +513,20 @@ TEST_F(GameDialogsTest, FirstStartAsksForANameAndMakesTheFirstPlayer)
             EXPECT_EQ(d->mCancelButton->mParent, nullptr);
             EXPECT_EQ(d->mX + d->mOkButton->mX, 381);
             EXPECT_EQ(d->mY + d->mOkButton->mY, 342);
-            g.Type("zz"); // no focus yet
-            break;
-        case 2:
-            if (anOutlined.size() < 11 && ++aWait < 100)
-                return;
-            EXPECT_EQ(d->mNameEdit->mText, "");
             g.Click(386, 347); // OK on an empty field
             break;
-        case 3:
+        case 2:
             EXPECT_TRUE(g.InManager(d));
             EXPECT_FALSE(Exists(aList));
             EXPECT_FALSE(Exists(ProfileStore::GetUserPath(0)));
-            g.Click(350, 300);
+            // Typed while the dialog still grows, without a click on the field.
+            EXPECT_LT(d->mScale, 1.0f);
             g.Type("abc");
+            break;
+        case 3:
+            if (anOutlined.size() < 11 && ++aWait < 100)
+                return;
+            EXPECT_EQ(d->mNameEdit->mText, "abc");
             g.Click(386, 347);
             break;
         case 4:

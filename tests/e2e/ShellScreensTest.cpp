@@ -17,6 +17,7 @@
 #include "ovraappframework/widgets/HyperlinkWidget.h"
 #include "ovraappframework/widgets/Slider.h"
 #include "ovraappframework/widgets/WidgetManager.h"
+#include "platform/win32/VirtualKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -180,6 +181,127 @@ TEST_F(ShellScreensTest, OptionsSlideInSetVolumesAtOnceCancelRestoresAndOkSwitch
             EXPECT_EQ(aPlaces[k - 1][c].x, OPTION_HOMES[c].x);
             EXPECT_EQ(aPlaces[k - 1][c].y, OPTION_HOMES[c].y + anOffset);
         }
+}
+
+// What the player does with the options dialog open, one update after another: Alt+Enter, a
+// press on the check box, OK or Cancel.
+enum OptionInput
+{
+    ALT_ENTER,
+    BOX,
+    OK,
+    CANCEL
+};
+
+struct ModeCase
+{
+    const char* mName;
+    std::vector<std::vector<OptionInput>> mUpdates;
+    bool mSwitched; // the mode after closing differs from the one at opening
+};
+
+TEST_F(ShellScreensTest, OptionsFollowAModeSwitchMadeWhileOpenSoOkKeepsIt)
+{
+    MakePlayer();
+    const std::vector<ModeCase> aCases = {
+        {"switch, then OK", {{ALT_ENTER}, {OK}}, true},
+        {"switch and OK before the next update", {{ALT_ENTER, OK}}, true},
+        {"switch there and back, then OK", {{ALT_ENTER}, {ALT_ENTER}, {OK}}, false},
+        {"box pressed, switch there and back, then OK", {{BOX}, {ALT_ENTER}, {ALT_ENTER}, {OK}}, false},
+        {"switch, box pressed, then OK", {{ALT_ENTER}, {BOX}, {OK}}, false},
+        {"switch, then Cancel", {{ALT_ENTER}, {CANCEL}}, true},
+    };
+    FramedGame aGame;
+    size_t aCase = 0;
+    size_t anUpdate = 0;
+    bool anOpening = true;
+    bool aWindowedAtOpening = false;
+    Ovra::OptionDialog* aDialog = nullptr;
+    int aWait = 0;
+    aGame.mScript = [&](StartedGame& theGame)
+    {
+        auto& g = static_cast<FramedGame&>(theGame);
+        if (++aWait > 200)
+        {
+            ADD_FAILURE() << "stuck in case " << aCase;
+            g.Quit();
+            return;
+        }
+        if (g.mBoard == nullptr || g.Menu() == nullptr)
+        {
+            if (aWait == 1)
+                ClickLink(g);
+            return;
+        }
+        if (aCase == aCases.size())
+        {
+            g.Quit();
+            return;
+        }
+        const ModeCase& c = aCases[aCase];
+        SCOPED_TRACE(c.mName);
+        if (anOpening)
+        {
+            if (aDialog == nullptr)
+            {
+                g.Click(OPTIONS_X, OPTIONS_Y);
+                aDialog = g.Menu()->mOptionDialog;
+                return;
+            }
+            // The new dialog, slid into place.
+            aDialog = g.Menu()->mOptionDialog;
+            if (aDialog == nullptr || !g.InManager(aDialog) || aDialog->mScreenModeCheckbox->mY != 169)
+                return;
+            aWindowedAtOpening = g.mWindowed;
+            EXPECT_EQ(aDialog->mScreenModeCheckbox->mChecked, g.mWindowed);
+            anOpening = false;
+            anUpdate = 0;
+        }
+        else if (anUpdate < c.mUpdates.size())
+        {
+            // What the box shows once the last inputs were handled, where the dialog is still open.
+            const std::vector<OptionInput>& aLast = c.mUpdates[anUpdate - 1];
+            const bool aShowsMode = aDialog->mScreenModeCheckbox->mChecked == g.mWindowed;
+            if (aLast.back() == ALT_ENTER)
+            {
+                EXPECT_TRUE(aShowsMode) << "after update " << anUpdate;
+            }
+            else if (aLast.back() == BOX)
+            {
+                EXPECT_FALSE(aShowsMode) << "after update " << anUpdate;
+            }
+        }
+        if (anUpdate == c.mUpdates.size())
+        {
+            EXPECT_FALSE(g.InManager(aDialog));
+            EXPECT_EQ(g.mWindowed, c.mSwitched ? !aWindowedAtOpening : aWindowedAtOpening);
+            ++aCase;
+            anOpening = true;
+            aDialog = nullptr;
+            aWait = 0;
+            return;
+        }
+        for (OptionInput anInput : c.mUpdates[anUpdate])
+            switch (anInput)
+            {
+            case ALT_ENTER:
+                g.Post(WM_SYSKEYDOWN, VK_RETURN, 1 << 29);
+                g.Post(WM_SYSKEYUP, VK_RETURN, 1 << 29);
+                break;
+            case BOX:
+                g.Click(401 + 5, 169 + 5);
+                break;
+            case OK:
+                g.Click(291 + 5, 380 + 5);
+                break;
+            case CANCEL:
+                g.Click(410 + 5, 380 + 5);
+                break;
+            }
+        ++anUpdate;
+    };
+    Run(aGame);
+    EXPECT_EQ(aCase, aCases.size());
 }
 
 // Buttons shown: previous, next.

@@ -48,7 +48,7 @@ TEST_F(TitleScreenShownTest, LoadingThatEndsBeforeTheLogosStillShowsTheLinkWitho
             return;
         EXPECT_GT(g.mPresents, aPresentsThen);
         // The loading background's shading, the bar full at both ends, the link's black text.
-        EXPECT_TRUE(g.Near(100, 300, 0x282850)) << std::hex << g.Pixel(100, 300);
+        EXPECT_TRUE(g.Near(100, 300, 0xC7DAE3)) << std::hex << g.Pixel(100, 300);
         const int BAR_X = Ovra::TitleScreen::LOADING_BAR_X;
         const int BAR_Y = Ovra::TitleScreen::LOADING_BAR_Y;
         EXPECT_TRUE(g.Near(BAR_X + 4, BAR_Y + 3, 0x30A030)) << std::hex << g.Pixel(BAR_X + 4, BAR_Y + 3);

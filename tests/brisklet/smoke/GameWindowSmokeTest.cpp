@@ -2,12 +2,15 @@
 // (run under xvfb-run): what the X server shows is read back from the root window and
 // compared with the frame the game presented, and the pointer and keys are driven through
 // the XTest extension, as a player's would be. Screenshots are kept beside the test program.
+#include "tests/brisklet/smoke/ScreenPictures.h"
 #include "tests/e2e/FirstRunSteps.h"
 #include "tests/e2e/FramedGame.h"
 
 #include "brisklet/shell/MainMenuView.h"
 #include "brisklet/shell/OptionDialog.h"
 #include "brisklet/shell/TitleScreen.h"
+#include "brisklet/stage/BedMenuLayout.h"
+#include "brisklet/views/StageView.h"
 #include "ovraappframework/display/DDInterface.h"
 #include "ovraappframework/foundation/CritSect.h"
 #include "ovraappframework/swtri/SWTri.h"
@@ -303,6 +306,103 @@ private:
     int mClientY;
 };
 
+using Stages = std::vector<std::function<bool(WindowGame&)>>;
+
+// A player's hand on the shop floor: it moves the pointer to a point of the client area in a
+// few motion events, one a frame, slowing down near the end as a hand does (the floor reads
+// hovers from the position before the last move, a pixel short of the goal); once the game has
+// seen the pointer there and the floor has updated, it clicks. Then it waits for the floor to
+// handle the click.
+class Hand
+{
+public:
+    Hand(XScreen& theScreen, const FirstRun& theRun) : mScreen(theScreen), mRun(theRun) {}
+
+    // Plans the way from where the pointer is to (x, y) of theClient.
+    void Reach(const XRect& theClient, int x, int y)
+    {
+        mX = x;
+        mY = y;
+        int aFromX = 0;
+        int aFromY = 0;
+        mScreen.PointerPosition(&aFromX, &aFromY);
+        const int aGoalX = theClient.mX + x;
+        const int aGoalY = theClient.mY + y;
+        std::vector<POINT> aPath;
+        for (double aPart : {0.3, 0.55, 0.75, 0.9, 0.97})
+            aPath.push_back({aFromX + static_cast<int>((aGoalX - aFromX) * aPart),
+                             aFromY + static_cast<int>((aGoalY - aFromY) * aPart)});
+        if (aGoalX != aFromX)
+            aPath.push_back({aGoalX + (aGoalX > aFromX ? -1 : 1), aGoalY});
+        else
+            aPath.push_back({aGoalX, aGoalY + (aGoalY > aFromY ? -1 : 1)});
+        aPath.push_back({aGoalX, aGoalY});
+        mPath.clear();
+        POINT aLast = {aFromX, aFromY};
+        for (const POINT& aPoint : aPath)
+            if (aPoint.x != aLast.x || aPoint.y != aLast.y)
+            {
+                mPath.push_back(aPoint);
+                aLast = aPoint;
+            }
+        mNext = 0;
+    }
+
+    // Move, wait, click, and the floor's updates after it.
+    Stages ClickStages()
+    {
+        return {
+            [this](WindowGame&)
+            {
+                if (mNext < mPath.size())
+                {
+                    mScreen.MovePointer(mPath[mNext].x, mPath[mNext].y);
+                    ++mNext;
+                }
+                return mNext == mPath.size();
+            },
+            [this](WindowGame& g)
+            {
+                if (g.mWidgetManager->mLastMouseX != mX || g.mWidgetManager->mLastMouseY != mY)
+                    return false;
+                mTick = Floor().mFrameTick;
+                return true;
+            },
+            [this](WindowGame&)
+            {
+                if (Floor().mFrameTick < mTick + SETTLE_TICKS)
+                    return false;
+                mScreen.Button(1, true);
+                mScreen.Button(1, false);
+                mTick = Floor().mFrameTick;
+                return true;
+            },
+            [this](WindowGame&) { return Floor().mFrameTick >= mTick + SETTLE_TICKS; },
+        };
+    }
+
+    // The client point clicked last.
+    int X() const { return mX; }
+    int Y() const { return mY; }
+
+private:
+    static constexpr int SETTLE_TICKS = 2;
+    XScreen& mScreen;
+    const FirstRun& mRun;
+    std::vector<POINT> mPath;
+    size_t mNext = 0;
+    int mX = 0;
+    int mY = 0;
+    int mTick = 0;
+
+    StageManagement::Stage& Floor() { return *mRun.mStage; }
+};
+
+void Append(Stages& theStages, const Stages& theMore)
+{
+    theStages.insert(theStages.end(), theMore.begin(), theMore.end());
+}
+
 class GameWindowTest : public GameStartTest
 {
 protected:
@@ -432,6 +532,43 @@ protected:
         EXPECT_EQ(aShot.At(0, 0), aDrawn.At(x - 1, y - 1));
         EXPECT_EQ(aShot.At(1, 0), aDrawn.At(x, y - 1));
         EXPECT_EQ(aShot.At(0, 1), aDrawn.At(x - 1, y));
+    }
+
+    // The game's client area as the X server has it: the one mapped window.
+    XRect ClientArea()
+    {
+        std::vector<MappedWindow> aWindows = mX->MappedWindows();
+        EXPECT_EQ(aWindows.size(), 1u) << "mapped windows";
+        if (aWindows.empty())
+            return {};
+        return {aWindows[0].mX, aWindows[0].mY, aWindows[0].mWidth, aWindows[0].mHeight};
+    }
+
+    // Stages that take the pointer out of the window, wait until the game no longer draws its
+    // cursor there, and hand theLook what the client area shows (kept as a screenshot).
+    Stages LookAt(const XRect& theClient, const std::string& theShotName,
+                  std::function<bool(WindowGame&, const ScreenShot&)> theLook)
+    {
+        return {
+            [this](WindowGame&)
+            {
+                mX->MovePointer(1, 1);
+                return true;
+            },
+            [](WindowGame& g) { return !g.mCursorInWindow && g.mDDInterface->mCursorImage == nullptr; },
+            Frames(2),
+            [this, &theClient, theShotName, theLook](WindowGame& g)
+            {
+                ScreenShot aShot;
+                {
+                    Ovra::AutoCrit aLock(g.mDDInterface->mCritSect);
+                    platform::PresentPendingFrames();
+                    aShot = mX->Grab(theClient.mX, theClient.mY, theClient.mWidth, theClient.mHeight);
+                }
+                EXPECT_TRUE(aShot.SavePng(ShotPath(theShotName)));
+                return theLook(g, aShot);
+            },
+        };
     }
 
     // Waits for theFrames frames after a condition held.
@@ -703,5 +840,260 @@ TEST_F(GameWindowTest, FirstRunWindowedThroughRealInputReachesTheShopFloorsFirst
     EXPECT_EQ(aRun.mShopPages, 3);
     EXPECT_EQ(aGame.mUser->mName, "abc") << "the name typed through the server";
     EXPECT_EQ(aGame.mUser->mTutorialShown[4], 1) << "the tutorial skipped";
+    EXPECT_EQ(aGame.mImageMisses, std::vector<std::string>{});
+}
+
+// The first day's floor played by clicking what the screen shows, found there by its pixels:
+// a supply icon on the shelf, a bed's mat, a species button of its menu, an animal card.
+TEST_F(GameWindowTest, ShopFloorTakesClicksWhereItsPicturesAreDrawn)
+{
+    using namespace pictures;
+    StartWindowedAt(WINDOW_X, WINDOW_Y);
+    WindowGame aGame;
+    // Played as far as the first day's floor, supplies bought.
+    XTestInput anInput(*mX, CLIENT_X, CLIENT_Y);
+    FirstRun aRun;
+    aRun.mInput = &anInput;
+    aRun.mSuppliesPerRow = 1;
+    FirstRunner aRunner(aRun, FirstRunStepsBefore("shop floor: the keeper sent to bed 0"));
+    aGame.mScript = [&](StartedGame& g) { aRunner.Update(g); };
+    auto aFloor = [&aRun]() -> StageManagement::Stage& { return *aRun.mStage; };
+    auto aFail = [](WindowGame& g, const std::string& theWhat)
+    {
+        ADD_FAILURE() << theWhat;
+        g.Quit();
+        return true;
+    };
+    auto aWhere = [](const Patch& thePatch) {
+        return " at (" + std::to_string(thePatch.MiddleX()) + ", " + std::to_string(thePatch.MiddleY()) + ")";
+    };
+    Hand aHand(*mX, aRun);
+    XRect aClient;
+    Patch aMat;
+    // The bed's menu lies around its mat.
+    auto aByTheBed = [&aMat](const std::vector<Patch>& thePatches)
+    {
+        std::vector<Patch> aNear;
+        for (const Patch& aPatch : thePatches)
+            if (std::abs(aPatch.MiddleX() - aMat.MiddleX()) <= 2 * ICON_SIZE &&
+                std::abs(aPatch.MiddleY() - aMat.MiddleY()) <= 2 * ICON_SIZE)
+                aNear.push_back(aPatch);
+        return aNear;
+    };
+    // The species button of aKind.
+    auto aButtonOf = [](int theKind)
+    {
+        return static_cast<int>(std::find(std::begin(BUTTON_KIND), std::end(BUTTON_KIND), theKind) -
+                                std::begin(BUTTON_KIND));
+    };
+    int aSupply = 0;
+    Bed* aBed = nullptr;
+    ScreenShot aBeforeMenu;
+    int aKind = 0;
+    int aBreed = 0;
+    size_t aRow = 0;
+
+    Stages aStages = {
+        [&](WindowGame& g)
+        {
+            if (aRunner.Next() != aRow)
+            {
+                aRow = aRunner.Next();
+                g.mStageFrames = 0;
+            }
+            return aRunner.Done();
+        },
+        [&](WindowGame& g)
+        {
+            if (!firstrun::InPhase(aRun, 6) || g.mStageFrames < 5)
+                return false;
+            aClient = ClientArea();
+            return true;
+        },
+    };
+    // A supply icon on the shelf: of a kind shown once, for wish bubbles show them too.
+    Append(aStages, LookAt(aClient, "shop-floor-shelf",
+                           [&](WindowGame& g, const ScreenShot& theShot)
+                           {
+                               for (int k = 1; k <= 6 && aSupply == 0; ++k)
+                               {
+                                   const std::vector<Patch> anIcons =
+                                       FindIcons(theShot, SUPPLY_COLOURS[k - 1]);
+                                   if (anIcons.size() == 1)
+                                   {
+                                       aSupply = k;
+                                       aHand.Reach(aClient, anIcons[0].MiddleX(), anIcons[0].MiddleY());
+                                   }
+                               }
+                               return aSupply != 0 || aFail(g, "no supply icon is shown on the floor");
+                           }));
+    Append(aStages, aHand.ClickStages());
+    Append(
+        aStages,
+        {
+            // The keeper takes the order and goes for it.
+            [&](WindowGame& g)
+            {
+                const Keeper& k = *aFloor().mKeeper;
+                if (k.mOrder1 != aSupply && k.mHand1 != aSupply)
+                    return aFail(g, "a click on the drawn supply icon " + std::to_string(aSupply) +
+                                        " ordered nothing");
+                EXPECT_TRUE(k.mHand1 == aSupply || k.mState == Keeper::STATE_WALKING || !k.mTargets.empty())
+                    << "the keeper does not go for the supply";
+                return true;
+            },
+            [&](WindowGame&)
+            {
+                const Keeper& k = *aFloor().mKeeper;
+                return k.mHand1 == aSupply && k.mState == Keeper::STATE_IDLE;
+            },
+        });
+    // A bed's mat: the first one, all of them empty yet.
+    Append(aStages, LookAt(aClient, "shop-floor-supply-fetched",
+                           [&](WindowGame& g, const ScreenShot& theShot)
+                           {
+                               const std::vector<Patch> aMats = FindMats(theShot);
+                               if (aMats.empty())
+                                   return aFail(g, "no bed is shown on the floor");
+                               aMat = aMats[0];
+                               aBeforeMenu = theShot;
+                               aHand.Reach(aClient, aMat.MiddleX(), aMat.MiddleY());
+                               return true;
+                           }));
+    Append(aStages, aHand.ClickStages());
+    Append(aStages,
+           {
+               // The keeper walks there and the bed's species menu opens: its effect played out, it
+               // takes clicks.
+               [&](WindowGame&)
+               {
+                   aBed = aFloor().mTargetBed;
+                   return aFloor().mKeeper->mState == Keeper::STATE_BED_MENU && aBed != nullptr &&
+                          aBed->mMenuState == MENU_SPECIES && aFloor().mSpeciesMenuShown &&
+                          aFloor().GetCurrentView()->mFXList.empty() &&
+                          aFloor().mBedMenuDueTick <= aFloor().mFrameTick;
+               },
+               [&](WindowGame&)
+               {
+                   EXPECT_TRUE(aMat.mLeft <= aBed->mX && aBed->mX <= aMat.mRight && aMat.mTop <= aBed->mY &&
+                               aBed->mY <= aMat.mBottom)
+                       << "the menu is the bed at (" << aBed->mX << ", " << aBed->mY
+                       << "), not the one clicked" << aWhere(aMat);
+                   return true;
+               },
+           });
+    // The four species buttons, new beside the bed, a disabled one greyed; the first enabled one
+    // chosen.
+    Append(aStages,
+           LookAt(aClient, "shop-floor-species-menu",
+                  [&](WindowGame& g, const ScreenShot& theShot)
+                  {
+                      Patch aButton;
+                      for (int k = 1; k <= 4; ++k)
+                      {
+                          const std::vector<Patch> anEnabled =
+                              aByTheBed(FindIcons(theShot, KIND_COLOURS[k - 1], &aBeforeMenu));
+                          const std::vector<Patch> aDisabled =
+                              aByTheBed(FindIcons(theShot, DisabledKindColour(k), &aBeforeMenu));
+                          EXPECT_EQ(anEnabled.size() + aDisabled.size(), 1u) << "buttons of pet kind " << k;
+                          EXPECT_EQ(aDisabled.size(), aBed->mSpeciesButtons[aButtonOf(k)].mDisabled ? 1u : 0u)
+                              << "the button of pet kind " << k << " is shown greyed";
+                          if (anEnabled.size() == 1 && aKind == 0)
+                          {
+                              aKind = k;
+                              aButton = anEnabled[0];
+                          }
+                      }
+                      if (aKind == 0)
+                          return aFail(g, "no species button is shown enabled");
+                      aBeforeMenu = theShot;
+                      aHand.Reach(aClient, aButton.MiddleX(), aButton.MiddleY());
+                      return true;
+                  }));
+    Append(aStages, aHand.ClickStages());
+    Append(aStages,
+           {
+               [&](WindowGame& g)
+               {
+                   if (aBed->mMenuState != MENU_ANIMAL + aButtonOf(aKind))
+                       return aFail(
+                           g, "a click on the middle of the drawn species button of pet kind " +
+                                  std::to_string(aKind) + ", at (" + std::to_string(aHand.X()) + ", " +
+                                  std::to_string(aHand.Y()) + "), left the bed's menu in state " +
+                                  std::to_string(aBed->mMenuState) + " (0: closed), not in its animal menu");
+                   return true;
+               },
+               [&](WindowGame&)
+               { return aFloor().mAnimalMenuShown && aFloor().GetCurrentView()->mFXList.empty(); },
+           });
+    // The kind's animal cards, new around the bed in place of the species buttons; the first one
+    // chosen.
+    Append(aStages, LookAt(aClient, "shop-floor-animal-menu",
+                           [&](WindowGame& g, const ScreenShot& theShot)
+                           {
+                               Patch aCard;
+                               int aCards = 0;
+                               for (int b = 1; b <= 4; ++b)
+                                   for (const Patch& aPatch :
+                                        aByTheBed(FindIcons(theShot, BreedColour(aKind, b), &aBeforeMenu)))
+                                   {
+                                       ++aCards;
+                                       if (aBreed == 0)
+                                       {
+                                           aBreed = b;
+                                           aCard = aPatch;
+                                       }
+                                   }
+                               const std::vector<SelectAnimalButton>& anAnimals =
+                                   aBed->mSpeciesButtons[aButtonOf(aKind)].mAnimalButtons;
+                               EXPECT_EQ(aCards, std::count_if(anAnimals.begin(), anAnimals.end(),
+                                                               [](const SelectAnimalButton& a)
+                                                               { return !a.mDisabled; }))
+                                   << "cards shown";
+                               EXPECT_EQ(aByTheBed(FindIcons(theShot, KIND_COLOURS[aKind - 1])).size(), 0u)
+                                   << "the species buttons are still shown";
+                               if (aBreed == 0)
+                                   return aFail(g, "no animal card of pet kind " + std::to_string(aKind) +
+                                                       " is shown by the bed");
+                               aHand.Reach(aClient, aCard.MiddleX(), aCard.MiddleY());
+                               return true;
+                           }));
+    Append(aStages, aHand.ClickStages());
+    Append(aStages,
+           {
+               [&](WindowGame& g)
+               {
+                   if (aBed->mMenuState != MENU_PET || aBed->mPet == nullptr)
+                       return aFail(g, "a click on the middle of the drawn card of pet kind " +
+                                           std::to_string(aKind) + ", breed " + std::to_string(aBreed) +
+                                           ", at (" + std::to_string(aHand.X()) + ", " +
+                                           std::to_string(aHand.Y()) + "), left the bed's menu in state " +
+                                           std::to_string(aBed->mMenuState) + " with no pet");
+                   EXPECT_EQ(aBed->mPet->mKind, aKind);
+                   EXPECT_EQ(aBed->mPet->mBreed, aBreed);
+                   EXPECT_EQ(aFloor().mKeeper->mState, Keeper::STATE_IDLE);
+                   return true;
+               },
+               Frames(10),
+           });
+    // The cards gone, the pet is on the bed in its breed's colour.
+    Append(aStages, LookAt(aClient, "shop-floor-pet-placed",
+                           [&](WindowGame&, const ScreenShot& theShot)
+                           {
+                               for (int b = 1; b <= 4; ++b)
+                                   EXPECT_EQ(aByTheBed(FindIcons(theShot, BreedColour(aKind, b))).size(), 0u)
+                                       << "a card of breed " << b << " is still shown";
+                               Patch anAround = aMat;
+                               anAround.mLeft -= ICON_SIZE;
+                               anAround.mTop -= ICON_SIZE;
+                               anAround.mRight += ICON_SIZE;
+                               anAround.mBottom += ICON_SIZE;
+                               EXPECT_GT(CountNear(theShot, anAround, BreedColour(aKind, aBreed)), 50)
+                                   << "no pet of the breed's colour shown on the bed" << aWhere(aMat);
+                               return true;
+                           }));
+    aGame.mStages = aStages;
+    Run(aGame);
+    ASSERT_TRUE(aRunner.Done()) << "stopped at: " << aRunner.NextName();
     EXPECT_EQ(aGame.mImageMisses, std::vector<std::string>{});
 }

@@ -322,9 +322,9 @@ protected:
         int mRecordedLength = 0;
         std::string mDebug;
     };
-    Replay Play(const std::string& theDemo)
+    Replay Play(const std::string& theDemo, const std::string& theLengthFile = RECORD_LENGTH)
     {
-        const std::vector<std::string> aLength = ReadLines(RECORD_LENGTH);
+        const std::vector<std::string> aLength = ReadLines(theLengthFile);
         EXPECT_EQ(aLength.size(), 1u);
         const int aRecordedLength = aLength.empty() ? 0 : std::stoi(aLength[0]);
         SetOptions({"-play", "-demofile=" + theDemo});
@@ -465,6 +465,31 @@ TEST_F(WholeGameDemo, Replay)
     EXPECT_EQ(aReplay.mEndUpdate, aReplay.mRecordedLength);
     EXPECT_EQ(aReplay.mDebug.find("Demo playback diverged"), std::string::npos) << aReplay.mDebug;
     EXPECT_EQ(aReplay.mLastProfile, ReadFile(RECORD_PROFILE));
+}
+
+// A recording made by an earlier build, whose drawing differed, plays the same game: the same
+// sounds, tracks, file writes, frame counts and random state at each check; only the frames'
+// checksums may differ.
+TEST_F(WholeGameDemo, EarlierRecordingPlaysTheSameGame)
+{
+    const std::string aDir = std::string(OVRA_TEST_FIXTURES) + "/demo";
+    auto WithoutChecksums = [](std::vector<std::string> theLog)
+    {
+        for (std::string& aLine : theLog)
+            if (const size_t anAt = aLine.find(" crc "); anAt != std::string::npos)
+                aLine.erase(anAt, 13);
+        return theLog;
+    };
+    const std::vector<std::string> aRecorded = WithoutChecksums(ReadLines(aDir + "/earlier-record.log"));
+    ASSERT_GT(aRecorded.size(), 100u);
+    Replay aReplay = Play(aDir + "/earlier-run.dmo", aDir + "/earlier-length.txt");
+
+    const std::vector<std::string> aPlayed = WithoutChecksums(aReplay.mLog);
+    EXPECT_TRUE(aPlayed == aRecorded) << FirstDifference(aRecorded, aPlayed);
+    EXPECT_TRUE(aReplay.mPlayingAtEnd);
+    EXPECT_EQ(aReplay.mEndUpdate, aReplay.mRecordedLength);
+    EXPECT_EQ(aReplay.mDebug.find("Demo playback diverged"), std::string::npos) << aReplay.mDebug;
+    EXPECT_EQ(aReplay.mLastProfile, ReadFile(aDir + "/earlier-player0.dat"));
 }
 
 // The comparison can fail: another seed in the demo's header (bytes 8-11) plays to other frames.

@@ -76,10 +76,14 @@ TEST(GdiFontTest, MissingFacesTakeTheirSubstitutesAndPresentFacesThemselves)
         const char* mFamily;
     };
     const Case aCases[] = {
-        {"Tahoma", FW_NORMAL, "DejaVu Sans"},           {"tahoma", FW_BOLD, "DejaVu Sans"},
-        {"Arial Unicode MS", FW_NORMAL, "DejaVu Sans"}, {"Arial", FW_BOLD, "DejaVu Sans"},
-        {"Courier New", FW_NORMAL, "DejaVu Sans Mono"}, {"Brush Script Std", FW_NORMAL, "DejaVu Serif"},
-        {"DejaVu Serif", FW_NORMAL, "DejaVu Serif"},    {"DejaVu Sans Mono", FW_BOLD, "DejaVu Sans Mono"},
+        {"Tahoma", FW_NORMAL, "DejaVu Sans"},
+        {"tahoma", FW_BOLD, "DejaVu Sans"},
+        {"Arial Unicode MS", FW_NORMAL, "DejaVu Sans"},
+        {"Arial", FW_BOLD, "DejaVu Sans"},
+        {"Courier New", FW_NORMAL, "DejaVu Sans Mono"},
+        {"Brush Script Std", FW_NORMAL, "DejaVu Serif Condensed"},
+        {"DejaVu Serif", FW_NORMAL, "DejaVu Serif"},
+        {"DejaVu Sans Mono", FW_BOLD, "DejaVu Sans Mono"},
     };
     for (const Case& c : aCases)
     {
@@ -88,6 +92,27 @@ TEST(GdiFontTest, MissingFacesTakeTheirSubstitutesAndPresentFacesThemselves)
         EXPECT_EQ(aFont->GetFamilyName(), c.mFamily) << c.mFace;
         EXPECT_EQ(aFont->GetLogFont().mFaceName, c.mFace);
     }
+}
+
+// The script face's stand-in is set at 62 % of the size asked, as narrow as the script: the
+// game's 24-pixel text is a 15-pixel em, in both ways of asking for the size.
+TEST(GdiFontTest, TheScriptFacesStandInIsSetSmallerThanAsked)
+{
+    const std::string aText = "Are you sure you want to delete this player ?";
+    auto aSmaller = MakeFont("DejaVu Serif Condensed", -15);
+    auto aScript = MakeFont("Brush Script Std", -24);
+    ASSERT_TRUE(aScript->IsOpen());
+    EXPECT_EQ(aScript->GetHeight(), aSmaller->GetHeight());
+    EXPECT_EQ(aScript->GetAscent(), aSmaller->GetAscent());
+    EXPECT_EQ(aScript->GetTextExtent(aText), aSmaller->GetTextExtent(aText));
+    EXPECT_LT(aScript->GetTextExtent(aText),
+              MakeFont("DejaVu Serif Condensed", -24)->GetTextExtent(aText) * 2 / 3);
+    // A cell height: the em the cell gives, then 62 % of it.
+    auto aCell = MakeFont("Brush Script Std", MakeFont("DejaVu Serif Condensed", -24)->GetHeight());
+    EXPECT_EQ(aCell->GetHeight(), aSmaller->GetHeight());
+    // Other faces keep their size.
+    EXPECT_EQ(MakeFont("Tahoma", -24)->GetTextExtent(aText),
+              MakeFont("DejaVu Sans", -24)->GetTextExtent(aText));
 }
 
 TEST(GdiFontTest, MetricsAreWholePixelsOfTheFacesWindowsAscentAndDescent)
@@ -369,6 +394,22 @@ TEST_F(RestrictedFontsTest, BoldIsSimulatedOnAFaceWithoutABoldStyleOnePixelWider
     };
     EXPECT_GT(aCount(*aBold), aCount(*aRegular) + 10);
 }
+// Without the condensed face the script face's second stand-in is the plain serif, smaller still.
+TEST_F(RestrictedFontsTest, WithoutTheCondensedSerifTheScriptFaceIsThePlainSerifSmaller)
+{
+    const std::filesystem::path aSource = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+    ASSERT_TRUE(std::filesystem::exists(aSource));
+    std::filesystem::copy_file(aSource, std::filesystem::path(mDir.Path()) / "DejaVuSerif.ttf");
+    platform::RestrictFontsToDirectories({mDir.Path()});
+    auto aScript = MakeFont("Brush Script Std", -24);
+    ASSERT_TRUE(aScript->IsOpen());
+    EXPECT_EQ(aScript->GetFamilyName(), "DejaVu Serif");
+    auto aSerif = MakeFont("DejaVu Serif", -13);
+    EXPECT_EQ(aScript->GetHeight(), aSerif->GetHeight());
+    EXPECT_EQ(aScript->GetTextExtent("Do you want to return to menu ?"),
+              aSerif->GetTextExtent("Do you want to return to menu ?"));
+}
+
 TEST_F(RestrictedFontsTest, AFontFileRegisteredForTheProcessIsFoundByItsFamilyUntilRemoved)
 {
     const std::filesystem::path aSource = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
