@@ -2,7 +2,7 @@
 // (run under xvfb-run): what the X server shows is read back from the root window and
 // compared with the frame the game presented, and the pointer and keys are driven through
 // the XTest extension, as a player's would be. Screenshots are kept beside the test program.
-#include "tests/brisklet/smoke/ScreenPictures.h"
+#include "tests/brisklet/smoke/XScreenPictures.h"
 #include "tests/e2e/FirstRunSteps.h"
 #include "tests/e2e/FramedGame.h"
 
