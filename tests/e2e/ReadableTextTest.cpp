@@ -149,9 +149,10 @@ Box TextBounds(const Pixels& theWith, const Pixels& theWithout)
 // WCAG's least contrast for text.
 constexpr double LEAST_CONTRAST = 4.5;
 
+// Kept for a look at it: written only when OVRA_KEEP_SCREENS names a folder.
 void SaveForLooking(const Pixels& thePixels, const std::string& theName)
 {
-    const char* aFolder = std::getenv("OVRA_SAVE_FRAMES");
+    const char* aFolder = std::getenv("OVRA_KEEP_SCREENS");
     if (aFolder == nullptr)
         return;
     ImageLib::Image anImage;
