@@ -4,9 +4,10 @@
 // anti-aliasing onto a 16- or 32-bit bitmap. Bytes are Windows-1252 characters.
 //
 // A face fontconfig does not have takes a substitute ("Arial Unicode MS" and "Tahoma" are
-// DejaVu Sans; the script face "Brush Script Std" is DejaVu Serif Condensed at 62 % of the size
-// asked, as narrow as the script), else fontconfig's own choice. A font whose face cannot be opened even so
-// has no glyphs: it measures 0 and draws nothing; stderr hears of each such face once.
+// DejaVu Sans; the script face "Brush Script Std" is DejaVu Serif Condensed at 62 % of the
+// size asked, as narrow as the script), else fontconfig's own choice. A font whose face cannot
+// be opened even so has no glyphs: it measures 0 and draws nothing; stderr hears of each such
+// face once.
 #pragma once
 
 #include <array>
